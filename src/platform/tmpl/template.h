@@ -1,0 +1,100 @@
+// A text-template engine with the syntax and semantics of Go's text/template
+// (the subset this program's templates use), over a dynamic value type.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/result.h"
+
+namespace quorvel::platform::tmpl {
+
+class Value;
+using List = std::vector<Value>;
+// Keys iterate in sorted order, as Go's templates range over maps.
+using Map = std::map<std::string, Value>;
+
+// A function of a template's function map, or a method of a record. It may
+// fail; the error stops execution like a Go function returning an error.
+using Func = std::function<base::Result<Value>(std::span<const Value> args)>;
+using FuncMap = std::map<std::string, Func>;
+
+// A record: named fields in declared order (printed as Go prints a struct:
+// {a b}) and named methods, reached as .Field and .Method args.
+class Record {
+ public:
+  virtual ~Record() = default;
+  // nullptr when the record has no field of that name.
+  virtual const Value* Field(std::string_view name) const = 0;
+  // nullptr when the record has no method of that name. The method receives
+  // only the call's arguments.
+  virtual const Func* Method(std::string_view name) const = 0;
+  // The fields in declared order, for printing.
+  virtual std::vector<const Value*> Fields() const = 0;
+};
+
+// A ready-made record: fields and methods added by name.
+class SimpleRecord;
+
+// A dynamic value: nil, bool, int64, double, string, list, map, record or
+// function. Copies are cheap: lists, maps and records are shared.
+class Value {
+ public:
+  enum class Kind { Nil, Bool, Int, Float, String, List, Map, Record };
+
+  Value();
+  Value(bool b);
+  Value(int i);
+  Value(int64_t i);
+  Value(double d);
+  Value(const char* s);
+  Value(std::string s);
+  Value(std::string_view s);
+  Value(List l);
+  Value(Map m);
+  Value(std::shared_ptr<const Record> r);
+
+  Kind kind() const;
+  // Accessors; calling the wrong one is an InternalError.
+  bool AsBool() const;
+  int64_t AsInt() const;
+  double AsFloat() const;
+  const std::string& AsString() const;
+  const List& AsList() const;
+  const Map& AsMap() const;
+  const Record& AsRecord() const;
+
+  // Go's truth: false, 0, nil, and empty strings, lists and maps are false.
+  bool Truthy() const;
+
+ private:
+  struct Rep;
+  std::shared_ptr<const Rep> rep_;
+};
+
+// A parsed template. Parse errors read like Go's:
+//   template: NAME:LINE: message
+// Execution errors like Go's:
+//   template: NAME:LINE:COL: executing "NAME" at <ACTION>: message
+class Template {
+ public:
+  static base::Result<Template> Parse(std::string name, std::string_view text, FuncMap funcs);
+
+  // Appends the output to out; on an error, what was produced before it
+  // stays in out.
+  base::Status Execute(const Value& data, std::string& out) const;
+
+  const std::string& Name() const;
+
+ private:
+  struct Impl;
+  std::shared_ptr<const Impl> impl_;
+};
+
+}  // namespace quorvel::platform::tmpl
