@@ -23,7 +23,7 @@ endfunction()
 
 function(_quorvel_folder_name prefix out)
   file(RELATIVE_PATH rel ${QUORVEL_ROOT} ${CMAKE_CURRENT_SOURCE_DIR})
-  string(REGEX REPLACE "^(src|tests|bench)/" "" rel ${rel})
+  string(REGEX REPLACE "^(src|tests|bench|fuzz)/" "" rel ${rel})
   string(REPLACE "/" "_" rel ${rel})
   set(${out} ${prefix}${rel} PARENT_SCOPE)
 endfunction()
@@ -83,4 +83,17 @@ function(quorvel_go_oracle name dir)
     DEPENDS ${gosrcs}
     COMMENT "go oracle ${name}")
   add_custom_target(oracle_${name} ALL DEPENDS ${out})
+endfunction()
+
+# quorvel_fuzz(DEPS ...): a libFuzzer binary fuzz_<folder> of the folder's
+# *.cpp (only in a QUORVEL_FUZZ build).
+function(quorvel_fuzz)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  _quorvel_folder_name(fuzz_ name)
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${srcs})
+  target_include_directories(${name} PRIVATE ${QUORVEL_ROOT}/src)
+  target_link_libraries(${name} PRIVATE ${A_DEPS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_property(GLOBAL APPEND PROPERTY QUORVEL_FUZZERS ${name})
 endfunction()
