@@ -44,7 +44,7 @@ char Hint(std::string_view s) {
   if (c == '.') return '.';
   switch (c) {
     case 'y': case 'Y': case 'n': case 'N': case 't': case 'T':
-    case 'f': case 'F': case 'o': case 'O': case '~': case '<':
+    case 'f': case 'F': case 'o': case 'O': case '~':
       return 'M';
   }
   return 0;

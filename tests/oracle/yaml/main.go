@@ -8,6 +8,7 @@
 package main
 
 import (
+	"encoding/hex"
 	"encoding/json"
 	"fmt"
 	"math"
@@ -61,12 +62,12 @@ func dump(v interface{}) string {
 }
 
 // tagged is the JSON form of a value to write: t is one of null, bool, int,
-// uint, float, str, list, map (sorted by the writer), rec (kept in order).
+// uint, float, str, strhex (bytes in hex), list, map (sorted by the writer), rec (kept in order).
 type tagged struct {
-	T string          `json:"t"`
-	V string          `json:"v"`
-	E []tagged        `json:"e"`
-	P [][2]tagged     `json:"p"`
+	T string      `json:"t"`
+	V string      `json:"v"`
+	E []tagged    `json:"e"`
+	P [][2]tagged `json:"p"`
 }
 
 func build(t tagged) interface{} {
@@ -94,6 +95,9 @@ func build(t tagged) interface{} {
 		return f
 	case "str":
 		return t.V
+	case "strhex":
+		b, _ := hex.DecodeString(t.V)
+		return string(b)
 	case "list":
 		l := make([]interface{}, len(t.E))
 		for i, e := range t.E {
