@@ -15,7 +15,7 @@ void StartUp() {
   // The evaluation context.
   dsl::engine::Reset();
   // The design model: the route wildcard pattern and the root's API record.
-  dsl::expr::StartUp();
+  dsl::expr::InitDesignModel();
   // The command layer.
   cmd::GenCmd() = cmd::NewGenCmd();
   cmd::HttpCmd() = cmd::NewHttpCmd();
