@@ -311,6 +311,74 @@ TEST_F(HTTPTest, LookupsOfTheHTTPRecords) {
   EXPECT_EQ(hs->Paths, (std::vector<std::string>{"/"}));
 }
 
+TEST_F(HTTPTest, ResponseFinalizeMarksRequiredBodyChildren) {
+  struct Case {
+    const char* what;
+    std::function<AttributeExpr*()> source;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"object source asks the parent list",
+       [] {
+         AttributeExpr* s = Att(Obj({{"a", Att(&String)}, {"b", Att(&String)}}));
+         s->Validation = New<ValidationExpr>();
+         s->Validation->AddRequired("a");
+         return s;
+       },
+       {"a"}},
+      {"non-object source makes every child required", [] { return Att(&String); }, {"a", "b"}},
+      {"empty source requires nothing", [] { return Att(Empty()); }, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* e = New<HTTPEndpointExpr>();
+    auto* r = New<HTTPResponseExpr>();
+    r->Body = Att(Obj({{"a:A", Att(&String)}, {"b", Att(&String)}}));
+    r->Prepare();
+    AttributeExpr* src = c.source();
+    src->Meta = New<MetaExpr>();
+    r->Finalize(e, src);
+    EXPECT_EQ(r->Parent, e);
+    EXPECT_EQ(r->Body->Validation ? r->Body->Validation->Required : std::vector<std::string>{}, c.want);
+    EXPECT_EQ(r->Body->Meta, src->Meta);
+  }
+}
+
+TEST_F(HTTPTest, ServiceAndAPIErrorsReachTheEndpoints) {
+  HTTPEndpointExpr* e = nullptr;
+  ErrorExpr* notFound = nullptr;
+  ASSERT_TRUE(Read([&] {
+    notFound = New<ErrorExpr>("not_found", Att(Obj({{"msg", Att(&String)}})));
+    auto* conflict = New<ErrorExpr>("conflict", Att(&String));
+    Root().Errors.push_back(notFound);
+    Root().Errors.push_back(conflict);
+    ServiceExpr* users = Root().AddService("Users");
+    HTTPServiceExpr* hs = Bind(users, "user", "/users");
+    auto* svcErr = New<HTTPErrorExpr>();
+    svcErr->Name = "not_found";
+    svcErr->Response = New<HTTPResponseExpr>();
+    svcErr->Response->StatusCode = 404;
+    svcErr->Response->Parent = hs;
+    hs->HTTPErrors.push_back(svcErr);
+    auto* apiErr = New<HTTPErrorExpr>();
+    apiErr->Name = "conflict";
+    apiErr->Response = New<HTTPResponseExpr>();
+    apiErr->Response->StatusCode = 409;
+    apiErr->Response->Parent = &Root();
+    Root().API->HTTP->Errors.push_back(apiErr);
+    MethodExpr* m = Method(users, "createUser", Obj({{"name", Att(&String)}}), nullptr);
+    m->Errors.push_back(conflict);
+    e = Endpoint(hs, m, "POST", "/");
+  }).ok());
+  ASSERT_EQ(e->HTTPErrors.size(), 2u);
+  EXPECT_EQ(e->HTTPErrors[0]->Name, "not_found");
+  EXPECT_EQ(e->HTTPErrors[0]->ErrorExpr, notFound);
+  EXPECT_EQ(e->HTTPErrors[0]->Response->Parent, e);
+  EXPECT_EQ(e->HTTPErrors[0]->Response->Body->Type->Name(), "createUser_not_found_response_body");
+  EXPECT_EQ(e->HTTPErrors[1]->Name, "conflict");
+  EXPECT_EQ(e->HTTPErrors[1]->Response->Body->Type, &String);
+  EXPECT_NE(e->HTTPErrors[0]->Response, Root().API->HTTP->Service("user")->HTTPErrors[0]->Response);
+}
+
 TEST_F(HTTPTest, StatusTexts) {
   struct Case {
     int code;
