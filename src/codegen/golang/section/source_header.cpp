@@ -1,6 +1,8 @@
 #include "codegen/golang/section/source_header.h"
 
 #include <memory>
+#include <span>
+#include <utility>
 
 namespace quorvel::codegen::golang::section {
 
@@ -22,35 +24,6 @@ package {{ .Pkg }}
 
 bool Disabled(const ImportSpec& spec) { return spec.Name == "//" || spec.Name == "//_"; }
 
-class ImportRecord : public tmpl::Record {
- public:
-  explicit ImportRecord(const ImportSpec& spec)
-      : name_(spec.Name), path_(spec.Path), code_(spec.Code()) {
-    codeFunc_ = [code = code_](std::span<const tmpl::Value> args) -> platform::base::Result<tmpl::Value> {
-      if (!args.empty()) {
-        return platform::base::Error{"wrong number of args for Code: want 0 got " + std::to_string(args.size())};
-      }
-      return code;
-    };
-  }
-
-  const tmpl::Value* Field(std::string_view name) const override {
-    if (name == "Name") return &name_;
-    if (name == "Path") return &path_;
-    return nullptr;
-  }
-  const tmpl::Func* Method(std::string_view name) const override {
-    return name == "Code" ? &codeFunc_ : nullptr;
-  }
-  std::vector<const tmpl::Value*> Fields() const override { return {&name_, &path_}; }
-
- private:
-  tmpl::Value name_;
-  tmpl::Value path_;
-  tmpl::Value code_;
-  tmpl::Func codeFunc_;
-};
-
 }  // namespace
 
 std::string ImportSpec::Code() const {
@@ -58,7 +31,18 @@ std::string ImportSpec::Code() const {
   return Name + " \"" + Path + "\"";
 }
 
-tmpl::Value ImportSpec::ToValue() const { return tmpl::Value(std::make_shared<const ImportRecord>(*this)); }
+tmpl::Value ImportSpec::ToValue() const {
+  tmpl::SimpleRecord rec("*section.ImportSpec");
+  rec.Set("Name", tmpl::Value(Name));
+  rec.Set("Path", tmpl::Value(Path));
+  rec.SetMethod("Code", [code = Code()](std::span<const tmpl::Value> args) -> platform::base::Result<tmpl::Value> {
+    if (!args.empty()) {
+      return platform::base::Error{"wrong number of args for Code: want 0 got " + std::to_string(args.size())};
+    }
+    return tmpl::Value(code);
+  });
+  return tmpl::MakeRecord(std::move(rec));
+}
 
 ImportSpec SimpleImport(std::string_view path) { return ImportSpec{"", std::string(path)}; }
 
