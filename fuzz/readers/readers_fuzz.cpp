@@ -46,7 +46,10 @@ std::string& PackageRoot() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string tmpl = (fs::temp_directory_path() / "quorvel-fuzz-readers-XXXXXX").string();
+  // Memory-backed when there is one: every input writes a whole package.
+  std::error_code ec;
+  const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+  std::string tmpl = (base / "quorvel-fuzz-readers-XXXXXX").string();
   if (mkdtemp(tmpl.data()) == nullptr) return 1;
   PackageRoot() = tmpl;
   engine::Reset();

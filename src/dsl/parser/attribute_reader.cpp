@@ -6,12 +6,14 @@
 #include "dsl/expr/arena.h"
 #include "dsl/expr/root.h"
 #include "dsl/parser/reader_support.h"
+#include "platform/config/text.h"
 #include "platform/gostr/gostr.h"
 
 namespace quorvel::dsl::parser {
 
 namespace {
 
+namespace config = ::quorvel::platform::config;
 using ::quorvel::platform::gostr::Format;
 
 struct PrimitiveName {
@@ -125,7 +127,7 @@ base::Result<AttributeMetadata> calculateFinallyAttributeMetadata(const yaml::Va
   // keys are taken before the search runs.
   for (const auto& [key, value] : item.AsMap().entries()) {
     if (!key.IsString()) {
-      return base::Error{Format("attribute的字段名%s不能转换为预期的%s类型", yaml::Dump(key), kGoString)};
+      return base::Error{Format("attribute的字段名%s不能转换为预期的%s类型", config::GoValueText(key), kGoString)};
     }
     const std::string& k = key.AsString();
     if (k == "ref") {

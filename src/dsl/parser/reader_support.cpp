@@ -7,12 +7,10 @@
 #include "platform/config/reader.h"
 #include "platform/config/settings.h"
 #include "platform/config/text.h"
-#include "platform/gostr/gostr.h"
 
 namespace quorvel::dsl::parser {
 
 namespace fs = std::filesystem;
-using ::quorvel::platform::gostr::Format;
 
 std::string PackageFolder() {
   auto& settings = ::quorvel::platform::config::Settings();
@@ -76,8 +74,5 @@ base::Result<yaml::Value> ReadDesignFile(const std::string& folder, const std::s
   return reader.All();
 }
 
-std::string NotConvertible(std::string_view what, std::string_view goType) {
-  return Format("%s不能转换为预期的%s类型", what, goType);
-}
 
 }  // namespace quorvel::dsl::parser

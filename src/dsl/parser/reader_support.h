@@ -47,9 +47,7 @@ const yaml::Value* Field(const yaml::Value& map, std::string_view key);
 // booleans as true or false, anything else (absent, null, list, map) "".
 std::string LenientText(const yaml::Value* v);
 
-// Wrong-shape messages in the readers' style.
-std::string NotConvertible(std::string_view what, std::string_view goType);
-
+// Go type names that the readers' wrong-shape messages name.
 inline constexpr std::string_view kGoList = "[]interface{}";
 inline constexpr std::string_view kGoItemMap = "map[interface{}]interface{}";
 inline constexpr std::string_view kGoMap = "map[string]interface{}";
