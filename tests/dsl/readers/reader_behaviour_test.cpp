@@ -10,6 +10,7 @@
 #include "dsl/expr/dup.h"
 #include "dsl/expr/http.h"
 #include "dsl/expr/root.h"
+#include "dsl/parser/http_api_parser.h"
 #include "package_fixture.h"
 
 namespace quorvel::dsl::parser::testing {
@@ -238,6 +239,36 @@ TEST(HttpApi, RouteMapWithoutKnownKeys) {
   expr::RouteExpr* r = http->Service("zz")->Endpoint("getUser")->Routes.at(0);
   EXPECT_EQ(r->Method, "");
   EXPECT_EQ(r->Path, "");
+}
+
+}  // namespace
+}  // namespace quorvel::dsl::parser::testing
+
+namespace quorvel::dsl::parser::testing {
+namespace {
+
+// Designs read from files never set the API-wide path; when one is set, a
+// base path that repeats one of its wildcards is refused.
+TEST(HttpApi, WildcardOfTheApiPathRepeated) {
+  struct Case {
+    const char* path;
+    std::string want;  // "" for no error
+  };
+  const Case cases[] = {
+      {"/users/{id}", "重复的通配符 \"id\" 存在metadata.path字段"},
+      {"/users/{other}", ""},
+      {"//users/{id}", ""},  // absolute paths are not compared
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    TempPackage pkg(Base({{"services/user/methods/a.yaml", "metadata:\n  name: a\n  type: query\n  description: d\n"},
+                          {"api/http/user.yaml", std::string("metadata:\n  service: \"\"\n  path: ") + c.path +
+                                                     "\n  endpoints: []\n"}}));
+    Read(pkg);
+    expr::Root().API->HTTP->Path = "/api/{tenant}/{id}";
+    const auto st = HttpApiParser().Parse();
+    EXPECT_EQ(st.ok() ? "" : st.error().message, c.want);
+  }
 }
 
 }  // namespace
