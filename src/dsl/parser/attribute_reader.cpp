@@ -85,16 +85,16 @@ base::Status FillFromFile(const yaml::Value& metadata, AttributeMetadata& known,
 // and reads afresh; nothing is cached between items.
 base::Status SearchReference(const std::string& reference, AttributeMetadata& known, bool& nameKnown) {
   const std::string folder = PackageFolder() + "/attributes";
-  auto entries = ListFolder(folder);
+  auto entries = ListEntries(folder);
   if (!entries.ok()) return entries.error();
-  for (const FolderEntry& entry : *entries) {
+  for (const Entry& entry : *entries) {
     if (entry.isFolder) {
       const std::string sub = folder + "/" + entry.name;
-      auto files = ListFolder(sub);
+      auto files = ListEntries(sub);
       if (!files.ok()) return files.error();
-      for (const FolderEntry& file : *files) {
+      for (const Entry& file : *files) {
         if (file.isFolder || EntryName(file.name) != reference) continue;
-        auto doc = ReadDesignFile(sub, reference);
+        auto doc = ReadDocument(sub, reference);
         if (!doc.ok()) return doc.error();
         const yaml::Value* metadata = Lookup(*doc, "metadata");
         if (metadata == nullptr || !metadata->IsMap()) {
@@ -106,7 +106,7 @@ base::Status SearchReference(const std::string& reference, AttributeMetadata& kn
       continue;
     }
     if (EntryName(entry.name) != reference) continue;
-    auto doc = ReadDesignFile(folder, reference);
+    auto doc = ReadDocument(folder, reference);
     if (!doc.ok()) return doc.error();
     const yaml::Value* metadata = Lookup(*doc, "metadata");
     if (metadata == nullptr || !metadata->IsMap()) {

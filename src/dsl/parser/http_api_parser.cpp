@@ -121,7 +121,7 @@ base::Status ReadEndpoint(const yaml::Value& item, const std::string& entry, exp
 }
 
 base::Status ReadHttpApiFile(expr::RootExpr& root, const std::string& folder, const std::string& entry) {
-  auto doc = ReadDesignFile(folder, entry);
+  auto doc = ReadDocument(folder, entry);
   if (!doc.ok()) return base::Error{"http api:" + entry + " Error:" + doc.error().message};
   const std::string serviceName = LenientText(Lookup(*doc, "metadata.service"));
   expr::ServiceExpr* service = root.Service(serviceName);
@@ -204,9 +204,9 @@ expr::MappedAttributeExpr* params(engine::Expression* e) {
 base::Status HttpApiParser::Parse() {
   expr::RootExpr& root = expr::Root();
   const std::string folder = PackageFolder() + "/api/http";
-  auto entries = ListFolder(folder);
+  auto entries = ListEntries(folder);
   if (!entries.ok()) return entries.error();
-  for (const FolderEntry& entry : *entries) {
+  for (const Entry& entry : *entries) {
     if (entry.isFolder) continue;
     if (auto st = ReadHttpApiFile(root, folder, EntryName(entry.name)); !st.ok()) return st;
   }

@@ -1,41 +1,23 @@
-// What the four design-file readers share: where the design package is, how
-// its folders are listed, how one design file is read into a tree of values,
-// and how values are looked up and read as text.
+// What the four design-file readers share beyond the package layout
+// (package_format.h): one design file read into its document tree, and
+// looking values up in it.
 #pragma once
 
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "dsl/parser/package_format.h"
 #include "platform/base/result.h"
 #include "platform/yaml/value.h"
 
 namespace quorvel::dsl::parser {
 
-namespace base = ::quorvel::platform::base;
 namespace yaml = ::quorvel::platform::yaml;
 
-// The design package's folder: the settings zintsPath and zintName joined by
-// plain concatenation (no separator added), read afresh at every call.
-std::string PackageFolder();
-
-struct FolderEntry {
-  std::string name;  // file name as listed
-  bool isFolder = false;
-};
-
-// The entries of a folder sorted by name, byte-wise. A failure carries the
-// file system's message.
-base::Result<std::vector<FolderEntry>> ListFolder(const std::string& path);
-
-// The part of a file name before the first "." (user.v2.yaml gives user).
-std::string EntryName(std::string_view fileName);
-
-// Reads the design file named configName (plus a supported extension) in the
-// folder into its document tree, keys outside lists lower-cased. An empty
-// name is looked up as "config". Failures carry the configuration reader's
+// The whole document of the design file looked up under name in folder,
+// keys outside lists lower-cased. Failures carry the configuration reader's
 // own texts (not found, parse errors).
-base::Result<yaml::Value> ReadDesignFile(const std::string& folder, const std::string& configName);
+base::Result<yaml::Value> ReadDocument(const std::string& folder, std::string_view name);
 
 // Walks a dotted key path through nested maps; null when a key is missing or
 // a step is not a map. A present key whose value is null gives a null value.

@@ -39,7 +39,7 @@ engine::base::Status parserSchema(expr::RootExpr& root, const std::string& schem
     ~Leave() { chain.erase(name); }
   } leave{chain, schemaName};
 
-  auto doc = ReadDesignFile(SchemasFolder(), schemaName);
+  auto doc = ReadDocument(SchemasFolder(), schemaName);
   if (!doc.ok()) return doc.error();
 
   if (const yaml::Value* attributes = Lookup(*doc, "metadata.attributes"); attributes && !attributes->IsNull()) {
@@ -71,13 +71,13 @@ engine::base::Status parserSchema(expr::RootExpr& root, const std::string& schem
 engine::base::Status SchemaParser::Parse() {
   expr::RootExpr& root = expr::Root();
   const std::string folder = SchemasFolder();
-  auto entries = ListFolder(folder);
+  auto entries = ListEntries(folder);
   if (!entries.ok()) return parserError("all schemas", entries.error());
 
-  for (const FolderEntry& entry : *entries) {
+  for (const Entry& entry : *entries) {
     if (entry.isFolder) continue;
     const std::string name = EntryName(entry.name);
-    auto doc = ReadDesignFile(folder, name);
+    auto doc = ReadDocument(folder, name);
     if (!doc.ok()) return parserError(name, doc.error());
     auto* att = expr::New<expr::AttributeExpr>(expr::New<expr::Object>(),
                                                 LenientText(Lookup(*doc, "metadata.description")));

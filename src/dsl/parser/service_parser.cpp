@@ -49,7 +49,7 @@ base::Result<std::string> MethodText(const yaml::Value& metadata, const std::str
 
 base::Status ReadMethod(expr::RootExpr& root, expr::ServiceExpr* service, const std::string& folder,
                         const std::string& methodsFolder, const std::string& entry) {
-  auto doc = ReadDesignFile(methodsFolder, entry);
+  auto doc = ReadDocument(methodsFolder, entry);
   if (!doc.ok()) return base::Error{"service:" + folder + " method: " + entry + " Error:" + doc.error().message};
   const yaml::Value* metadata = Lookup(*doc, "metadata");
   if (metadata == nullptr || !metadata->IsMap()) {
@@ -102,29 +102,29 @@ base::Status ReadMethod(expr::RootExpr& root, expr::ServiceExpr* service, const 
 base::Status ServiceParser::Parse() {
   expr::RootExpr& root = expr::Root();
   const std::string servicesFolder = PackageFolder() + "/services";
-  auto folders = ListFolder(servicesFolder);
+  auto folders = ListEntries(servicesFolder);
   if (!folders.ok()) return folders.error();
 
-  for (const FolderEntry& folderEntry : *folders) {
+  for (const Entry& folderEntry : *folders) {
     if (!folderEntry.isFolder) continue;
     const std::string& folder = folderEntry.name;
     const std::string serviceFolder = servicesFolder + "/" + folder;
     auto* service = expr::New<expr::ServiceExpr>();
-    auto entries = ListFolder(serviceFolder);
+    auto entries = ListEntries(serviceFolder);
     if (!entries.ok()) return ServiceError(folder, entries.error());
     // "methods" sorts before "service.yaml": the methods are read while the
     // service has no name yet, and see it once the service file is read.
-    for (const FolderEntry& entry : *entries) {
+    for (const Entry& entry : *entries) {
       if (entry.isFolder && entry.name == "methods") {
         const std::string methodsFolder = serviceFolder + "/methods";
-        auto files = ListFolder(methodsFolder);
+        auto files = ListEntries(methodsFolder);
         if (!files.ok()) return ServiceError(folder, files.error());
-        for (const FolderEntry& file : *files) {
+        for (const Entry& file : *files) {
           if (file.isFolder) continue;
           if (auto st = ReadMethod(root, service, folder, methodsFolder, EntryName(file.name)); !st.ok()) return st;
         }
       } else if (!entry.isFolder && entry.name == "service.yaml") {
-        auto doc = ReadDesignFile(serviceFolder, "service");
+        auto doc = ReadDocument(serviceFolder, "service");
         if (!doc.ok()) return ServiceError(folder, doc.error());
         service->Name = LenientText(Lookup(*doc, "metadata.name"));
         service->Description = LenientText(Lookup(*doc, "metadata.description"));
