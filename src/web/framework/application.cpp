@@ -112,6 +112,7 @@ void Application::Configure(httplib::Server& server) {
   const size_t maxWorkers = limits_.maxWorkers;
   server.new_task_queue = [maxWorkers] { return new ElasticTaskQueue(maxWorkers); };
   server.set_payload_max_length(limits_.maxBodyBytes);
+  server.set_tcp_nodelay(true);
   server.set_socket_options([](socket_t sock) {
     int yes = 1;
     int no = 0;
