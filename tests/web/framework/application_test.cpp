@@ -135,5 +135,13 @@ TEST(Application, RegisteringARouteTwiceIsAProgrammingError) {
   EXPECT_NO_THROW(app.Get("/x", [](Context&) {}));
 }
 
+TEST(Application, RegisteringAfterServingStartedIsAProgrammingError) {
+  Application app;
+  Served served(app, "127.0.0.1");
+  ASSERT_EQ(served.error(), "");
+  EXPECT_THROW(app.Get("/late", [](Context&) {}), base::InternalError);
+  EXPECT_THROW(app.InsertFilter("*", FilterPosition::kBeforeRouter, [](Context&) {}), base::InternalError);
+}
+
 }  // namespace
 }  // namespace quorvel::web::framework
