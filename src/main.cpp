@@ -2,10 +2,19 @@
 // command line.
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 #include "cmd/cmd.h"
 #include "dsl/engine/engine.h"
 #include "dsl/expr/root.h"
+#include "codegen/golang/goify.h"
+#include "codegen/naming.h"
+#include "dsl/parser/http_api_parser.h"
+#include "dsl/parser/project_parser.h"
+#include "dsl/parser/schema_parser.h"
+#include "dsl/parser/service_parser.h"
+#include "pellion/cmd/openapi_cmd.h"
+#include "pellion/codegen/openapi/builder.h"
 #include "platform/base/result.h"
 
 namespace {
@@ -14,13 +23,23 @@ void StartUp() {
   using namespace quorvel;
   // The evaluation context.
   dsl::engine::Reset();
+  // The generation core: the tables of the naming helpers.
+  codegen::InitNamingTables();
   // The design model: the route wildcard pattern and the root's API record.
   dsl::expr::InitDesignModel();
+  // Go naming: the reserved Go words.
+  codegen::golang::InitReservedGo();
+  // The OpenAPI document builder: its empty table of type definitions.
+  pellion::codegen::openapi::InitDefinitions();
   // The command layer.
   cmd::GenCmd() = cmd::NewGenCmd();
   cmd::HttpCmd() = cmd::NewHttpCmd();
   // The design root; only one root is ever registered.
   (void)dsl::engine::RegisterRoot(&dsl::expr::Root());
+  dsl::engine::RegisterParser(std::make_unique<dsl::parser::ProjectParser>());
+  dsl::engine::RegisterParser(std::make_unique<dsl::parser::SchemaParser>());
+  dsl::engine::RegisterParser(std::make_unique<dsl::parser::ServiceParser>());
+  dsl::engine::RegisterParser(std::make_unique<dsl::parser::HttpApiParser>());
 }
 
 }  // namespace
@@ -28,6 +47,7 @@ void StartUp() {
 int main(int argc, char** argv) {
   try {
     StartUp();
+    quorvel::cmd::GenCmd()->add_subcommand(quorvel::pellion::cmd::NewOpenApiCmd());
     return quorvel::cmd::Execute(argc, argv);
   } catch (const quorvel::platform::base::InternalError& e) {
     std::fflush(stdout);

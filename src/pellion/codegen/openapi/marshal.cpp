@@ -1,0 +1,427 @@
+// Written forms of the document records. Every hooked record writes its
+// twin, a record of its own fields in declared order with the keys and
+// omission rules of the document, and merges its extensions into it.
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "dsl/expr/service.h"
+#include "pellion/codegen/openapi/openapi.h"
+#include "platform/yaml/emit.h"
+#include "platform/yaml/parse.h"
+
+namespace quorvel::pellion::codegen::openapi {
+
+namespace {
+
+using yaml::List;
+using yaml::Map;
+using yaml::Value;
+
+template <typename T>
+Value Hooked(const std::shared_ptr<T>& p) {
+  return Value(std::shared_ptr<const yaml::Marshaler>(p));
+}
+
+Value Texts(const std::vector<std::string>& v) { return Value(List(v.begin(), v.end())); }
+
+// A field that is left out when empty.
+void Opt(Map& r, const char* key, Value v) { r.Field(key, std::move(v), true); }
+// A field written however empty.
+void Always(Map& r, const char* key, Value v) { r.Field(key, std::move(v), false); }
+// A reference or optional number: left out only when absent.
+template <typename T>
+void Present(Map& r, const char* key, const std::optional<T>& v) {
+  if (v) r.Field(key, Value(*v), false);
+}
+// An "any value": left out only when absent (null).
+void AnyValue(Map& r, const char* key, const Value& v) {
+  if (!v.IsNull()) r.Field(key, v, false);
+}
+
+Value SchemaRef(const SchemaPtr& s) { return Hooked(s); }
+
+Value Schemas(const std::map<std::string, SchemaPtr>& m) {
+  Map out;
+  for (const auto& [k, v] : m) out.Set(Value(k), v ? SchemaRef(v) : Value());
+  return Value(std::move(out));
+}
+
+Value ExternalDocsValue(const ExternalDocs& d) {
+  Map r = Map::Record();
+  Opt(r, "description", d.Description);
+  Always(r, "url", d.URL);
+  return Value(std::move(r));
+}
+
+void ValidationFields(Map& r, const Validations& v) {
+  Present(r, "maximum", v.Maximum);
+  Opt(r, "exclusiveMaximum", v.ExclusiveMaximum);
+  Present(r, "minimum", v.Minimum);
+  Opt(r, "exclusiveMinimum", v.ExclusiveMinimum);
+  Present(r, "maxLength", v.MaxLength);
+  Present(r, "minLength", v.MinLength);
+  Opt(r, "pattern", v.Pattern);
+  Present(r, "maxItems", v.MaxItems);
+  Present(r, "minItems", v.MinItems);
+  Opt(r, "uniqueItems", v.UniqueItems);
+  Opt(r, "enum", Value(List(v.Enum)));
+  Opt(r, "multipleOf", v.MultipleOf);
+}
+
+Value ItemsValue(const Items& it) {
+  Map r = Map::Record();
+  Opt(r, "type", it.Type);
+  Opt(r, "format", it.Format);
+  if (it.Items) Always(r, "items", ItemsValue(*it.Items));
+  Opt(r, "collectionFormat", it.CollectionFormat);
+  AnyValue(r, "default", it.Default);
+  ValidationFields(r, it);
+  return Value(std::move(r));
+}
+
+Value HeaderValue(const Header& h) {
+  Map r = Map::Record();
+  Opt(r, "description", h.Description);
+  Opt(r, "type", h.Type);
+  Opt(r, "format", h.Format);
+  if (h.Items) Always(r, "items", ItemsValue(*h.Items));
+  Opt(r, "collectionFormat", h.CollectionFormat);
+  AnyValue(r, "default", h.Default);
+  ValidationFields(r, h);
+  return Value(std::move(r));
+}
+
+Value LinkValue(const Link& l) {
+  Map r = Map::Record();
+  Opt(r, "title", l.Title);
+  Opt(r, "description", l.Description);
+  Opt(r, "rel", l.Rel);
+  Opt(r, "href", l.Href);
+  Opt(r, "method", l.Method);
+  if (l.Schema) Always(r, "schema", SchemaRef(l.Schema));
+  if (l.TargetSchema) Always(r, "targetSchema", SchemaRef(l.TargetSchema));
+  Opt(r, "mediaType", l.ResultType);
+  Opt(r, "encType", l.EncType);
+  return Value(std::move(r));
+}
+
+Value ParameterList(const std::vector<ParameterPtr>& ps) {
+  List l;
+  for (const auto& p : ps) l.push_back(p ? Hooked(p) : Value());
+  return Value(std::move(l));
+}
+
+Value ResponseMap(const std::map<std::string, ResponsePtr>& m) {
+  Map out;
+  for (const auto& [k, v] : m) out.Set(Value(k), v ? Hooked(v) : Value());
+  return Value(std::move(out));
+}
+
+Value SchemaTwin(const Schema& s) {
+  Map r = Map::Record();
+  Opt(r, "$schema", s.Schema_);
+  Opt(r, "id", s.ID);
+  Opt(r, "title", s.Title);
+  Opt(r, "type", s.Type);
+  if (s.Items) Always(r, "items", SchemaRef(s.Items));
+  Opt(r, "properties", Schemas(s.Properties));
+  Opt(r, "definitions", Schemas(s.Definitions));
+  Opt(r, "description", s.Description);
+  AnyValue(r, "default", s.DefaultValue);
+  AnyValue(r, "example", s.Example);
+  if (s.Media) {
+    Map m = Map::Record();
+    Opt(m, "binaryEncoding", s.Media->BinaryEncoding);
+    Opt(m, "type", s.Media->Type);
+    Always(r, "media", Value(std::move(m)));
+  }
+  Opt(r, "readOnly", s.ReadOnly);
+  Opt(r, "pathStart", s.PathStart);
+  List links;
+  for (const auto& l : s.Links) links.push_back(LinkValue(l));
+  Opt(r, "links", Value(std::move(links)));
+  Opt(r, "$ref", s.Ref);
+  Opt(r, "enum", Value(List(s.Enum)));
+  Opt(r, "format", s.Format);
+  Opt(r, "pattern", s.Pattern);
+  Present(r, "minimum", s.Minimum);
+  Present(r, "maximum", s.Maximum);
+  Present(r, "minLength", s.MinLength);
+  Present(r, "maxLength", s.MaxLength);
+  Present(r, "minItems", s.MinItems);
+  Present(r, "maxItems", s.MaxItems);
+  Opt(r, "required", Texts(s.Required));
+  Opt(r, "additionalProperties", s.AdditionalProperties);
+  List anyOf;
+  for (const auto& a : s.AnyOf) anyOf.push_back(a ? SchemaRef(a) : Value());
+  Opt(r, "anyOf", Value(std::move(anyOf)));
+  return Value(std::move(r));
+}
+
+Value ParameterTwin(const Parameter& p) {
+  Map r = Map::Record();
+  Always(r, "name", p.Name);
+  Always(r, "in", p.In);
+  Opt(r, "description", p.Description);
+  Always(r, "required", p.Required);
+  if (p.Schema) Always(r, "schema", SchemaRef(p.Schema));
+  Opt(r, "type", p.Type);
+  Opt(r, "format", p.Format);
+  Opt(r, "allowEmptyValue", p.AllowEmptyValue);
+  if (p.Items) Always(r, "items", ItemsValue(*p.Items));
+  Opt(r, "collectionFormat", p.CollectionFormat);
+  AnyValue(r, "default", p.Default);
+  ValidationFields(r, p);
+  return Value(std::move(r));
+}
+
+Value ResponseTwin(const Response& p) {
+  Map r = Map::Record();
+  Opt(r, "description", p.Description);
+  if (p.Schema) Always(r, "schema", SchemaRef(p.Schema));
+  Map headers;
+  for (const auto& [k, h] : p.Headers) headers.Set(Value(k), HeaderValue(h));
+  Opt(r, "headers", Value(std::move(headers)));
+  Opt(r, "$ref", p.Ref);
+  return Value(std::move(r));
+}
+
+Value OperationTwin(const Operation& o) {
+  Map r = Map::Record();
+  Opt(r, "tags", Texts(o.Tags));
+  Opt(r, "summary", o.Summary);
+  Opt(r, "description", o.Description);
+  if (o.ExternalDocs) Always(r, "externalDocs", ExternalDocsValue(*o.ExternalDocs));
+  Opt(r, "operationId", o.OperationID);
+  Opt(r, "consumes", Texts(o.Consumes));
+  Opt(r, "produces", Texts(o.Produces));
+  Opt(r, "parameters", ParameterList(o.Parameters));
+  Opt(r, "responses", ResponseMap(o.Responses));
+  Opt(r, "schemes", Texts(o.Schemes));
+  Opt(r, "deprecated", o.Deprecated);
+  List security;
+  for (const auto& req : o.Security) {
+    Map m;
+    for (const auto& [k, v] : req) m.Set(Value(k), Texts(v));
+    security.push_back(Value(std::move(m)));
+  }
+  Opt(r, "security", Value(std::move(security)));
+  return Value(std::move(r));
+}
+
+Value PathTwin(const Path& p) {
+  Map r = Map::Record();
+  Opt(r, "$ref", p.Ref);
+  const std::pair<const char*, const OperationPtr*> ops[] = {
+      {"get", &p.Get},         {"put", &p.Put},   {"post", &p.Post},   {"delete", &p.Delete},
+      {"options", &p.Options}, {"head", &p.Head}, {"patch", &p.Patch},
+  };
+  for (const auto& [key, op] : ops) {
+    if (*op) Always(r, key, Hooked(*op));
+  }
+  Opt(r, "parameters", ParameterList(p.Parameters));
+  return Value(std::move(r));
+}
+
+Value InfoTwin(const Info& i) {
+  Map r = Map::Record();
+  Always(r, "title", i.Title);
+  Opt(r, "description", i.Description);
+  Opt(r, "termsOfService", i.TermsOfService);
+  if (i.Contact) {
+    Map c = Map::Record();
+    Always(c, "name", i.Contact->Name);
+    Always(c, "email", i.Contact->Email);
+    Always(c, "home", i.Contact->Home);
+    Always(r, "contact", Value(std::move(c)));
+  }
+  if (i.License) {
+    Map l = Map::Record();
+    Always(l, "name", i.License->Name);
+    Always(l, "url", i.License->URL);
+    Always(r, "license", Value(std::move(l)));
+  }
+  Always(r, "version", i.Version);
+  return Value(std::move(r));
+}
+
+Value SecurityDefinitionTwin(const SecurityDefinition& s) {
+  Map r = Map::Record();
+  Always(r, "type", s.Type);
+  Opt(r, "description", s.Description);
+  Opt(r, "name", s.Name);
+  Opt(r, "in", s.In);
+  Opt(r, "flow", s.Flow);
+  Opt(r, "authorizationUrl", s.AuthorizationURL);
+  Opt(r, "tokenUrl", s.TokenURL);
+  Map scopes;
+  for (const auto& [k, v] : s.Scopes) scopes.Set(Value(k), Value(v));
+  Opt(r, "scopes", Value(std::move(scopes)));
+  return Value(std::move(r));
+}
+
+Value TagTwin(const Tag& t) {
+  Map r = Map::Record();
+  Opt(r, "name", t.Name);
+  Opt(r, "description", t.Description);
+  if (t.ExternalDocs) Always(r, "externalDocs", ExternalDocsValue(*t.ExternalDocs));
+  return Value(std::move(r));
+}
+
+// JSON of a written value: hooked records are asked for their JSON text.
+// Records keep their field order; maps come out with keys sorted by code
+// point, as every map is written.
+base::Result<nlohmann::ordered_json> ToJSON(const Value& v);
+
+std::string KeyText(const Value& k) { return k.IsString() ? k.AsString() : yaml::Dump(k); }
+
+base::Result<nlohmann::ordered_json> HookJSON(const yaml::Marshaler& m) {
+  base::Result<std::string> text = base::Error("openapi: unknown record");
+  if (auto* s = dynamic_cast<const Schema*>(&m)) text = s->MarshalJSON();
+  else if (auto* p = dynamic_cast<const Parameter*>(&m)) text = p->MarshalJSON();
+  else if (auto* r = dynamic_cast<const Response*>(&m)) text = r->MarshalJSON();
+  else if (auto* o = dynamic_cast<const Operation*>(&m)) text = o->MarshalJSON();
+  else if (auto* pa = dynamic_cast<const Path*>(&m)) text = pa->MarshalJSON();
+  else if (auto* i = dynamic_cast<const Info*>(&m)) text = i->MarshalJSON();
+  else if (auto* sd = dynamic_cast<const SecurityDefinition*>(&m)) text = sd->MarshalJSON();
+  else if (auto* t = dynamic_cast<const Tag*>(&m)) text = t->MarshalJSON();
+  if (!text.ok()) return text.error();
+  return nlohmann::ordered_json::parse(*text);
+}
+
+base::Result<nlohmann::ordered_json> ToJSON(const Value& v) {
+  using J = nlohmann::ordered_json;
+  switch (v.kind()) {
+    case Value::Kind::Null: return J(nullptr);
+    case Value::Kind::Bool: return J(v.AsBool());
+    case Value::Kind::Int: return J(v.AsInt());
+    case Value::Kind::Uint: return J(v.AsUint());
+    case Value::Kind::Float: return J(v.AsFloat());
+    case Value::Kind::String: return J(v.AsString());
+    case Value::Kind::List: {
+      J out = J::array();
+      for (const auto& e : v.AsList()) {
+        auto j = ToJSON(e);
+        if (!j.ok()) return j.error();
+        out.push_back(std::move(*j));
+      }
+      return out;
+    }
+    case Value::Kind::Map: {
+      J out = J::object();
+      const Map& m = v.AsMap();
+      std::vector<const Map::Entry*> entries;
+      for (const auto& e : m.entries()) entries.push_back(&e);
+      if (m.order() == Map::Order::Natural) {
+        std::sort(entries.begin(), entries.end(), [](const Map::Entry* a, const Map::Entry* b) {
+          return KeyText(a->first) < KeyText(b->first);
+        });
+      }
+      for (const auto* e : entries) {
+        auto j = ToJSON(e->second);
+        if (!j.ok()) return j.error();
+        std::string key = KeyText(e->first);
+        out[key] = std::move(*j);
+      }
+      return out;
+    }
+    case Value::Kind::Marshaler: return HookJSON(v.AsMarshaler());
+  }
+  return J(nullptr);
+}
+
+}  // namespace
+
+base::Result<Value> marshalYAML(const Value& twin, const Extensions& extensions) {
+  if (extensions.empty()) return twin;
+  auto text = yaml::Marshal(twin);
+  if (!text.ok()) return text.error();
+  auto back = yaml::Parse(*text);
+  if (!back.ok()) return back.error();
+  // A record whose fields are all left out reads back as null; it still
+  // takes the extension keys.
+  if (!back->IsMap()) *back = Value(Map());
+  for (const auto& [k, v] : extensions) back->AsMap().Set(Value(k), v);
+  return back;
+}
+
+base::Result<std::string> marshalJSON(const Value& twin, const Extensions& extensions) {
+  auto j = ToJSON(twin);
+  if (!j.ok()) return j.error();
+  if (extensions.empty()) return j->dump();
+  // Decoded into a generic object: every key of it, nested ones included,
+  // is then written sorted.
+  nlohmann::json obj = nlohmann::json::parse(j->dump());
+  for (const auto& [k, v] : extensions) {
+    auto e = ToJSON(v);
+    if (!e.ok()) return e.error();
+    obj[k] = nlohmann::json::parse(e->dump());
+  }
+  return obj.dump();
+}
+
+base::Result<Value> Schema::MarshalYAML() const { return marshalYAML(SchemaTwin(*this), Extensions); }
+base::Result<Value> Parameter::MarshalYAML() const { return marshalYAML(ParameterTwin(*this), Extensions); }
+base::Result<Value> Response::MarshalYAML() const { return marshalYAML(ResponseTwin(*this), Extensions); }
+base::Result<Value> Operation::MarshalYAML() const { return marshalYAML(OperationTwin(*this), Extensions); }
+base::Result<Value> Path::MarshalYAML() const { return marshalYAML(PathTwin(*this), Extensions); }
+base::Result<Value> Info::MarshalYAML() const { return marshalYAML(InfoTwin(*this), Extensions); }
+base::Result<Value> SecurityDefinition::MarshalYAML() const {
+  return marshalYAML(SecurityDefinitionTwin(*this), Extensions);
+}
+base::Result<Value> Tag::MarshalYAML() const { return marshalYAML(TagTwin(*this), Extensions); }
+
+base::Result<std::string> Schema::MarshalJSON() const { return marshalJSON(SchemaTwin(*this), Extensions); }
+base::Result<std::string> Parameter::MarshalJSON() const { return marshalJSON(ParameterTwin(*this), Extensions); }
+base::Result<std::string> Response::MarshalJSON() const { return marshalJSON(ResponseTwin(*this), Extensions); }
+base::Result<std::string> Operation::MarshalJSON() const { return marshalJSON(OperationTwin(*this), Extensions); }
+base::Result<std::string> Path::MarshalJSON() const { return marshalJSON(PathTwin(*this), Extensions); }
+base::Result<std::string> Info::MarshalJSON() const { return marshalJSON(InfoTwin(*this), Extensions); }
+base::Result<std::string> SecurityDefinition::MarshalJSON() const {
+  return marshalJSON(SecurityDefinitionTwin(*this), Extensions);
+}
+base::Result<std::string> Tag::MarshalJSON() const { return marshalJSON(TagTwin(*this), Extensions); }
+
+Value ToYAMLValue(const V2& d) {
+  Map r = Map::Record();
+  Opt(r, "swagger", d.Swagger);
+  if (d.Info) Always(r, "info", Hooked(d.Info));
+  Opt(r, "host", d.Host);
+  Opt(r, "basePath", d.BasePath);
+  Opt(r, "schemes", Texts(d.Schemes));
+  Opt(r, "consumes", Texts(d.Consumes));
+  Opt(r, "produces", Texts(d.Produces));
+  Map paths;
+  for (const auto& [k, e] : d.Paths) {
+    if (const auto* p = std::get_if<PathPtr>(&e)) {
+      paths.Set(Value(k), *p ? Hooked(*p) : Value());
+    } else {
+      paths.Set(Value(k), std::get<Value>(e));
+    }
+  }
+  Always(r, "paths", Value(std::move(paths)));
+  Opt(r, "definitions", Schemas(d.Definitions));
+  Map params;
+  for (const auto& [k, p] : d.Parameters) params.Set(Value(k), p ? Hooked(p) : Value());
+  Opt(r, "parameters", Value(std::move(params)));
+  Opt(r, "responses", ResponseMap(d.Responses));
+  Map sec;
+  for (const auto& [k, s] : d.SecurityDefinitions) sec.Set(Value(k), s ? Hooked(s) : Value());
+  Opt(r, "securityDefinitions", Value(std::move(sec)));
+  List tags;
+  for (const auto& t : d.Tags) tags.push_back(t ? Hooked(t) : Value());
+  Opt(r, "tags", Value(std::move(tags)));
+  if (d.ExternalDocs) Always(r, "externalDocs", ExternalDocsValue(*d.ExternalDocs));
+  return Value(std::move(r));
+}
+
+base::Result<std::string> MarshalYAML(const V2& doc) { return yaml::Marshal(ToYAMLValue(doc)); }
+
+base::Result<std::string> MarshalJSON(const V2& doc) {
+  auto j = ToJSON(ToYAMLValue(doc));
+  if (!j.ok()) return j.error();
+  return j->dump();
+}
+
+}  // namespace quorvel::pellion::codegen::openapi

@@ -1,0 +1,284 @@
+// The OpenAPI 2.0 document as plain records, and their written forms.
+//
+// Records that may carry extension values ("x-" keys) are written through
+// MarshalYAML / MarshalJSON: without extensions they are written field by
+// field in declared order; with extensions their written form is read back
+// into a generic map, the extension entries are set into it and the map is
+// written in natural key order instead.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/base/result.h"
+#include "platform/yaml/value.h"
+
+namespace quorvel::dsl::expr {
+class ContactExpr;
+class LicenseExpr;
+}  // namespace quorvel::dsl::expr
+
+namespace quorvel::pellion::codegen::openapi {
+
+namespace base = ::quorvel::platform::base;
+namespace yaml = ::quorvel::platform::yaml;
+
+// Extension values by key; an absent map and an empty one mean the same.
+using Extensions = std::map<std::string, yaml::Value>;
+
+struct Schema;
+using SchemaPtr = std::shared_ptr<Schema>;
+
+// A text naming a JSON type: "boolean", "integer", "number", "string",
+// "array", "object" (empty: no type).
+using Type = std::string;
+
+struct Media {
+  std::string BinaryEncoding;
+  std::string Type;
+};
+
+// A hyper-schema link; nothing fills one, but a node can hold them.
+struct Link {
+  std::string Title;
+  std::string Description;
+  std::string Rel;
+  std::string Href;
+  std::string Method;
+  SchemaPtr Schema;
+  SchemaPtr TargetSchema;
+  std::string ResultType;  // written as "mediaType"
+  std::string EncType;
+};
+
+// A JSON-schema node. New nodes come from NewSchema (empty, not absent,
+// property and definition maps).
+struct Schema : public yaml::Marshaler {
+  std::string Schema_;  // "$schema"
+  std::string ID;
+  std::string Title;
+  openapi::Type Type;
+  SchemaPtr Items;
+  std::map<std::string, SchemaPtr> Properties;
+  std::map<std::string, SchemaPtr> Definitions;
+  std::string Description;
+  yaml::Value DefaultValue;  // null: absent
+  yaml::Value Example;       // null: absent
+  std::shared_ptr<openapi::Media> Media;
+  bool ReadOnly = false;
+  std::string PathStart;
+  std::vector<Link> Links;
+  std::string Ref;
+  std::vector<yaml::Value> Enum;
+  std::string Format;
+  std::string Pattern;
+  std::optional<double> Minimum;
+  std::optional<double> Maximum;
+  std::optional<int64_t> MinLength;
+  std::optional<int64_t> MaxLength;
+  std::optional<int64_t> MinItems;
+  std::optional<int64_t> MaxItems;
+  std::vector<std::string> Required;
+  bool AdditionalProperties = false;
+  std::vector<SchemaPtr> AnyOf;
+  openapi::Extensions Extensions;
+
+  base::Result<yaml::Value> MarshalYAML() const override;
+  base::Result<std::string> MarshalJSON() const;
+
+  // Fills this node from other (see json_schema.cpp for the rules).
+  void Merge(const Schema& other);
+  // A deep copy (lists shared in value, Example and AnyOf not copied).
+  SchemaPtr Dup() const;
+  // The JSON text, with "$schema" set to the draft-04 hyper-schema unless
+  // the node is a reference.
+  base::Result<std::string> JSON();
+};
+
+SchemaPtr NewSchema();
+
+struct ExternalDocs {
+  std::string Description;
+  std::string URL;
+};
+
+// The validation run shared by parameters, items and headers.
+struct Validations {
+  std::optional<double> Maximum;
+  bool ExclusiveMaximum = false;
+  std::optional<double> Minimum;
+  bool ExclusiveMinimum = false;
+  std::optional<int64_t> MaxLength;
+  std::optional<int64_t> MinLength;
+  std::string Pattern;
+  std::optional<int64_t> MaxItems;
+  std::optional<int64_t> MinItems;
+  bool UniqueItems = false;
+  std::vector<yaml::Value> Enum;
+  double MultipleOf = 0;
+};
+
+struct Items : public Validations {
+  std::string Type;
+  std::string Format;
+  std::shared_ptr<openapi::Items> Items;
+  std::string CollectionFormat;
+  yaml::Value Default;
+};
+
+struct Header : public Validations {
+  std::string Description;
+  std::string Type;
+  std::string Format;
+  std::shared_ptr<openapi::Items> Items;
+  std::string CollectionFormat;
+  yaml::Value Default;
+};
+
+struct Parameter : public Validations, public yaml::Marshaler {
+  std::string Name;
+  std::string In;
+  std::string Description;
+  bool Required = false;
+  SchemaPtr Schema;
+  std::string Type;
+  std::string Format;
+  bool AllowEmptyValue = false;
+  std::shared_ptr<openapi::Items> Items;
+  std::string CollectionFormat;
+  yaml::Value Default;
+  openapi::Extensions Extensions;
+
+  base::Result<yaml::Value> MarshalYAML() const override;
+  base::Result<std::string> MarshalJSON() const;
+};
+using ParameterPtr = std::shared_ptr<Parameter>;
+
+struct Response : public yaml::Marshaler {
+  std::string Description;
+  SchemaPtr Schema;
+  std::map<std::string, Header> Headers;
+  std::string Ref;
+  openapi::Extensions Extensions;
+
+  base::Result<yaml::Value> MarshalYAML() const override;
+  base::Result<std::string> MarshalJSON() const;
+};
+using ResponsePtr = std::shared_ptr<Response>;
+
+struct Operation : public yaml::Marshaler {
+  std::vector<std::string> Tags;
+  std::string Summary;
+  std::string Description;
+  std::shared_ptr<openapi::ExternalDocs> ExternalDocs;
+  std::string OperationID;
+  std::vector<std::string> Consumes;
+  std::vector<std::string> Produces;
+  std::vector<ParameterPtr> Parameters;
+  std::map<std::string, ResponsePtr> Responses;
+  std::vector<std::string> Schemes;
+  bool Deprecated = false;
+  std::vector<std::map<std::string, std::vector<std::string>>> Security;
+  openapi::Extensions Extensions;
+
+  base::Result<yaml::Value> MarshalYAML() const override;
+  base::Result<std::string> MarshalJSON() const;
+};
+using OperationPtr = std::shared_ptr<Operation>;
+
+struct Path : public yaml::Marshaler {
+  std::string Ref;
+  OperationPtr Get, Put, Post, Delete, Options, Head, Patch;
+  std::vector<ParameterPtr> Parameters;
+  openapi::Extensions Extensions;
+
+  base::Result<yaml::Value> MarshalYAML() const override;
+  base::Result<std::string> MarshalJSON() const;
+};
+using PathPtr = std::shared_ptr<Path>;
+
+struct Info : public yaml::Marshaler {
+  std::string Title;
+  std::string Description;
+  std::string TermsOfService;
+  // Into the design model; written with every key, empty texts included.
+  const dsl::expr::ContactExpr* Contact = nullptr;
+  const dsl::expr::LicenseExpr* License = nullptr;
+  std::string Version;
+  openapi::Extensions Extensions;
+
+  base::Result<yaml::Value> MarshalYAML() const override;
+  base::Result<std::string> MarshalJSON() const;
+};
+
+struct SecurityDefinition : public yaml::Marshaler {
+  std::string Type;
+  std::string Description;
+  std::string Name;
+  std::string In;
+  std::string Flow;
+  std::string AuthorizationURL;
+  std::string TokenURL;
+  std::map<std::string, std::string> Scopes;
+  openapi::Extensions Extensions;
+
+  base::Result<yaml::Value> MarshalYAML() const override;
+  base::Result<std::string> MarshalJSON() const;
+};
+using SecurityDefinitionPtr = std::shared_ptr<SecurityDefinition>;
+
+struct Tag : public yaml::Marshaler {
+  std::string Name;
+  std::string Description;
+  std::shared_ptr<openapi::ExternalDocs> ExternalDocs;
+  openapi::Extensions Extensions;
+
+  base::Result<yaml::Value> MarshalYAML() const override;
+  base::Result<std::string> MarshalJSON() const;
+};
+using TagPtr = std::shared_ptr<Tag>;
+
+// An entry of the document's paths: a path item, or an extension value put
+// beside the path items.
+using PathsEntry = std::variant<PathPtr, yaml::Value>;
+
+// The document.
+struct V2 {
+  std::string Swagger;
+  std::shared_ptr<openapi::Info> Info;
+  std::string Host;
+  std::string BasePath;
+  std::vector<std::string> Schemes;
+  std::vector<std::string> Consumes;
+  std::vector<std::string> Produces;
+  std::map<std::string, PathsEntry> Paths;
+  std::map<std::string, SchemaPtr> Definitions;
+  std::map<std::string, ParameterPtr> Parameters;
+  std::map<std::string, ResponsePtr> Responses;
+  std::map<std::string, SecurityDefinitionPtr> SecurityDefinitions;
+  std::vector<TagPtr> Tags;
+  std::shared_ptr<openapi::ExternalDocs> ExternalDocs;
+};
+
+// The value the YAML writer writes for the document: a record of its
+// fields, with the hooked records inside it as Marshaler values.
+yaml::Value ToYAMLValue(const V2& doc);
+// The document's YAML text.
+base::Result<std::string> MarshalYAML(const V2& doc);
+// The document's JSON text (fields in declared order, maps sorted).
+base::Result<std::string> MarshalJSON(const V2& doc);
+
+// The written value of a twin record (the record's fields) with extensions
+// merged in: the twin itself without extensions; otherwise the twin's YAML
+// text read back as a map, with every extension entry set into it.
+base::Result<yaml::Value> marshalYAML(const yaml::Value& twin, const Extensions& extensions);
+// The same for JSON: the twin's JSON text, or with extensions the decoded
+// object with the entries added, encoded again with its keys sorted.
+base::Result<std::string> marshalJSON(const yaml::Value& twin, const Extensions& extensions);
+
+}  // namespace quorvel::pellion::codegen::openapi

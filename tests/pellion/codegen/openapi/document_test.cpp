@@ -1,0 +1,444 @@
+// The document of designs built in code: the whole YAML text of one design
+// against a reviewed file, the edge cases of paths, operations, parameters
+// and key order, and the written text read back by go-yaml v2.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "model_fixture.h"
+#include "platform/yaml/emit.h"
+
+namespace quorvel::pellion::codegen::openapi::testing {
+namespace {
+
+const std::string kGolden = std::string(QUORVEL_SOURCE_DIR) + "/tests/pellion/codegen/openapi/testdata/users.yaml";
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream f(path);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+// Users: a self-referring schema, an endpoint with two routes, a query
+// endpoint with every simple type, a body, response headers, an API error,
+// and one operation extension.
+void UsersDesign() {
+  RootExpr& root = Root();
+  root.Project->Name = "demo";
+  root.Project->Description = "Users of the demo";
+  root.Project->Version = "1.0";
+  root.Project->Contact = New<ContactExpr>();
+  root.Project->Contact->Name = "Team";
+  root.Project->Contact->Email = "team@example.com";
+  root.API->HTTP->Path = "/api";
+
+  Object* userObj = Obj({
+      {"id", Req(Att(&Int, "identifier"), "id")},
+      {"name", Att(&String, "full name")},
+      {"age", Att(&Int32)},
+      {"tags", Att(New<Array>(Att(&String)))},
+      {"createdAt", Att(&Time)},
+  });
+  SchemaExpr* user = root.AddSchema("User", Att(userObj));
+  userObj->Set("best", Att(user, "best friend"));
+
+  ServiceExpr* svc = root.AddService("user");
+  HTTPServiceExpr* hs = Bind(svc, "user", "/users");
+
+  MethodExpr* get = Method(svc, "getUser", Obj({{"Id", Req(Att(&Int, "user id"), "Id")}}), user, "Reads one user");
+  HTTPEndpointExpr* ge = Endpoint(hs, get, "GET", "/{Id}");
+  ge->AddRoute("GET", "/by-id/{Id}");
+  Params(ge, {"Id"});
+  Response(ge, 200);
+  Response(ge, 404);
+
+  auto* ids = New<Array>(Att(&Int));
+  MethodExpr* search = Method(svc, "search",
+                              Obj({{"q", Att(&String, "query text")},
+                                   {"limit", Att(&Int32)},
+                                   {"ids", Att(ids)},
+                                   {"at", Att(&Time)},
+                                   {"flag", Att(&Boolean)},
+                                   {"score", Att(&Float64)},
+                                   {"raw", Att(&Bytes)},
+                                   {"n", Att(&UInt)},
+                                   {"a10", Att(&String)},
+                                   {"a9", Att(&String)}}),
+                              nullptr, "Searches users");
+  HTTPEndpointExpr* se = Endpoint(hs, search, "GET", "/search");
+  Params(se, {"q", "limit", "ids", "at", "flag", "score", "raw", "n", "a10", "a9"});
+  HTTPResponseExpr* sr = Response(se, 200, "matches");
+  sr->Headers = NewMappedAttributeExpr(Att(Obj({{"total:X-Total", Att(&Int64, "total count")}})));
+
+  MethodExpr* create = Method(svc, "createUser",
+                              Obj({{"name", Req(Att(&String, "full name"), "name")}, {"email", Att(&String)}}),
+                              user, "Creates a user");
+  create->Meta = Meta({{"swagger:extension:x-rate-limit", {"5"}}});
+  HTTPEndpointExpr* ce = Endpoint(hs, create, "POST", "");
+  Response(ce, 201);
+}
+
+TEST_F(DesignTest, UsersDocumentAsReviewed) {
+  auto doc = Build(UsersDesign);
+  ASSERT_NE(doc, nullptr);
+  const std::string got = Yaml(*doc);
+  if (std::getenv("QUORVEL_UPDATE_GOLDEN") != nullptr) {
+    std::ofstream(kGolden) << got;
+  }
+  EXPECT_EQ(got, ReadFile(kGolden));
+}
+
+// ---- The written text read back by go-yaml v2 ----------------------------
+
+// The value the writer writes, every record replaced by its written value,
+// numbers that are whole written as integers (as YAML reads them back).
+yaml::Value Resolve(const yaml::Value& v) {
+  switch (v.kind()) {
+    case yaml::Value::Kind::Marshaler: {
+      auto m = v.AsMarshaler().MarshalYAML();
+      EXPECT_TRUE(m.ok());
+      return m.ok() ? Resolve(*m) : yaml::Value();
+    }
+    case yaml::Value::Kind::List: {
+      yaml::List l;
+      for (const auto& e : v.AsList()) l.push_back(Resolve(e));
+      return yaml::Value(std::move(l));
+    }
+    case yaml::Value::Kind::Map: {
+      yaml::Map m;
+      for (const auto& [k, e] : v.AsMap().entries()) m.Set(k, Resolve(e));
+      return yaml::Value(std::move(m));
+    }
+    case yaml::Value::Kind::Float: {
+      double f = v.AsFloat();
+      if (f == static_cast<double>(static_cast<long long>(f))) return yaml::Value(static_cast<long long>(f));
+      return v;
+    }
+    default: return v;
+  }
+}
+
+std::vector<std::string> ReadWithGoYaml(const std::vector<std::string>& docs) {
+  std::string in = std::string(QUORVEL_BINARY_DIR) + "/oracle/openapi-yaml-input.json";
+  std::ofstream(in) << nlohmann::json(docs).dump();
+  std::string cmd = std::string(QUORVEL_BINARY_DIR) + "/oracle/yaml read < " + in;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (p == nullptr) return {};
+  std::string out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  pclose(p);
+  return nlohmann::json::parse(out).get<std::vector<std::string>>();
+}
+
+TEST_F(DesignTest, WrittenDocumentReadsBackAsItsRecords) {
+  std::vector<std::string> texts, want;
+  auto add = [&](const V2& doc) {
+    texts.push_back(Yaml(doc));
+    want.push_back(yaml::Dump(Resolve(ToYAMLValue(doc))));
+  };
+  add(*Build(UsersDesign));
+  // With extensions everywhere: the records read back into maps.
+  add(*Build([] {
+    UsersDesign();
+    Root().API->Meta = Meta({{"swagger:extension:x-logo", {R"({"url":"logo.png","alt":"2.0"})"}},
+                             {"swagger:tag:users", {""}},
+                             {"swagger:tag:users:desc", {"用户"}},
+                             {"swagger:tag:users:extension:x-order", {"1.5"}}});
+    HTTPServiceExpr* hs = Root().API->HTTP->Services[0];
+    hs->Meta = Meta({{"swagger:extension:x-group", {"true"}}});
+    hs->HTTPEndpoints[0]->Meta = Meta({{"swagger:extension:x-path", {"null"}}});
+  }));
+  const auto got = ReadWithGoYaml(texts);
+  ASSERT_EQ(got.size(), want.size()) << "go-yaml reader failed";
+  for (size_t i = 0; i < got.size(); ++i) {
+    SCOPED_TRACE(texts[i]);
+    EXPECT_EQ(got[i], want[i]);
+  }
+}
+
+// ---- Edge cases -----------------------------------------------------------
+
+TEST_F(DesignTest, DesignWithoutRoutes) {
+  auto doc = Build([] {
+    Root().Project->Version = "1.0";
+    Root().Project->Description = "nothing";
+  });
+  EXPECT_EQ(Yaml(*doc),
+            "swagger: \"2.0\"\n"
+            "info:\n"
+            "  title: \"\"\n"
+            "  description: nothing\n"
+            "  version: \"1.0\"\n"
+            "consumes:\n- application/json\n- application/xml\n"
+            "produces:\n- application/json\n- application/xml\n"
+            "paths: {}\n");
+}
+
+TEST_F(DesignTest, NullRootGivesNoDocument) { EXPECT_EQ(NewV2(nullptr), nullptr); }
+
+TEST_F(DesignTest, OperationIdsPathKeysAndMethods) {
+  auto doc = Build([] {
+    ServiceExpr* svc = Root().AddService("user");
+    Root().API->HTTP->Path = "/api/{tenant}";
+    HTTPServiceExpr* hs = Bind(svc, "user", "/users");
+    MethodExpr* get = Method(svc, "getUser", Obj({}), nullptr);
+    HTTPEndpointExpr* e = Endpoint(hs, get, "GET", "/a");
+    e->AddRoute("GET", "/b");
+    e->AddRoute("TRACE", "/c");
+    MethodExpr* other = Method(svc, "other", Obj({}), nullptr);
+    Endpoint(hs, other, "GET", "/b");
+    MethodExpr* root = Method(svc, "root", Obj({}), nullptr);
+    Endpoint(hs, root, "DELETE", "");
+  });
+  struct Case {
+    std::string key;
+    std::string method;
+    std::string operationID;  // "" for no operation
+  };
+  const Case cases[] = {
+      {"/users/a", "get", "user#getUser"},
+      // The later endpoint's operation replaces the earlier one.
+      {"/users/b", "get", "user#other"},
+      {"/users/c", "get", ""},
+      {"/users", "delete", "user#root"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    ASSERT_EQ(doc->Paths.count(c.key), 1u);
+    PathPtr p = std::get<PathPtr>(doc->Paths.at(c.key));
+    OperationPtr op = c.method == "get" ? p->Get : p->Delete;
+    if (c.operationID.empty()) {
+      EXPECT_EQ(op, nullptr);
+    } else {
+      ASSERT_NE(op, nullptr);
+      EXPECT_EQ(op->OperationID, c.operationID);
+    }
+  }
+  EXPECT_EQ(doc->BasePath, "/api/{tenant}");
+  // The second route of getUser, before it was replaced, was numbered.
+  doc = Build([] {
+    ServiceExpr* svc = Root().AddService("user");
+    HTTPServiceExpr* hs = Bind(svc, "user", "/users");
+    HTTPEndpointExpr* e = Endpoint(hs, Method(svc, "getUser", Obj({}), nullptr), "GET", "/a");
+    e->AddRoute("POST", "/a");
+  });
+  PathPtr p = std::get<PathPtr>(doc->Paths.at("/users/a"));
+  ASSERT_NE(p->Post, nullptr);
+  EXPECT_EQ(p->Get->OperationID, "user#getUser");
+  EXPECT_EQ(p->Post->OperationID, "user#getUser#1");
+}
+
+TEST_F(DesignTest, ParameterTypeMapping) {
+  auto doc = Build(UsersDesign);
+  PathPtr p = std::get<PathPtr>(doc->Paths.at("/users/search"));
+  ASSERT_NE(p->Get, nullptr);
+  struct Case {
+    std::string name, type, format, items;
+  };
+  const Case cases[] = {
+      {"q", "string", "", ""},      {"limit", "integer", "int32", ""}, {"ids", "array", "", "int"},
+      {"at", "datetime", "", ""},   {"flag", "boolean", "", ""},       {"score", "number", "double", ""},
+      {"raw", "string", "byte", ""}, {"n", "integer", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ParameterPtr found;
+    for (const auto& prm : p->Get->Parameters) {
+      if (prm->Name == c.name) found = prm;
+    }
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->In, "query");
+    EXPECT_FALSE(found->Required);
+    EXPECT_EQ(found->Type, c.type);
+    EXPECT_EQ(found->Format, c.format);
+    if (c.items.empty()) {
+      EXPECT_EQ(found->Items, nullptr);
+    } else {
+      ASSERT_NE(found->Items, nullptr);
+      EXPECT_EQ(found->Items->Type, c.items);
+      EXPECT_EQ(found->CollectionFormat, "multi");
+    }
+  }
+  // A required path parameter loses the format of its type.
+  PathPtr byId = std::get<PathPtr>(doc->Paths.at("/users/{Id}"));
+  ASSERT_EQ(byId->Get->Parameters.size(), 1u);
+  EXPECT_EQ(byId->Get->Parameters[0]->In, "path");
+  EXPECT_TRUE(byId->Get->Parameters[0]->Required);
+  EXPECT_EQ(byId->Get->Parameters[0]->Type, "integer");
+}
+
+TEST_F(DesignTest, NaturalKeyOrder) {
+  const std::string text = Yaml(*Build(UsersDesign));
+  struct Case {
+    std::string before, after;
+  };
+  const Case cases[] = {
+      {"  /users/{Id}:\n", "  /users/search:\n"},
+      {"      - name: a10\n", "      - name: a9\n"},  // parameters keep their order
+      {"        \"200\":\n", "        \"404\":\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before + c.after);
+    size_t a = text.find(c.before), b = text.find(c.after);
+    ASSERT_NE(a, std::string::npos);
+    ASSERT_NE(b, std::string::npos);
+    EXPECT_LT(a, b);
+  }
+  // Map keys a9 before a10.
+  V2 doc;
+  doc.Swagger = "2.0";
+  for (const char* k : {"/a10", "/a9", "/b"}) doc.Paths[k] = std::make_shared<Path>();
+  EXPECT_EQ(Yaml(doc), "swagger: \"2.0\"\npaths:\n  /a9: {}\n  /a10: {}\n  /b: {}\n");
+}
+
+TEST_F(DesignTest, HiddenPartsAndAbsoluteRoutes) {
+  struct Case {
+    std::string name;
+    bool hideService, hideMethod, hideEndpoint;
+    std::vector<std::string> keys;
+    std::string basePath;
+  };
+  const Case cases[] = {
+      {"all shown", false, false, false, {"/api/b/{x}", "/api/users/hidden", "/users/x"}, ""},
+      // The hidden service's absolute route no longer counts.
+      {"service hidden", true, false, false, {"/b/{x}"}, "/api"},
+      {"method hidden", false, true, false, {"/api/b/{x}", "/users/x"}, ""},
+      {"endpoint hidden", false, false, true, {"/api/b/{x}", "/users/x"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto doc = Build([&] {
+      Root().API->HTTP->Path = "/api";
+      ServiceExpr* a = Root().AddService("a");
+      HTTPServiceExpr* ha = Bind(a, "a", "/users");
+      if (c.hideService) ha->Meta = Meta({{"swagger:generate", {"false"}}});
+      Endpoint(ha, Method(a, "m", Obj({}), nullptr), "GET", "//users/x");
+      MethodExpr* h = Method(a, "h", Obj({}), nullptr);
+      if (c.hideMethod) h->Meta = Meta({{"swagger:generate", {"false", "true"}}});
+      HTTPEndpointExpr* he = Endpoint(ha, h, "GET", "/hidden");
+      if (c.hideEndpoint) he->Meta = Meta({{"swagger:generate", {"false"}}});
+      ServiceExpr* b = Root().AddService("b");
+      HTTPServiceExpr* hb = Bind(b, "b", "/b");
+      Endpoint(hb, Method(b, "n", Obj({{"x", Att(&String)}}), nullptr), "GET", "/{x}");
+    });
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : doc->Paths) keys.push_back(k);
+    EXPECT_EQ(keys, c.keys);
+    EXPECT_EQ(doc->BasePath, c.basePath);
+  }
+}
+
+TEST_F(DesignTest, TagsAndExtensionsFromMeta) {
+  auto doc = Build([] {
+    Root().API->Meta = Meta({
+        {"swagger:tag:b", {}},
+        {"swagger:tag:a", {"x"}},
+        {"swagger:tag:a:desc", {"first"}},
+        {"swagger:tag:a:url", {"https://a.example"}},
+        {"swagger:tag:a:extension:x-t", {"[1,2]"}},
+        {"swagger:extension:x-logo", {"5"}},
+        {"swagger:extension:x-text", {"abc"}},
+        {"swagger:extension:x-a:b", {"1"}},
+        {"swagger:extension:y", {"1"}},
+        {"swagger:extension:x-none", {}},
+    });
+    ServiceExpr* svc = Root().AddService("user");
+    HTTPServiceExpr* hs = Bind(svc, "user", "/u");
+    hs->Meta = Meta({{"swagger:tag:svc", {"1"}}});
+    HTTPEndpointExpr* e = Endpoint(hs, Method(svc, "m", Obj({}), nullptr), "GET", "");
+    e->Meta = Meta({{"swagger:tag:ep", {"1"}}, {"swagger:tag:svc", {"1"}}});
+  });
+  ASSERT_EQ(doc->Tags.size(), 2u);
+  EXPECT_EQ(doc->Tags[0]->Name, "a");
+  EXPECT_EQ(doc->Tags[0]->Description, "first");
+  ASSERT_NE(doc->Tags[0]->ExternalDocs, nullptr);
+  EXPECT_EQ(doc->Tags[0]->ExternalDocs->URL, "https://a.example");
+  EXPECT_EQ(doc->Tags[1]->Name, "b");
+  EXPECT_EQ(doc->Tags[1]->ExternalDocs, nullptr);
+
+  const Extensions& ext = doc->Info->Extensions;
+  EXPECT_EQ(yaml::Dump(ext.at("x-logo")), "float:5");
+  EXPECT_EQ(yaml::Dump(ext.at("x-text")), "str:\"abc\"");
+  EXPECT_EQ(ext.size(), 2u);
+  // Operation tags: the HTTP service's then the endpoint's, a repeat kept.
+  OperationPtr op = std::get<PathPtr>(doc->Paths.at("/u"))->Get;
+  EXPECT_EQ(op->Tags, (std::vector<std::string>{"svc", "ep", "svc"}));
+
+  const std::string text = Yaml(*doc);
+  // With an extension the record's keys come in natural order.
+  EXPECT_NE(text.find("info:\n  title: \"\"\n  version: \"\"\n  x-logo: 5\n  x-text: abc\n"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("tags:\n- description: first\n  externalDocs:\n    url: https://a.example\n  name: a\n  x-t:\n"
+                      "  - 1\n  - 2\n- name: b\n"),
+            std::string::npos)
+      << text;
+}
+
+TEST_F(DesignTest, InfoKeyOrderWithAndWithoutExtensions) {
+  ContactExpr contact;
+  contact.Name = "Ann";
+  LicenseExpr license;
+  V2 doc;
+  doc.Info = std::make_shared<Info>();
+  doc.Info->Title = "T";
+  doc.Info->Description = "D";
+  doc.Info->Contact = &contact;
+  doc.Info->License = &license;
+  doc.Info->Version = "2";
+  EXPECT_EQ(Yaml(doc),
+            "info:\n  title: T\n  description: D\n  contact:\n    name: Ann\n    email: \"\"\n    home: \"\"\n"
+            "  license:\n    name: \"\"\n    url: \"\"\n  version: \"2\"\npaths: {}\n");
+  doc.Info->Extensions["x-logo"] = yaml::Value("l");
+  doc.Info->Extensions["title"] = yaml::Value("replaced");
+  EXPECT_EQ(Yaml(doc),
+            "info:\n  contact:\n    email: \"\"\n    home: \"\"\n    name: Ann\n  description: D\n"
+            "  license:\n    name: \"\"\n    url: \"\"\n  title: replaced\n  version: \"2\"\n  x-logo: l\npaths: {}\n");
+}
+
+TEST_F(DesignTest, OperationExtensionOrdersEverythingBelowIt) {
+  auto op = std::make_shared<Operation>();
+  auto prm = std::make_shared<Parameter>();
+  prm->Name = "q";
+  prm->In = "query";
+  prm->Type = "string";
+  prm->Description = "d";
+  op->Parameters.push_back(prm);
+  auto path = std::make_shared<Path>();
+  path->Post = op;
+  V2 doc;
+  doc.Paths["/p"] = path;
+  EXPECT_EQ(Yaml(doc),
+            "paths:\n  /p:\n    post:\n      parameters:\n      - name: q\n        in: query\n        description: d\n"
+            "        required: false\n        type: string\n");
+  op->Extensions["x-a"] = yaml::Value(true);
+  EXPECT_EQ(Yaml(doc),
+            "paths:\n  /p:\n    post:\n      parameters:\n      - description: d\n        in: query\n        name: q\n"
+            "        required: false\n        type: string\n      x-a: true\n");
+}
+
+TEST_F(DesignTest, BuildingTwiceGivesTheSameDefinitions) {
+  auto first = Build(UsersDesign);
+  std::vector<std::string> names;
+  for (const auto& [k, v] : first->Definitions) names.push_back(k);
+  const std::string text = Yaml(*first);
+  auto second = Build(UsersDesign);
+  std::vector<std::string> again;
+  for (const auto& [k, v] : second->Definitions) again.push_back(k);
+  EXPECT_EQ(names, again);
+  EXPECT_EQ(Yaml(*second), text);
+  // A design without types leaves nothing from the earlier one.
+  auto empty = Build([] {});
+  EXPECT_TRUE(empty->Definitions.empty());
+  EXPECT_TRUE(Definitions().empty());
+}
+
+}  // namespace
+}  // namespace quorvel::pellion::codegen::openapi::testing
