@@ -299,6 +299,40 @@ TEST_F(DesignTest, NaturalKeyOrder) {
   EXPECT_EQ(Yaml(doc), "swagger: \"2.0\"\npaths:\n  /a9: {}\n  /a10: {}\n  /b: {}\n");
 }
 
+TEST_F(DesignTest, ErrorResponses) {
+  auto doc = Build([] {
+    auto* conflict = New<ErrorExpr>("conflict", Att(&String));
+    Root().Errors.push_back(conflict);
+    auto* apiErr = New<HTTPErrorExpr>();
+    apiErr->Name = "conflict";
+    apiErr->Response = New<HTTPResponseExpr>();
+    apiErr->Response->StatusCode = 409;
+    apiErr->Response->Parent = &Root();
+    Root().API->HTTP->Errors.push_back(apiErr);
+    ServiceExpr* users = Root().AddService("users");
+    HTTPServiceExpr* hs = Bind(users, "user", "/users");
+    MethodExpr* m = Method(users, "createUser", Obj({{"name", Att(&String)}}), nullptr);
+    m->Errors.push_back(conflict);
+    HTTPEndpointExpr* e = Endpoint(hs, m, "POST", "");
+    Response(e, 201);
+    Response(e, 409, "declared");
+  });
+  ASSERT_EQ(doc->Responses.count("conflict"), 1u);
+  EXPECT_EQ(doc->Responses.at("conflict")->Description, "Conflict response.");
+  OperationPtr op = std::get<PathPtr>(doc->Paths.at("/users"))->Post;
+  ASSERT_NE(op, nullptr);
+  std::vector<std::string> codes;
+  for (const auto& [k, v] : op->Responses) codes.push_back(k);
+  EXPECT_EQ(codes, (std::vector<std::string>{"201", "409"}));
+  // The endpoint's error replaces the declared response of its code.
+  ResponsePtr r = op->Responses.at("409");
+  EXPECT_EQ(r->Description, "Conflict response.");
+  ASSERT_NE(r->Schema, nullptr);
+  EXPECT_EQ(r->Schema->Type, "string");
+  const std::string text = Yaml(*doc);
+  EXPECT_NE(text.find("responses:\n  conflict:\n    description: Conflict response.\n"), std::string::npos) << text;
+}
+
 TEST_F(DesignTest, HiddenPartsAndAbsoluteRoutes) {
   struct Case {
     std::string name;
