@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "codegen/funcs.h"
 #include "codegen/naming.h"
 
 namespace quorvel::codegen::golang::section {
@@ -18,14 +17,11 @@ namespace {
 
 namespace tmpl = platform::tmpl;
 
+// Written the way every file section is written: base functions added,
+// parsed and executed.
 std::string Render(const SectionTemplate& s) {
-  auto t = tmpl::Template::Parse(s.Name, s.Source, TemplateFuncs());
-  if (!t.ok()) {
-    ADD_FAILURE() << t.error().message;
-    return "";
-  }
   std::string out;
-  auto st = t->Execute(s.Data, out);
+  auto st = s.Write(out);
   EXPECT_TRUE(st.ok()) << (st.ok() ? "" : st.error().message);
   return out;
 }
