@@ -221,3 +221,34 @@ TEST_F(ReaderTest, DottedKeysAreFoundWhole) {
 
 }  // namespace
 }  // namespace quorvel::platform::config
+
+namespace quorvel::platform::config {
+namespace {
+
+TEST(ParseConfig, DeepInputIsRefusedNotOverflowed) {
+  struct Case {
+    std::string ext, text, message;
+  };
+  const Case cases[] = {
+      {"json", "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}", "json: exceeded max depth of 1000"},
+      {"yaml", "a: " + std::string(100000, '['), "yaml: exceeded max depth of 1000"},
+      {"properties", [] {
+         std::string k = "a";
+         for (int i = 0; i < 5000; ++i) k += ".a";
+         return k + "=1\n";
+       }(),
+       "properties: line 1: key nested too deeply"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ext);
+    auto r = ParseConfig(c.ext, c.text);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().message, c.message);
+  }
+  auto hcl = ParseConfig("hcl", "a = " + std::string(5000, '['));
+  ASSERT_FALSE(hcl.ok());
+  EXPECT_EQ(hcl.error().message, "hcl: At 1:1004: nesting too deep");
+}
+
+}  // namespace
+}  // namespace quorvel::platform::config
