@@ -104,7 +104,7 @@ TEST_F(ReaderTest, ParseErrorsAreWrapped) {
     EXPECT_EQ(s.error().message, c.message);
   }
   // The other formats say what is wrong in their own words, behind the prefix.
-  for (const std::string& f : {"e.json", "f.toml", "g.hcl", "h.properties"}) {
+  for (std::string f : {"e.json", "f.toml", "g.hcl", "h.properties"}) {
     SCOPED_TRACE(f);
     Write(f, f == "h.properties" ? "a=\\u12" : "a = [1,\n");
     Reader r(dir(), f.substr(0, 1));
