@@ -4,6 +4,8 @@
 #include <exception>
 
 #include "cmd/cmd.h"
+#include "codegen/golang/goify.h"
+#include "codegen/naming.h"
 #include "dsl/engine/engine.h"
 #include "dsl/expr/root.h"
 #include "platform/base/result.h"
@@ -14,8 +16,12 @@ void StartUp() {
   using namespace quorvel;
   // The evaluation context.
   dsl::engine::Reset();
+  // The naming helpers' tables.
+  codegen::InitNamingTables();
   // The design model: the route wildcard pattern and the root's API record.
   dsl::expr::InitDesignModel();
+  // Go naming: the reserved words.
+  codegen::golang::InitReservedGo();
   // The command layer.
   cmd::GenCmd() = cmd::NewGenCmd();
   cmd::HttpCmd() = cmd::NewHttpCmd();
