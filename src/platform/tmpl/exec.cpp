@@ -63,6 +63,7 @@ class State {
   struct Var {
     Value v;
     bool missing = true;
+    bool boxed = false;  // a range element, named "interface {}" in errors
   };
 
   [[noreturn]] void Errorf(const std::string& msg) {
@@ -95,6 +96,7 @@ class State {
 
   void SetVar(int slot, const Value* v) {
     Var& var = vars_[static_cast<size_t>(slot)];
+    var.boxed = false;
     if (v == &kMissing) {
       var.v = Value();
       var.missing = true;
@@ -183,11 +185,13 @@ class State {
               Var& var = vars_[static_cast<size_t>(elemSlot)];
               var.v = list[i];
               var.missing = false;
+              var.boxed = true;
             }
             if (indexSlot >= 0) {
               Var& var = vars_[static_cast<size_t>(indexSlot)];
               var.v = Value(static_cast<int64_t>(i));
               var.missing = false;
+              var.boxed = false;
             }
             Walk(&list[i], r->list);
           }
@@ -202,11 +206,13 @@ class State {
               Var& var = vars_[static_cast<size_t>(elemSlot)];
               var.v = elem;
               var.missing = false;
+              var.boxed = true;
             }
             if (indexSlot >= 0) {
               Var& var = vars_[static_cast<size_t>(indexSlot)];
               var.v = Value(key);
               var.missing = false;
+              var.boxed = false;
             }
             Walk(&elem, r->list);
           }
@@ -314,7 +320,8 @@ class State {
       NotAFunction(args, final);
       return value;
     }
-    return EvalFieldChain(dot, value, false, v, std::span<const std::string>(v->idents).subspan(1), args, final, scratch);
+    bool boxed = vars_[static_cast<size_t>(v->slot)].boxed;
+    return EvalFieldChain(dot, value, boxed, v, std::span<const std::string>(v->idents).subspan(1), args, final, scratch);
   }
 
   const Value* EvalFieldChain(const Value* dot, const Value* recv, bool boxed, const Node* node,
