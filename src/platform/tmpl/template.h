@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -59,6 +60,11 @@ class Value {
   Value(List l);
   Value(Map m);
   Value(std::shared_ptr<const Record> r);
+  // Any other integer type (size_t, long long, ...) as an int64.
+  template <typename T>
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, int> &&
+             !std::is_same_v<T, int64_t>)
+  Value(T i) : Value(static_cast<int64_t>(i)) {}
 
   Kind kind() const;
   // Accessors; calling the wrong one is an InternalError.

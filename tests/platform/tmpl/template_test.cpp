@@ -73,6 +73,8 @@ TEST(Template, ValueKindsAndTruth) {
       {Value(true), Value::Kind::Bool, true, "true"},
       {Value(0), Value::Kind::Int, false, "0"},
       {Value(int64_t{-7}), Value::Kind::Int, true, "-7"},
+      {Value(size_t{3}), Value::Kind::Int, true, "3"},
+      {Value(-5LL), Value::Kind::Int, true, "-5"},
       {Value(2.5), Value::Kind::Float, true, "2.5"},
       {Value(1e21), Value::Kind::Float, true, "1e+21"},
       {Value(""), Value::Kind::String, false, ""},
