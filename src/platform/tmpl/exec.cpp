@@ -233,8 +233,12 @@ class State {
       const Value* r = EvalCommand(dot, c, v, tmp);
       // Keep a function result alive where the caller can see it; values
       // that point into it stay valid because its content is shared.
-      scratch = std::move(tmp);
-      if (r == &tmp) r = &scratch;
+      if (r == &tmp) {
+        scratch = std::move(tmp);
+        r = &scratch;
+      } else if (tmp.kind() != Value::Kind::Nil) {
+        scratch = std::move(tmp);
+      }
       // A nil interface value becomes the invalid value, as Go unpacks it.
       if (r->kind() == Value::Kind::Nil) r = &kMissing;
       v = r;
