@@ -428,6 +428,10 @@ class State {
       scratch = std::move(result);
       return &scratch;
     }
+    if (const auto* fixed = fn->target<detail::ArityFunc>(); fixed && fixed->arity != numIn) {
+      Errorf("wrong number of args for " + name + ": want " + std::to_string(fixed->arity) + " got " +
+             std::to_string(numIn));
+    }
     size_t base = argStack_.size();
     for (const Node* arg : rest) {
       Value sc;

@@ -27,6 +27,21 @@ using Map = std::map<std::string, Value>;
 using Func = std::function<base::Result<Value>(std::span<const Value> args)>;
 using FuncMap = std::map<std::string, Func>;
 
+namespace detail {
+// The callable that FixedArity wraps; the engine recognises it.
+struct ArityFunc {
+  size_t arity;
+  Func f;
+  base::Result<Value> operator()(std::span<const Value> args) const;
+};
+}  // namespace detail
+
+// A function (or method) taking exactly n arguments. The engine checks the
+// count before evaluating the arguments and fails as Go does ("wrong number
+// of args for NAME: want N got M"); functions without a declared arity get
+// whatever the template passes.
+Func FixedArity(size_t n, Func f);
+
 // A record: named fields in declared order (printed as Go prints a struct:
 // {a b}) and named methods, reached as .Field and .Method args.
 class Record {

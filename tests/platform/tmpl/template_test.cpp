@@ -109,3 +109,22 @@ TEST(Template, ExecuteAppendsAndKeepsPartialOutput) {
 
 }  // namespace
 }  // namespace quorvel::platform::tmpl
+
+namespace quorvel::platform::tmpl {
+namespace {
+
+// Called outside a template, a fixed-arity function still refuses a wrong
+// argument count instead of reading past its arguments.
+TEST(Template, FixedArityGuardsDirectCalls) {
+  Func f = FixedArity(1, [](std::span<const Value> a) -> base::Result<Value> { return a[0]; });
+  Value one[] = {Value(1)};
+  auto ok = f(one);
+  ASSERT_TRUE(ok.ok());
+  EXPECT_EQ(ok->AsInt(), 1);
+  auto bad = f({});
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error().message, "wrong number of args: want 1 got 0");
+}
+
+}  // namespace
+}  // namespace quorvel::platform::tmpl
