@@ -81,15 +81,6 @@ class State {
     size_t col = lastNl == std::string_view::npos ? pos : pos - lastNl - 1;
     std::string ctx;
     WriteNode(ctx, at_);
-    if (ctx.size() > 20) {
-      // The first twenty runes, then an ellipsis.
-      size_t i = 0;
-      for (int n = 0; n < 20 && i < ctx.size(); n++) {
-        i++;
-        while (i < ctx.size() && (static_cast<unsigned char>(ctx[i]) & 0xC0) == 0x80) i++;
-      }
-      ctx = ctx.substr(0, i) + "...";
-    }
     throw ExecError{"template: " + tree_.name + ":" + std::to_string(line) + ":" + std::to_string(col) +
                     ": executing " + gostr::Quote(tree_.name) + " at <" + ctx + ">: " + msg};
   }
