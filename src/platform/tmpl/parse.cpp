@@ -2,7 +2,6 @@
 // list of items (stopping at the first lexical error, which becomes the last
 // item); the parser walks that list with a small look-ahead.
 #include <algorithm>
-#include <cerrno>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -1102,7 +1101,6 @@ class Parser {
       bool between = k > 0 && isDigit(text[k - 1]) && k + 1 < text.size() && isDigit(text[k + 1]);
       if (!(afterPrefix || between)) badUnderscore = true;
     }
-    errno = 0;
     char* end = nullptr;
     double d = std::strtod(clean.c_str(), &end);
     if (badUnderscore || clean.empty() || end != clean.c_str() + clean.size() || std::isinf(d)) {
