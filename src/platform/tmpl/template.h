@@ -1,5 +1,21 @@
 // A text-template engine with the syntax and semantics of Go's text/template
 // (the subset this program's templates use), over a dynamic value type.
+//
+// Offered: text and actions, {{- and -}} trim markers, comments, fields and
+// map keys in chains (.a.b, $x.a, $.a, (pipeline).a), variables ($x := ...,
+// $x = ..., range $i, $x := ...), if / else if / else, range over lists and
+// maps (sorted keys) with else, pipelines and parenthesised calls, string,
+// raw string, character, integer, float, boolean and nil literals, the
+// built-ins len, gt and not, record methods and the function map (whose
+// entries replace built-ins of the same name). Output, truth and error texts
+// are Go's, byte for byte.
+//
+// Refused at parse time, where Go would accept: with, define, template,
+// block, break, continue, every other built-in (and, or, eq, printf, ...),
+// complex numbers, and nesting deeper than 1000 levels. Function arguments
+// are handed over as they are: there is no conversion to typed Go
+// parameters, so a function checks the kinds it gets; FixedArity declares
+// an argument count the engine checks as Go does.
 #pragma once
 
 #include <cstdint>
