@@ -2,12 +2,17 @@
 // command line.
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 #include "cmd/cmd.h"
 #include "codegen/golang/goify.h"
 #include "codegen/naming.h"
 #include "dsl/engine/engine.h"
 #include "dsl/expr/root.h"
+#include "dsl/parser/http_api_parser.h"
+#include "dsl/parser/project_parser.h"
+#include "dsl/parser/schema_parser.h"
+#include "dsl/parser/service_parser.h"
 #include "platform/base/result.h"
 
 namespace {
@@ -25,8 +30,13 @@ void StartUp() {
   // The command layer.
   cmd::GenCmd() = cmd::NewGenCmd();
   cmd::HttpCmd() = cmd::NewHttpCmd();
-  // The design root; only one root is ever registered.
+  // The design root (only one root is ever registered), then the readers of
+  // the design files in the order a reading runs them.
   (void)dsl::engine::RegisterRoot(&dsl::expr::Root());
+  dsl::engine::RegisterParser(std::make_unique<dsl::parser::ProjectParser>());
+  dsl::engine::RegisterParser(std::make_unique<dsl::parser::SchemaParser>());
+  dsl::engine::RegisterParser(std::make_unique<dsl::parser::ServiceParser>());
+  dsl::engine::RegisterParser(std::make_unique<dsl::parser::HttpApiParser>());
 }
 
 }  // namespace
