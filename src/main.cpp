@@ -1,6 +1,37 @@
-#include <iostream>
+// The program entry: every start-up step, once and in this order, then the
+// command line.
+#include <cstdio>
+#include <exception>
+
+#include "cmd/cmd.h"
+#include "dsl/engine/engine.h"
+#include "dsl/expr/root.h"
+#include "platform/base/result.h"
+
+namespace {
+
+void StartUp() {
+  using namespace quorvel;
+  // The evaluation context.
+  dsl::engine::Reset();
+  // The design model: the route wildcard pattern and the root's API record.
+  dsl::expr::InitDesignModel();
+  // The command layer.
+  cmd::GenCmd() = cmd::NewGenCmd();
+  cmd::HttpCmd() = cmd::NewHttpCmd();
+  // The design root; only one root is ever registered.
+  (void)dsl::engine::RegisterRoot(&dsl::expr::Root());
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  std::cout << "quorvel\n";
-  return 0;
+  try {
+    StartUp();
+    return quorvel::cmd::Execute(argc, argv);
+  } catch (const quorvel::platform::base::InternalError& e) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "internal error: %s\n", e.what());
+    return 1;
+  }
 }

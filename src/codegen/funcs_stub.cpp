@@ -1,0 +1,7 @@
+#include "codegen/funcs.h"
+
+namespace quorvel::codegen {
+
+platform::tmpl::FuncMap TemplateFuncs() { return {}; }
+
+}  // namespace quorvel::codegen
