@@ -148,6 +148,10 @@ TEST_F(DesignTest, WrittenDocumentReadsBackAsItsRecords) {
   // With extensions everywhere: the records read back into maps.
   add(*Build([] {
     UsersDesign();
+    // Long enough to be folded, with text that reads as other kinds.
+    Root().Project->Description =
+        "A description long enough to be folded onto continuation lines by the writer: yes, 200, null, 1.0, "
+        "~ and true all stay text when read back.";
     Root().API->Meta = Meta({{"swagger:extension:x-logo", {R"({"url":"logo.png","alt":"2.0"})"}},
                              {"swagger:tag:users", {""}},
                              {"swagger:tag:users:desc", {"用户"}},
@@ -156,6 +160,10 @@ TEST_F(DesignTest, WrittenDocumentReadsBackAsItsRecords) {
     hs->Meta = Meta({{"swagger:extension:x-group", {"true"}}});
     hs->HTTPEndpoints[0]->Meta = Meta({{"swagger:extension:x-path", {"null"}}});
   }));
+  // The long description is folded: its end is on a continuation line.
+  const size_t at = texts[1].find("  description: A description long enough");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(texts[1].substr(at, texts[1].find('\n', at) - at).find("true all stay"), std::string::npos);
   const auto got = ReadWithGoYaml(texts);
   ASSERT_EQ(got.size(), want.size()) << "go-yaml reader failed";
   for (size_t i = 0; i < got.size(); ++i) {
