@@ -161,8 +161,8 @@ TEST_F(DesignTest, WrittenDocumentReadsBackAsItsRecords) {
     hs->HTTPEndpoints[0]->Meta = Meta({{"swagger:extension:x-path", {"null"}}});
   }));
   // The long description is folded: its end is on a continuation line.
-  const size_t at = texts[1].find("  description: A description long enough");
-  ASSERT_NE(at, std::string::npos);
+  const size_t at = texts[1].find("  description: 'A description long enough");
+  ASSERT_NE(at, std::string::npos) << texts[1].substr(0, 600);
   EXPECT_EQ(texts[1].substr(at, texts[1].find('\n', at) - at).find("true all stay"), std::string::npos);
   const auto got = ReadWithGoYaml(texts);
   ASSERT_EQ(got.size(), want.size()) << "go-yaml reader failed";
