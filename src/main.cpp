@@ -4,8 +4,10 @@
 #include <exception>
 
 #include "cmd/cmd.h"
+#include "codegen/naming.h"
 #include "dsl/engine/engine.h"
 #include "dsl/expr/root.h"
+#include "maubrey/cmd/cmd.h"
 #include "platform/base/result.h"
 
 namespace {
@@ -14,6 +16,8 @@ void StartUp() {
   using namespace quorvel;
   // The evaluation context.
   dsl::engine::Reset();
+  // The generation core: the naming tables.
+  codegen::InitNamingTables();
   // The design model: the route wildcard pattern and the root's API record.
   dsl::expr::StartUp();
   // The command layer.
@@ -28,6 +32,13 @@ void StartUp() {
 int main(int argc, char** argv) {
   try {
     StartUp();
+    // The generator sub-commands, design files first.
+    auto& gen = quorvel::cmd::GenCmd();
+    gen->add_subcommand(quorvel::maubrey::cmd::NewProjectCmd());
+    gen->add_subcommand(quorvel::maubrey::cmd::NewApiCmd());
+    gen->add_subcommand(quorvel::maubrey::cmd::NewServiceCmd());
+    gen->add_subcommand(quorvel::maubrey::cmd::NewSchemaCmd());
+    gen->add_subcommand(quorvel::maubrey::cmd::NewAttributeCmd());
     return quorvel::cmd::Execute(argc, argv);
   } catch (const quorvel::platform::base::InternalError& e) {
     std::fflush(stdout);
