@@ -19,7 +19,7 @@ void StartUp() {
   // The generation core: the naming tables.
   codegen::InitNamingTables();
   // The design model: the route wildcard pattern and the root's API record.
-  dsl::expr::StartUp();
+  dsl::expr::InitDesignModel();
   // The command layer.
   cmd::GenCmd() = cmd::NewGenCmd();
   cmd::HttpCmd() = cmd::NewHttpCmd();

@@ -39,11 +39,24 @@ int ReportParseError(const CLI::App& app, const CLI::ParseError& e) {
   return 1;
 }
 
-// Keeps CLI11's layout but without the "[Option Group: ...]" noise and with
-// descriptions as given.
-std::shared_ptr<CLI::App> NewCommand(const std::string& name, const std::string& description) {
+// The standard help layout, with a usage line of the command's own where it
+// has one.
+class UsageFormatter : public CLI::Formatter {
+ public:
+  explicit UsageFormatter(std::string usage) : usage_(std::move(usage)) {}
+  std::string make_usage(const CLI::App* app, std::string name) const override {
+    if (usage_.empty()) return CLI::Formatter::make_usage(app, std::move(name));
+    return "Usage: " + usage_ + "\n";
+  }
+
+ private:
+  std::string usage_;
+};
+
+std::shared_ptr<CLI::App> NewCommand(const std::string& name, const std::string& description,
+                                     const std::string& usage = "") {
   auto app = std::make_shared<CLI::App>(description, name);
-  app->formatter(std::make_shared<CLI::Formatter>());
+  app->formatter(std::make_shared<UsageFormatter>(usage));
   return app;
 }
 
@@ -62,8 +75,7 @@ CommandPtr& HttpCmd() {
 void SetHttpRunner(std::function<int(int64_t)> runner) { HttpRunner() = std::move(runner); }
 
 CommandPtr NewGenCmd() {
-  auto gen = NewCommand("gen", "根据zint中的dsl描述生成相应的子命令GEN_SUB_CMD专属的代码");
-  gen->usage("gen GEN_SUB_CMD");
+  auto gen = NewCommand("gen", "根据zint中的dsl描述生成相应的子命令GEN_SUB_CMD专属的代码", "gen GEN_SUB_CMD");
   // The folder values are used by plain concatenation with the package name,
   // so they should end in a separator; "./" keeps the default output beside
   // the working directory.
@@ -81,8 +93,7 @@ CommandPtr NewGenCmd() {
 }
 
 CommandPtr NewHttpCmd() {
-  auto http = NewCommand("http", "启动本地服务器，开放rest接口");
-  http->usage("http");
+  auto http = NewCommand("http", "启动本地服务器，开放rest接口", "http");
   Port = 8080;
   http->add_option("-p,--port", Port, "启动端口")->capture_default_str();
   http->callback([] {

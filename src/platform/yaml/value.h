@@ -129,7 +129,10 @@ class Map {
 
   const Value* Find(const Value& key) const;
   Value* Find(const Value& key);
+  // A text key (the common case of configuration and records).
   const Value* Find(std::string_view key) const;
+  const Value* Find(const char* key) const { return Find(std::string_view(key)); }
+  const Value* Find(const std::string& key) const { return Find(std::string_view(key)); }
   bool Erase(const Value& key);
 
   // Entries as stored (insertion order).
