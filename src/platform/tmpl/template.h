@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/base/result.h"
@@ -37,13 +38,12 @@ class Record {
   virtual const Func* Method(std::string_view name) const = 0;
   // The fields in declared order, for printing.
   virtual std::vector<const Value*> Fields() const = 0;
+  // The type's name in error texts ("can't evaluate field X in type T").
+  virtual std::string_view TypeName() const { return "record"; }
 };
 
-// A ready-made record: fields and methods added by name.
-class SimpleRecord;
-
-// A dynamic value: nil, bool, int64, double, string, list, map, record or
-// function. Copies are cheap: lists, maps and records are shared.
+// A dynamic value: nil, bool, int64, double, string, list, map or record.
+// Copies are cheap: strings, lists, maps and records are shared.
 class Value {
  public:
   enum class Kind { Nil, Bool, Int, Float, String, List, Map, Record };
@@ -74,9 +74,43 @@ class Value {
   bool Truthy() const;
 
  private:
-  struct Rep;
-  std::shared_ptr<const Rep> rep_;
+  Kind kind_ = Kind::Nil;
+  union {
+    bool b_;
+    int64_t i_;
+    double d_;
+  };
+  // The shared string, List, Map or Record.
+  std::shared_ptr<const void> p_;
 };
+
+// Appends v as Go's fmt prints it with %v: [a b] for lists, map[k:v] for
+// maps, {f1 f2} for records, <nil> for nil, floats in Go's shortest form.
+void AppendValue(std::string& out, const Value& v);
+std::string ToString(const Value& v);
+
+// A ready-made record: fields in declared order and methods, added by name.
+class SimpleRecord : public Record {
+ public:
+  explicit SimpleRecord(std::string typeName = "record") : typeName_(std::move(typeName)) {}
+
+  // Adds or replaces a field; a new field goes last.
+  SimpleRecord& Set(std::string name, Value v);
+  SimpleRecord& SetMethod(std::string name, Func f);
+
+  const Value* Field(std::string_view name) const override;
+  const Func* Method(std::string_view name) const override;
+  std::vector<const Value*> Fields() const override;
+  std::string_view TypeName() const override { return typeName_; }
+
+ private:
+  std::string typeName_;
+  std::vector<std::pair<std::string, Value>> fields_;
+  std::vector<std::pair<std::string, Func>> methods_;
+};
+
+// Shares a finished record as a Value.
+inline Value MakeRecord(SimpleRecord r) { return Value(std::make_shared<const SimpleRecord>(std::move(r))); }
 
 // A parsed template. Parse errors read like Go's:
 //   template: NAME:LINE: message
