@@ -104,7 +104,7 @@ base::Status Reader::Read() {
     return base::Error{gostr::Format("Config File %q Not Found in %q", name_, "[" + *abs + "]")};
   }
   std::ifstream in(found, std::ios::binary);
-  if (!in) return base::Error{"open " + found + ": " + std::strerror(errno)};
+  if (!in) return base::Error{"open " + found + ": " + ErrnoText(errno)};
   std::stringstream buf;
   buf << in.rdbuf();
   auto parsed = ParseConfig(ext, buf.str());

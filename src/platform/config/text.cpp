@@ -1,6 +1,8 @@
 #include "platform/config/text.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace quorvel::platform::config {
@@ -67,6 +69,20 @@ std::string GoKindName(const Value& v) {
     case Value::Kind::Map: return "map";
     case Value::Kind::Null: return "invalid";
     default: return GoTypeName(v);
+  }
+}
+
+std::string ErrnoText(int err) {
+  switch (err) {
+    case ENOENT: return "no such file or directory";
+    case EACCES: return "permission denied";
+    case ENOTDIR: return "not a directory";
+    case EISDIR: return "is a directory";
+    default: {
+      std::string s = std::strerror(err);
+      if (!s.empty() && s[0] >= 'A' && s[0] <= 'Z') s[0] = static_cast<char>(s[0] - 'A' + 'a');
+      return s;
+    }
   }
 }
 

@@ -21,4 +21,7 @@ std::string GoTypeName(const yaml::Value& v);
 // The Go kind name of a generic value ("string", "slice", "map").
 std::string GoKindName(const yaml::Value& v);
 
+// The text Go gives a system error number ("no such file or directory").
+std::string ErrnoText(int err);
+
 }  // namespace quorvel::platform::config

@@ -129,7 +129,7 @@ class Emitter {
     Emit(ev);
   }
 
-  void Text(const std::string& s) {
+  void Text(const std::string& s, bool isKey) {
     std::string tag;
     std::string text = s;
     bool plainOK = true;
@@ -139,6 +139,8 @@ class Emitter {
     } else {
       auto r = Resolve("", s);
       plainOK = r.ok() && r->tag == kStrTag && !IsBase60Float(s);
+      // A plain "<<" key reads back as a merge, not as the text.
+      if (isKey && s == "<<") plainOK = false;
     }
     yaml_scalar_style_t style;
     if (text.find('\n') != std::string::npos) style = YAML_LITERAL_SCALAR_STYLE;
@@ -147,7 +149,7 @@ class Emitter {
     Scalar(text, tag, style);
   }
 
-  void Node(const Value& v, int depth) {
+  void Node(const Value& v, int depth, bool isKey = false) {
     if (depth > 10000) throw EmitFailure{"yaml: value nested too deeply to write"};
     switch (v.kind()) {
       case Value::Kind::Null: Scalar("null", "", YAML_PLAIN_SCALAR_STYLE); return;
@@ -160,7 +162,7 @@ class Emitter {
         Scalar(s, "", YAML_PLAIN_SCALAR_STYLE);
         return;
       }
-      case Value::Kind::String: Text(v.AsString()); return;
+      case Value::Kind::String: Text(v.AsString(), isKey); return;
       case Value::Kind::List: {
         yaml_event_t ev;
         yaml_sequence_start_event_initialize(&ev, nullptr, nullptr, 1, YAML_BLOCK_SEQUENCE_STYLE);
@@ -175,7 +177,7 @@ class Emitter {
         yaml_mapping_start_event_initialize(&ev, nullptr, nullptr, 1, YAML_BLOCK_MAPPING_STYLE);
         Emit(ev);
         for (const Map::Entry* e : v.AsMap().Ordered()) {
-          Node(e->first, depth + 1);
+          Node(e->first, depth + 1, /*isKey=*/true);
           Node(e->second, depth + 1);
         }
         yaml_mapping_end_event_initialize(&ev);

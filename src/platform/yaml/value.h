@@ -122,7 +122,10 @@ class Map {
   void Set(Value key, Value value);
   // Appends without looking for an equal key (records build this way).
   void Append(Value key, Value value) { entries_.emplace_back(std::move(key), std::move(value)); }
-  // A record field that is left out when empty (and omitEmpty is set).
+  // A record field that is left out when empty (and omitEmpty is set). A
+  // field that refers to another record is left out only when absent: add
+  // it with omitEmpty false when present, since a present record whose
+  // fields are all empty still counts as empty here.
   void Field(std::string key, Value value, bool omitEmpty) {
     if (!omitEmpty || !value.IsEmpty()) Append(Value(std::move(key)), std::move(value));
   }

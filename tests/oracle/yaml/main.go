@@ -5,6 +5,8 @@
 //	              interface{} and dumped canonically (or "error: " + text)
 //	yaml readmap  the same, unmarshalled into map[string]interface{}
 //	yaml write    stdin: JSON list of tagged values; each is marshalled
+//	yaml struct   stdin: JSON list of info records, each marshalled inside a
+//	              map and a list
 package main
 
 import (
@@ -120,6 +122,47 @@ func build(t tagged) interface{} {
 	panic("unknown tag " + t.T)
 }
 
+// info is a record with left-out fields and an extension hook, the shape
+// of the document records the OpenAPI writer builds.
+type info struct {
+	Title       string                 `json:"title" yaml:"title"`
+	Description string                 `json:"description" yaml:"description,omitempty"`
+	Contact     *contact               `json:"contact" yaml:"contact,omitempty"`
+	Version     string                 `json:"version" yaml:"version"`
+	Tags        []string               `json:"tags" yaml:"tags,omitempty"`
+	Count       int                    `json:"count" yaml:"count,omitempty"`
+	Required    bool                   `json:"required" yaml:"required"`
+	Extensions  map[string]interface{} `json:"extensions" yaml:"-"`
+}
+
+type contact struct {
+	Name  string `json:"name" yaml:"name"`
+	Email string `json:"email" yaml:"email,omitempty"`
+}
+
+type infoTwin info
+
+// MarshalYAML writes the record field by field, or, with extensions, as a
+// map of its fields read back from YAML plus the extension keys.
+func (i info) MarshalYAML() (interface{}, error) {
+	twin := infoTwin(i)
+	if len(i.Extensions) == 0 {
+		return twin, nil
+	}
+	b, err := yaml.Marshal(twin)
+	if err != nil {
+		return nil, err
+	}
+	m := map[string]interface{}{}
+	if err := yaml.Unmarshal(b, &m); err != nil {
+		return nil, err
+	}
+	for k, v := range i.Extensions {
+		m[k] = v
+	}
+	return m, nil
+}
+
 func main() {
 	var out []string
 	switch os.Args[1] {
@@ -144,6 +187,19 @@ func main() {
 				s = "error: " + err.Error()
 			}
 			out = append(out, s)
+		}
+	case "struct":
+		var vals []info
+		if err := json.NewDecoder(os.Stdin).Decode(&vals); err != nil {
+			panic(err)
+		}
+		for _, v := range vals {
+			b, err := yaml.Marshal(map[string]interface{}{"info": v, "list": []info{v}})
+			if err != nil {
+				out = append(out, "error: "+err.Error())
+			} else {
+				out = append(out, string(b))
+			}
 		}
 	case "write":
 		var vals []tagged
