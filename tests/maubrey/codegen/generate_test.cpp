@@ -8,6 +8,7 @@
 #include "codegen/naming.h"
 #include "maubrey/support/expected.h"
 #include "maubrey/support/package_dir.h"
+#include "maubrey/support/start_up.h"
 
 namespace quorvel::maubrey {
 namespace {
@@ -19,7 +20,7 @@ using Strings = std::vector<std::string>;
 class DesignFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    quorvel::codegen::InitNamingTables();
+    StartUpOnce();
     pkg_ = NewScratchDir() + "/zints/demo";
   }
 
@@ -203,7 +204,7 @@ TEST_F(DesignFilesTest, OneMethodAndItsType) {
                  {"methodType", std::string(c.type)}};
     Strings paths = Run("service", o);
     const std::string rel = std::string("services/user/methods/") + c.method + ".yaml";
-    EXPECT_EQ(paths.back(), Path(rel));
+    EXPECT_EQ(paths.front(), Path(rel));
     // No payload items: the bare "payload:" line is followed by "result:".
     EXPECT_EQ(Read(rel), MethodText("user", c.method, c.written, "d", {}, {}, {}, {}));
   }

@@ -5,6 +5,7 @@
 #include "codegen/naming.h"
 #include "maubrey/codegen/generate.h"
 #include "maubrey/support/package_dir.h"
+#include "maubrey/support/start_up.h"
 #include "platform/yaml/parse.h"
 
 namespace quorvel::maubrey {
@@ -42,7 +43,7 @@ std::string Text(const yaml::Value& v) { return v.IsString() ? v.AsString() : "<
 class YamlSafetyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    quorvel::codegen::InitNamingTables();
+    StartUpOnce();
     pkg_ = NewScratchDir() + "/demo";
   }
 
