@@ -8,6 +8,7 @@
 #include "dsl/engine/engine.h"
 #include "dsl/expr/root.h"
 #include "maubrey/cmd/cmd.h"
+#include "maubrey/web/routers.h"
 #include "platform/base/result.h"
 
 namespace {
@@ -23,6 +24,8 @@ void StartUp() {
   // The command layer.
   cmd::GenCmd() = cmd::NewGenCmd();
   cmd::HttpCmd() = cmd::NewHttpCmd();
+  // Web routes of the generator modules: design files.
+  maubrey::web::RegisterRoutes();
   // The design root; only one root is ever registered.
   (void)dsl::engine::RegisterRoot(&dsl::expr::Root());
 }

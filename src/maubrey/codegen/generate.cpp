@@ -8,6 +8,7 @@
 #include "maubrey/codegen/generator/service/generator.h"
 #include "maubrey/codegen/support/names.h"
 #include "maubrey/codegen/support/options.h"
+#include "platform/gostr/gostr.h"
 
 namespace quorvel::maubrey::codegen {
 
@@ -35,9 +36,20 @@ std::vector<NameOption> NameOptions(const std::string& cmd) {
 
 }  // namespace
 
-base::Status CheckNames(const std::string& cmd, const core::Options& options) {
+std::optional<NameFault> FirstNameFault(const std::string& cmd, const core::Options& options) {
   for (const auto& n : NameOptions(cmd)) {
-    if (auto s = support::CheckSegment(n.key, support::Text(options, n.key), n.emptyAllowed); !s) return s;
+    std::string value = support::Text(options, n.key);
+    if (auto problem = support::SegmentProblem(value, n.emptyAllowed)) {
+      return NameFault{n.key, std::move(value), std::move(*problem)};
+    }
+  }
+  return std::nullopt;
+}
+
+base::Status CheckNames(const std::string& cmd, const core::Options& options) {
+  if (auto fault = FirstNameFault(cmd, options)) {
+    return base::Error{platform::gostr::Format("%s %s cannot name a design file: it %s", fault->key,
+                                               platform::gostr::Quote(fault->value), fault->problem)};
   }
   return {};
 }

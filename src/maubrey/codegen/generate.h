@@ -2,6 +2,7 @@
 // from options, without reading the design.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,18 @@ namespace quorvel::maubrey::codegen {
 platform::base::Result<std::vector<std::string>> Generate(const std::string& outDir, const std::string& cmd,
                                                           const quorvel::codegen::Options& options);
 
-// The first option of the word that cannot name a design file, as an error
-// naming the option key, its value and the reason.
+// An option value of a word that cannot name a design file.
+struct NameFault {
+  std::string key;      // the option key, "projectName"
+  std::string value;    // the value given
+  std::string problem;  // "must not contain \"/\""
+};
+
+// The first option of the word, in option order, whose value cannot name a
+// design file.
+std::optional<NameFault> FirstNameFault(const std::string& cmd, const quorvel::codegen::Options& options);
+
+// FirstNameFault as an error: the key, the value quoted and the reason.
 platform::base::Status CheckNames(const std::string& cmd, const quorvel::codegen::Options& options);
 
 }  // namespace quorvel::maubrey::codegen

@@ -50,8 +50,8 @@ std::optional<std::string> SegmentProblem(std::string_view value, bool emptyAllo
 
 platform::base::Status CheckSegment(const std::string& key, std::string_view value, bool emptyAllowed) {
   if (auto problem = SegmentProblem(value, emptyAllowed)) {
-    return platform::base::Error{
-        platform::gostr::Format("%s %s cannot name a design file: it %s", key, platform::gostr::Quote(value), *problem)};
+    return platform::base::Error{platform::gostr::Format("%s %s cannot name a design file: it %s", key,
+                                                         platform::gostr::Quote(value), *problem)};
   }
   return {};
 }
