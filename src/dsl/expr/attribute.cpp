@@ -80,6 +80,22 @@ ValidationExpr* ValidationExpr::Dup() const {
 
 std::string ExampleExpr::ExprName() const { return gostr::Format("example %#v", Summary); }
 
+namespace {
+
+// The attribute behind a chain of user types (the attribute itself when its
+// type is none); null when a user type has no attribute.
+const AttributeExpr* Innermost(const AttributeExpr* a) {
+  for (int hops = 0; a != nullptr; ++hops) {
+    auto* ut = dynamic_cast<CustomType*>(a->Type);
+    if (ut == nullptr) return a;
+    if (hops > 10000) throw base::InternalError("user type " + ut->Name() + " wraps itself");
+    a = ut->Attribute();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void AttributeExpr::Prepare() {
   if (Meta == nullptr) Meta = New<MetaExpr>();
 }
@@ -89,11 +105,8 @@ void AttributeExpr::Finalize() {
 }
 
 std::vector<std::string> AttributeExpr::AllRequired() const {
-  if (auto* ut = dynamic_cast<CustomType*>(Type)) {
-    if (ut->Attribute() != nullptr) return ut->Attribute()->AllRequired();
-    return {};
-  }
-  if (Validation != nullptr) return Validation->Required;
+  const AttributeExpr* a = Innermost(this);
+  if (a != nullptr && a->Validation != nullptr) return a->Validation->Required;
   return {};
 }
 
@@ -141,21 +154,18 @@ void AttributeExpr::SetDefault(const LooseValue& v) {
 }
 
 AttributeExpr* AttributeExpr::Find(std::string_view name) const {
-  if (auto* ut = dynamic_cast<CustomType*>(Type)) {
-    return ut->Attribute() ? ut->Attribute()->Find(name) : nullptr;
-  }
-  if (auto* o = dynamic_cast<Object*>(Type)) return o->Attribute(name);
+  const AttributeExpr* a = Innermost(this);
+  if (a == nullptr) return nullptr;
+  if (auto* o = dynamic_cast<Object*>(a->Type)) return o->Attribute(name);
   return nullptr;
 }
 
 void AttributeExpr::Delete(std::string_view name) {
-  if (auto* ut = dynamic_cast<CustomType*>(Type)) {
-    if (ut->Attribute()) ut->Attribute()->Delete(name);
-    return;
-  }
-  if (auto* o = dynamic_cast<Object*>(Type)) {
+  auto* a = const_cast<AttributeExpr*>(Innermost(this));
+  if (a == nullptr) return;
+  if (auto* o = dynamic_cast<Object*>(a->Type)) {
     o->Delete(name);
-    if (Validation != nullptr) Validation->RemoveRequired(name);
+    if (a->Validation != nullptr) a->Validation->RemoveRequired(name);
   }
 }
 

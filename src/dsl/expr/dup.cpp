@@ -58,25 +58,27 @@ DataType* DupType(DataType* t) {
   return d.DupType(t);
 }
 
-Object* AsObject(DataType* t) {
-  while (auto* s = dynamic_cast<SchemaExpr*>(t)) t = s->Attribute() ? s->Attribute()->Type : nullptr;
-  return dynamic_cast<Object*>(t);
+namespace {
+
+// Schemas are read with an object attribute, so a chain of schemas wrapping
+// schemas ends at once; a model built otherwise could wrap itself, which
+// would loop for ever.
+constexpr int kMaxWrapping = 10000;
+
+DataType* SeeThroughSchemas(DataType* t) {
+  for (int hops = 0; auto* s = dynamic_cast<SchemaExpr*>(t); ++hops) {
+    if (hops > kMaxWrapping) throw base::InternalError("schema " + s->SchemaName + " wraps itself");
+    t = s->Attribute() ? s->Attribute()->Type : nullptr;
+  }
+  return t;
 }
 
-Array* AsArray(DataType* t) {
-  while (auto* s = dynamic_cast<SchemaExpr*>(t)) t = s->Attribute() ? s->Attribute()->Type : nullptr;
-  return dynamic_cast<Array*>(t);
-}
+}  // namespace
 
-Map* AsMap(DataType* t) {
-  while (auto* s = dynamic_cast<SchemaExpr*>(t)) t = s->Attribute() ? s->Attribute()->Type : nullptr;
-  return dynamic_cast<Map*>(t);
-}
-
-bool IsPrimitive(DataType* t) {
-  while (auto* s = dynamic_cast<SchemaExpr*>(t)) t = s->Attribute() ? s->Attribute()->Type : nullptr;
-  return dynamic_cast<Primitive*>(t) != nullptr;
-}
+Object* AsObject(DataType* t) { return dynamic_cast<Object*>(SeeThroughSchemas(t)); }
+Array* AsArray(DataType* t) { return dynamic_cast<Array*>(SeeThroughSchemas(t)); }
+Map* AsMap(DataType* t) { return dynamic_cast<Map*>(SeeThroughSchemas(t)); }
+bool IsPrimitive(DataType* t) { return dynamic_cast<Primitive*>(SeeThroughSchemas(t)) != nullptr; }
 
 namespace {
 

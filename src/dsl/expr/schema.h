@@ -90,6 +90,17 @@ class ResultSchemaExpr : public CustomType, public engine::Preparer {
   void Finalize() override;
   void Prepare() override { Schema->Prepare(); }
 
+  // The schema's (and so the attribute's) operations.
+  std::vector<std::string> AllRequired() const { return Schema->AllRequired(); }
+  bool IsRequired(std::string_view n) const { return Schema->IsRequired(n); }
+  bool IsRequiredNoDefault(std::string_view n) const { return Schema->IsRequiredNoDefault(n); }
+  bool HasTag(std::string_view tag) const { return Schema->HasTag(tag); }
+  bool HasDefaultValue(std::string_view n) const { return Schema->HasDefaultValue(n); }
+  LooseValue GetDefault(std::string_view n) const { return Schema->GetDefault(n); }
+  AttributeExpr* Find(std::string_view n) const { return Schema->Find(n); }
+  void Delete(std::string_view n) { Schema->Delete(n); }
+  void Merge(AttributeExpr* other) { Schema->Merge(other); }
+
   ViewExpr* View(std::string_view name) const;
   bool HasMultipleViews() const { return Views.size() > 1; }
   bool ViewHasAttribute(std::string_view view, std::string_view att) const;

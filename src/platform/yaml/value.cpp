@@ -206,9 +206,14 @@ bool NaturalLess(std::string_view as, std::string_view bs) {
         }
       }
     }
+    // Runs too long for 64 bits wrap around, so the order stays total and
+    // matches other writers that keep the value in a machine word.
+    uint64_t au = static_cast<uint64_t>(an), bu = static_cast<uint64_t>(bn);
     size_t ai = i, bi = i;
-    for (; ai < a.size() && IsDigit(a[ai]); ++ai) an = an * 10 + static_cast<int64_t>(a[ai] - '0');
-    for (; bi < b.size() && IsDigit(b[bi]); ++bi) bn = bn * 10 + static_cast<int64_t>(b[bi] - '0');
+    for (; ai < a.size() && IsDigit(a[ai]); ++ai) au = au * 10 + static_cast<uint64_t>(a[ai] - '0');
+    for (; bi < b.size() && IsDigit(b[bi]); ++bi) bu = bu * 10 + static_cast<uint64_t>(b[bi] - '0');
+    an = static_cast<int64_t>(au);
+    bn = static_cast<int64_t>(bu);
     if (an != bn) return an < bn;
     if (ai != bi) return ai < bi;
     return a[i] < b[i];

@@ -110,6 +110,14 @@ TEST_F(DupTest, AccessorsSeeThroughSchemasOnly) {
   EXPECT_FALSE(IsPrimitive(o));
 }
 
+TEST_F(DupTest, ASchemaWrappingItselfIsAnInternalErrorNotAHang) {
+  auto* loop = New<SchemaExpr>("Loop", nullptr);
+  loop->SetAttribute(Att(loop));
+  EXPECT_THROW(AsObject(loop), base::InternalError);
+  EXPECT_THROW(Att(loop)->AllRequired(), base::InternalError);
+  EXPECT_THROW(Att(loop)->Find("x"), base::InternalError);
+}
+
 class FlatTest : public ModelTest {};
 
 TEST_F(FlatTest, FlatObjectPrefixesNamesInPlace) {
