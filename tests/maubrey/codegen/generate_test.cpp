@@ -264,6 +264,17 @@ TEST_F(DesignFilesTest, UnknownWordOnlyMakesTheFolder) {
   EXPECT_EQ(ListTree(pkg_), Strings{});
 }
 
+TEST_F(DesignFilesTest, OptionOfTheWrongKindIsABrokenInvariant) {
+  EXPECT_THROW((void)codegen::Generate(pkg_, "project", {{"projectName", true}}), platform::base::InternalError);
+  EXPECT_THROW((void)codegen::Generate(pkg_, "api", {{"apiName", std::string("a")}, {"isBaseCurd", std::string("yes")}}),
+               platform::base::InternalError);
+  EXPECT_THROW((void)codegen::Generate(pkg_, "schema", {{"schemaName", std::string("s")},
+                                                        {"attributeRefs", std::string("a")}}),
+               platform::base::InternalError);
+  EXPECT_FALSE(Exists(pkg_));
+  EXPECT_EQ(quorvel::codegen::RegisteredGeneratorCount(), 0u);
+}
+
 TEST_F(DesignFilesTest, UnsafeNamesAreRefusedAndNothingIsWritten) {
   struct Case {
     const char* word;
