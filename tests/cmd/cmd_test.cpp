@@ -37,6 +37,11 @@ int RunWith(std::vector<std::string> args, cmd::ModuleGenerate generate) {
   return cmd::Execute(static_cast<int>(argv.size()), argv.data());
 }
 
+// Ends the process with Execute's status, as the program entry does.
+[[noreturn]] void ExitWith(std::vector<std::string> args, cmd::ModuleGenerate generate) {
+  std::exit(RunWith(std::move(args), std::move(generate)));
+}
+
 cmd::ModuleGenerate Listing(std::vector<std::string> paths) {
   return [paths](const std::string& outDir, const quorvel::codegen::Options& options)
              -> Result<std::vector<std::string>> {
@@ -56,19 +61,19 @@ cmd::ModuleGenerate Listing(std::vector<std::string> paths) {
 using CmdDeathTest = ::testing::Test;
 
 TEST(CmdDeathTest, GeneratorRoadPrintsPathsAndFillsOptions) {
-  EXPECT_EXIT(RunWith({"gen", "-c", "/tmp/out", "fake", "--mn", "user", "-n", "demo", "--ns", "a,b", "--ro"},
+  EXPECT_EXIT(ExitWith({"gen", "-c", "/tmp/out", "fake", "--mn", "user", "-n", "demo", "--ns", "a,b", "--ro"},
                       Listing({"/tmp/outdemo/a", "/tmp/outdemo/b"})),
               ::testing::ExitedWithCode(0),
               "outDir=/tmp/outdemo modelName=user modelType=entity names=a;b; readOnly=true");
 }
 
 TEST(CmdDeathTest, MissingRequiredFlagsAreNamedInOneReport) {
-  EXPECT_EXIT(RunWith({"gen", "fake"}, Listing({})), ::testing::ExitedWithCode(1),
+  EXPECT_EXIT(ExitWith({"gen", "fake"}, Listing({})), ::testing::ExitedWithCode(1),
               "^Error: missing required flag\\(s\\): --zintName, --mn\n");
 }
 
 TEST(CmdDeathTest, UnknownFlagIsAParseError) {
-  EXPECT_EXIT(RunWith({"gen", "fake", "-n", "x", "--mn", "y", "--nope"}, Listing({})),
+  EXPECT_EXIT(ExitWith({"gen", "fake", "-n", "x", "--mn", "y", "--nope"}, Listing({})),
               ::testing::ExitedWithCode(1), "^Error: .*--nope");
 }
 
@@ -76,7 +81,7 @@ TEST(CmdDeathTest, FailureTextReachesStderrUnchanged) {
   auto failing = [](const std::string&, const quorvel::codegen::Options&) -> Result<std::vector<std::string>> {
     return Error{"50% of %s failed"};
   };
-  EXPECT_EXIT(RunWith({"gen", "fake", "-n", "demo", "--mn", "m"}, failing), ::testing::ExitedWithCode(1),
+  EXPECT_EXIT(ExitWith({"gen", "fake", "-n", "demo", "--mn", "m"}, failing), ::testing::ExitedWithCode(1),
               "^50% of %s failed$");
 }
 

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "codegen/file.h"
+#include "dsl/engine/engine.h"
 
 namespace fs = std::filesystem;
 namespace codegen = quorvel::codegen;
@@ -51,6 +52,7 @@ std::string ReadFile(const fs::path& p) {
 class GenerateTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    quorvel::dsl::engine::Reset();
     dir_ = fs::temp_directory_path() / ("quorvel-gen-" + std::to_string(::getpid()) + "-" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);

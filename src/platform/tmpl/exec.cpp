@@ -164,11 +164,20 @@ class State {
     const auto& decls = r->pipe->decls;
     int elemSlot = decls.empty() ? -1 : decls.back().slot;
     int indexSlot = decls.size() > 1 ? decls.front().slot : -1;
+    // Elements reach the body as Go's interface values, which error texts
+    // name "interface {}".
+    struct BoxedDot {
+      bool& flag;
+      bool saved;
+      explicit BoxedDot(bool& f) : flag(f), saved(f) { flag = true; }
+      ~BoxedDot() { flag = saved; }
+    };
     if (v != &kMissing) {
       switch (v->kind()) {
         case Value::Kind::List: {
           const List& list = v->AsList();
           if (list.empty()) break;
+          BoxedDot boxed(dotBoxed_);
           for (size_t i = 0; i < list.size(); i++) {
             if (elemSlot >= 0) {
               Var& var = vars_[static_cast<size_t>(elemSlot)];
@@ -187,6 +196,7 @@ class State {
         case Value::Kind::Map: {
           const Map& map = v->AsMap();
           if (map.empty()) break;
+          BoxedDot boxed(dotBoxed_);
           for (const auto& [key, elem] : map) {
             if (elemSlot >= 0) {
               Var& var = vars_[static_cast<size_t>(elemSlot)];
@@ -223,7 +233,10 @@ class State {
       if (r->kind() == Value::Kind::Nil) r = &kMissing;
       v = r;
     }
-    for (const VarDecl& d : p->decls) SetVar(d.slot, v);
+    for (const VarDecl& d : p->decls) {
+      if (d.undefined) Errorf("undefined variable: " + d.name);
+      SetVar(d.slot, v);
+    }
     return v;
   }
 
@@ -278,7 +291,7 @@ class State {
   const Value* EvalFieldNode(const Value* dot, const FieldNode* f, Args args, const Value* final,
                              Value& scratch) {
     at_ = f;
-    return EvalFieldChain(dot, dot, f, f->idents, args, final, scratch);
+    return EvalFieldChain(dot, dot, dotBoxed_, f, f->idents, args, final, scratch);
   }
 
   const Value* EvalChainNode(const Value* dot, const ChainNode* c, Args args, const Value* final,
@@ -290,7 +303,7 @@ class State {
       Errorf("indirection through explicit nil in " + s);
     }
     const Value* recv = EvalArg(dot, c->node, scratch);
-    return EvalFieldChain(dot, recv, c, c->fields, args, final, scratch);
+    return EvalFieldChain(dot, recv, false, c, c->fields, args, final, scratch);
   }
 
   const Value* EvalVariableNode(const Value* dot, const VariableNode* v, Args args, const Value* final,
@@ -301,13 +314,12 @@ class State {
       NotAFunction(args, final);
       return value;
     }
-    return EvalFieldChain(dot, value, v, std::span<const std::string>(v->idents).subspan(1), args, final, scratch);
+    return EvalFieldChain(dot, value, false, v, std::span<const std::string>(v->idents).subspan(1), args, final, scratch);
   }
 
-  const Value* EvalFieldChain(const Value* dot, const Value* recv, const Node* node,
+  const Value* EvalFieldChain(const Value* dot, const Value* recv, bool boxed, const Node* node,
                               std::span<const std::string> idents, Args args, const Value* final,
                               Value& scratch) {
-    bool boxed = false;
     size_t n = idents.size();
     for (size_t i = 0; i + 1 < n; i++) recv = EvalField(dot, idents[i], node, {}, nullptr, recv, scratch, boxed);
     return EvalField(dot, idents[n - 1], node, args, final, recv, scratch, boxed);
@@ -500,6 +512,7 @@ class State {
   const Tree& tree_;
   std::string& out_;
   const Node* at_ = nullptr;
+  bool dotBoxed_ = false;
   std::vector<Var> vars_;
   std::vector<Value> argStack_;
 };

@@ -56,6 +56,7 @@ struct VarDecl {
   std::string name;
   size_t pos;
   int slot;
+  bool undefined = false;  // an assignment to a variable never declared
 };
 
 struct PipeNode : Node {

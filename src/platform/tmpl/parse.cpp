@@ -904,14 +904,11 @@ class Parser {
     // Declared variables come into scope after their pipeline.
     for (const Item* v : declared) {
       std::string name(v->val);
-      int slot;
-      if (pipe->isAssign) {
-        slot = FindVar(name);
-        if (slot < 0) Errorf("undefined variable " + gostr::Quote(name));
-      } else {
-        slot = PushVar(name);
-      }
-      pipe->decls.push_back({name, v->pos, slot});
+      int slot = pipe->isAssign ? FindVar(name) : -1;
+      // Assigning an undeclared variable parses, and fails when executed.
+      bool undefined = pipe->isAssign && slot < 0;
+      if (slot < 0) slot = PushVar(name);
+      pipe->decls.push_back({name, v->pos, slot, undefined});
     }
     return pipe;
   }

@@ -52,8 +52,7 @@ Rendered Render(const json& row) {
   return r;
 }
 
-TEST(TemplateOracle, MatchesGoOnEveryRow) {
-  std::string table = std::string(QUORVEL_SOURCE_DIR) + "/tests/platform/tmpl/cases.json";
+void ExpectSameAsGo(const std::string& table) {
   std::ifstream in(table);
   ASSERT_TRUE(in) << table;
   json rows = json::parse(in);
@@ -67,6 +66,29 @@ TEST(TemplateOracle, MatchesGoOnEveryRow) {
     EXPECT_EQ(got.err, want[i]["err"].get<std::string>());
     EXPECT_EQ(got.out, want[i]["out"].get<std::string>());
   }
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+TEST(TemplateOracle, MatchesGoOnEveryRow) {
+  ExpectSameAsGo(std::string(QUORVEL_SOURCE_DIR) + "/tests/platform/tmpl/cases.json");
+}
+
+// The benchmark's generator-like template: a whole Go source file.
+TEST(TemplateOracle, MatchesGoOnGeneratorTemplate) {
+  std::string dir = std::string(QUORVEL_SOURCE_DIR) + "/bench/tmpl/";
+  json row = {{"name", "struct_file"},
+              {"text", ReadFile(dir + "bench_template.tmpl")},
+              {"data", json::parse(ReadFile(dir + "bench_data.json"))},
+              {"funcs", {"upper"}}};
+  std::string table = std::string(QUORVEL_BINARY_DIR) + "/tmpl_generator_table.json";
+  std::ofstream(table) << json::array({row}).dump();
+  ExpectSameAsGo(table);
 }
 
 }  // namespace
