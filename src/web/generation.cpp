@@ -4,10 +4,7 @@
 
 #include "morvath/web/beego/filters/request_body.h"
 #include "morvath/web/beego/utils/response.h"
-#if __has_include("platform/config/config.h")
-#include "platform/config/config.h"
-#define QUORVEL_HAVE_CONFIG 1
-#endif
+#include "platform/config/settings.h"
 #include "web/server.h"
 
 namespace quorvel::web {
@@ -43,12 +40,10 @@ void ServeGeneration(framework::Context& ctx, const GenerationEndpoint& endpoint
   {
     // Released on every way out, a thrown internal error included.
     std::lock_guard<std::mutex> lock(GenerationLock());
-#ifdef QUORVEL_HAVE_CONFIG
     auto& settings = platform::config::Settings();
     settings.Set("zintsPath", request.zintsPath);
     if (endpoint.readsCodePath) settings.Set("codePath", request.codePath);
     settings.Set("zintName", request.zintName);
-#endif
 
     auto paths = endpoint.generate(request);
     if (!paths.ok()) {

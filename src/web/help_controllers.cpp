@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "morvath/web/beego/utils/response.h"
-#include "web/folder_listing.h"
+#include "dsl/parser/package_format.h"
 #include "web/queries.h"
 #include "web/record.h"
 
@@ -11,6 +11,20 @@ namespace quorvel::web {
 namespace {
 
 namespace utils = morvath::web::beego::utils;
+namespace parser = dsl::parser;
+
+std::vector<std::string> EntryNames(const std::vector<parser::Entry>& entries) {
+  std::vector<std::string> names;
+  for (const auto& e : entries) names.push_back(parser::EntryName(e.name));
+  return names;
+}
+
+// True when name can only mean one entry of a folder: not "." or "..", and
+// without "/", "\" or NUL.
+bool IsSingleFolderName(std::string_view name) {
+  if (name == "." || name == "..") return false;
+  return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
 
 void ServeList(framework::Context& ctx, const char* key, const std::vector<std::string>& values) {
   nlohmann::json data = nlohmann::json::object();
@@ -26,22 +40,16 @@ std::string PackageFolder(const framework::Context& ctx) {
   return ctx.Header("X-Zints-Path") + ctx.Header("X-Zint-Name");
 }
 
-// Lists one folder of the package and serves the cut names of its files, or
-// the names of its folders.
+// Lists one folder of the package and serves the entry names of its files,
+// or the names of its folders.
 void ServeFolder(framework::Context& ctx, const std::string& folder, const char* key, bool folders) {
-  auto entries = ReadFolder(folder);
+  auto entries = folders ? parser::ListFolders(folder) : parser::ListFiles(folder);
   if (!entries.ok()) {
     ServeFailure(ctx, 500, entries.error().message);
     return;
   }
   std::vector<std::string> names;
-  if (folders) {
-    for (const auto& e : *entries) {
-      if (e.isFolder) names.push_back(e.name);
-    }
-  } else {
-    names = CutFileNames(*entries);
-  }
+  for (const auto& e : *entries) names.push_back(folders ? e.name : parser::EntryName(e.name));
   ServeList(ctx, key, names);
 }
 
@@ -78,8 +86,8 @@ void ConstantHelpController::ListDeployWay(framework::Context& ctx) {
 }
 
 void DslHelpController::ListAttribute(framework::Context& ctx) {
-  const std::string folder = PackageFolder(ctx) + "/attributes";
-  auto entries = ReadFolder(folder);
+  const std::string folder = PackageFolder(ctx) + std::string(parser::kAttributesDir);
+  auto entries = parser::ListEntries(folder);
   if (!entries.ok()) {
     ServeFailure(ctx, 500, entries.error().message);
     return;
@@ -88,15 +96,15 @@ void DslHelpController::ListAttribute(framework::Context& ctx) {
   std::vector<std::string> common;
   for (const auto& e : *entries) {
     if (!e.isFolder) {
-      common.push_back(CutName(e.name));
+      common.push_back(parser::EntryName(e.name));
       continue;
     }
     // An unreadable group is left out; the others are still worth listing.
-    auto inner = ReadFolder(folder + "/" + e.name);
+    auto inner = parser::ListFiles(folder + "/" + e.name);
     if (!inner.ok()) continue;
     nlohmann::json group = nlohmann::json::object();
     group["groupName"] = e.name;
-    group["attributeNames"] = CutFileNames(*inner);
+    group["attributeNames"] = EntryNames(*inner);
     groups.push_back(std::move(group));
   }
   nlohmann::json last = nlohmann::json::object();
@@ -109,11 +117,11 @@ void DslHelpController::ListAttribute(framework::Context& ctx) {
 }
 
 void DslHelpController::ListSchema(framework::Context& ctx) {
-  ServeFolder(ctx, PackageFolder(ctx) + "/schemas", "schemas", /*folders=*/false);
+  ServeFolder(ctx, PackageFolder(ctx) + std::string(parser::kSchemasDir), "schemas", /*folders=*/false);
 }
 
 void DslHelpController::ListService(framework::Context& ctx) {
-  ServeFolder(ctx, PackageFolder(ctx) + "/services", "services", /*folders=*/true);
+  ServeFolder(ctx, PackageFolder(ctx) + std::string(parser::kServicesDir), "services", /*folders=*/true);
 }
 
 void DslHelpController::ListServiceMethod(framework::Context& ctx) {
@@ -131,11 +139,11 @@ void DslHelpController::ListServiceMethod(framework::Context& ctx) {
     ServeFailure(ctx, 501, "ServiceName.Folder.  ServiceName must name one folder of services");
     return;
   }
-  ServeFolder(ctx, PackageFolder(ctx) + "/services/" + service + "/methods", "methods", /*folders=*/false);
+  ServeFolder(ctx, PackageFolder(ctx) + std::string(parser::kServicesDir) + "/" + service + "/" + std::string(parser::kMethodsDir), "methods", /*folders=*/false);
 }
 
 void DslHelpController::ListHttpRouter(framework::Context& ctx) {
-  ServeFolder(ctx, PackageFolder(ctx) + "/api/http", "routers", /*folders=*/false);
+  ServeFolder(ctx, PackageFolder(ctx) + std::string(parser::kHttpApiDir), "routers", /*folders=*/false);
 }
 
 }  // namespace quorvel::web

@@ -1,5 +1,6 @@
 #include "web/server.h"
 
+#include <csignal>
 #include <iostream>
 #include <string>
 
@@ -23,6 +24,9 @@ int ListenAndServe(int64_t port) {
   if (port < 0 || port > 65535) {
     return fail("listen tcp :" + std::to_string(port) + ": invalid port");
   }
+  // A client that goes away while its reply is written must not end the
+  // process.
+  std::signal(SIGPIPE, SIG_IGN);
   framework::Application& app = App();
   // "::" takes IPv4 connections too; a host without IPv6 falls back to
   // IPv4 alone.

@@ -63,8 +63,9 @@ TEST(Generation, EnvelopeForms) {
   const Case cases[] = {
       {"success", "/test/generate", R"({"name":"a"})", 200,
        R"({"code":0,"data":{"filePaths":["/code/demo/a","settings:/zints/|/code/|demo"]},"msg":"ok"})"},
+      // It does not store codePath: the value of the request before stays.
       {"design-file endpoint writes into the package", "/test/dsl-generate", R"({"NAME":"a"})", 200,
-       R"({"code":0,"data":{"filePaths":["/zints/demo/a","settings:/zints/||demo"]},"msg":"ok"})"},
+       R"({"code":0,"data":{"filePaths":["/zints/demo/a","settings:/zints/|/code/|demo"]},"msg":"ok"})"},
       {"nothing written is an empty list", "/test/generate", R"({"name":"empty"})", 200,
        R"({"code":0,"data":{"filePaths":[]},"msg":"ok"})"},
       {"generation error, escaped", "/test/generate", R"({"name":"fail"})", 200,
@@ -92,6 +93,17 @@ TEST(Generation, OutputFolderIsPlainConcatenation) {
   ASSERT_TRUE(r);
   auto reply = ParseJson(r->body);
   EXPECT_EQ(reply["data"]["filePaths"][0], "/tmp/outdemo/a");
+}
+
+TEST(Generation, HeaderValuesStayInTheSettingsStore) {
+  auto cli = Client();
+  httplib::Headers first = {{"X-Zints-Path", "/z1/"}, {"X-Zint-Name", "one"}, {"X-Code-Path", "/first/"}};
+  ASSERT_TRUE(cli.Post("/test/generate", first, R"({"name":"a"})", "application/json"));
+  // The design-file endpoint neither reads nor stores X-Code-Path.
+  httplib::Headers second = {{"X-Zints-Path", "/z2/"}, {"X-Zint-Name", "two"}, {"X-Code-Path", "/second/"}};
+  auto r = cli.Post("/test/dsl-generate", second, R"({"name":"b"})", "application/json");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->body, R"({"code":0,"data":{"filePaths":["/z2/two/b","settings:/z2/|/first/|two"]},"msg":"ok"})");
 }
 
 TEST(Generation, ServiceKeepsServingAfterAnInternalError) {

@@ -11,10 +11,7 @@
 #include "web/generation.h"
 #include "web/routers.h"
 #include "web/server.h"
-#if __has_include("platform/config/config.h")
-#include "platform/config/config.h"
-#define QUORVEL_TEST_HAVE_CONFIG 1
-#endif
+#include "platform/config/settings.h"
 
 namespace quorvel::web::testing {
 namespace {
@@ -35,13 +32,9 @@ const RecordSpec& TestCommand() {
   return *spec;
 }
 
-std::string SettingsView(const GenerationRequest& req) {
-#ifdef QUORVEL_TEST_HAVE_CONFIG
+std::string SettingsView() {
   auto& s = platform::config::Settings();
   return "settings:" + s.GetString("zintsPath") + "|" + s.GetString("codePath") + "|" + s.GetString("zintName");
-#else
-  return "settings:" + req.zintsPath + "|" + req.codePath + "|" + req.zintName;
-#endif
 }
 
 platform::base::Result<std::vector<std::string>> FakeGenerate(const GenerationRequest& req) {
@@ -60,9 +53,9 @@ platform::base::Result<std::vector<std::string>> FakeGenerate(const GenerationRe
   // A generation that takes a moment lets overlapping requests show up in
   // the settings store if the lock were not held.
   std::this_thread::yield();
-  std::string view = SettingsView(req);
+  std::string view = SettingsView();
   std::this_thread::sleep_for(std::chrono::microseconds(200));
-  if (view != SettingsView(req)) return platform::base::Error{"settings changed during generation"};
+  if (view != SettingsView()) return platform::base::Error{"settings changed during generation"};
   return std::vector<std::string>{req.outDir + "/" + name, view};
 }
 

@@ -82,6 +82,7 @@ void Application::Get(const std::string& path, Handler handler) { AddRoute("GET"
 void Application::Post(const std::string& path, Handler handler) { AddRoute("POST", path, std::move(handler)); }
 
 void Application::AddRoute(const std::string& method, const std::string& path, Handler handler) {
+  if (bound_) throw base::InternalError("web route registered after serving started: " + method + " " + path);
   if (HasRoute(method, path)) {
     throw base::InternalError("web route registered twice: " + method + " " + path);
   }
@@ -96,6 +97,8 @@ bool Application::HasRoute(const std::string& method, const std::string& path) c
 }
 
 void Application::InsertFilter(const std::string& pattern, FilterPosition position, Filter filter) {
+  // Workers read the filter list without a lock.
+  if (bound_) throw base::InternalError("web filter inserted after serving started: " + pattern);
   filters_.push_back(FilterEntry{pattern, position, std::move(filter)});
 }
 
@@ -112,6 +115,7 @@ void Application::Configure(httplib::Server& server) {
   const size_t maxWorkers = limits_.maxWorkers;
   server.new_task_queue = [maxWorkers] { return new ElasticTaskQueue(maxWorkers); };
   server.set_payload_max_length(limits_.maxBodyBytes);
+  server.set_tcp_nodelay(true);
   server.set_socket_options([](socket_t sock) {
     int yes = 1;
     int no = 0;
@@ -191,6 +195,7 @@ base::Result<int> Application::Bind(const std::string& host, int port) {
     return base::Error{"listen tcp " + HostPort(host, port) + ": " + reason};
   }
   server_ = std::move(server);
+  bound_ = true;
   return bound;
 }
 

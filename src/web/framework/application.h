@@ -6,6 +6,7 @@
 // server exists before it is needed.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -40,6 +41,8 @@ class Application {
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
 
+  // Routes and filters are registered before the first Bind; afterwards
+  // registering is a programming error (base::InternalError).
   void Get(const std::string& path, Handler handler);
   void Post(const std::string& path, Handler handler);
   // pattern: "*" or "/*" match every path, "/a/*" every path below "/a/",
@@ -81,6 +84,8 @@ class Application {
   std::vector<FilterEntry> filters_;
   std::mutex serverMutex_;
   std::unique_ptr<httplib::Server> server_;
+  // Set by the first successful Bind: routes and filters are fixed from then on.
+  std::atomic<bool> bound_{false};
 };
 
 // Whether a filter pattern matches a request path.
