@@ -113,6 +113,9 @@ Rune ToLowerRune(Rune r) {
 
 Rune ToUpperRune(Rune r) {
   if (r < 0x80) return (r >= 'a' && r <= 'z') ? r - ('a' - 'A') : r;
+  // utf8proc upper-cases the sharp s to U+1E9E, which is no simple case
+  // mapping of Unicode's: the sharp s has no one-character upper case.
+  if (r == 0xDF) return r;
   return static_cast<Rune>(utf8proc_toupper(static_cast<utf8proc_int32_t>(r)));
 }
 
