@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,21 @@ using Map = std::map<std::string, Value>;
 // fail; the error stops execution like a Go function returning an error.
 using Func = std::function<base::Result<Value>(std::span<const Value> args)>;
 using FuncMap = std::map<std::string, Func>;
+
+namespace detail {
+// The callable that FixedArity wraps; the engine recognises it.
+struct ArityFunc {
+  size_t arity;
+  Func f;
+  base::Result<Value> operator()(std::span<const Value> args) const;
+};
+}  // namespace detail
+
+// A function (or method) taking exactly n arguments. The engine checks the
+// count before evaluating the arguments and fails as Go does ("wrong number
+// of args for NAME: want N got M"); functions without a declared arity get
+// whatever the template passes.
+Func FixedArity(size_t n, Func f);
 
 // A record: named fields in declared order (printed as Go prints a struct:
 // {a b}) and named methods, reached as .Field and .Method args.
@@ -59,6 +75,11 @@ class Value {
   Value(List l);
   Value(Map m);
   Value(std::shared_ptr<const Record> r);
+  // Any other integer type (size_t, long long, ...) as an int64.
+  template <typename T>
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, int> &&
+             !std::is_same_v<T, int64_t>)
+  Value(T i) : Value(static_cast<int64_t>(i)) {}
 
   Kind kind() const;
   // Accessors; calling the wrong one is an InternalError.
