@@ -1,5 +1,7 @@
 #include "platform/config/formats.h"
 
+#include "platform/yaml/parse.h"
+
 #include <nlohmann/json.hpp>
 #include <toml++/toml.h>
 
@@ -16,7 +18,14 @@ using yaml::Value;
 
 namespace {
 
-Value FromJSON(const nlohmann::json& j) {
+// Deeper trees are refused: everything after reading walks them
+// recursively.
+constexpr int kMaxDepth = yaml::kMaxDepth;
+
+struct TooDeep {};
+
+Value FromJSON(const nlohmann::json& j, int depth = 0) {
+  if (depth > kMaxDepth) throw TooDeep{};
   switch (j.type()) {
     case nlohmann::json::value_t::null: return Value();
     case nlohmann::json::value_t::boolean: return Value(j.get<bool>());
@@ -26,12 +35,12 @@ Value FromJSON(const nlohmann::json& j) {
     case nlohmann::json::value_t::string: return Value(j.get<std::string>());
     case nlohmann::json::value_t::array: {
       List l;
-      for (const auto& e : j) l.push_back(FromJSON(e));
+      for (const auto& e : j) l.push_back(FromJSON(e, depth + 1));
       return Value(std::move(l));
     }
     case nlohmann::json::value_t::object: {
       Map m;
-      for (const auto& [k, v] : j.items()) m.Set(Value(k), FromJSON(v));
+      for (const auto& [k, v] : j.items()) m.Set(Value(k), FromJSON(v, depth + 1));
       return Value(std::move(m));
     }
     default: return Value();
@@ -61,7 +70,11 @@ base::Result<Value> ParseJSON(std::string_view text) {
     std::string kind = j.is_array() ? "array" : j.is_string() ? "string" : j.is_boolean() ? "bool" : "number";
     return base::Error{"json: cannot unmarshal " + kind + " into Go value of type map[string]interface {}"};
   }
-  return FromJSON(j);
+  try {
+    return FromJSON(j);
+  } catch (const TooDeep&) {
+    return base::Error{"json: exceeded max depth of " + std::to_string(kMaxDepth)};
+  }
 }
 
 namespace {
@@ -203,7 +216,7 @@ base::Status Unescape(std::string_view s, int line, std::string& out) {
 }
 
 // Puts value at the dotted path, making (or replacing by) maps on the way.
-void SetPath(Map& top, const std::string& key, Value value) {
+bool SetPath(Map& top, const std::string& key, Value value) {
   std::vector<std::string> parts;
   size_t start = 0;
   for (;;) {
@@ -212,6 +225,7 @@ void SetPath(Map& top, const std::string& key, Value value) {
     if (dot == std::string::npos) break;
     start = dot + 1;
   }
+  if (parts.size() > static_cast<size_t>(kMaxDepth)) return false;
   Map* m = &top;
   for (size_t i = 0; i + 1 < parts.size(); ++i) {
     Value* next = m->Find(Value(parts[i]));
@@ -222,6 +236,7 @@ void SetPath(Map& top, const std::string& key, Value value) {
     m = &next->AsMap();
   }
   m->Set(Value(parts.back()), std::move(value));
+  return true;
 }
 
 }  // namespace
@@ -250,7 +265,8 @@ base::Result<Value> ParseProperties(std::string_view text) {
     std::string key, value;
     if (auto s = Unescape(rawKey, line, key); !s.ok()) return s.error();
     if (auto s = Unescape(std::string_view(logical).substr(i), line, value); !s.ok()) return s.error();
-    SetPath(top, key, Value(value));
+    if (!SetPath(top, key, Value(value)))
+      return base::Error{"properties: line " + std::to_string(line) + ": key nested too deeply"};
   }
   return Value(std::move(top));
 }
@@ -376,6 +392,7 @@ class HclParser {
       std::vector<std::string> labels;
       while (Peek() == '"') {
         labels.push_back(String());
+        if (labels.size() > static_cast<size_t>(kMaxDepth)) Fail("too many block labels");
         Skip();
       }
       if (labels.empty() && (Peek() == '=' || Peek() == ':')) {

@@ -301,13 +301,42 @@ bool Map::Erase(const Value& key) {
   return false;
 }
 
+namespace {
+
+// A merge sort that stays within bounds whatever the comparison says.
+template <typename T, typename Less>
+void MergeSort(std::vector<T>& v, Less less) {
+  std::vector<T> tmp(v.size());
+  for (size_t width = 1; width < v.size(); width *= 2) {
+    for (size_t lo = 0; lo < v.size(); lo += 2 * width) {
+      size_t mid = std::min(lo + width, v.size()), hi = std::min(lo + 2 * width, v.size());
+      size_t i = lo, j = mid, k = lo;
+      while (i < mid && j < hi) tmp[k++] = less(v[j], v[i]) ? v[j++] : v[i++];
+      while (i < mid) tmp[k++] = v[i++];
+      while (j < hi) tmp[k++] = v[j++];
+    }
+    v.swap(tmp);
+  }
+}
+
+}  // namespace
+
 std::vector<const Map::Entry*> Map::Ordered() const {
   std::vector<const Entry*> out;
   out.reserve(entries_.size());
   for (const auto& e : entries_) out.push_back(&e);
-  if (order_ == Order::Natural)
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Entry* a, const Entry* b) { return KeyLess(a->first, b->first); });
+  if (order_ == Order::Natural) {
+    // Natural order is not transitive for every set of keys ("7 a" before
+    // "000800me" before "0E" before "7 a"). Sorting a canonical order
+    // stably keeps the written order independent of how the map was filled
+    // (the dump of a key is unique to it).
+    std::vector<std::pair<std::string, const Entry*>> keyed;
+    keyed.reserve(out.size());
+    for (const Entry* e : out) keyed.emplace_back(Dump(e->first), e);
+    MergeSort(keyed, [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < keyed.size(); ++i) out[i] = keyed[i].second;
+    MergeSort(out, [](const Entry* a, const Entry* b) { return KeyLess(a->first, b->first); });
+  }
   return out;
 }
 

@@ -136,6 +136,9 @@ class Map {
   const Value* Find(std::string_view key) const;
   const Value* Find(const char* key) const { return Find(std::string_view(key)); }
   const Value* Find(const std::string& key) const { return Find(std::string_view(key)); }
+  Value* Find(std::string_view key) { return const_cast<Value*>(std::as_const(*this).Find(key)); }
+  Value* Find(const char* key) { return Find(std::string_view(key)); }
+  Value* Find(const std::string& key) { return Find(std::string_view(key)); }
   bool Erase(const Value& key);
 
   // Entries as stored (insertion order).

@@ -104,7 +104,7 @@ TEST_F(ReaderTest, ParseErrorsAreWrapped) {
     EXPECT_EQ(s.error().message, c.message);
   }
   // The other formats say what is wrong in their own words, behind the prefix.
-  for (const std::string& f : {"e.json", "f.toml", "g.hcl", "h.properties"}) {
+  for (std::string f : {"e.json", "f.toml", "g.hcl", "h.properties"}) {
     SCOPED_TRACE(f);
     Write(f, f == "h.properties" ? "a=\\u12" : "a = [1,\n");
     Reader r(dir(), f.substr(0, 1));
@@ -217,6 +217,37 @@ TEST_F(ReaderTest, DottedKeysAreFoundWhole) {
   ASSERT_TRUE(r.Read().ok());
   EXPECT_EQ(r.GetString("a.b"), "whole");
   EXPECT_EQ(r.GetString("a.c"), "nested");
+}
+
+}  // namespace
+}  // namespace quorvel::platform::config
+
+namespace quorvel::platform::config {
+namespace {
+
+TEST(ParseConfig, DeepInputIsRefusedNotOverflowed) {
+  struct Case {
+    std::string ext, text, message;
+  };
+  const Case cases[] = {
+      {"json", "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}", "json: exceeded max depth of 1000"},
+      {"yaml", "a: " + std::string(100000, '['), "yaml: exceeded max depth of 1000"},
+      {"properties", [] {
+         std::string k = "a";
+         for (int i = 0; i < 5000; ++i) k += ".a";
+         return k + "=1\n";
+       }(),
+       "properties: line 1: key nested too deeply"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ext);
+    auto r = ParseConfig(c.ext, c.text);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().message, c.message);
+  }
+  auto hcl = ParseConfig("hcl", "a = " + std::string(5000, '['));
+  ASSERT_FALSE(hcl.ok());
+  EXPECT_EQ(hcl.error().message, "hcl: At 1:1004: nesting too deep");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Values write byte for byte as the reference writer writes them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -196,6 +197,26 @@ TEST(YamlWrite, FieldOmitsEmptyValues) {
     EXPECT_EQ(r.Find("f") == nullptr, c.omitted);
     EXPECT_NE(r.Find("always"), nullptr);
   }
+}
+
+}  // namespace
+}  // namespace quorvel::platform::yaml
+
+namespace quorvel::platform::yaml {
+namespace {
+
+TEST(YamlWrite, KeyOrderDoesNotDependOnFilling) {
+  // These keys compare in a cycle ("7 a" < "000800me" < "0E" < "7 a").
+  std::vector<std::string> keys = {"7 a", "000800me", "0E", "b", "10"};
+  std::string first;
+  do {
+    Map m;
+    for (const auto& k : keys) m.Set(Value(k), Value(1));
+    auto text = Marshal(Value(std::move(m)));
+    ASSERT_TRUE(text.ok());
+    if (first.empty()) first = *text;
+    EXPECT_EQ(*text, first);
+  } while (std::next_permutation(keys.begin(), keys.end()));
 }
 
 }  // namespace
