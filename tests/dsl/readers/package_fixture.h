@@ -27,8 +27,10 @@ class TempPackage {
   TempPackage(const TempPackage&) = delete;
   TempPackage& operator=(const TempPackage&) = delete;
 
-  // The absolute package folder (what messages name).
+  // The absolute package folder (what messages name) and the folder that
+  // holds it (the setting zintsPath without its trailing slash).
   const std::string& Folder() const { return folder_; }
+  const std::string& Parent() const { return root_; }
   // Settings point at this package.
   void Use() const;
 
