@@ -22,6 +22,8 @@ const std::string kTricky[] = {
     "line\nextra: 1", "  indented", "{flow: map}", "[1, 2]", "'single'", "\"double\"", "&anchor",
     "*alias",      "!!int 3",    "|",     "key:",    "0x10",   "2006-01-02", "\\back\\",
     "tab\tin",     "用户: 名称", "#",     "%TAG",    "@at",    "`tick",       "a\r\nb",
+    // Longer than a plain mapping key may be.
+    std::string(1100, 'k'), std::string(400, 'k') + "用户: 名称" + std::string(700, 'k'),
 };
 
 const yaml::Value& At(const yaml::Value& v, std::string_view key) {

@@ -142,4 +142,12 @@ std::string YamlScalar(std::string_view t) {
   return IsPlainYamlScalar(t) ? std::string(t) : DoubleQuotedYaml(t);
 }
 
+std::string YamlKey(std::string_view t, int indent) {
+  // Bytes, not characters: a safe over-estimate of the key's length.
+  constexpr size_t kMaxImplicitKey = 1000;
+  std::string scalar = YamlScalar(t);
+  if (scalar.size() <= kMaxImplicitKey) return scalar;
+  return "? " + DoubleQuotedYaml(t) + "\n" + std::string(static_cast<size_t>(indent), ' ');
+}
+
 }  // namespace quorvel::maubrey::codegen::support

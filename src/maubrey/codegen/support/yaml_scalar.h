@@ -23,4 +23,11 @@ std::string DoubleQuotedYaml(std::string_view text);
 // text itself when it is plain, otherwise its double-quoted form.
 std::string YamlScalar(std::string_view text);
 
+// text as the key of a block mapping entry whose lines start with indent
+// blanks: its scalar form; or, when that form is too long to be an implicit
+// key (YAML allows 1024 characters between the start of a key and its ":"),
+// an explicit key: "? ", the double-quoted text, a line break and indent
+// blanks, so that the ": " that follows starts the value on its own line.
+std::string YamlKey(std::string_view text, int indent);
+
 }  // namespace quorvel::maubrey::codegen::support

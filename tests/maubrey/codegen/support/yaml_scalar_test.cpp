@@ -84,6 +84,14 @@ TEST(YamlScalarTest, PlainOrQuoted) {
   }
 }
 
+TEST(YamlScalarTest, LongKeysAreExplicit) {
+  EXPECT_EQ(YamlKey("primitive", 4), "primitive");
+  EXPECT_EQ(YamlKey("yes", 4), "\"yes\"");
+  const std::string longKey(1001, 'k');
+  EXPECT_EQ(YamlKey(longKey, 4), "? \"" + longKey + "\"\n    ");
+  EXPECT_EQ(YamlKey(std::string(1000, 'k'), 4), std::string(1000, 'k'));
+}
+
 TEST(SegmentTest, WhatCanNameAFile) {
   struct Case {
     std::string value;

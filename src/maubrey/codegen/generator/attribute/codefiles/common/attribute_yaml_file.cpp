@@ -39,13 +39,14 @@ quorvel::codegen::File AttributeYamlFile(const AttributeYamlData& data) {
   quorvel::codegen::SectionTemplate section;
   section.Name = "attribute-yaml-struct";
   section.Source = kAttributeYaml;
-  // The type key is written as a mapping key, so it is quoted by the same
-  // rule as every value.
+  // The type key is written as a mapping key: quoted by the same rule as
+  // every value, and made an explicit key when it is too long for a plain
+  // one.
   section.Data = tmpl::Map{
       {"FolderName", YamlScalar(data.FolderName)},
       {"AttributeName", YamlScalar(data.AttributeName)},
       {"AttributeDescription", YamlScalar(data.AttributeDescription)},
-      {"AttributeTypeKey", YamlScalar(data.AttributeTypeKey)},
+      {"AttributeTypeKey", support::YamlKey(data.AttributeTypeKey, 4)},
       {"AttributeTypeValue", YamlScalar(data.AttributeTypeValue)},
   };
   file.SectionTemplates.push_back(std::move(section));
