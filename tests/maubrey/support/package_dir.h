@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,12 +16,23 @@
 
 namespace quorvel::maubrey::testing {
 
+// The scratch folders of this test binary, removed when it ends.
+struct ScratchDirs {
+  std::vector<std::string> dirs;
+  ~ScratchDirs() {
+    std::error_code ec;
+    for (const auto& d : dirs) std::filesystem::remove_all(d, ec);
+  }
+};
+
 // A new empty folder below the build tree.
 inline std::string NewScratchDir() {
+  static ScratchDirs scratch;
   std::string tmpl = std::string(QUORVEL_BINARY_DIR) + "/maubrey-XXXXXX";
   std::vector<char> buf(tmpl.begin(), tmpl.end());
   buf.push_back('\0');
   if (!mkdtemp(buf.data())) std::abort();
+  scratch.dirs.emplace_back(buf.data());
   return std::string(buf.data());
 }
 
