@@ -1,34 +1,9 @@
 #include "maubrey/codegen/support/names.h"
 
+#include "maubrey/codegen/support/utf8.h"
 #include "platform/gostr/gostr.h"
 
 namespace quorvel::maubrey::codegen::support {
-
-namespace {
-
-// Decodes one UTF-8 sequence at s[i]; an invalid byte decodes as itself with
-// length 1 (it is then neither a control character nor a separator).
-char32_t Decode(std::string_view s, size_t i, size_t* len) {
-  unsigned char c = static_cast<unsigned char>(s[i]);
-  int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-  if (n == 0 || i + n > s.size()) {
-    *len = 1;
-    return 0xFFFD;
-  }
-  char32_t r = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
-  for (int k = 1; k < n; ++k) {
-    unsigned char cc = static_cast<unsigned char>(s[i + k]);
-    if ((cc >> 6) != 2) {
-      *len = 1;
-      return 0xFFFD;
-    }
-    r = (r << 6) | (cc & 0x3F);
-  }
-  *len = n;
-  return r;
-}
-
-}  // namespace
 
 std::optional<std::string> SegmentProblem(std::string_view value, bool emptyAllowed) {
   if (value.empty()) {
@@ -37,8 +12,11 @@ std::optional<std::string> SegmentProblem(std::string_view value, bool emptyAllo
   }
   if (value == "." || value == "..") return "must not be \".\" or \"..\"";
   for (size_t i = 0; i < value.size();) {
-    size_t len = 1;
-    char32_t r = Decode(value, i, &len);
+    Rune rune = DecodeRune(value, i);
+    // A byte that is not UTF-8 is kept: it is neither a separator nor a
+    // control character.
+    const char32_t r = rune.ok ? rune.r : 0xFFFD;
+    const size_t len = rune.len;
     if (r == '/') return "must not contain \"/\"";
     if (r == '\\') return "must not contain \"\\\"";
     if (r == 0) return "must not contain NUL";
