@@ -1,6 +1,7 @@
 #include "maubrey/codegen/generator/service/generator.h"
 
 #include "codegen/naming.h"
+#include "maubrey/codegen/generator/service/codefiles/common/method_yaml_file.h"
 #include "maubrey/codegen/generator/service/codefiles/common/service_yaml_file.h"
 #include "maubrey/codegen/support/options.h"
 

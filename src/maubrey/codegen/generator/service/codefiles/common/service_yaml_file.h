@@ -1,9 +1,7 @@
-// The service design file services/name/service.yaml and the method design
-// files services/name/methods/method.yaml.
+// The service design file services/name/service.yaml.
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "codegen/file.h"
 
@@ -16,28 +14,7 @@ struct ServiceYamlData {
   void LoadFrom(std::string serviceName, std::string serviceDescription);
 };
 
-struct MethodYamlData {
-  std::string ServiceName;
-  std::string MethodName;
-  std::string MethodDescription;
-  // "query" or "command".
-  std::string MethodType;
-  std::vector<std::string> PayloadAttributeRefs;
-  std::vector<std::string> PayloadAttributeNames;
-  std::vector<std::string> ResultAttributeRefs;
-  std::vector<std::string> ResultAttributeNames;
-
-  // The method type becomes "query" when it is exactly "q" and "command"
-  // for every other value.
-  void LoadFrom(std::string serviceName, std::string methodName, std::string methodDescription,
-                const std::string& methodType, std::vector<std::string> payloadRefs,
-                std::vector<std::string> payloadNames, std::vector<std::string> resultRefs,
-                std::vector<std::string> resultNames);
-};
-
 // One section "service-yaml-struct"; an existing file is left alone.
 quorvel::codegen::File ServiceYamlFile(const ServiceYamlData& data);
-// One section "method-yaml-struct"; an existing file is left alone.
-quorvel::codegen::File MethodYamlFile(const MethodYamlData& data);
 
 }  // namespace quorvel::maubrey::codegen::generator::service::codefiles::common
