@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "codegen/options.h"
 #include "platform/base/result.h"
 
 namespace quorvel::web {
@@ -30,11 +31,12 @@ struct RecordSpec {
   std::vector<FieldSpec> fields;
 };
 
-using FieldValue = std::variant<std::string, bool, std::vector<std::string>>;
+// A text, a boolean or a list of texts: the values of an option map.
+using FieldValue = codegen::OptionValue;
 
 // Option map for a module's Generate: one entry per record field under its
 // JSON key, also when the value is empty.
-using OptionMap = std::map<std::string, FieldValue>;
+using OptionMap = codegen::Options;
 
 class Record {
  public:
