@@ -13,9 +13,14 @@
 #include "dsl/parser/project_parser.h"
 #include "dsl/parser/schema_parser.h"
 #include "dsl/parser/service_parser.h"
+#include "maubrey/cmd/cmd.h"
+#include "maubrey/web/routers.h"
 #include "pellion/cmd/openapi_cmd.h"
 #include "pellion/codegen/openapi/builder.h"
+#include "pellion/web/routers.h"
 #include "platform/base/result.h"
+#include "web/routers.h"
+#include "web/server.h"
 
 namespace {
 
@@ -23,7 +28,7 @@ void StartUp() {
   using namespace quorvel;
   // The evaluation context.
   dsl::engine::Reset();
-  // The naming helpers' tables.
+  // The generation core: the naming helpers' tables.
   codegen::InitNamingTables();
   // The design model: the route wildcard pattern and the root's API record.
   dsl::expr::InitDesignModel();
@@ -31,9 +36,18 @@ void StartUp() {
   codegen::golang::InitReservedGo();
   // The OpenAPI document builder: its empty table of type definitions.
   pellion::codegen::openapi::InitDefinitions();
-  // The command layer.
+  // The command layer; `http` runs the web service.
   cmd::GenCmd() = cmd::NewGenCmd();
   cmd::HttpCmd() = cmd::NewHttpCmd();
+  cmd::SetHttpRunner(web::ListenAndServe);
+  // Web routes of the generator modules: OpenAPI, then design files.
+  pellion::web::RegisterRoutes();
+  maubrey::web::RegisterRoutes();
+  // Help routes: the constant lists, then the design-package lists.
+  web::RegisterConstantHelpRoutes();
+  web::RegisterDslHelpRoutes();
+  // The web service's two filters.
+  web::InsertFilters();
   // The design root (only one root is ever registered), then the readers of
   // the design files in the order a reading runs them.
   (void)dsl::engine::RegisterRoot(&dsl::expr::Root());
@@ -46,11 +60,19 @@ void StartUp() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  using namespace quorvel;
   try {
     StartUp();
-    quorvel::cmd::GenCmd()->add_subcommand(quorvel::pellion::cmd::NewOpenApiCmd());
-    return quorvel::cmd::Execute(argc, argv);
-  } catch (const quorvel::platform::base::InternalError& e) {
+    // The generator sub-commands, in the order help lists them.
+    auto& gen = cmd::GenCmd();
+    gen->add_subcommand(maubrey::cmd::NewProjectCmd());
+    gen->add_subcommand(maubrey::cmd::NewApiCmd());
+    gen->add_subcommand(maubrey::cmd::NewServiceCmd());
+    gen->add_subcommand(maubrey::cmd::NewSchemaCmd());
+    gen->add_subcommand(maubrey::cmd::NewAttributeCmd());
+    gen->add_subcommand(pellion::cmd::NewOpenApiCmd());
+    return cmd::Execute(argc, argv);
+  } catch (const platform::base::InternalError& e) {
     std::fflush(stdout);
     std::fprintf(stderr, "internal error: %s\n", e.what());
     return 1;
