@@ -35,3 +35,25 @@ TEST(Binary, HelpAndParseErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Binary, GenerationRoadOnTheBuiltBinary) {
+  // The package name is required for generator sub-commands only.
+  auto missing = RunProcess(QuorvelBin(), {"gen", "zint-dsl-api", "--an", "user", "--sn", "user"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err.rfind("Error: ", 0), 0u) << missing.err;
+  EXPECT_NE(missing.err.find("zintName"), std::string::npos) << missing.err;
+  EXPECT_TRUE(missing.out.empty()) << missing.out;
+
+  // A failure text with a percent sign reaches standard error unchanged and
+  // without an added line end.
+  auto failed = RunProcess(QuorvelBin(), {"gen", "-e", "/tmp/", "-n", "quorvel-never", "zint-dsl-project", "--pn",
+                                          "50%/s", "--cn", "x"});
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_NE(failed.err.find("50%/s"), std::string::npos) << failed.err;
+  EXPECT_NE(failed.err.back(), '\n') << failed.err;
+  EXPECT_TRUE(failed.out.empty()) << failed.out;
+}
+
+}  // namespace
