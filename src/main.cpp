@@ -4,8 +4,10 @@
 #include <exception>
 
 #include "cmd/cmd.h"
+#include "codegen/naming.h"
 #include "dsl/engine/engine.h"
 #include "dsl/expr/root.h"
+#include "kindrel/cmd/cmd.h"
 #include "platform/base/result.h"
 
 namespace {
@@ -14,6 +16,8 @@ void StartUp() {
   using namespace quorvel;
   // The evaluation context.
   dsl::engine::Reset();
+  // The naming helpers' tables.
+  codegen::InitNamingTables();
   // The design model: the route wildcard pattern and the root's API record.
   dsl::expr::InitDesignModel();
   // The command layer.
@@ -28,6 +32,12 @@ void StartUp() {
 int main(int argc, char** argv) {
   try {
     StartUp();
+    // The generator sub-commands, in their fixed order (6 to 9: Scala service).
+    auto& gen = quorvel::cmd::GenCmd();
+    gen->add_subcommand(quorvel::kindrel::cmd::NewReadModelCmd());
+    gen->add_subcommand(quorvel::kindrel::cmd::NewDomainCmd());
+    gen->add_subcommand(quorvel::kindrel::cmd::NewActorCmd());
+    gen->add_subcommand(quorvel::kindrel::cmd::NewHttpCmd());
     return quorvel::cmd::Execute(argc, argv);
   } catch (const quorvel::platform::base::InternalError& e) {
     std::fflush(stdout);
