@@ -385,3 +385,36 @@ TEST(Layout, Place) {
 
 }  // namespace
 }  // namespace quorvel::kindrel::testing
+
+namespace quorvel::kindrel::testing {
+namespace {
+
+// The actor generator over the bundled example package read from its files.
+TEST_F(ActorTest, ExamplePackage) {
+  UseExamplePackage();
+  const std::string main = "shop-web-shop/src/main/scala/com/tessivar/shop/webshop/actor/behaviors/";
+  struct Case {
+    std::string type;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"serviceBehavior",
+       {main + "application/customer/CreateCustomerBehavior.scala", main + "application/customer/CustomerServiceBehavior.scala",
+        main + "application/customer/GetCustomerBehavior.scala"}},
+      {"entityBehavior", {main + "domain/customer/CustomerEntityBehavior.scala"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    fs::remove_all(dir);
+    std::string err;
+    EXPECT_EQ(Run(ActorOptions(c.type, "Customer", "web-shop", "customer"), &err), c.want) << err;
+  }
+  const std::string entity = Text(main + "domain/customer/CustomerEntityBehavior.scala");
+  EXPECT_EQ(entity.rfind("\npackage com.tessivar.shop.webshop.actor.behaviors.domain.customer\n", 0), 0u);
+  EXPECT_NE(entity.find("\"创建顾客失败，无效的状态转换\""), std::string::npos) << entity;
+  EXPECT_NE(entity.find("EntityTypeKey[InMessage](\"Customer\")"), std::string::npos);
+  EXPECT_NE(entity.find("Set(\"customer-create-customer\", s\"customer-event-$n\")"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quorvel::kindrel::testing

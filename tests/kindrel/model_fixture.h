@@ -15,6 +15,11 @@
 #include "codegen/naming.h"
 #include "dsl/engine/engine.h"
 #include "dsl/expr/expr.h"
+#include "dsl/parser/http_api_parser.h"
+#include "dsl/parser/project_parser.h"
+#include "dsl/parser/schema_parser.h"
+#include "dsl/parser/service_parser.h"
+#include "platform/config/settings.h"
 
 namespace quorvel::kindrel::testing {
 
@@ -92,6 +97,20 @@ inline std::string ReadFile(const fs::path& p) {
   return ss.str();
 }
 
+// The engine as the program entry sets it up, reading the bundled example
+// package shop.
+inline void UseExamplePackage() {
+  engine::Reset();
+  expr::InitDesignModel();
+  (void)engine::RegisterRoot(&expr::Root());
+  engine::RegisterParser(std::make_unique<dsl::parser::ProjectParser>());
+  engine::RegisterParser(std::make_unique<dsl::parser::SchemaParser>());
+  engine::RegisterParser(std::make_unique<dsl::parser::ServiceParser>());
+  engine::RegisterParser(std::make_unique<dsl::parser::HttpApiParser>());
+  platform::config::Settings().Set("zintsPath", std::string(QUORVEL_SOURCE_DIR) + "/examples/");
+  platform::config::Settings().Set("zintName", std::string("shop"));
+}
+
 // Each test starts the engine afresh with the given model builder.
 class ModelTest : public ::testing::Test {
  protected:
@@ -107,7 +126,10 @@ class ModelTest : public ::testing::Test {
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
   }
-  void TearDown() override { fs::remove_all(dir); }
+  // QUORVEL_KEEP_OUTPUT keeps the generated files for a look.
+  void TearDown() override {
+    if (std::getenv("QUORVEL_KEEP_OUTPUT") == nullptr) fs::remove_all(dir);
+  }
 
   std::function<void()> build = [] { BuildOrderModel(); };
   fs::path dir;

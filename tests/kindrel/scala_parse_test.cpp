@@ -56,6 +56,20 @@ TEST_F(ScalaParseTest, EveryGeneratedFileParses) {
     ASSERT_FALSE(result->empty());
     written.insert(written.end(), result->begin(), result->end());
   }
+  // The bundled example package, read from its design files.
+  UseExamplePackage();
+  for (const std::string type : {"entityBehavior", "serviceBehavior", "shardRepositoryBehavior"}) {
+    SCOPED_TRACE(type);
+    const fs::path out = dir / std::to_string(n++);
+    auto result = codegen::Generate(out.string() + "/", "actor",
+                                    Options{{"subProjectName", "web-shop"},
+                                            {"actorType", type},
+                                            {"actorName", "Customer"},
+                                            {"parentModuleName", "customer"}});
+    ASSERT_TRUE(result) << result.error().message;
+    ASSERT_FALSE(result->empty());
+    written.insert(written.end(), result->begin(), result->end());
+  }
   const fs::path copies = dir / "parse";
   fs::create_directories(copies);
   const std::regex trailingComma(",([ \\t]*\\n\\s*[)\\]}])");
