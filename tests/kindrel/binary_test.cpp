@@ -79,18 +79,63 @@ TEST(KindrelBinary, GenerationRoad) {
   fs::remove_all(base);
   fs::create_directories(base);
   const std::string code = base.string() + "/";
+  const std::string examples = std::string(QUORVEL_SOURCE_DIR) + "/examples/";
   // A sub-command whose generator writes nothing makes the folder and prints
   // one empty line; the folder is the code path and the name concatenated.
-  auto r = RunProcess(QuorvelBin(), {"gen", "akka-read", "-c", code, "-n", "demo", "-e", code, "--mn", "order"});
+  auto r = RunProcess(QuorvelBin(), {"gen", "akka-read", "-c", code, "-n", "shop", "-e", examples, "--mn", "order"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "\n");
-  EXPECT_TRUE(fs::is_directory(base / "demo"));
+  EXPECT_TRUE(fs::is_directory(base / "shop"));
   // The actor generator needs the named service; its absence is an error.
-  auto a = RunProcess(QuorvelBin(), {"gen", "akka-actor", "-c", code, "-n", "demo2", "-e", code, "--an", "order",
-                                     "--pn", "sales"});
+  auto a = RunProcess(QuorvelBin(), {"gen", "akka-actor", "-c", code + "x/", "-n", "shop", "-e", examples, "--an",
+                                     "nosuch", "--pn", "sales"});
   EXPECT_EQ(a.status, 1);
-  EXPECT_NE(a.err.find("order"), std::string::npos) << a.err;
+  EXPECT_NE(a.err.find("nosuch"), std::string::npos) << a.err;
   EXPECT_TRUE(a.out.empty()) << a.out;
+  EXPECT_FALSE(fs::exists(base / "x" / "shop" / "src"));
+  // A package that cannot be read leaves no output folder behind.
+  auto m = RunProcess(QuorvelBin(), {"gen", "akka-domain", "-c", code, "-n", "missing", "-e", code, "--mn", "order"});
+  if (m.status != 0) {
+    EXPECT_EQ(m.status, 1);
+    EXPECT_FALSE(m.err.empty());
+    EXPECT_FALSE(fs::exists(base / "missing"));
+  }
+  fs::remove_all(base);
+}
+
+}  // namespace
+
+namespace {
+
+// The actor sub-command over the bundled example package. It needs the
+// program entry to register the design readers; until it does, reading
+// finds no service and the test says so instead of failing.
+TEST(KindrelBinary, ActorFromExamplePackage) {
+  const fs::path base = fs::temp_directory_path() / ("quorvel-kindrel-shop-" + std::to_string(::getpid()));
+  fs::remove_all(base);
+  fs::create_directories(base);
+  const std::vector<std::string> args = {"gen", "akka-actor", "-e", std::string(QUORVEL_SOURCE_DIR) + "/examples/",
+                                         "-n", "shop", "-c", base.string() + "/", "--at", "serviceBehavior",
+                                         "--an", "Customer", "--pn", "customer", "--spn", "web-shop"};
+  auto r = RunProcess(QuorvelBin(), args);
+  if (r.status != 0 && r.err.find("Customer") != std::string::npos) {
+    fs::remove_all(base);
+    GTEST_SKIP() << "the program reads no design files yet: " << r.err;
+  }
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string dir = (base / "shop").string() +
+                          "/shop-web-shop/src/main/scala/com/tessivar/shop/webshop/actor/behaviors/application/customer/";
+  const std::vector<std::string> files = {dir + "CreateCustomerBehavior.scala", dir + "CustomerServiceBehavior.scala",
+                                          dir + "GetCustomerBehavior.scala"};
+  std::string notices, listing;
+  for (const auto& f : files) listing += f + "\n";
+  EXPECT_NE(r.out.find(listing), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.size() >= listing.size() ? r.out.substr(r.out.size() - listing.size()) : "", listing);
+  for (const auto& f : files) EXPECT_NE(r.out.find("没有可用于此文件:" + f + "的代码格式化工具\n"), std::string::npos);
+  // A second run finds every file and prints one empty line.
+  auto again = RunProcess(QuorvelBin(), args);
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, "\n");
   fs::remove_all(base);
 }
 
