@@ -13,6 +13,7 @@
 #include "dsl/parser/project_parser.h"
 #include "dsl/parser/schema_parser.h"
 #include "dsl/parser/service_parser.h"
+#include "kindrel/cmd/cmd.h"
 #include "maubrey/cmd/cmd.h"
 #include "maubrey/web/routers.h"
 #include "pellion/cmd/openapi_cmd.h"
@@ -70,6 +71,10 @@ int main(int argc, char** argv) {
     gen->add_subcommand(maubrey::cmd::NewServiceCmd());
     gen->add_subcommand(maubrey::cmd::NewSchemaCmd());
     gen->add_subcommand(maubrey::cmd::NewAttributeCmd());
+    gen->add_subcommand(kindrel::cmd::NewReadModelCmd());
+    gen->add_subcommand(kindrel::cmd::NewDomainCmd());
+    gen->add_subcommand(kindrel::cmd::NewActorCmd());
+    gen->add_subcommand(kindrel::cmd::NewHttpCmd());
     gen->add_subcommand(pellion::cmd::NewOpenApiCmd());
     return cmd::Execute(argc, argv);
   } catch (const platform::base::InternalError& e) {
