@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/gosrc/imports.h"
 #include "platform/gosrc/parser.h"
@@ -19,10 +21,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (sf->file() == nullptr || !sf->ok()) continue;
     Resolve(*sf->file());
-    for (const auto& group : ImportGroups(*sf->file())) {
-      for (ImportSpec* spec : group) (void)UsesImport(*sf->file(), ImportName(spec));
+    // What finishing a generated file does: drop unused imports, then sort.
+    std::vector<std::pair<std::string, std::string>> unused;
+    for (const auto& group : ImportGroups(*sf)) {
+      for (ImportSpec* spec : group) {
+        if (!ImportUsed(*sf->file(), spec)) {
+          unused.emplace_back(spec->name != nullptr ? std::string(spec->name->name) : "",
+                              ImportPath(spec));
+        }
+      }
     }
+    for (const auto& [name, path] : unused) DeleteImport(*sf, name, path);
     SortImports(*sf);
+    for (CommentGroup* g : sf->file()->comments) (void)sf->Line(NodePos(g));
   }
   return 0;
 }

@@ -21,7 +21,8 @@ class Arena {
     size_t p = (used_ + align - 1) & ~(align - 1);
     if (cur_ == nullptr || p + size > cap_) {
       size_t cap = size > kBlock / 4 ? size + align : kBlock;
-      blocks_.push_back(std::make_unique<std::byte[]>(cap));
+      // Not value-initialized: nodes initialize what they use.
+      blocks_.push_back(std::unique_ptr<std::byte[]>(new std::byte[cap]));
       cur_ = blocks_.back().get();
       cap_ = cap;
       auto base = reinterpret_cast<uintptr_t>(cur_);
