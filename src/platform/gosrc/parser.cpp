@@ -128,10 +128,24 @@ class Parser {
   }
 
   // ---- positions ----
-  int Line(Pos pos) const {
+  // Positions asked for mostly move forward by a line or two, so a cursor
+  // beats a binary search.
+  int Line(Pos pos) {
     if (pos < 0) return 0;
-    auto it = std::upper_bound(lines_.begin(), lines_.end(), pos);
-    return static_cast<int>(it - lines_.begin());
+    size_t n = lines_.size();
+    size_t i = lineCursor_;
+    if (pos >= lines_[i]) {
+      size_t steps = 0;
+      while (i + 1 < n && lines_[i + 1] <= pos && ++steps < 8) i++;
+      if (i + 1 < n && lines_[i + 1] <= pos) {
+        i = static_cast<size_t>(std::upper_bound(lines_.begin() + static_cast<long>(i), lines_.end(), pos) -
+                                lines_.begin()) - 1;
+      }
+    } else {
+      i = static_cast<size_t>(std::upper_bound(lines_.begin(), lines_.end(), pos) - lines_.begin()) - 1;
+    }
+    lineCursor_ = i;
+    return static_cast<int>(i) + 1;
   }
   Pos SafePos(Pos p) const {
     auto size = static_cast<Pos>(src_.size());
@@ -288,6 +302,7 @@ class Parser {
   std::vector<Node*> stack_;
   std::vector<Param> params_;
 
+  size_t lineCursor_ = 0;
   int exprLev_ = 0;
   bool inRhs_ = false;
   int depth_ = 0;

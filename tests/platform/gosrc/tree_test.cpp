@@ -1,6 +1,7 @@
 // The tree of every sampled file of the Go source tree equals the reference
 // parser's: the same nodes in the same order with the same start and end
-// offsets, the same doc and line comments, the same comment groups.
+// offsets, the same doc and line comments, the same comment groups; and
+// every selector qualifier is bound or unbound as the reference resolves it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,8 @@
 
 #include "platform/gosrc/dump.h"
 #include "platform/gosrc/parser.h"
+#include "platform/gosrc/resolve.h"
+#include "platform/gosrc/walk.h"
 
 namespace quorvel::platform::gosrc {
 namespace {
@@ -44,10 +47,28 @@ std::string Dump(const std::string& path, const std::string& src) {
   return out + DumpTree(*sf->file());
 }
 
-TEST(GoCorpusTree, SampledFilesMatchReferenceParser) {
+std::string Qualifiers(const std::string& path, const std::string& src) {
+  std::string out = "file " + path + "\n";
+  auto sf = ParseFile(path, src);
+  if (!sf->ok() || sf->file() == nullptr) return out + "error\n";
+  Resolve(*sf->file());
+  Inspect(sf->file(), [&](Node* n) {
+    if (auto* s = As<SelectorExpr>(n)) {
+      if (auto* x = As<Ident>(s->x)) {
+        out += std::to_string(x->namePos) + " " + std::string(x->name) + " " +
+               (x->decl != nullptr ? "1" : "0") + "\n";
+      }
+    }
+    return true;
+  });
+  return out;
+}
+
+const fs::path kOracle = fs::path(QUORVEL_BINARY_DIR) / "oracle" / "gosrc_dump";
+
+// Every third .go file of the Go tree outside testdata, sorted.
+std::vector<std::string> Sample() {
   const char* root = "/usr/lib/go-1.19/src";
-  fs::path oracle = fs::path(QUORVEL_BINARY_DIR) / "oracle" / "gosrc_dump";
-  if (!fs::exists(root) || !fs::exists(oracle)) GTEST_SKIP() << "no Go tree or oracle";
   std::vector<std::string> files;
   auto opts = fs::directory_options::follow_directory_symlink;
   for (auto it = fs::recursive_directory_iterator(root, opts); it != fs::recursive_directory_iterator();
@@ -61,15 +82,24 @@ TEST(GoCorpusTree, SampledFilesMatchReferenceParser) {
   std::sort(files.begin(), files.end());
   std::vector<std::string> sample;
   for (size_t i = 0; i < files.size(); i += 3) sample.push_back(files[i]);
+  return sample;
+}
+
+// Runs the reference listing (with flag, if any) and ours over the sample
+// and reports the first line where they differ.
+void Compare(const std::string& flag, std::string (*ours)(const std::string&, const std::string&)) {
+  if (!fs::exists("/usr/lib/go-1.19/src") || !fs::exists(kOracle)) GTEST_SKIP() << "no Go tree or oracle";
+  std::vector<std::string> sample = Sample();
   fs::path list = fs::temp_directory_path() / ("gosrc_tree_" + std::to_string(::getpid()));
   {
     std::ofstream out(list);
     for (const auto& f : sample) out << f << '\n';
   }
-  std::string want = RunCommand("xargs -a " + list.string() + " -n 100000 " + oracle.string());
+  std::string want =
+      RunCommand("xargs -a " + list.string() + " -n 100000 " + kOracle.string() + " " + flag);
   fs::remove(list);
   std::string got;
-  for (const auto& f : sample) got += Dump(f, ReadFile(f));
+  for (const auto& f : sample) got += ours(f, ReadFile(f));
   ASSERT_FALSE(want.empty());
   if (got == want) return;
   // Show the first difference with the file it belongs to.
@@ -84,6 +114,10 @@ TEST(GoCorpusTree, SampledFilesMatchReferenceParser) {
   FAIL() << file << ", line " << line << " of the listing: reference \"" << la << "\", ours \"" << lb
          << "\"";
 }
+
+TEST(GoCorpusTree, SampledFilesMatchReferenceParser) { Compare("", Dump); }
+
+TEST(GoCorpusTree, SelectorQualifiersResolveAsReference) { Compare("-quals", Qualifiers); }
 
 }  // namespace
 }  // namespace quorvel::platform::gosrc
