@@ -84,6 +84,19 @@ std::vector<Node*> SortRun(SourceFile& sf, std::vector<Node*> run) {
     return CommentText(x->comment) < CommentText(y->comment);
   });
 
+  // Each import takes the slot of its new rank, comments along.
+  for (size_t i = 0; i < run.size(); i++) {
+    auto* s = static_cast<ImportSpec*>(run[i]);
+    if (s->name != nullptr) s->name->namePos = slots[i].start;
+    s->path->valuePos = slots[i].start;
+    s->endPos = slots[i].end;
+    auto it = owned.find(s);
+    if (it == owned.end()) continue;
+    for (CommentGroup* g : it->second) {
+      for (Comment* c : g->list) c->slash = slots[i].end;
+    }
+  }
+  // A duplicate goes, and its line with it.
   std::vector<Node*> kept;
   for (size_t i = 0; i < run.size(); i++) {
     auto* s = static_cast<ImportSpec*>(run[i]);
@@ -97,18 +110,6 @@ std::vector<Node*> SortRun(SourceFile& sf, std::vector<Node*> run) {
     int line = sf.Line(NodePos(s));
     if (line < sf.LineCount()) sf.MergeLine(line);
     RemoveComment(f, s->doc);
-  }
-
-  for (size_t i = 0; i < kept.size(); i++) {
-    auto* s = static_cast<ImportSpec*>(kept[i]);
-    if (s->name != nullptr) s->name->namePos = slots[i].start;
-    s->path->valuePos = slots[i].start;
-    s->endPos = slots[i].end;
-    auto it = owned.find(s);
-    if (it == owned.end()) continue;
-    for (CommentGroup* g : it->second) {
-      for (Comment* c : g->list) c->slash = slots[i].end;
-    }
   }
   return kept;
 }
