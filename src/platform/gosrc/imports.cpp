@@ -207,7 +207,6 @@ bool DeleteImport(SourceFile& sf, std::string_view name, std::string_view path) 
       f->decls.Erase(di);
       continue;
     }
-    if (g->specs.size == 1) g->lparen = kNoPos;  // printed without parentheses
     di++;
   }
   if (deleted) CollectImports(sf);

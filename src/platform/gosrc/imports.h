@@ -34,7 +34,8 @@ bool ImportUsed(const File& file, const ImportSpec* spec);
 
 // Deletes the imports with this path and explicit name (name empty: those
 // without a name), together with their comments; drops a declaration left
-// empty and closes the line it leaves. Returns whether one was deleted.
+// empty (keeping its doc comment) and closes the line the import leaves; a
+// parenthesized declaration stays parenthesized. Returns whether one was deleted.
 bool DeleteImport(SourceFile& sf, std::string_view name, std::string_view path);
 
 // Sorts each run of imports on consecutive lines by path (then name, then

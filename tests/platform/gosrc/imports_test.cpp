@@ -136,7 +136,7 @@ TEST(GoImports, DeleteClosesTheLineAndKeepsCommentedImports) {
   EXPECT_EQ(Paths(*named->file()), (std::vector<std::string>{"c"}));
   auto* decl = As<GenDecl>(named->file()->decls[0]);
   ASSERT_NE(decl, nullptr);
-  EXPECT_EQ(decl->lparen, kNoPos);  // one import left: no parentheses
+  EXPECT_NE(decl->lparen, kNoPos);  // the parentheses stay
 }
 
 TEST(GoImports, DeleteDropsAnEmptyDeclarationAndItsComment) {
