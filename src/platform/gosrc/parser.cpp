@@ -173,13 +173,19 @@ class Parser {
   template <typename Pred>
   void Advance(Pred inSet);
 
+  [[noreturn]] void TooDeep() {
+    errors_.push_back({pos_, "exceeded max nesting depth"});
+    throw Bailout{};
+  }
+  // Chains (a.b.c..., f()()..., a+b+c...) are built in loops but make deep
+  // trees all the same; each link counts as a level.
+  void CheckChain(int links) {
+    if (depth_ + links > kMaxNestingDepth) TooDeep();
+  }
   struct DepthGuard {
     Parser* p;
     explicit DepthGuard(Parser* parser) : p(parser) {
-      if (++p->depth_ > kMaxNestingDepth) {
-        p->errors_.push_back({p->pos_, "exceeded max nesting depth"});
-        throw Bailout{};
-      }
+      if (++p->depth_ > kMaxNestingDepth) p->TooDeep();
     }
     ~DepthGuard() { p->depth_--; }
   };
@@ -1348,7 +1354,8 @@ CompositeLit* Parser::ParseLiteralValue(Expr* type) {
 
 Expr* Parser::ParsePrimaryExpr(Expr* x) {
   if (x == nullptr) x = ParseOperand();
-  for (;;) {
+  for (int links = 1;; links++) {
+    CheckChain(links);
     switch (tok_) {
       case Tok::Period: {
         Next();
@@ -1437,7 +1444,9 @@ Expr* Parser::ParseUnaryExpr() {
 
 Expr* Parser::ParseBinaryExpr(Expr* x, int prec1) {
   if (x == nullptr) x = ParseUnaryExpr();
-  for (;;) {
+  for (int links = 1;; links++) {
+    // Long sums of string literals are common in generated code.
+    if (links > kMaxOperatorChain) TooDeep();
     Tok op = BinaryTok();
     int prec = Precedence(op);
     if (prec < prec1) return x;
