@@ -779,6 +779,8 @@ Parser::Param Parser::ParseParamDecl(Ident* name, bool typeSetsOk) {
 
 List<Field*> Parser::ParseParameterList(Ident* name0, Expr* typ0, Tok closing) {
   bool tparams = closing == Tok::RBrack;
+  // Mixed named and unnamed parameters are reported where the list begins.
+  Pos listStart = name0 != nullptr ? name0->namePos : pos_;
   size_t pmark = params_.size();
   int named = 0;
   while (name0 != nullptr || (tok_ != closing && tok_ != Tok::Eof)) {
@@ -807,7 +809,6 @@ List<Field*> Parser::ParseParameterList(Ident* name0, Expr* typ0, Tok closing) {
     return Take<Field>(mark);
   }
   Param* ps = params_.data() + pmark;
-  Pos first = ps[0].name != nullptr ? ps[0].name->namePos : NodePos(ps[0].typ);
   if (named == 0) {
     // Types only: names stand for type names.
     for (size_t i = 0; i < n; i++) {
@@ -840,7 +841,7 @@ List<Field*> Parser::ParseParameterList(Ident* name0, Expr* typ0, Tok closing) {
       if (tparams) {
         Error(errPos, "all type parameters must be named");
       } else {
-        Error(first, "mixed named and unnamed parameters");
+        Error(listStart, "mixed named and unnamed parameters");
       }
     }
   }

@@ -59,6 +59,7 @@ const Case kCases[] = {
     {"hex without digits", "package p\nvar x = 0x\n", "2:11: hexadecimal literal has no digits"},
     {"bad separator", "package p\nvar x = 1__2\n", "2:11: '_' must separate successive digits"},
     {"octal digit", "package p\nvar x = 09\n", "2:10: invalid digit '9' in octal literal"},
+    {"exponent letter as written", "package p\nvar x = 1P2\n", "2:10: 'P' exponent requires hexadecimal mantissa"},
     {"hex float without p", "package p\nvar x = 0x1.0\n", "2:14: hexadecimal mantissa requires a 'p' exponent"},
     {"mixed parameters", "package p\nfunc f(a int, string)\n", "2:8: mixed named and unnamed parameters"},
     {"unnamed type parameter", "package p\nfunc f[T any, U]()\n", "2:15: all type parameters must be named"},
