@@ -1,0 +1,95 @@
+// Parse throughput over the Go 1.19 source tree, next to gofmt's time for
+// the same files (gofmt -l in one process: parse, print and compare).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/gosrc/parser.h"
+#include "platform/gosrc/resolve.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using quorvel::platform::gosrc::ParseFile;
+
+struct Corpus {
+  std::vector<std::string> paths;
+  std::vector<std::string> sources;
+  int64_t bytes = 0;
+};
+
+const Corpus& GetCorpus() {
+  static Corpus* corpus = [] {
+    auto* c = new Corpus;
+    const char* root = "/usr/lib/go-1.19/src";
+    if (!fs::exists(root)) return c;
+    auto opts = fs::directory_options::follow_directory_symlink;
+    for (auto it = fs::recursive_directory_iterator(root, opts); it != fs::recursive_directory_iterator();
+         ++it) {
+      if (it->is_directory() && it->path().filename() == "testdata") {
+        it.disable_recursion_pending();
+        continue;
+      }
+      if (!it->is_regular_file() || it->path().extension() != ".go") continue;
+      std::ifstream in(it->path(), std::ios::binary);
+      std::stringstream ss;
+      ss << in.rdbuf();
+      c->paths.push_back(it->path().string());
+      c->sources.push_back(ss.str());
+      c->bytes += static_cast<int64_t>(c->sources.back().size());
+    }
+    return c;
+  }();
+  return *corpus;
+}
+
+void BM_ParseGoTree(benchmark::State& state) {
+  const Corpus& c = GetCorpus();
+  if (c.sources.empty()) {
+    state.SkipWithError("no Go source tree");
+    return;
+  }
+  for (auto _ : state) {
+    for (size_t i = 0; i < c.sources.size(); i++) {
+      auto sf = ParseFile(c.paths[i], c.sources[i]);
+      if (state.range(0) != 0) quorvel::platform::gosrc::Resolve(*sf->file());
+      benchmark::DoNotOptimize(sf->file());
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * c.bytes);
+  state.counters["files"] = static_cast<double>(c.sources.size());
+}
+BENCHMARK(BM_ParseGoTree)->Arg(0)->Arg(1)->ArgName("resolve")->Unit(benchmark::kMillisecond);
+
+void BM_GofmtGoTree(benchmark::State& state) {
+  const Corpus& c = GetCorpus();
+  std::string gofmt;
+  for (const char* p : {"/usr/bin/gofmt", "/usr/lib/go-1.19/bin/gofmt"}) {
+    if (fs::exists(p)) gofmt = p;
+  }
+  if (c.sources.empty() || gofmt.empty()) {
+    state.SkipWithError("no gofmt or Go source tree");
+    return;
+  }
+  fs::path list = fs::temp_directory_path() / "gosrc_bench_files.txt";
+  {
+    std::ofstream out(list);
+    for (const auto& p : c.paths) out << p << '\n';
+  }
+  std::string cmd = "xargs -a " + list.string() + " -n 100000 " + gofmt + " -l > /dev/null 2>&1";
+  for (auto _ : state) {
+    if (std::system(cmd.c_str()) == -1) state.SkipWithError("gofmt did not run");
+  }
+  fs::remove(list);
+  state.SetBytesProcessed(state.iterations() * c.bytes);
+}
+BENCHMARK(BM_GofmtGoTree)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

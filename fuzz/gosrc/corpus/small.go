@@ -1,0 +1,7 @@
+package p
+/* c */ var x = f(a,
+	b) // d
+const (
+	A = iota
+	B
+)
