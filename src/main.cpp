@@ -2,13 +2,20 @@
 // command line.
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 #include "cmd/cmd.h"
 #include "codegen/golang/goify.h"
 #include "codegen/naming.h"
 #include "dsl/engine/engine.h"
 #include "dsl/expr/root.h"
+#include "dsl/parser/http_api_parser.h"
+#include "dsl/parser/project_parser.h"
+#include "dsl/parser/schema_parser.h"
+#include "dsl/parser/service_parser.h"
 #include "platform/base/result.h"
+#include "sorvane/cmd/commands.h"
+#include "sorvane/web/routers.h"
 
 namespace {
 
@@ -25,8 +32,23 @@ void StartUp() {
   // The command layer.
   cmd::GenCmd() = cmd::NewGenCmd();
   cmd::HttpCmd() = cmd::NewHttpCmd();
+  // Web routes of the generator modules.
+  sorvane::web::InitRouters();
   // The design root; only one root is ever registered.
   (void)dsl::engine::RegisterRoot(&dsl::expr::Root());
+  dsl::engine::RegisterParser(std::make_unique<dsl::parser::ProjectParser>());
+  dsl::engine::RegisterParser(std::make_unique<dsl::parser::SchemaParser>());
+  dsl::engine::RegisterParser(std::make_unique<dsl::parser::ServiceParser>());
+  dsl::engine::RegisterParser(std::make_unique<dsl::parser::HttpApiParser>());
+}
+
+// The generator sub-commands under `gen`, in their fixed order.
+void AddGeneratorCommands() {
+  using namespace quorvel;
+  cmd::GenCmd()->add_subcommand(sorvane::cmd::NewProjectCmd());
+  cmd::GenCmd()->add_subcommand(sorvane::cmd::NewDomainCmd());
+  cmd::GenCmd()->add_subcommand(sorvane::cmd::NewServiceCmd());
+  cmd::GenCmd()->add_subcommand(sorvane::cmd::NewHttpCmd());
 }
 
 }  // namespace
@@ -34,6 +56,7 @@ void StartUp() {
 int main(int argc, char** argv) {
   try {
     StartUp();
+    AddGeneratorCommands();
     return quorvel::cmd::Execute(argc, argv);
   } catch (const quorvel::platform::base::InternalError& e) {
     std::fflush(stdout);
