@@ -13,9 +13,13 @@
 #include "dsl/parser/project_parser.h"
 #include "dsl/parser/schema_parser.h"
 #include "dsl/parser/service_parser.h"
+#include "maubrey/cmd/cmd.h"
+#include "maubrey/web/routers.h"
 #include "platform/base/result.h"
 #include "sorvane/cmd/commands.h"
 #include "sorvane/web/routers.h"
+#include "web/routers.h"
+#include "web/server.h"
 
 namespace {
 
@@ -23,18 +27,26 @@ void StartUp() {
   using namespace quorvel;
   // The evaluation context.
   dsl::engine::Reset();
-  // The naming helpers' tables.
+  // The generation core: the naming helpers' tables.
   codegen::InitNamingTables();
   // The design model: the route wildcard pattern and the root's API record.
   dsl::expr::InitDesignModel();
   // Go naming: the reserved words.
   codegen::golang::InitReservedGo();
-  // The command layer.
+  // The command layer; `http` runs the web service.
   cmd::GenCmd() = cmd::NewGenCmd();
   cmd::HttpCmd() = cmd::NewHttpCmd();
-  // Web routes of the generator modules.
+  cmd::SetHttpRunner(web::ListenAndServe);
+  // Web routes of the generator modules: Go service, then design files.
   sorvane::web::InitRouters();
-  // The design root; only one root is ever registered.
+  maubrey::web::RegisterRoutes();
+  // Help routes: the constant lists, then the design-package lists.
+  web::RegisterConstantHelpRoutes();
+  web::RegisterDslHelpRoutes();
+  // The web service's two filters.
+  web::InsertFilters();
+  // The design root (only one root is ever registered), then the readers of
+  // the design files in the order a reading runs them.
   (void)dsl::engine::RegisterRoot(&dsl::expr::Root());
   dsl::engine::RegisterParser(std::make_unique<dsl::parser::ProjectParser>());
   dsl::engine::RegisterParser(std::make_unique<dsl::parser::SchemaParser>());
@@ -42,23 +54,25 @@ void StartUp() {
   dsl::engine::RegisterParser(std::make_unique<dsl::parser::HttpApiParser>());
 }
 
-// The generator sub-commands under `gen`, in their fixed order.
-void AddGeneratorCommands() {
-  using namespace quorvel;
-  cmd::GenCmd()->add_subcommand(sorvane::cmd::NewProjectCmd());
-  cmd::GenCmd()->add_subcommand(sorvane::cmd::NewDomainCmd());
-  cmd::GenCmd()->add_subcommand(sorvane::cmd::NewServiceCmd());
-  cmd::GenCmd()->add_subcommand(sorvane::cmd::NewHttpCmd());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
+  using namespace quorvel;
   try {
     StartUp();
-    AddGeneratorCommands();
-    return quorvel::cmd::Execute(argc, argv);
-  } catch (const quorvel::platform::base::InternalError& e) {
+    // The generator sub-commands, in the order help lists them.
+    auto& gen = cmd::GenCmd();
+    gen->add_subcommand(maubrey::cmd::NewProjectCmd());
+    gen->add_subcommand(maubrey::cmd::NewApiCmd());
+    gen->add_subcommand(maubrey::cmd::NewServiceCmd());
+    gen->add_subcommand(maubrey::cmd::NewSchemaCmd());
+    gen->add_subcommand(maubrey::cmd::NewAttributeCmd());
+    gen->add_subcommand(sorvane::cmd::NewProjectCmd());
+    gen->add_subcommand(sorvane::cmd::NewDomainCmd());
+    gen->add_subcommand(sorvane::cmd::NewServiceCmd());
+    gen->add_subcommand(sorvane::cmd::NewHttpCmd());
+    return cmd::Execute(argc, argv);
+  } catch (const platform::base::InternalError& e) {
     std::fflush(stdout);
     std::fprintf(stderr, "internal error: %s\n", e.what());
     return 1;
