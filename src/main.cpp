@@ -20,6 +20,8 @@
 #include "pellion/codegen/openapi/builder.h"
 #include "pellion/web/routers.h"
 #include "platform/base/result.h"
+#include "sorvane/cmd/commands.h"
+#include "sorvane/web/routers.h"
 #include "web/routers.h"
 #include "web/server.h"
 
@@ -41,8 +43,9 @@ void StartUp() {
   cmd::GenCmd() = cmd::NewGenCmd();
   cmd::HttpCmd() = cmd::NewHttpCmd();
   cmd::SetHttpRunner(web::ListenAndServe);
-  // Web routes of the generator modules: OpenAPI, then design files.
+  // Web routes of the generator modules: OpenAPI, Go service, design files.
   pellion::web::RegisterRoutes();
+  sorvane::web::InitRouters();
   maubrey::web::RegisterRoutes();
   // Help routes: the constant lists, then the design-package lists.
   web::RegisterConstantHelpRoutes();
@@ -75,6 +78,10 @@ int main(int argc, char** argv) {
     gen->add_subcommand(kindrel::cmd::NewDomainCmd());
     gen->add_subcommand(kindrel::cmd::NewActorCmd());
     gen->add_subcommand(kindrel::cmd::NewHttpCmd());
+    gen->add_subcommand(sorvane::cmd::NewProjectCmd());
+    gen->add_subcommand(sorvane::cmd::NewDomainCmd());
+    gen->add_subcommand(sorvane::cmd::NewServiceCmd());
+    gen->add_subcommand(sorvane::cmd::NewHttpCmd());
     gen->add_subcommand(pellion::cmd::NewOpenApiCmd());
     return cmd::Execute(argc, argv);
   } catch (const platform::base::InternalError& e) {

@@ -1,0 +1,30 @@
+// The HTTP API generator behind "http". Its files are not built yet: Gen
+// returns no file.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "codegen/file.h"
+#include "codegen/options.h"
+
+namespace quorvel::sorvane::codegen::generator::http {
+
+class Generator : public ::quorvel::codegen::Generator {
+ public:
+  std::string schemaName;
+  std::string serviceParentModuleName;
+  std::string routeName;
+  std::string webFramework;
+
+  platform::base::Result<std::vector<::quorvel::codegen::File>> Gen(
+      const std::vector<dsl::engine::Root*>& roots) override;
+  std::string GeneratorName() const override { return "Http"; }
+};
+
+// Fields from the option keys of the same name; an absent key leaves its
+// field empty.
+std::shared_ptr<Generator> NewGenerator(const ::quorvel::codegen::Options& options);
+
+}  // namespace quorvel::sorvane::codegen::generator::http

@@ -1,0 +1,28 @@
+// The application service generator behind "service". Its files are not built yet: Gen
+// returns no file.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "codegen/file.h"
+#include "codegen/options.h"
+
+namespace quorvel::sorvane::codegen::generator::service {
+
+class Generator : public ::quorvel::codegen::Generator {
+ public:
+  std::string serviceName;
+  std::string parentModuleName;
+
+  platform::base::Result<std::vector<::quorvel::codegen::File>> Gen(
+      const std::vector<dsl::engine::Root*>& roots) override;
+  std::string GeneratorName() const override { return "Service"; }
+};
+
+// Fields from the option keys of the same name; an absent key leaves its
+// field empty.
+std::shared_ptr<Generator> NewGenerator(const ::quorvel::codegen::Options& options);
+
+}  // namespace quorvel::sorvane::codegen::generator::service

@@ -1,0 +1,55 @@
+// Shared pieces of the Go service module's tests: a temporary folder, a
+// small design package written in the design-file format, the built
+// program run as a child process, and file reading helpers.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace quorvel::sorvane::testing {
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  void Write(const std::string& rel, const std::string& content) const;
+
+ private:
+  std::string path_;
+};
+
+// Writes the package "<dir>/<package>/" with a project file (name, repository,
+// contact unless withContact is false) and the empty folders a design
+// reading expects.
+void WriteDesignPackage(const std::string& dir, const std::string& package, const std::string& projectName,
+                        bool withContact = true);
+
+// The bundled example design packages' folder, with a trailing slash.
+std::string ExamplesDir();
+
+struct RunResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs the built program with args; env entries are set for the child only.
+RunResult RunQuorvel(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {});
+
+std::string ReadFile(const std::string& path);
+
+// Every regular file below root, relative, sorted byte-wise.
+std::vector<std::string> ListFiles(const std::string& root);
+
+// The lines of out, without the formatter notices of the generation core;
+// paths made relative to prefix.
+std::vector<std::string> ListedPaths(const std::string& out, const std::string& prefix);
+
+// A command's standard output for stdin input; status in *status.
+std::string Pipe(const std::string& command, const std::string& input, int* status);
+
+}  // namespace quorvel::sorvane::testing
