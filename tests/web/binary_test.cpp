@@ -138,6 +138,13 @@ TEST(Program, HttpServesOnAllInterfaces) {
     EXPECT_EQ(r->get_header_value("Access-Control-Allow-Origin"), "*");
     if (c.status == 200) EXPECT_EQ(r->body, c.body);
   }
+  // The generator modules' routes sit behind the same filters: an empty
+  // body fails validation.
+  auto gen = v4.Post("/zint-dsl/project", "", "application/json");
+  ASSERT_TRUE(gen);
+  EXPECT_EQ(gen->status, 200);
+  EXPECT_EQ(gen->get_header_value("Access-Control-Allow-Origin"), "*");
+  EXPECT_EQ(ParseJson(gen->body)["code"], 501) << gen->body;
   EXPECT_TRUE(program.Running());
 }
 
