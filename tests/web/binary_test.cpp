@@ -22,8 +22,9 @@ using testing::ParseJson;
 using testing::TempDir;
 
 std::string Binary() {
+  // Set by CTest; a run by hand uses the build tree's program.
   const char* bin = std::getenv("QUORVEL_BIN");
-  return bin ? bin : "";
+  return bin && *bin ? bin : QUORVEL_BINARY_DIR "/quorvel";
 }
 
 // A listening IPv4 socket on a free port of all interfaces.
@@ -97,7 +98,7 @@ std::string ReadFile(const std::string& path) {
 }
 
 TEST(Program, HttpServesOnAllInterfaces) {
-  ASSERT_NE(Binary(), "") << "QUORVEL_BIN is not set";
+  ASSERT_EQ(access(Binary().c_str(), X_OK), 0) << Binary();
   TempDir dir;
   dir.Write("shop/schemas/user.yaml");
   int port = 0;
@@ -149,7 +150,7 @@ TEST(Program, HttpServesOnAllInterfaces) {
 }
 
 TEST(Program, HttpOnATakenPortExitsWithStatusOne) {
-  ASSERT_NE(Binary(), "") << "QUORVEL_BIN is not set";
+  ASSERT_EQ(access(Binary().c_str(), X_OK), 0) << Binary();
   TempDir dir;
   int port = 0;
   int fd = ListeningSocket(port);
