@@ -22,8 +22,9 @@ using testing::ParseJson;
 using testing::TempDir;
 
 std::string Binary() {
+  // Set by CTest; a run by hand uses the build tree's program.
   const char* bin = std::getenv("QUORVEL_BIN");
-  return bin ? bin : "";
+  return bin && *bin ? bin : QUORVEL_BINARY_DIR "/quorvel";
 }
 
 // A listening IPv4 socket on a free port of all interfaces.
@@ -97,7 +98,7 @@ std::string ReadFile(const std::string& path) {
 }
 
 TEST(Program, HttpServesOnAllInterfaces) {
-  ASSERT_NE(Binary(), "") << "QUORVEL_BIN is not set";
+  ASSERT_EQ(access(Binary().c_str(), X_OK), 0) << Binary();
   TempDir dir;
   dir.Write("shop/schemas/user.yaml");
   int port = 0;
@@ -138,11 +139,18 @@ TEST(Program, HttpServesOnAllInterfaces) {
     EXPECT_EQ(r->get_header_value("Access-Control-Allow-Origin"), "*");
     if (c.status == 200) EXPECT_EQ(r->body, c.body);
   }
+  // The generator modules' routes sit behind the same filters: an empty
+  // body fails validation.
+  auto gen = v4.Post("/zint-dsl/project", "", "application/json");
+  ASSERT_TRUE(gen);
+  EXPECT_EQ(gen->status, 200);
+  EXPECT_EQ(gen->get_header_value("Access-Control-Allow-Origin"), "*");
+  EXPECT_EQ(ParseJson(gen->body)["code"], 501) << gen->body;
   EXPECT_TRUE(program.Running());
 }
 
 TEST(Program, HttpOnATakenPortExitsWithStatusOne) {
-  ASSERT_NE(Binary(), "") << "QUORVEL_BIN is not set";
+  ASSERT_EQ(access(Binary().c_str(), X_OK), 0) << Binary();
   TempDir dir;
   int port = 0;
   int fd = ListeningSocket(port);
