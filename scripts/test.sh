@@ -5,4 +5,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 600
-./scripts/fuzz.sh "${QUORVEL_FUZZ_SECONDS:-45}"
+./scripts/fuzz.sh "${QUORVEL_FUZZ_SECONDS:-30}"

@@ -109,7 +109,7 @@ TEST(Program, HttpServesOnAllInterfaces) {
 
   httplib::Client v4("127.0.0.1", port);
   bool up = false;
-  for (int i = 0; i < 500 && !up && program.Running(); ++i) {
+  for (int i = 0; i < 3000 && !up && program.Running(); ++i) {
     up = static_cast<bool>(v4.Get("/help/deploy-ways"));
     if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }

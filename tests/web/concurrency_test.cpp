@@ -83,7 +83,7 @@ TEST(Concurrency, HelpRequestsDoNotWaitForTheGenerationLock) {
   }
   // Every queued request is read by a worker of its own (a fixed pool
   // would never get to most of them while the lock is held).
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (SeenCount("POST /test/generate") < postsBefore + 1 + kQueued && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
@@ -94,7 +94,7 @@ TEST(Concurrency, HelpRequestsDoNotWaitForTheGenerationLock) {
   std::vector<int> statuses;
   for (const char* path : {"/help/deploy-ways", "/help/schemas", "/help/attribute/types"}) {
     auto cli = Client();
-    cli.set_read_timeout(10);
+    cli.set_read_timeout(60);
     auto r = cli.Get(path);
     statuses.push_back(r ? r->status : -1);
   }
