@@ -2,10 +2,17 @@
 // command line.
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 #include "cmd/cmd.h"
+#include "codegen/golang/goify.h"
+#include "codegen/naming.h"
 #include "dsl/engine/engine.h"
 #include "dsl/expr/root.h"
+#include "dsl/parser/http_api_parser.h"
+#include "dsl/parser/project_parser.h"
+#include "dsl/parser/schema_parser.h"
+#include "dsl/parser/service_parser.h"
 #include "platform/base/result.h"
 
 namespace {
@@ -14,13 +21,22 @@ void StartUp() {
   using namespace quorvel;
   // The evaluation context.
   dsl::engine::Reset();
+  // The naming helpers' tables.
+  codegen::InitNamingTables();
   // The design model: the route wildcard pattern and the root's API record.
   dsl::expr::InitDesignModel();
+  // Go naming: the reserved words.
+  codegen::golang::InitReservedGo();
   // The command layer.
   cmd::GenCmd() = cmd::NewGenCmd();
   cmd::HttpCmd() = cmd::NewHttpCmd();
-  // The design root; only one root is ever registered.
+  // The design root (only one root is ever registered), then the readers of
+  // the design files in the order a reading runs them.
   (void)dsl::engine::RegisterRoot(&dsl::expr::Root());
+  dsl::engine::RegisterParser(std::make_unique<dsl::parser::ProjectParser>());
+  dsl::engine::RegisterParser(std::make_unique<dsl::parser::SchemaParser>());
+  dsl::engine::RegisterParser(std::make_unique<dsl::parser::ServiceParser>());
+  dsl::engine::RegisterParser(std::make_unique<dsl::parser::HttpApiParser>());
 }
 
 }  // namespace

@@ -92,9 +92,15 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  // Best of three rounds on each side, interleaved, so a busy machine
+  // skews both alike.
   const int n = 2000;
-  double cpp = CppNsPerOp(n);
-  double go = GoNsPerOp(n);
+  double cpp = 0, go = 0;
+  for (int round = 0; round < 3; round++) {
+    double c = CppNsPerOp(n), g = GoNsPerOp(n);
+    if (cpp == 0 || c < cpp) cpp = c;
+    if (go == 0 || (g > 0 && g < go)) go = g;
+  }
   if (go > 0) {
     std::printf("Go text/template: %.0f ns/op, this engine: %.0f ns/op, rate ratio (C++/Go): %.2fx\n", go, cpp,
                 go / cpp);

@@ -98,6 +98,14 @@ HTTPServiceExpr* HTTPServiceExpr::Parent() const {
 }
 
 std::vector<std::string> HTTPServiceExpr::FullPaths() const {
+  // Parent links are followed through the parents' routes; links that form
+  // a cycle would recurse for ever.
+  static int depth = 0;
+  struct Guard {
+    Guard() { ++depth; }
+    ~Guard() { --depth; }
+  } guard;
+  if (depth > 1000) throw base::InternalError("HTTP service parents form a cycle at " + HttpServiceName);
   const std::string& rootPath = RootHTTP()->Path;
   if (Paths.empty()) return {gopath::Join(std::vector<std::string_view>{rootPath})};
   std::vector<std::string> out;

@@ -43,6 +43,20 @@ bool IsSeparator(int32_t r) {
   }
 }
 
+// Title case of one rune, as of Unicode 13: the library may know newer
+// mappings (and maps ß to ẞ), which would change generated names.
+int32_t ToTitle(int32_t r) {
+  if (r < 0x80) return (r >= 'a' && r <= 'z') ? r - 32 : r;
+  switch (r) {
+    case 0xDF: case 0x2C5F: case 0xA7C1: case 0xA7D1: case 0xA7D7: case 0xA7D9:
+      return r;
+    default:
+      break;
+  }
+  if (r >= 0x10597 && r <= 0x105BC) return r;
+  return utf8proc_totitle(r);
+}
+
 void AppendRune(std::string& out, int32_t r) {
   utf8proc_uint8_t buf[4];
   utf8proc_ssize_t n = utf8proc_encode_char(r, buf);
@@ -65,9 +79,7 @@ std::string TitleCase(const std::string& s) {
     }
     i += static_cast<size_t>(n);
     int32_t mapped = r;
-    if (IsSeparator(prev)) {
-      mapped = r < 0x80 ? ((r >= 'a' && r <= 'z') ? r - 32 : r) : utf8proc_totitle(r);
-    }
+    if (IsSeparator(prev)) mapped = ToTitle(r);
     AppendRune(out, mapped);
     prev = r;
   }

@@ -63,6 +63,7 @@ class State {
   struct Var {
     Value v;
     bool missing = true;
+    bool boxed = false;  // a range element, named "interface {}" in errors
   };
 
   [[noreturn]] void Errorf(const std::string& msg) {
@@ -80,21 +81,13 @@ class State {
     size_t col = lastNl == std::string_view::npos ? pos : pos - lastNl - 1;
     std::string ctx;
     WriteNode(ctx, at_);
-    if (ctx.size() > 20) {
-      // The first twenty runes, then an ellipsis.
-      size_t i = 0;
-      for (int n = 0; n < 20 && i < ctx.size(); n++) {
-        i++;
-        while (i < ctx.size() && (static_cast<unsigned char>(ctx[i]) & 0xC0) == 0x80) i++;
-      }
-      ctx = ctx.substr(0, i) + "...";
-    }
     throw ExecError{"template: " + tree_.name + ":" + std::to_string(line) + ":" + std::to_string(col) +
                     ": executing " + gostr::Quote(tree_.name) + " at <" + ctx + ">: " + msg};
   }
 
   void SetVar(int slot, const Value* v) {
     Var& var = vars_[static_cast<size_t>(slot)];
+    var.boxed = false;
     if (v == &kMissing) {
       var.v = Value();
       var.missing = true;
@@ -183,11 +176,13 @@ class State {
               Var& var = vars_[static_cast<size_t>(elemSlot)];
               var.v = list[i];
               var.missing = false;
+              var.boxed = true;
             }
             if (indexSlot >= 0) {
               Var& var = vars_[static_cast<size_t>(indexSlot)];
               var.v = Value(static_cast<int64_t>(i));
               var.missing = false;
+              var.boxed = false;
             }
             Walk(&list[i], r->list);
           }
@@ -202,11 +197,13 @@ class State {
               Var& var = vars_[static_cast<size_t>(elemSlot)];
               var.v = elem;
               var.missing = false;
+              var.boxed = true;
             }
             if (indexSlot >= 0) {
               Var& var = vars_[static_cast<size_t>(indexSlot)];
               var.v = Value(key);
               var.missing = false;
+              var.boxed = false;
             }
             Walk(&elem, r->list);
           }
@@ -227,8 +224,12 @@ class State {
       const Value* r = EvalCommand(dot, c, v, tmp);
       // Keep a function result alive where the caller can see it; values
       // that point into it stay valid because its content is shared.
-      scratch = std::move(tmp);
-      if (r == &tmp) r = &scratch;
+      if (r == &tmp) {
+        scratch = std::move(tmp);
+        r = &scratch;
+      } else if (tmp.kind() != Value::Kind::Nil) {
+        scratch = std::move(tmp);
+      }
       // A nil interface value becomes the invalid value, as Go unpacks it.
       if (r->kind() == Value::Kind::Nil) r = &kMissing;
       v = r;
@@ -314,7 +315,8 @@ class State {
       NotAFunction(args, final);
       return value;
     }
-    return EvalFieldChain(dot, value, false, v, std::span<const std::string>(v->idents).subspan(1), args, final, scratch);
+    bool boxed = vars_[static_cast<size_t>(v->slot)].boxed;
+    return EvalFieldChain(dot, value, boxed, v, std::span<const std::string>(v->idents).subspan(1), args, final, scratch);
   }
 
   const Value* EvalFieldChain(const Value* dot, const Value* recv, bool boxed, const Node* node,
@@ -416,6 +418,10 @@ class State {
       }
       scratch = std::move(result);
       return &scratch;
+    }
+    if (const auto* fixed = fn->target<detail::ArityFunc>(); fixed && fixed->arity != numIn) {
+      Errorf("wrong number of args for " + name + ": want " + std::to_string(fixed->arity) + " got " +
+             std::to_string(numIn));
     }
     size_t base = argStack_.size();
     for (const Node* arg : rest) {

@@ -2,7 +2,8 @@
 // list of items (stopping at the first lexical error, which becomes the last
 // item); the parser walks that list with a small look-ahead.
 #include <algorithm>
-#include <cerrno>
+#include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <deque>
 
@@ -76,7 +77,7 @@ int DecodeRune(std::string_view s, size_t i, size_t& size) {
     size = 1;
     return c;
   }
-  int n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+  int n = c >= 0xF8 ? 0 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
   if (n == 0 || i + n > s.size()) {
     size = 1;
     return 0xFFFD;
@@ -89,6 +90,12 @@ int DecodeRune(std::string_view s, size_t i, size_t& size) {
       return 0xFFFD;
     }
     r = (r << 6) | (cc & 0x3F);
+  }
+  // Overlong forms, surrogates and values beyond Unicode are invalid.
+  static const int kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (r < kMin[n] || r > 0x10FFFF || (r >= 0xD800 && r < 0xE000)) {
+    size = 1;
+    return 0xFFFD;
   }
   size = n;
   return r;
@@ -327,7 +334,8 @@ class Lexer {
           break;
       }
       if (r == '.') {
-        if (pos_ >= in_.size() || in_[pos_] < '0' || in_[pos_] > '9') {
+        // A dot at the very end lexes as a (bad) number, as Go's does.
+        if (pos_ < in_.size() && (in_[pos_] < '0' || in_[pos_] > '9')) {
           if (!LexFieldOrVariable(Tok::Field)) return false;
           continue;
         }
@@ -374,10 +382,9 @@ class Lexer {
       case ':':
       case ')':
       case '(':
-      case '}':
         return true;
       default:
-        return false;
+        return StartsWith(pos_, kRight);
     }
   }
 
@@ -800,6 +807,7 @@ class Parser {
   }
 
   Node* Control(NodeType type, std::string_view context) {
+    Nest nest(*this);
     size_t mark = vars_.size();
     PipeNode* pipe = Pipeline(context, Tok::RightDelim);
     size_t bodyMark = vars_.size();
@@ -847,7 +855,19 @@ class Parser {
     return static_cast<int>(vars_.size()) - 1;
   }
 
+  // Guards the recursion of nested parentheses and blocks; no real
+  // template comes near it.
+  struct Nest {
+    Parser& p;
+    explicit Nest(Parser& pp) : p(pp) {
+      if (++p.depth_ > kMaxDepth) p.Errorf("max nesting depth exceeded");
+    }
+    ~Nest() { p.depth_--; }
+  };
+  static constexpr int kMaxDepth = 1000;
+
   PipeNode* Pipeline(std::string_view context, Tok end) {
+    Nest nest(*this);
     PipeNode* pipe = t_.New<PipeNode>(PeekNonSpace().pos);
     std::vector<const Item*> declared;
     for (;;) {  // declarations
@@ -1068,14 +1088,26 @@ class Parser {
       }
       return n;
     }
+    // Underscores only between digits, or right after a base prefix.
     std::string clean;
-    for (char c : text) {
-      if (c != '_') clean += c;
+    auto isDigit = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    bool badUnderscore = false;
+    for (size_t k = 0; k < text.size(); k++) {
+      if (text[k] != '_') {
+        clean += text[k];
+        continue;
+      }
+      bool afterPrefix = k >= 2 && text[k - 2] == '0' && std::isalpha(static_cast<unsigned char>(text[k - 1]));
+      bool between = k > 0 && isDigit(text[k - 1]) && k + 1 < text.size() && isDigit(text[k + 1]);
+      if (!(afterPrefix || between)) badUnderscore = true;
     }
-    errno = 0;
     char* end = nullptr;
     double d = std::strtod(clean.c_str(), &end);
-    if (end != clean.c_str() + clean.size() || clean.empty()) Errorf("illegal number syntax: " + gostr::Quote(text));
+    if (badUnderscore || clean.empty() || end != clean.c_str() + clean.size() || std::isinf(d)) {
+      Errorf("illegal number syntax: " + gostr::Quote(text));
+    }
+    // Integer syntax that did not fit, read as a float: Go rejects it.
+    if (!floatSyntax) Errorf("integer overflow: " + gostr::Quote(text));
     n->value = Value(d);
     return n;
   }
@@ -1086,6 +1118,7 @@ class Parser {
   size_t cur_ = 0;
   size_t maxFetched_ = 0;
   int actionLine_ = 0;
+  int depth_ = 0;
   std::vector<std::string> vars_;
 };
 

@@ -1,5 +1,21 @@
 // A text-template engine with the syntax and semantics of Go's text/template
 // (the subset this program's templates use), over a dynamic value type.
+//
+// Offered: text and actions, {{- and -}} trim markers, comments, fields and
+// map keys in chains (.a.b, $x.a, $.a, (pipeline).a), variables ($x := ...,
+// $x = ..., range $i, $x := ...), if / else if / else, range over lists and
+// maps (sorted keys) with else, pipelines and parenthesised calls, string,
+// raw string, character, integer, float, boolean and nil literals, the
+// built-ins len, gt and not, record methods and the function map (whose
+// entries replace built-ins of the same name). Output, truth and error texts
+// are Go's, byte for byte.
+//
+// Refused at parse time, where Go would accept: with, define, template,
+// block, break, continue, every other built-in (and, or, eq, printf, ...),
+// complex numbers, and nesting deeper than 1000 levels. Function arguments
+// are handed over as they are: there is no conversion to typed Go
+// parameters, so a function checks the kinds it gets; FixedArity declares
+// an argument count the engine checks as Go does.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +25,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -25,6 +42,21 @@ using Map = std::map<std::string, Value>;
 // fail; the error stops execution like a Go function returning an error.
 using Func = std::function<base::Result<Value>(std::span<const Value> args)>;
 using FuncMap = std::map<std::string, Func>;
+
+namespace detail {
+// The callable that FixedArity wraps; the engine recognises it.
+struct ArityFunc {
+  size_t arity;
+  Func f;
+  base::Result<Value> operator()(std::span<const Value> args) const;
+};
+}  // namespace detail
+
+// A function (or method) taking exactly n arguments. The engine checks the
+// count before evaluating the arguments and fails as Go does ("wrong number
+// of args for NAME: want N got M"); functions without a declared arity get
+// whatever the template passes.
+Func FixedArity(size_t n, Func f);
 
 // A record: named fields in declared order (printed as Go prints a struct:
 // {a b}) and named methods, reached as .Field and .Method args.
@@ -59,6 +91,11 @@ class Value {
   Value(List l);
   Value(Map m);
   Value(std::shared_ptr<const Record> r);
+  // Any other integer type (size_t, long long, ...) as an int64.
+  template <typename T>
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, int> &&
+             !std::is_same_v<T, int64_t>)
+  Value(T i) : Value(static_cast<int64_t>(i)) {}
 
   Kind kind() const;
   // Accessors; calling the wrong one is an InternalError.

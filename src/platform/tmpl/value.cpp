@@ -212,6 +212,15 @@ std::string ToString(const Value& v) {
   return s;
 }
 
+base::Result<Value> detail::ArityFunc::operator()(std::span<const Value> args) const {
+  if (args.size() != arity) {
+    return base::Error{"wrong number of args: want " + std::to_string(arity) + " got " + std::to_string(args.size())};
+  }
+  return f(args);
+}
+
+Func FixedArity(size_t n, Func f) { return detail::ArityFunc{n, std::move(f)}; }
+
 SimpleRecord& SimpleRecord::Set(std::string name, Value v) {
   for (auto& [n, f] : fields_) {
     if (n == name) {

@@ -137,6 +137,20 @@ TEST_F(HTTPTest, ChildServicesArePrefixedByTheParentsCanonicalRoute) {
   EXPECT_TRUE(child->FullPaths().empty());
 }
 
+TEST_F(HTTPTest, ParentCyclesAreAnInternalErrorNotACrash) {
+  ServiceExpr* users = Root().AddService("Users");
+  HTTPServiceExpr* a = Bind(users, "a", "/a");
+  HTTPServiceExpr* b = Bind(users, "b", "/b");
+  a->ParentName = "b";
+  b->ParentName = "a";
+  Endpoint(a, Method(users, "show", Obj({}), nullptr), "GET", "/x");
+  b->HTTPEndpoints.push_back(a->HTTPEndpoints[0]);
+  EXPECT_THROW(a->FullPaths(), base::InternalError);
+  // Afterwards the walk works normally again.
+  a->ParentName.clear();
+  EXPECT_EQ(a->FullPaths(), (std::vector<std::string>{"/a"}));
+}
+
 TEST_F(HTTPTest, ChildEndpointsInheritTheParentsPathParameters) {
   MethodExpr* list = nullptr;
   ASSERT_TRUE(Read([&] {

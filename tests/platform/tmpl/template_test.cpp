@@ -73,6 +73,8 @@ TEST(Template, ValueKindsAndTruth) {
       {Value(true), Value::Kind::Bool, true, "true"},
       {Value(0), Value::Kind::Int, false, "0"},
       {Value(int64_t{-7}), Value::Kind::Int, true, "-7"},
+      {Value(size_t{3}), Value::Kind::Int, true, "3"},
+      {Value(-5LL), Value::Kind::Int, true, "-5"},
       {Value(2.5), Value::Kind::Float, true, "2.5"},
       {Value(1e21), Value::Kind::Float, true, "1e+21"},
       {Value(""), Value::Kind::String, false, ""},
@@ -103,6 +105,25 @@ TEST(Template, ExecuteAppendsAndKeepsPartialOutput) {
   EXPECT_EQ(st.error().message,
             "template: t:1:18: executing \"t\" at <.x>: can't evaluate field x in type interface {}");
   EXPECT_EQ(t->Name(), "t");
+}
+
+}  // namespace
+}  // namespace quorvel::platform::tmpl
+
+namespace quorvel::platform::tmpl {
+namespace {
+
+// Called outside a template, a fixed-arity function still refuses a wrong
+// argument count instead of reading past its arguments.
+TEST(Template, FixedArityGuardsDirectCalls) {
+  Func f = FixedArity(1, [](std::span<const Value> a) -> base::Result<Value> { return a[0]; });
+  Value one[] = {Value(1)};
+  auto ok = f(one);
+  ASSERT_TRUE(ok.ok());
+  EXPECT_EQ(ok->AsInt(), 1);
+  auto bad = f({});
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error().message, "wrong number of args: want 1 got 0");
 }
 
 }  // namespace

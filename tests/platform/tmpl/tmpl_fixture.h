@@ -29,17 +29,18 @@ inline Value MakeItem(const nlohmann::json& j) {
   if (j.contains("Extra")) extra = FromJson(j["Extra"]);
   SimpleRecord r("main.Item");
   r.Set("Name", name).Set("Path", path).Set("N", n).Set("Extra", extra);
-  r.SetMethod("Code", [name, path](std::span<const Value>) -> base::Result<Value> {
-    if (name.empty()) return Value(QuoteGo(path));
-    return Value(name + " " + QuoteGo(path));
-  });
-  r.SetMethod("Greet", [name](std::span<const Value> a) -> base::Result<Value> {
-    return Value(a[0].AsString() + ", " + name);
-  });
-  r.SetMethod("Check", [name](std::span<const Value>) -> base::Result<Value> {
-    if (name.empty()) return base::Error{"no name"};
-    return Value("ok " + name);
-  });
+  r.SetMethod("Code", FixedArity(0, [name, path](std::span<const Value>) -> base::Result<Value> {
+                if (name.empty()) return Value(QuoteGo(path));
+                return Value(name + " " + QuoteGo(path));
+              }));
+  r.SetMethod("Greet", FixedArity(1, [name](std::span<const Value> a) -> base::Result<Value> {
+                if (a[0].kind() != Value::Kind::String) return base::Error{"want a string"};
+                return Value(a[0].AsString() + ", " + name);
+              }));
+  r.SetMethod("Check", FixedArity(0, [name](std::span<const Value>) -> base::Result<Value> {
+                if (name.empty()) return base::Error{"no name"};
+                return Value("ok " + name);
+              }));
   return MakeRecord(std::move(r));
 }
 
@@ -74,22 +75,26 @@ inline Value FromJson(const nlohmann::json& j) {
 
 inline Func TableFunc(const std::string& name) {
   if (name == "upper") {
-    return [](std::span<const Value> a) -> base::Result<Value> {
-      if (a.size() != 1 || a[0].kind() != Value::Kind::String) return base::Error{"want one string"};
+    return FixedArity(1, [](std::span<const Value> a) -> base::Result<Value> {
+      if (a[0].kind() != Value::Kind::String) return base::Error{"want a string"};
       std::string s = a[0].AsString();
       for (char& c : s) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
       }
       return Value(s);
-    };
+    });
   }
-  if (name == "fail") return [](std::span<const Value>) -> base::Result<Value> { return base::Error{"boom"}; };
+  if (name == "fail") {
+    return FixedArity(0, [](std::span<const Value>) -> base::Result<Value> { return base::Error{"boom"}; });
+  }
   if (name == "list") {
     return [](std::span<const Value> a) -> base::Result<Value> { return Value(List(a.begin(), a.end())); };
   }
-  if (name == "nilf") return [](std::span<const Value>) -> base::Result<Value> { return Value(); };
+  if (name == "nilf") return FixedArity(0, [](std::span<const Value>) -> base::Result<Value> { return Value(); });
   if (name == "join") {
-    return [](std::span<const Value> a) -> base::Result<Value> { return Value(ToString(a[0]) + "-" + ToString(a[1])); };
+    return FixedArity(2, [](std::span<const Value> a) -> base::Result<Value> {
+      return Value(ToString(a[0]) + "-" + ToString(a[1]));
+    });
   }
   throw base::InternalError("unknown table function " + name);
 }
