@@ -1,0 +1,30 @@
+// The Domain-Model generator record: its option fields and registry name. It
+// writes no file yet.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "codegen/file.h"
+#include "codegen/options.h"
+
+namespace quorvel::kindrel::codegen::generator::domain {
+
+namespace base = ::quorvel::platform::base;
+
+class Generator : public ::quorvel::codegen::Generator {
+ public:
+  std::string modelName;
+  std::string modelType;
+  std::string parentPath;
+  std::string subProjectName;
+  std::string persistenceFramework;
+
+  base::Result<std::vector<::quorvel::codegen::File>> Gen(const std::vector<dsl::engine::Root*>& roots) override;
+  std::string GeneratorName() const override { return "Domain-Model"; }
+};
+
+std::shared_ptr<Generator> NewGenerator(const ::quorvel::codegen::Options& options);
+
+}  // namespace quorvel::kindrel::codegen::generator::domain

@@ -1,0 +1,59 @@
+// Where the Scala service files go and what they are called: the project and
+// sub-project words, the main and test source roots, the package of a folder,
+// and the naming forms of design names in generated Scala code.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "dsl/engine/engine.h"
+#include "dsl/expr/expr.h"
+#include "platform/base/result.h"
+
+namespace quorvel::kindrel::codegen::layout {
+
+namespace base = ::quorvel::platform::base;
+namespace expr = ::quorvel::dsl::expr;
+
+// A file's path under the output folder and its Scala package.
+struct Placement {
+  std::string RelativePath;
+  std::string PackName;
+};
+
+enum class SourceRoot { Main, Test };
+
+// The placement of fileName in folder (below the root, "/"-separated, may be
+// empty). Without a sub-project:
+//   src/main/scala/com/tessivar/{P}/F/N, package com.tessivar.{P}.F
+// with one: {PN}-{SN}/src/main/scala/com/tessivar/{P}/{S}/F/N, package
+// com.tessivar.{P}.{S}.F ({P} and {S} are the names without "-"). A name
+// that would climb out of the output folder ("..", or an absolute path) is
+// refused.
+base::Result<Placement> Place(std::string_view projectName, std::string_view subProjectName,
+                              std::string_view folder, std::string_view fileName,
+                              SourceRoot root = SourceRoot::Main);
+
+// folder, followed by "/" and sub when sub is not empty.
+std::string SubFolder(std::string_view folder, std::string_view sub);
+
+// CamelCase with the first letter upper and no initialisms.
+std::string FirstUpper(std::string_view name);
+// SnakeCase with every "_" turned into "-".
+std::string Kebab(std::string_view name);
+
+// The design root among the roots a generator receives, or null.
+expr::RootExpr* DesignRoot(const std::vector<dsl::engine::Root*>& roots);
+
+// The text value of an option key; empty when absent or not text.
+template <typename Options>
+std::string OptionText(const Options& options, const std::string& key) {
+  auto it = options.find(key);
+  if (it == options.end()) return "";
+  if (const auto* s = std::get_if<std::string>(&it->second)) return *s;
+  return "";
+}
+
+}  // namespace quorvel::kindrel::codegen::layout
