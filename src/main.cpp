@@ -13,6 +13,7 @@
 #include "dsl/parser/project_parser.h"
 #include "dsl/parser/schema_parser.h"
 #include "dsl/parser/service_parser.h"
+#include "kindrel/cmd/cmd.h"
 #include "platform/base/result.h"
 
 namespace {
@@ -44,6 +45,12 @@ void StartUp() {
 int main(int argc, char** argv) {
   try {
     StartUp();
+    // The generator sub-commands, in their fixed order (6 to 9: Scala service).
+    auto& gen = quorvel::cmd::GenCmd();
+    gen->add_subcommand(quorvel::kindrel::cmd::NewReadModelCmd());
+    gen->add_subcommand(quorvel::kindrel::cmd::NewDomainCmd());
+    gen->add_subcommand(quorvel::kindrel::cmd::NewActorCmd());
+    gen->add_subcommand(quorvel::kindrel::cmd::NewHttpCmd());
     return quorvel::cmd::Execute(argc, argv);
   } catch (const quorvel::platform::base::InternalError& e) {
     std::fflush(stdout);

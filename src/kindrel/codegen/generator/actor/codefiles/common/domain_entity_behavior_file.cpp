@@ -1,0 +1,365 @@
+// The event-sourced, cluster-sharded entity behaviour of a design service:
+// its protocol (one message per method but the list method), replies,
+// persisted events, the three states and the sharding set-up.
+#include "codegen/scala/name_scope.h"
+#include "kindrel/codegen/generator/actor/codefiles/common/codefiles.h"
+#include "kindrel/codegen/layout/layout.h"
+
+namespace quorvel::kindrel::codegen::generator::actor::codefiles::common {
+
+namespace scala = ::quorvel::codegen::scala;
+
+namespace {
+
+// The state handlers fall back to a catch-all case so that a service without
+// a create method, or without any command, still gives complete matches.
+constexpr std::string_view kEntityTemplate = R"(object {{ .FirstUpperName }}EntityBehavior {
+{{- $U := .FirstUpperName }}{{ $u := .FirstLowerName }}{{ $D := .EntityDescription }}{{ $K := .SnakeCaseName }}
+
+  sealed trait InMessage extends JacksonCborSerializable {
+    def {{ $u }}Id: String
+  }
+
+  sealed trait OutMessage extends JacksonCborSerializable
+
+  sealed trait PersistentEvent extends JacksonCborSerializable
+
+  sealed trait State extends JacksonCborSerializable {
+    def applyCommand(cmd: InMessage, context: ActorContext[InMessage]): Effect[PersistentEvent, State]
+
+    def applyEvent(event: PersistentEvent): State
+  }
+{{ range .MessageProtocolDatas }}
+  final case class {{ .FirstUpperName }}{{ .ProtocolTypeFirstUpperName }}(
+{{- range .ParameterDefs }}
+      {{ .FirstLowerName }}: {{ .TypeFirstUpperName }},
+{{- end }}
+      replyTo: ActorRef[{{ if .IsCommand }}{{ .FirstUpperName }}Event{{ else }}Get{{ $U }}Data{{ end }}]
+  ) extends InMessage
+{{ end }}
+  final case object GracefulStop extends InMessage {
+    override def {{ $u }}Id: String = ""
+  }
+{{ range .MessageProtocolDatas }}{{ if .IsCommand }}
+  sealed trait {{ .FirstUpperName }}Event extends OutMessage
+
+  final case class {{ .FirstUpperName }}SuccessEvent({{ $u }}: {{ $U }}, had{{ .FirstUpperName }}: Had{{ .FirstUpperName }}) extends {{ .FirstUpperName }}Event
+
+  final case class {{ .FirstUpperName }}FailEvent(reason: String) extends {{ .FirstUpperName }}Event
+{{ end }}{{ end }}
+  sealed trait Get{{ $U }}Data extends OutMessage
+
+  final case class Get{{ $U }}DataSuccess({{ $u }}: {{ $U }}) extends Get{{ $U }}Data
+
+  final case class Get{{ $U }}DataFail(reason: String) extends Get{{ $U }}Data
+{{ range .MessageProtocolDatas }}{{ if .IsCommand }}
+  final case class Had{{ .FirstUpperName }}PersistentEvent(had{{ .FirstUpperName }}: Had{{ .FirstUpperName }}) extends PersistentEvent
+{{ end }}{{ end }}
+  final case class UnCreated() extends State {
+
+    import org.joda.time.DateTime
+
+    override def applyCommand(cmd: InMessage, context: ActorContext[InMessage]): Effect[PersistentEvent, State] =
+      cmd match {
+{{- range .MessageProtocolDatas }}{{ $msg := . }}
+{{- if .IsCreate }}
+        case {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}: {{ .FirstUpperName }}{{ .ProtocolTypeFirstUpperName }} =>
+          val now = DateTime.now().toString("yyyy-MM-dd HH:mm:ss")
+          val had{{ .FirstUpperName }} = Had{{ .FirstUpperName }}(
+{{- range .ParameterDefs }}
+            {{ .FirstLowerName }} = {{ $msg.CaseName }}{{ $msg.ProtocolTypeFirstUpperName }}.{{ .FirstLowerName }},
+{{- end }}
+            occurredOn = now
+          )
+          Effect
+            .persist(Had{{ .FirstUpperName }}PersistentEvent(had{{ .FirstUpperName }}))
+            .thenRun {
+              case Created({{ $u }}) =>
+                {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}.replyTo ! {{ .FirstUpperName }}SuccessEvent({{ $u }}, had{{ .FirstUpperName }})
+              case _ =>
+                {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}.replyTo ! {{ .FirstUpperName }}FailEvent("创建{{ $D }}失败，无效的状态转换")
+            }
+{{- else if .IsCommand }}
+        case {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}: {{ .FirstUpperName }}{{ .ProtocolTypeFirstUpperName }} =>
+          {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}.replyTo ! {{ .FirstUpperName }}FailEvent("{{ $D }}不存在")
+          context.self ! GracefulStop
+          Effect.none
+{{- else }}
+        case {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}: {{ .FirstUpperName }}{{ .ProtocolTypeFirstUpperName }} =>
+          {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}.replyTo ! Get{{ $U }}DataFail("{{ $D }}不存在")
+          context.self ! GracefulStop
+          Effect.none
+{{- end }}
+{{- end }}
+        case GracefulStop => Effect.stop()
+        case _ => Effect.stop()
+      }
+
+    override def applyEvent(event: PersistentEvent): State =
+      event match {
+{{- range .MessageProtocolDatas }}{{ $msg := . }}{{ if .IsCreate }}
+        case Had{{ .FirstUpperName }}PersistentEvent(had{{ .FirstUpperName }}) =>
+          Created(
+            {{ $U }}(
+{{- range .ParameterDefs }}
+              {{ .FirstLowerName }} = had{{ $msg.FirstUpperName }}.{{ .FirstLowerName }},
+{{- end }}
+            )
+          )
+{{- end }}{{ end }}
+        case _ => this
+      }
+  }
+
+  final case class Created({{ $u }}: {{ $U }}) extends State {
+
+    import org.joda.time.DateTime
+
+    override def applyCommand(cmd: InMessage, context: ActorContext[InMessage]): Effect[PersistentEvent, State] =
+      cmd match {
+{{- range .MessageProtocolDatas }}{{ $msg := . }}
+        case {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}: {{ .FirstUpperName }}{{ .ProtocolTypeFirstUpperName }} =>
+{{- if .IsGet }}
+          {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}.replyTo ! Get{{ $U }}DataSuccess({{ $u }})
+          Effect.none
+{{- else if .IsCreate }}
+          {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}.replyTo ! Create{{ $U }}FailEvent(s"{{ $D }}已经存在")
+          Effect.none
+{{- else if .IsUpdate }}
+          val now = DateTime.now().toString("yyyy-MM-dd HH:mm:ss")
+          val had{{ .FirstUpperName }} = Had{{ .FirstUpperName }}(
+{{- range .ParameterDefs }}
+            {{ .FirstLowerName }} = {{ $msg.CaseName }}{{ $msg.ProtocolTypeFirstUpperName }}.{{ .FirstLowerName }},
+{{- end }}
+            occurredOn = now
+          )
+          Effect
+            .persist(Had{{ .FirstUpperName }}PersistentEvent(had{{ .FirstUpperName }}))
+            .thenRun {
+              case Created({{ $u }}) =>
+                {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}.replyTo ! {{ .FirstUpperName }}SuccessEvent({{ $u }}, had{{ .FirstUpperName }})
+              case _ =>
+                {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}.replyTo ! {{ .FirstUpperName }}FailEvent("更新{{ $D }}失败，无效的状态转换")
+            }
+{{- else if .IsRemove }}
+          val now = DateTime.now().toString("yyyy-MM-dd HH:mm:ss")
+          val had{{ .FirstUpperName }} = Had{{ .FirstUpperName }}(
+{{- range .ParameterDefs }}
+            {{ .FirstLowerName }} = {{ $msg.CaseName }}{{ $msg.ProtocolTypeFirstUpperName }}.{{ .FirstLowerName }},
+{{- end }}
+            occurredOn = now
+          )
+          Effect
+            .persist(Had{{ .FirstUpperName }}PersistentEvent(had{{ .FirstUpperName }}))
+            .thenRun {
+              case Deleted({{ $u }}) =>
+                {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}.replyTo ! {{ .FirstUpperName }}SuccessEvent({{ $u }}, had{{ .FirstUpperName }})
+                context.self ! GracefulStop
+              case _ =>
+                {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}.replyTo ! {{ .FirstUpperName }}FailEvent("移除{{ $D }}失败，无效的状态转换")
+            }
+{{- else if .IsCommand }}
+          val now = DateTime.now().toString("yyyy-MM-dd HH:mm:ss")
+          val had{{ .FirstUpperName }} = Had{{ .FirstUpperName }}(
+{{- range .ParameterDefs }}
+            {{ $msg.CaseName }}{{ $msg.ProtocolTypeFirstUpperName }}.{{ .FirstLowerName }},
+{{- end }}
+            now
+          )
+          Effect
+            .persist(Had{{ .FirstUpperName }}PersistentEvent(had{{ .FirstUpperName }}))
+            .thenRun {
+              case Created({{ $u }}) =>
+                {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}.replyTo ! {{ .FirstUpperName }}SuccessEvent({{ $u }}, had{{ .FirstUpperName }})
+              case _ =>
+                {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}.replyTo ! {{ .FirstUpperName }}FailEvent("无效的状态转换")
+            }
+{{- else }}
+          {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}.replyTo ! Get{{ $U }}DataSuccess({{ $u }})
+          Effect.none
+{{- end }}
+{{- end }}
+        case GracefulStop => Effect.stop()
+      }
+
+    override def applyEvent(event: PersistentEvent): State =
+      event match {
+{{- range .MessageProtocolDatas }}{{ $msg := . }}{{ if .IsCommand }}
+        case had{{ .FirstUpperName }}PersistentEvent: Had{{ .FirstUpperName }}PersistentEvent =>
+{{- if .IsRemove }}
+          Deleted({{ $u }})
+{{- else }}
+          Created(
+            {{ $u }}.{{ .FirstLowerName }}(
+{{- range .ParameterDefs }}
+              had{{ $msg.FirstUpperName }}PersistentEvent.had{{ $msg.FirstUpperName }}.{{ .FirstLowerName }},
+{{- end }}
+            )
+          )
+{{- end }}
+{{- end }}{{ end }}
+        case _ => Created({{ $u }})
+      }
+  }
+
+  final case class Deleted({{ $u }}: {{ $U }}) extends State {
+
+    override def applyCommand(cmd: InMessage, context: ActorContext[InMessage]): Effect[PersistentEvent, State] =
+      cmd match {
+{{- range .MessageProtocolDatas }}
+        case {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}: {{ .FirstUpperName }}{{ .ProtocolTypeFirstUpperName }} =>
+{{- if .IsCommand }}
+          {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}.replyTo ! {{ .FirstUpperName }}FailEvent("{{ $D }}不存在")
+{{- else }}
+          {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}.replyTo ! Get{{ $U }}DataFail("{{ $D }}不存在")
+{{- end }}
+          context.self ! GracefulStop
+          Effect.none
+{{- end }}
+        case GracefulStop => Effect.stop()
+        case _ => Effect.stop()
+      }
+
+    override def applyEvent(event: PersistentEvent): State = Deleted({{ $u }})
+  }
+
+  val EntityKey: EntityTypeKey[InMessage] = EntityTypeKey[InMessage]("{{ $U }}")
+
+  def apply(shard: ActorRef[ClusterSharding.ShardCommand], entityId: String): Behavior[InMessage] =
+    Behaviors.setup { context =>
+      EventSourcedBehavior[InMessage, PersistentEvent, State](
+        persistenceId = PersistenceId(EntityKey.name, entityId),
+        emptyState = UnCreated(),
+        commandHandler = (state, cmd) => state.applyCommand(cmd, context),
+        eventHandler = (state, event) => state.applyEvent(event)
+      )
+        .withTagger { event =>
+          val parallelism = EventProcessorSettings(context.system).parallelism
+          val n = math.abs(entityId.hashCode % parallelism)
+          event match {
+{{- range .MessageProtocolDatas }}{{ if .IsCommand }}
+            case _: Had{{ .FirstUpperName }}PersistentEvent =>
+              Set("{{ $K }}-{{ .SnakeCaseName }}", s"{{ $K }}-event-$n")
+{{- end }}{{ end }}
+            case _ => Set.empty[String]
+          }
+        }
+        .withRetention(RetentionCriteria.snapshotEvery(numberOfEvents = 100, keepNSnapshots = 2))
+        .onPersistFailure(SupervisorStrategy.restartWithBackoff(200.millis, 5.seconds, 0.1))
+        .receiveSignal {
+          case (state, RecoveryCompleted) =>
+            context.log.info(s"${state.toString} recovery completed")
+        }
+    }
+
+  def initShardRegion(system: ActorSystem[_]): ActorRef[InMessage] =
+    ClusterSharding(system).init(
+      Entity(EntityKey) { entityContext =>
+        {{ $U }}EntityBehavior(entityContext.shard, entityContext.entityId)
+      }
+        .withSettings(ClusterShardingSettings(system).withRememberEntities(true))
+        .withMessageExtractor(new HashCodeNoEnvelopeMessageExtractor[InMessage](numberOfShards = 30) {
+          override def entityId(message: InMessage): String = message.{{ $u }}Id
+        })
+        .withStopMessage(GracefulStop)
+    )
+}
+)";
+
+tmpl::Value ParameterValue(const parameterDef& p) {
+  tmpl::SimpleRecord r("common.parameterDef");
+  r.Set("FirstLowerName", p.FirstLowerName);
+  r.Set("TypeFirstUpperName", p.TypeFirstUpperName);
+  return tmpl::MakeRecord(std::move(r));
+}
+
+tmpl::Value MessageValue(const messageProtocolData& m) {
+  tmpl::SimpleRecord r("common.messageProtocolData");
+  r.Set("FirstUpperName", m.FirstUpperName);
+  r.Set("FirstLowerName", m.FirstLowerName);
+  r.Set("SnakeCaseName", m.SnakeCaseName);
+  r.Set("ProtocolTypeFirstUpperName", m.ProtocolTypeFirstUpperName);
+  r.Set("IsCreate", m.IsCreate);
+  r.Set("IsUpdate", m.IsUpdate);
+  r.Set("IsRemove", m.IsRemove);
+  r.Set("IsGet", m.IsGet);
+  r.Set("IsCommand", m.IsCommand);
+  r.Set("CaseName", CaseName(m.FirstLowerName));
+  tmpl::List params;
+  for (const auto& p : m.ParameterDefs) params.push_back(ParameterValue(p));
+  r.Set("ParameterDefs", tmpl::Value(std::move(params)));
+  return tmpl::MakeRecord(std::move(r));
+}
+
+}  // namespace
+
+base::Status DomainEntityBehaviorData::LoadFrom(expr::ServiceExpr* service, expr::CustomType* schema,
+                                                expr::ProjectExpr* project, const std::string& subProjectName,
+                                                const std::string& parentModuleName) {
+  FirstUpperName = layout::FirstUpper(service->Name);
+  FirstLowerName = service->Name;
+  SnakeCaseName = layout::Kebab(service->Name);
+  EntityDescription = schema != nullptr && schema->Attribute() != nullptr ? schema->Attribute()->Description : "";
+  auto placed = layout::Place(project->Name, subProjectName, layout::SubFolder("actor/behaviors/domain", parentModuleName),
+                              FirstUpperName + "EntityBehavior.scala");
+  if (!placed) return placed.error();
+  RelativePath = placed->RelativePath;
+  PackName = placed->PackName;
+  MessageProtocolDatas.clear();
+  const std::string& u = FirstLowerName;
+  const std::string& U = FirstUpperName;
+  for (auto* method : service->Methods) {
+    if (method->Name == "list" + U) continue;
+    messageProtocolData m;
+    m.FirstUpperName = layout::FirstUpper(method->Name);
+    m.FirstLowerName = method->Name;
+    m.SnakeCaseName = layout::Kebab(method->Name);
+    m.ProtocolTypeFirstUpperName = layout::FirstUpper(method->Type);
+    m.IsCreate = method->Name == "create" + U;
+    m.IsUpdate = method->Name == "update" + U;
+    m.IsRemove = method->Name == "remove" + U;
+    m.IsGet = method->Name == "get" + U;
+    m.IsCommand = method->Type == "command";
+    auto flat = FlatPayload(method);
+    if (!flat) return flat.error();
+    for (const auto& child : **flat) {
+      std::string type = child.Attribute != nullptr && child.Attribute->Type != nullptr
+                             ? scala::ScalaNativeTypeNameFromAttributeTypeName(child.Attribute->Type->Name())
+                             : scala::ScalaNativeTypeNameFromAttributeTypeName("");
+      if (m.IsUpdate && child.Name != u + "Id") type = "Option[" + type + "]";
+      m.ParameterDefs.push_back({child.Name, type});
+    }
+    MessageProtocolDatas.push_back(std::move(m));
+  }
+  return base::Ok();
+}
+
+tmpl::Value DomainEntityBehaviorData::ToValue() const {
+  tmpl::SimpleRecord r("common.DomainEntityBehaviorData");
+  r.Set("FirstUpperName", FirstUpperName);
+  r.Set("FirstLowerName", FirstLowerName);
+  r.Set("SnakeCaseName", SnakeCaseName);
+  r.Set("PackName", PackName);
+  r.Set("RelativePath", RelativePath);
+  r.Set("EntityDescription", EntityDescription);
+  tmpl::List messages;
+  for (const auto& m : MessageProtocolDatas) messages.push_back(MessageValue(m));
+  r.Set("MessageProtocolDatas", tmpl::Value(std::move(messages)));
+  return tmpl::MakeRecord(std::move(r));
+}
+
+File DomainEntityBehaviorFile(const DomainEntityBehaviorData& data) {
+  return ScalaFile(data.RelativePath, data.PackName,
+                   {
+                       "scala.concurrent.duration._",
+                       "akka.actor.typed.scaladsl.{ActorContext, Behaviors}",
+                       "akka.actor.typed.{ActorRef, ActorSystem, Behavior, SupervisorStrategy}",
+                       "akka.cluster.sharding.typed.{ClusterShardingSettings, HashCodeNoEnvelopeMessageExtractor}",
+                       "akka.cluster.sharding.typed.scaladsl.{ClusterSharding, Entity, EntityTypeKey}",
+                       "akka.persistence.typed.{PersistenceId, RecoveryCompleted}",
+                       "akka.persistence.typed.scaladsl.{Effect, EventSourcedBehavior, RetentionCriteria}",
+                   },
+                   "domain-entity-behavior-object-struct", std::string(kEntityTemplate), data.ToValue());
+}
+
+}  // namespace quorvel::kindrel::codegen::generator::actor::codefiles::common

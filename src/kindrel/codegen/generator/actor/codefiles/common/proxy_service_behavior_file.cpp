@@ -1,0 +1,111 @@
+// The proxy service behaviour: receives every method's request and hands it
+// to a short-lived behaviour spawned for that one request.
+#include "kindrel/codegen/generator/actor/codefiles/common/codefiles.h"
+#include "kindrel/codegen/layout/layout.h"
+#include "platform/gostr/gostr.h"
+
+namespace quorvel::kindrel::codegen::generator::actor::codefiles::common {
+
+namespace {
+
+constexpr std::string_view kProxyTemplate = R"(object {{ .FirstUpperName }}ServiceBehavior {
+
+  def apply({{ .ApplyParams }}): Behavior[Any] =
+    Behaviors.setup { context =>
+      Behaviors.receiveMessage {
+{{- range .SingleServiceBehaviorDatas }}
+        case {{ .CaseName }}{{ .SingleServiceType }}: {{ .FirstUpperName }}{{ .SingleServiceType }} =>
+          val {{ .FirstLowerName }}ActorRef = context.spawnAnonymous({{ .FirstUpperName }}Behavior({{ .BehaviorArgs }}))
+          {{ .FirstLowerName }}ActorRef ! {{ .CaseName }}{{ .SingleServiceType }}
+          Behaviors.same
+{{- end }}
+      }
+    }
+}
+)";
+
+}  // namespace
+
+base::Status ProxyServiceBehaviorData::LoadFrom(expr::ServiceExpr* service, expr::ProjectExpr* project,
+                                                const std::string& subProjectName,
+                                                const std::string& parentModuleName, ProxyKind kind) {
+  FirstUpperName = layout::FirstUpper(service->Name);
+  FirstLowerName = service->Name;
+  const std::string& U = FirstUpperName;
+  const std::string& u = FirstLowerName;
+  auto placed = layout::Place(project->Name, subProjectName,
+                              layout::SubFolder("actor/behaviors/application", parentModuleName),
+                              U + "ServiceBehavior.scala");
+  if (!placed) return placed.error();
+  RelativePath = placed->RelativePath;
+  PackName = placed->PackName;
+  SingleServiceBehaviorDatas.clear();
+  // The behaviours of the methods are made with different references: the
+  // entity's shard region, a repository, or the shard repository (and, for
+  // creation, a generic entity's shard region). The proxy takes the ones
+  // its behaviours need and hands each behaviour its own.
+  bool needsRepository = false;
+  bool needsEntityRegion = false;
+  for (auto* method : service->Methods) {
+    singleServiceBehaviorData d;
+    d.FirstUpperName = layout::FirstUpper(method->Name);
+    d.FirstLowerName = method->Name;
+    d.SingleServiceType = layout::FirstUpper(method->Type);
+    if (kind == ProxyKind::Service) {
+      if (method->Type == "command" || method->Name == "get" + U) {
+        d.BehaviorArgs = u + "ShardRegion";
+      } else {
+        d.BehaviorArgs = U + "RepositoryActorRef";
+        needsRepository = true;
+      }
+    } else if (method->Name == "create" + U) {
+      d.BehaviorArgs = "entityShardRegion, " + u + "RepositoryShardRegion";
+      needsEntityRegion = true;
+    } else {
+      d.BehaviorArgs = u + "RepositoryShardRegion";
+    }
+    SingleServiceBehaviorDatas.push_back(std::move(d));
+  }
+  if (kind == ProxyKind::Service) {
+    ApplyParams = u + "ShardRegion: ActorRef[" + U + "EntityBehavior.InMessage]";
+    if (needsRepository) ApplyParams += ", " + U + "RepositoryActorRef: ActorRef[" + U + "RepositoryBehavior.InMessage]";
+  } else {
+    ApplyParams.clear();
+    if (needsEntityRegion) ApplyParams = "entityShardRegion: ActorRef[EntityEntityBehavior.InMessage], ";
+    ApplyParams += u + "RepositoryShardRegion: ActorRef[Shard" + U + "RepositoryBehavior.InMessage]";
+  }
+  return base::Ok();
+}
+
+tmpl::Value ProxyServiceBehaviorData::ToValue() const {
+  tmpl::SimpleRecord r("common.ProxyServiceBehaviorData");
+  r.Set("FirstUpperName", FirstUpperName);
+  r.Set("FirstLowerName", FirstLowerName);
+  r.Set("PackName", PackName);
+  r.Set("RelativePath", RelativePath);
+  tmpl::List list;
+  for (const auto& d : SingleServiceBehaviorDatas) {
+    tmpl::SimpleRecord s("common.singleServiceBehaviorData");
+    s.Set("FirstUpperName", d.FirstUpperName);
+    s.Set("FirstLowerName", d.FirstLowerName);
+    s.Set("SingleServiceType", d.SingleServiceType);
+    s.Set("BehaviorArgs", d.BehaviorArgs);
+    s.Set("CaseName", CaseName(d.FirstLowerName));
+    list.push_back(tmpl::MakeRecord(std::move(s)));
+  }
+  r.Set("SingleServiceBehaviorDatas", tmpl::Value(std::move(list)));
+  r.Set("ApplyParams", ApplyParams);
+  return tmpl::MakeRecord(std::move(r));
+}
+
+File ProxyServiceBehaviorFile(const ProxyServiceBehaviorData& data) {
+  std::vector<std::string> imports = {"akka.actor.typed.scaladsl.Behaviors", "akka.actor.typed.{ActorRef, Behavior}"};
+  for (const auto& d : data.SingleServiceBehaviorDatas) {
+    imports.push_back(platform::gostr::Format("%s.%sBehavior.%s%s", data.PackName, d.FirstUpperName,
+                                              d.FirstUpperName, d.SingleServiceType));
+  }
+  return ScalaFile(data.RelativePath, data.PackName, imports, "proxy-service-behavior-object-struct",
+                   std::string(kProxyTemplate), data.ToValue());
+}
+
+}  // namespace quorvel::kindrel::codegen::generator::actor::codefiles::common

@@ -1,0 +1,254 @@
+// The shard repository behaviour: the service's entities in one
+// event-sourced, cluster-sharded actor, keyed by their id.
+#include "kindrel/codegen/generator/actor/codefiles/common/codefiles.h"
+#include "kindrel/codegen/layout/layout.h"
+#include "codegen/naming.h"
+
+namespace quorvel::kindrel::codegen::generator::actor::codefiles::common {
+
+namespace {
+
+// The event match of applyEvent is complete: the three events are all there is.
+constexpr std::string_view kRepositoryTemplate = R"(object Shard{{ .FirstUpperName }}RepositoryBehavior {
+{{- $U := .FirstUpperName }}{{ $u := .FirstLowerName }}{{ $D := .EntityDescription }}{{ $K := .SnakeCaseName }}
+
+  sealed trait InMessage extends JacksonCborSerializable {
+    def entityId: String
+  }
+
+  sealed trait OutMessage extends JacksonCborSerializable
+
+  sealed trait PersistentEvent extends JacksonCborSerializable
+
+  sealed trait State extends JacksonCborSerializable {
+    def applyCommand(cmd: InMessage): Effect[PersistentEvent, State]
+
+    def applyEvent(event: PersistentEvent): State
+  }
+
+  final case class AddCommand(entityId: String, {{ $u }}: {{ $U }}, replyTo: ActorRef[AddResult]) extends InMessage
+
+  sealed trait AddResult extends OutMessage
+
+  final case class AddSuccess({{ $u }}: {{ $U }}) extends AddResult
+
+  final case class AddFailure(reason: String) extends AddResult
+
+  final case class UpdateCommand(entityId: String, {{ $u }}: {{ $U }}, replyTo: ActorRef[UpdateResult]) extends InMessage
+
+  sealed trait UpdateResult extends OutMessage
+
+  final case class UpdateSuccess({{ $u }}: {{ $U }}) extends UpdateResult
+
+  final case class UpdateFailure(reason: String) extends UpdateResult
+
+  final case class RemoveCommand(entityId: String, {{ $u }}: {{ $U }}, replyTo: ActorRef[RemoveResult]) extends InMessage
+
+  sealed trait RemoveResult extends OutMessage
+
+  final case class RemoveSuccess({{ $u }}: {{ $U }}) extends RemoveResult
+
+  final case class RemoveFailure(reason: String) extends RemoveResult
+
+  final case class FindOneQuery(entityId: String, {{ $u }}Id: String, replyTo: ActorRef[FindOneResult]) extends InMessage
+
+  sealed trait FindOneResult extends OutMessage
+
+  final case class FindOneSuccess({{ $u }}: {{ $U }}) extends FindOneResult
+
+  final case class FindOneFailure(reason: String) extends FindOneResult
+
+  final case class FindQuery(
+      entityId: String,
+      offset: Option[Int] = None,
+      limit: Option[Int] = None,
+      replyTo: ActorRef[FindResult]
+  ) extends InMessage
+
+  sealed trait FindResult extends OutMessage
+
+  final case class FindSuccess(count: Long = 0, {{ $u }}s: List[{{ $U }}] = List.empty) extends FindResult
+
+  final case class FindFailure(reason: String) extends FindResult
+
+  final case object GracefulStop extends InMessage {
+    override def entityId: String = ""
+  }
+
+  final case class {{ $U }}AddedPersistentEvent({{ $u }}: {{ $U }}, occurredOn: String) extends PersistentEvent
+
+  final case class {{ $U }}UpdatedPersistentEvent({{ $u }}: {{ $U }}, occurredOn: String) extends PersistentEvent
+
+  final case class {{ $U }}RemovedPersistentEvent({{ $u }}: {{ $U }}, occurredOn: String) extends PersistentEvent
+
+  final case class Storage({{ $u }}s: Map[String, {{ $U }}]) extends State {
+
+    import org.joda.time.DateTime
+
+    override def applyCommand(cmd: InMessage): Effect[PersistentEvent, State] =
+      cmd match {
+        case AddCommand(_, {{ $u }}, replyTo) =>
+          if ({{ $u }}s.values.exists(_.{{ $u }}Name == {{ $u }}.{{ $u }}Name)) {
+            replyTo ! AddFailure(s"{{ $D }}[]已经存在")
+            Effect.none
+          } else {
+            val now = DateTime.now().toString("yyyy-MM-dd HH:mm:ss")
+            Effect
+              .persist({{ $U }}AddedPersistentEvent({{ $u }}, now))
+              .thenRun(_ => replyTo ! AddSuccess({{ $u }}))
+          }
+        case UpdateCommand(_, {{ $u }}, replyTo) =>
+          if ({{ $u }}s.isEmpty) {
+            Effect.stop().thenRun(_ => replyTo ! UpdateFailure("无效的{{ $D }}操作"))
+          } else if ({{ $u }}s.contains({{ $u }}.{{ $u }}Id)) {
+            if ({{ $u }}s.values.exists(other => other.{{ $u }}Id != {{ $u }}.{{ $u }}Id && other.{{ $u }}Name == {{ $u }}.{{ $u }}Name)) {
+              replyTo ! UpdateFailure(s"{{ $D }}[]已经存在")
+              Effect.none
+            } else {
+              val now = DateTime.now().toString("yyyy-MM-dd HH:mm:ss")
+              Effect
+                .persist({{ $U }}UpdatedPersistentEvent({{ $u }}, now))
+                .thenRun(_ => replyTo ! UpdateSuccess({{ $u }}))
+            }
+          } else {
+            replyTo ! UpdateFailure(s"{{ $D }}不存在")
+            Effect.none
+          }
+        case RemoveCommand(_, {{ $u }}, replyTo) =>
+          if ({{ $u }}s.isEmpty) {
+            Effect.stop().thenRun(_ => replyTo ! RemoveFailure("无效的{{ $D }}操作"))
+          } else if ({{ $u }}s.contains({{ $u }}.{{ $u }}Id)) {
+            val now = DateTime.now().toString("yyyy-MM-dd HH:mm:ss")
+            Effect
+              .persist({{ $U }}RemovedPersistentEvent({{ $u }}, now))
+              .thenRun(_ => replyTo ! RemoveSuccess({{ $u }}))
+          } else {
+            replyTo ! RemoveFailure(s"{{ $D }}不存在")
+            Effect.none
+          }
+        case FindOneQuery(_, {{ $u }}Id, replyTo) =>
+          if ({{ $u }}s.isEmpty) {
+            Effect.stop().thenRun(_ => replyTo ! FindOneFailure("无效的{{ $D }}操作"))
+          } else {
+            {{ $u }}s.get({{ $u }}Id) match {
+              case Some({{ $u }}) =>
+                replyTo ! FindOneSuccess({{ $u }})
+                Effect.none
+              case None =>
+                replyTo ! FindOneFailure(s"{{ $D }}不存在")
+                Effect.none
+            }
+          }
+        case FindQuery(_, offset, limit, replyTo) =>
+          if ({{ $u }}s.isEmpty) {
+            Effect.stop().thenRun(_ => replyTo ! FindFailure("无效的{{ $D }}操作"))
+          } else {
+            val all = {{ $u }}s.values.toList
+            val count = all.length
+            val page =
+              if (offset.isDefined || limit.isDefined) all.drop(offset.getOrElse(0)).take(limit.getOrElse(20))
+              else all
+            replyTo ! FindSuccess(count, page)
+            Effect.none
+          }
+        case GracefulStop => Effect.stop()
+        case _ => Effect.stop()
+      }
+
+    override def applyEvent(event: PersistentEvent): State =
+      event match {
+        case {{ $U }}AddedPersistentEvent({{ $u }}, _) =>
+          copy({{ $u }}s = {{ $u }}s.updated({{ $u }}.{{ $u }}Id, {{ $u }}))
+        case {{ $U }}UpdatedPersistentEvent({{ $u }}, _) =>
+          copy({{ $u }}s = {{ $u }}s.updated({{ $u }}.{{ $u }}Id, {{ $u }}))
+        case {{ $U }}RemovedPersistentEvent({{ $u }}, _) =>
+          copy({{ $u }}s = {{ $u }}s - {{ $u }}.{{ $u }}Id)
+      }
+  }
+
+  val EntityKey: EntityTypeKey[InMessage] = EntityTypeKey[InMessage]("{{ $U }}Repository")
+
+  def apply(shard: ActorRef[ClusterSharding.ShardCommand], entityId: String): Behavior[InMessage] =
+    Behaviors.setup { context =>
+      EventSourcedBehavior[InMessage, PersistentEvent, State](
+        persistenceId = PersistenceId(EntityKey.name, entityId),
+        emptyState = Storage(Map.empty),
+        commandHandler = (state, cmd) => state.applyCommand(cmd),
+        eventHandler = (state, event) => state.applyEvent(event)
+      )
+        .withTagger { event =>
+          val parallelism = 3
+          val n = math.abs(entityId.hashCode % parallelism)
+          event match {
+            case _: {{ $U }}AddedPersistentEvent =>
+              Set("{{ $K }}-repository-add", s"{{ $K }}-repository-$n", "{{ $K }}-repository-event")
+            case _: {{ $U }}UpdatedPersistentEvent =>
+              Set("{{ $K }}-repository-update", s"{{ $K }}-repository-$n", "{{ $K }}-repository-event")
+            case _: {{ $U }}RemovedPersistentEvent =>
+              Set("{{ $K }}-repository-remove", s"{{ $K }}-repository-$n", "{{ $K }}-repository-event")
+          }
+        }
+        .withRetention(RetentionCriteria.snapshotEvery(numberOfEvents = 100, keepNSnapshots = 2))
+        .onPersistFailure(SupervisorStrategy.restartWithBackoff(200.millis, 5.seconds, 0.1))
+        .receiveSignal {
+          case (state, RecoveryCompleted) =>
+            context.log.info(s"${state.toString} recovery completed")
+        }
+    }
+
+  def initShardRegion(system: ActorSystem[_]): ActorRef[InMessage] =
+    ClusterSharding(system).init(
+      Entity(EntityKey) { entityContext =>
+        Shard{{ $U }}RepositoryBehavior(entityContext.shard, entityContext.entityId)
+      }
+        .withSettings(ClusterShardingSettings(system).withRememberEntities(true))
+        .withMessageExtractor(new HashCodeNoEnvelopeMessageExtractor[InMessage](numberOfShards = 30) {
+          override def entityId(message: InMessage): String = message.entityId
+        })
+        .withStopMessage(GracefulStop)
+    )
+}
+)";
+
+}  // namespace
+
+base::Status ShardRepositoryBehaviorData::LoadFrom(expr::ServiceExpr* service, expr::CustomType* schema,
+                                                   expr::ProjectExpr* project, const std::string& subProjectName) {
+  FirstUpperName = layout::FirstUpper(service->Name);
+  FirstLowerName = service->Name;
+  SnakeCaseName = ::quorvel::codegen::SnakeCase(service->Name);
+  EntityDescription = schema != nullptr && schema->Attribute() != nullptr ? schema->Attribute()->Description : "";
+  auto placed = layout::Place(project->Name, subProjectName, "actor/behaviors/infrastructure/repository",
+                              "Shard" + FirstUpperName + "RepositoryBehavior.scala");
+  if (!placed) return placed.error();
+  RelativePath = placed->RelativePath;
+  PackName = placed->PackName;
+  return base::Ok();
+}
+
+tmpl::Value ShardRepositoryBehaviorData::ToValue() const {
+  tmpl::SimpleRecord r("common.ShardRepositoryBehaviorData");
+  r.Set("FirstUpperName", FirstUpperName);
+  r.Set("FirstLowerName", FirstLowerName);
+  r.Set("SnakeCaseName", SnakeCaseName);
+  r.Set("PackName", PackName);
+  r.Set("RelativePath", RelativePath);
+  r.Set("EntityDescription", EntityDescription);
+  return tmpl::MakeRecord(std::move(r));
+}
+
+File ShardRepositoryBehaviorFile(const ShardRepositoryBehaviorData& data) {
+  return ScalaFile(data.RelativePath, data.PackName,
+                   {
+                       "scala.concurrent.duration._",
+                       "akka.actor.typed.scaladsl.Behaviors",
+                       "akka.actor.typed.{ActorRef, ActorSystem, Behavior, SupervisorStrategy}",
+                       "akka.cluster.sharding.typed.{ClusterShardingSettings, HashCodeNoEnvelopeMessageExtractor}",
+                       "akka.cluster.sharding.typed.scaladsl.{ClusterSharding, Entity, EntityTypeKey}",
+                       "akka.persistence.typed.{PersistenceId, RecoveryCompleted}",
+                       "akka.persistence.typed.scaladsl.{Effect, EventSourcedBehavior, RetentionCriteria}",
+                   },
+                   "shard-repository-behavior-object-struct", std::string(kRepositoryTemplate), data.ToValue());
+}
+
+}  // namespace quorvel::kindrel::codegen::generator::actor::codefiles::common

@@ -1,0 +1,271 @@
+// One repository-backed behaviour per method: turns the request into one or
+// two messages to the shard repository, waits with a timeout, replies, stops.
+#include "kindrel/codegen/generator/actor/codefiles/common/codefiles.h"
+#include "kindrel/codegen/layout/layout.h"
+
+namespace quorvel::kindrel::codegen::generator::actor::codefiles::common {
+
+namespace {
+
+// The answer cases that send a second message read the entity id from the
+// payload they carry, since the request's own value is out of scope there.
+constexpr std::string_view kShardSingleTemplate = R"(object {{ .FirstUpperName }}Behavior {
+{{- $M := .FirstUpperName }}{{ $U := .EntityFirstUpperName }}{{ $u := .EntityFirstLowerName }}{{ $T := .SingleServiceType }}
+
+  sealed trait InMessage
+
+  sealed trait OutMessage
+
+  final case class PayloadData{{ .PayloadDef }}
+
+  final case class {{ $M }}{{ $T }}(payloadData: PayloadData, replyTo: ActorRef[{{ $M }}ResultData]) extends InMessage
+{{ if .IsCreate }}
+  private final case class AdaptedAddResult(addResult: Shard{{ $U }}RepositoryBehavior.AddResult, replyTo: ActorRef[{{ $M }}ResultData])
+      extends InMessage
+
+  private final case class AdaptedGetEntityResultData(
+      getEntityResultData: EntityEntityBehavior.EntityData,
+      payloadData: PayloadData,
+      replyTo: ActorRef[{{ $M }}ResultData]
+  ) extends InMessage
+{{ else if .IsUpdate }}
+  private final case class AdaptedFindOneResult(
+      findOneResult: Shard{{ $U }}RepositoryBehavior.FindOneResult,
+      payloadData: PayloadData,
+      replyTo: ActorRef[{{ $M }}ResultData]
+  ) extends InMessage
+
+  private final case class AdaptedUpdateResult(updateResult: Shard{{ $U }}RepositoryBehavior.UpdateResult, replyTo: ActorRef[{{ $M }}ResultData])
+      extends InMessage
+{{ else if .IsRemove }}
+  private final case class AdaptedFindOneResult(
+      findOneResult: Shard{{ $U }}RepositoryBehavior.FindOneResult,
+      payloadData: PayloadData,
+      replyTo: ActorRef[{{ $M }}ResultData]
+  ) extends InMessage
+
+  private final case class AdaptedRemoveResult(removeResult: Shard{{ $U }}RepositoryBehavior.RemoveResult, replyTo: ActorRef[{{ $M }}ResultData])
+      extends InMessage
+{{ else if .IsGet }}
+  private final case class AdaptedFindOneResult(findOneResult: Shard{{ $U }}RepositoryBehavior.FindOneResult, replyTo: ActorRef[{{ $M }}ResultData])
+      extends InMessage
+{{ else if .IsList }}
+  private final case class AdaptedFindResult(findResult: Shard{{ $U }}RepositoryBehavior.FindResult, replyTo: ActorRef[{{ $M }}ResultData])
+      extends InMessage
+{{ end }}
+  private case object TimeOut extends InMessage
+
+  sealed trait {{ $M }}ResultData extends OutMessage
+{{ if .IsList }}
+  final case class {{ $M }}SuccessData(count: Long, {{ $u }}s: List[{{ $U }}]) extends {{ $M }}ResultData
+{{- else }}
+  final case class {{ $M }}SuccessData({{ $u }}: {{ $U }}) extends {{ $M }}ResultData
+{{- end }}
+
+  final case class {{ $M }}FailData(reason: String) extends {{ $M }}ResultData
+{{ if .IsCreate }}
+  def apply(
+      entityShardRegion: ActorRef[EntityEntityBehavior.InMessage],
+      {{ $u }}RepositoryShardRegion: ActorRef[Shard{{ $U }}RepositoryBehavior.InMessage]
+  ): Behavior[InMessage] =
+    Behaviors.setup { context =>
+      import org.joda.time.DateTime
+
+      Behaviors.receiveMessage {
+        case {{ $M }}{{ $T }}(payloadData, replyTo) =>
+          val entityId = payloadData.entityId
+          val getEntityResultDataAdapter: ActorRef[EntityEntityBehavior.EntityData] =
+            context.messageAdapter(data => AdaptedGetEntityResultData(data, payloadData, replyTo))
+          context.setReceiveTimeout(5.seconds, TimeOut)
+          entityShardRegion ! EntityEntityBehavior.GetEntityQuery(entityId, getEntityResultDataAdapter)
+          Behaviors.same
+
+        case AdaptedGetEntityResultData(getEntityResultData, payloadData, replyTo) =>
+          getEntityResultData match {
+            case EntityEntityBehavior.EntityData(None) =>
+              replyTo ! {{ $M }}FailData("创建失败，无效的分片实体")
+              Behaviors.stopped
+            case EntityEntityBehavior.EntityData(Some(entityData)) =>
+              val {{ $u }} = {{ $U }}(
+                {{ $u }}Id = UUID.randomUUID().toString,
+                createTime = DateTime.now().toString("yyyy-MM-dd HH:mm:ss")
+              )
+              val addResultAdapter: ActorRef[Shard{{ $U }}RepositoryBehavior.AddResult] =
+                context.messageAdapter(result => AdaptedAddResult(result, replyTo))
+              {{ $u }}RepositoryShardRegion ! Shard{{ $U }}RepositoryBehavior.AddCommand(entityData.entityId, {{ $u }}, addResultAdapter)
+              Behaviors.same
+          }
+
+        case AdaptedAddResult(addResult, replyTo) =>
+          addResult match {
+            case Shard{{ $U }}RepositoryBehavior.AddSuccess({{ $u }}) =>
+              replyTo ! {{ $M }}SuccessData({{ $u }})
+              Behaviors.stopped
+            case Shard{{ $U }}RepositoryBehavior.AddFailure(reason) =>
+              replyTo ! {{ $M }}FailData(reason)
+              Behaviors.stopped
+          }
+{{ else }}
+  def apply({{ $u }}RepositoryShardRegion: ActorRef[Shard{{ $U }}RepositoryBehavior.InMessage]): Behavior[InMessage] =
+    Behaviors.setup { context =>
+      Behaviors.receiveMessage {
+{{- if .IsUpdate }}
+        case {{ $M }}{{ $T }}(payloadData, replyTo) =>
+          val entityId = payloadData.entityId
+          val findOneResultAdapter: ActorRef[Shard{{ $U }}RepositoryBehavior.FindOneResult] =
+            context.messageAdapter(result => AdaptedFindOneResult(result, payloadData, replyTo))
+          context.setReceiveTimeout(5.seconds, TimeOut)
+          {{ $u }}RepositoryShardRegion ! Shard{{ $U }}RepositoryBehavior.FindOneQuery(entityId, payloadData.{{ $u }}Id, findOneResultAdapter)
+          Behaviors.same
+
+        case AdaptedFindOneResult(findOneResult, payloadData, replyTo) =>
+          findOneResult match {
+            case Shard{{ $U }}RepositoryBehavior.FindOneSuccess({{ $u }}) =>
+              val updateResultAdapter: ActorRef[Shard{{ $U }}RepositoryBehavior.UpdateResult] =
+                context.messageAdapter(result => AdaptedUpdateResult(result, replyTo))
+              {{ $u }}RepositoryShardRegion ! Shard{{ $U }}RepositoryBehavior.UpdateCommand(payloadData.entityId, {{ $u }}.update(), updateResultAdapter)
+              Behaviors.same
+            case Shard{{ $U }}RepositoryBehavior.FindOneFailure(reason) =>
+              replyTo ! {{ $M }}FailData(reason)
+              Behaviors.stopped
+          }
+
+        case AdaptedUpdateResult(updateResult, replyTo) =>
+          updateResult match {
+            case Shard{{ $U }}RepositoryBehavior.UpdateSuccess({{ $u }}) =>
+              replyTo ! {{ $M }}SuccessData({{ $u }})
+              Behaviors.stopped
+            case Shard{{ $U }}RepositoryBehavior.UpdateFailure(reason) =>
+              replyTo ! {{ $M }}FailData(reason)
+              Behaviors.stopped
+          }
+{{- else if .IsRemove }}
+        case {{ $M }}{{ $T }}(payloadData, replyTo) =>
+          val entityId = payloadData.entityId
+          val findOneResultAdapter: ActorRef[Shard{{ $U }}RepositoryBehavior.FindOneResult] =
+            context.messageAdapter(result => AdaptedFindOneResult(result, payloadData, replyTo))
+          context.setReceiveTimeout(5.seconds, TimeOut)
+          {{ $u }}RepositoryShardRegion ! Shard{{ $U }}RepositoryBehavior.FindOneQuery(entityId, payloadData.{{ $u }}Id, findOneResultAdapter)
+          Behaviors.same
+
+        case AdaptedFindOneResult(findOneResult, payloadData, replyTo) =>
+          findOneResult match {
+            case Shard{{ $U }}RepositoryBehavior.FindOneSuccess({{ $u }}) =>
+              val removeResultAdapter: ActorRef[Shard{{ $U }}RepositoryBehavior.RemoveResult] =
+                context.messageAdapter(result => AdaptedRemoveResult(result, replyTo))
+              {{ $u }}RepositoryShardRegion ! Shard{{ $U }}RepositoryBehavior.RemoveCommand(payloadData.entityId, {{ $u }}, removeResultAdapter)
+              Behaviors.same
+            case Shard{{ $U }}RepositoryBehavior.FindOneFailure(reason) =>
+              replyTo ! {{ $M }}FailData(reason)
+              Behaviors.stopped
+          }
+
+        case AdaptedRemoveResult(removeResult, replyTo) =>
+          removeResult match {
+            case Shard{{ $U }}RepositoryBehavior.RemoveSuccess({{ $u }}) =>
+              replyTo ! {{ $M }}SuccessData({{ $u }})
+              Behaviors.stopped
+            case Shard{{ $U }}RepositoryBehavior.RemoveFailure(reason) =>
+              replyTo ! {{ $M }}FailData(reason)
+              Behaviors.stopped
+          }
+{{- else if .IsGet }}
+        case {{ $M }}{{ $T }}(payloadData, replyTo) =>
+          val entityId = payloadData.entityId
+          val findOneResultAdapter: ActorRef[Shard{{ $U }}RepositoryBehavior.FindOneResult] =
+            context.messageAdapter(result => AdaptedFindOneResult(result, replyTo))
+          context.setReceiveTimeout(5.seconds, TimeOut)
+          {{ $u }}RepositoryShardRegion ! Shard{{ $U }}RepositoryBehavior.FindOneQuery(entityId, payloadData.{{ $u }}Id, findOneResultAdapter)
+          Behaviors.same
+
+        case AdaptedFindOneResult(findOneResult, replyTo) =>
+          findOneResult match {
+            case Shard{{ $U }}RepositoryBehavior.FindOneSuccess({{ $u }}) =>
+              replyTo ! {{ $M }}SuccessData({{ $u }})
+              Behaviors.stopped
+            case Shard{{ $U }}RepositoryBehavior.FindOneFailure(reason) =>
+              replyTo ! {{ $M }}FailData(reason)
+              Behaviors.stopped
+          }
+{{- else if .IsList }}
+        case {{ $M }}{{ $T }}(payloadData, replyTo) =>
+          val entityId = payloadData.entityId
+          val findResultAdapter: ActorRef[Shard{{ $U }}RepositoryBehavior.FindResult] =
+            context.messageAdapter(result => AdaptedFindResult(result, replyTo))
+          context.setReceiveTimeout(5.seconds, TimeOut)
+          {{ $u }}RepositoryShardRegion ! Shard{{ $U }}RepositoryBehavior.FindQuery(entityId, payloadData.offset, payloadData.limit, findResultAdapter)
+          Behaviors.same
+
+        case AdaptedFindResult(findResult, replyTo) =>
+          findResult match {
+            case Shard{{ $U }}RepositoryBehavior.FindSuccess(count, {{ $u }}s) =>
+              replyTo ! {{ $M }}SuccessData(count, {{ $u }}s)
+              Behaviors.stopped
+            case Shard{{ $U }}RepositoryBehavior.FindFailure(reason) =>
+              replyTo ! {{ $M }}FailData(reason)
+              Behaviors.stopped
+          }
+{{- end }}
+{{ end }}
+        case TimeOut => Behaviors.stopped
+      }
+    }
+}
+)";
+
+}  // namespace
+
+base::Status ShardRepositorySingleServiceBehaviorData::LoadFrom(expr::MethodExpr* method, expr::ProjectExpr* project,
+                                                                const std::string& subProjectName,
+                                                                const std::string& parentModuleName) {
+  FirstUpperName = layout::FirstUpper(method->Name);
+  FirstLowerName = method->Name;
+  const std::string serviceName = method->Service != nullptr ? method->Service->Name : "";
+  EntityFirstUpperName = layout::FirstUpper(serviceName);
+  EntityFirstLowerName = serviceName;
+  const std::string& U = EntityFirstUpperName;
+  SingleServiceType = layout::FirstUpper(method->Type);
+  IsCreate = method->Name == "create" + U;
+  IsUpdate = method->Name == "update" + U;
+  IsRemove = method->Name == "remove" + U;
+  IsGet = method->Name == "get" + U;
+  IsList = method->Name == "list" + U;
+  auto flat = FlatPayload(method);
+  if (!flat) return flat.error();
+  PayloadDef = PayloadDefOf(*flat, IsUpdate);
+  auto placed = layout::Place(project->Name, subProjectName,
+                              layout::SubFolder("actor/behaviors/application", parentModuleName),
+                              FirstUpperName + "Behavior.scala");
+  if (!placed) return placed.error();
+  RelativePath = placed->RelativePath;
+  PackName = placed->PackName;
+  return base::Ok();
+}
+
+tmpl::Value ShardRepositorySingleServiceBehaviorData::ToValue() const {
+  tmpl::SimpleRecord r("common.ShardRepositorySingleServiceBehaviorData");
+  r.Set("FirstUpperName", FirstUpperName);
+  r.Set("FirstLowerName", FirstLowerName);
+  r.Set("EntityFirstUpperName", EntityFirstUpperName);
+  r.Set("EntityFirstLowerName", EntityFirstLowerName);
+  r.Set("PackName", PackName);
+  r.Set("RelativePath", RelativePath);
+  r.Set("SingleServiceType", SingleServiceType);
+  r.Set("IsCreate", IsCreate);
+  r.Set("IsUpdate", IsUpdate);
+  r.Set("IsRemove", IsRemove);
+  r.Set("IsGet", IsGet);
+  r.Set("IsList", IsList);
+  r.Set("PayloadDef", PayloadDef);
+  return tmpl::MakeRecord(std::move(r));
+}
+
+File ShardRepositorySingleServiceBehaviorFile(const ShardRepositorySingleServiceBehaviorData& data) {
+  return ScalaFile(data.RelativePath, data.PackName,
+                   {"akka.actor.typed.scaladsl.Behaviors", "akka.actor.typed.{ActorRef, Behavior}",
+                    "scala.concurrent.duration._"},
+                   "shard-repository-single-service-behavior-object-struct", std::string(kShardSingleTemplate),
+                   data.ToValue());
+}
+
+}  // namespace quorvel::kindrel::codegen::generator::actor::codefiles::common

@@ -1,0 +1,207 @@
+// One single-service behaviour per method: forwards the request to the
+// entity's shard region (commands and the get method) or to a repository
+// (the other queries), waits for the answer with a timeout, replies, stops.
+#include "codegen/scala/name_scope.h"
+#include "kindrel/codegen/generator/actor/codefiles/common/codefiles.h"
+#include "kindrel/codegen/layout/layout.h"
+
+namespace quorvel::kindrel::codegen::generator::actor::codefiles::common {
+
+namespace scala = ::quorvel::codegen::scala;
+
+namespace {
+
+// Queries other than the get method are answered by the repository's find,
+// which gives a count and a list: their adapted answer is AdaptedFindResult
+// and their success data hold the count and the list, like the list method's.
+// Entity answers are matched by their qualified names, and the entity's own
+// id is passed once, as entityId.
+constexpr std::string_view kSingleTemplate = R"(object {{ .FirstUpperName }}Behavior {
+{{- $M := .FirstUpperName }}{{ $m := .FirstLowerName }}{{ $c := .CaseName }}{{ $U := .EntityFirstUpperName }}{{ $u := .EntityFirstLowerName }}{{ $T := .SingleServiceType }}
+
+  sealed trait InMessage
+
+  sealed trait OutMessage
+
+  final case class PayloadData{{ .PayloadDef }}
+
+  final case class {{ $M }}{{ $T }}(payloadData: PayloadData, replyTo: ActorRef[{{ $M }}ResultData]) extends InMessage
+{{ if .IsCommand }}
+  private final case class Adapted{{ $M }}Event({{ $m }}Event: {{ $U }}EntityBehavior.{{ $M }}Event, replyTo: ActorRef[{{ $M }}ResultData])
+      extends InMessage
+{{- else if .IsGet }}
+  private final case class Adapted{{ $M }}Data({{ $m }}Data: {{ $U }}EntityBehavior.Get{{ $U }}Data, replyTo: ActorRef[{{ $M }}ResultData])
+      extends InMessage
+{{- else }}
+  private final case class AdaptedFindResult(findResult: {{ $U }}RepositoryBehavior.FindResult, replyTo: ActorRef[{{ $M }}ResultData])
+      extends InMessage
+{{- end }}
+
+  private case class TimeOut(replyTo: ActorRef[{{ $M }}ResultData]) extends InMessage
+
+  sealed trait {{ $M }}ResultData extends OutMessage
+{{ if .IsCommand }}
+  final case class {{ $M }}SuccessData({{ $u }}: {{ $U }}) extends {{ $M }}ResultData
+{{- else if .IsGet }}
+  final case class {{ $M }}SuccessData({{ $u }}: {{ $U }}) extends {{ $M }}ResultData
+{{- else }}
+  final case class {{ $M }}SuccessData(count: Long, {{ $u }}s: List[{{ $U }}]) extends {{ $M }}ResultData
+{{- end }}
+
+  final case class {{ $M }}FailData(reason: String) extends {{ $M }}ResultData
+{{ if .IsCommand }}
+  def apply({{ $u }}ShardRegion: ActorRef[{{ $U }}EntityBehavior.InMessage]): Behavior[InMessage] =
+{{- else if .IsGet }}
+  def apply({{ $u }}ShardRegion: ActorRef[{{ $U }}EntityBehavior.InMessage]): Behavior[InMessage] =
+{{- else }}
+  def apply({{ $U }}RepositoryActorRef: ActorRef[{{ $U }}RepositoryBehavior.InMessage]): Behavior[InMessage] =
+{{- end }}
+    Behaviors.setup { context =>
+      Behaviors.receiveMessage {
+        case {{ $M }}{{ $T }}(payloadData, replyTo) =>
+{{- if .IsCommand }}
+          val {{ $m }}EventAdapter: ActorRef[{{ $U }}EntityBehavior.{{ $M }}Event] =
+            context.messageAdapter(event => Adapted{{ $M }}Event(event, replyTo))
+          val entityId = payloadData.{{ $u }}Id
+          context.setReceiveTimeout(3.seconds, TimeOut(replyTo))
+          {{ $u }}ShardRegion ! {{ $U }}EntityBehavior.{{ $M }}{{ $T }}(
+            {{ $u }}Id = entityId,
+{{- range .PayloadDatas }}{{ if not .IsEntityId }}
+            {{ .FirstLowerName }} = payloadData.{{ .FirstLowerName }},
+{{- end }}{{ end }}
+            replyTo = {{ $m }}EventAdapter
+          )
+          Behaviors.same
+
+        case Adapted{{ $M }}Event({{ $c }}Event, replyTo) =>
+          {{ $c }}Event match {
+            case {{ $U }}EntityBehavior.{{ $M }}SuccessEvent({{ $u }}, had{{ $M }}) =>
+              replyTo ! {{ $M }}SuccessData({{ $u }})
+              Behaviors.stopped
+            case {{ $U }}EntityBehavior.{{ $M }}FailEvent(reason) =>
+              replyTo ! {{ $M }}FailData(reason)
+              Behaviors.stopped
+          }
+{{- else if .IsGet }}
+          val {{ $m }}DataAdapter: ActorRef[{{ $U }}EntityBehavior.Get{{ $U }}Data] =
+            context.messageAdapter(data => Adapted{{ $M }}Data(data, replyTo))
+          val entityId = payloadData.{{ $u }}Id
+          context.setReceiveTimeout(3.seconds, TimeOut(replyTo))
+          {{ $u }}ShardRegion ! {{ $U }}EntityBehavior.{{ $M }}{{ $T }}(entityId, {{ $m }}DataAdapter)
+          Behaviors.same
+
+        case Adapted{{ $M }}Data(get{{ $U }}Data, replyTo) =>
+          get{{ $U }}Data match {
+            case {{ $U }}EntityBehavior.Get{{ $U }}DataSuccess({{ $u }}) =>
+              replyTo ! {{ $M }}SuccessData({{ $u }})
+              Behaviors.stopped
+            case {{ $U }}EntityBehavior.Get{{ $U }}DataFail(reason) =>
+              replyTo ! {{ $M }}FailData(reason)
+              Behaviors.stopped
+          }
+{{- else }}
+          val findResultAdapter: ActorRef[{{ $U }}RepositoryBehavior.FindResult] =
+            context.messageAdapter(result => AdaptedFindResult(result, replyTo))
+          context.setReceiveTimeout(3.seconds, TimeOut(replyTo))
+          var queryOptions: Map[String, Any] = Map.empty
+{{- range .PayloadDatas }}
+{{- if .IsOption }}
+          payloadData.{{ .FirstLowerName }}.foreach(value => queryOptions += ("{{ .FirstLowerName }}" -> value))
+{{- else }}
+          queryOptions += ("{{ .FirstLowerName }}" -> payloadData.{{ .FirstLowerName }})
+{{- end }}
+{{- end }}
+          {{ $U }}RepositoryActorRef ! {{ $U }}RepositoryBehavior.FindQuery(queryOptions, findResultAdapter)
+          Behaviors.same
+
+        case AdaptedFindResult(findResult, replyTo) =>
+          findResult match {
+            case {{ $U }}RepositoryBehavior.FindSuccess(count, {{ $u }}s) =>
+              replyTo ! {{ $M }}SuccessData(count, {{ $u }}s)
+              Behaviors.stopped
+            case {{ $U }}RepositoryBehavior.FindFailure(reason) =>
+              replyTo ! {{ $M }}FailData(reason)
+              Behaviors.stopped
+          }
+{{- end }}
+
+        case TimeOut(replyTo) =>
+          replyTo ! {{ $M }}FailData("服务器繁忙")
+          Behaviors.stopped
+      }
+    }
+}
+)";
+
+}  // namespace
+
+base::Status SingleServiceBehaviorData::LoadFrom(expr::MethodExpr* method, expr::ProjectExpr* project,
+                                                 const std::string& subProjectName,
+                                                 const std::string& parentModuleName) {
+  FirstUpperName = layout::FirstUpper(method->Name);
+  FirstLowerName = method->Name;
+  const std::string serviceName = method->Service != nullptr ? method->Service->Name : "";
+  EntityFirstUpperName = layout::FirstUpper(serviceName);
+  EntityFirstLowerName = serviceName;
+  const std::string& U = EntityFirstUpperName;
+  SingleServiceType = layout::FirstUpper(method->Type);
+  IsCommand = method->Type == "command";
+  IsCreate = method->Name == "create" + U;
+  IsUpdate = method->Name == "update" + U;
+  IsRemove = method->Name == "remove" + U;
+  IsGet = method->Name == "get" + U;
+  IsList = method->Name == "list" + U;
+  auto flat = FlatPayload(method);
+  if (!flat) return flat.error();
+  PayloadDatas.clear();
+  for (const auto& child : **flat) {
+    const std::string type = scala::NameScope().ScalaTypeDef(child.Attribute, false, true, false, IsUpdate);
+    PayloadDatas.push_back({child.Name, type.rfind("Option[", 0) == 0});
+  }
+  PayloadDef = PayloadDefOf(*flat, IsUpdate);
+  auto placed = layout::Place(project->Name, subProjectName,
+                              layout::SubFolder("actor/behaviors/application", parentModuleName),
+                              FirstUpperName + "Behavior.scala");
+  if (!placed) return placed.error();
+  RelativePath = placed->RelativePath;
+  PackName = placed->PackName;
+  return base::Ok();
+}
+
+tmpl::Value SingleServiceBehaviorData::ToValue() const {
+  tmpl::SimpleRecord r("common.SingleServiceBehaviorData");
+  r.Set("FirstUpperName", FirstUpperName);
+  r.Set("FirstLowerName", FirstLowerName);
+  r.Set("EntityFirstUpperName", EntityFirstUpperName);
+  r.Set("EntityFirstLowerName", EntityFirstLowerName);
+  r.Set("PackName", PackName);
+  r.Set("RelativePath", RelativePath);
+  r.Set("SingleServiceType", SingleServiceType);
+  r.Set("IsCommand", IsCommand);
+  r.Set("IsCreate", IsCreate);
+  r.Set("IsUpdate", IsUpdate);
+  r.Set("IsRemove", IsRemove);
+  r.Set("IsGet", IsGet);
+  r.Set("IsList", IsList);
+  r.Set("PayloadDef", PayloadDef);
+  r.Set("CaseName", CaseName(FirstLowerName));
+  tmpl::List list;
+  for (const auto& p : PayloadDatas) {
+    tmpl::SimpleRecord d("common.payloadData");
+    d.Set("FirstLowerName", p.FirstLowerName);
+    d.Set("IsOption", p.IsOption);
+    d.Set("IsEntityId", p.FirstLowerName == EntityFirstLowerName + "Id");
+    list.push_back(tmpl::MakeRecord(std::move(d)));
+  }
+  r.Set("PayloadDatas", tmpl::Value(std::move(list)));
+  return tmpl::MakeRecord(std::move(r));
+}
+
+File SingleServiceBehaviorFile(const SingleServiceBehaviorData& data) {
+  return ScalaFile(data.RelativePath, data.PackName,
+                   {"akka.actor.typed.scaladsl.Behaviors", "akka.actor.typed.{ActorRef, Behavior}",
+                    "scala.concurrent.duration._"},
+                   "single-service-behavior-object-struct", std::string(kSingleTemplate), data.ToValue());
+}
+
+}  // namespace quorvel::kindrel::codegen::generator::actor::codefiles::common

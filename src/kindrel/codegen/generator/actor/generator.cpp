@@ -1,0 +1,68 @@
+#include "kindrel/codegen/generator/actor/generator.h"
+
+#include "kindrel/codegen/generator/actor/codefiles/common/codefiles.h"
+#include "kindrel/codegen/layout/layout.h"
+
+namespace quorvel::kindrel::codegen::generator::actor {
+
+namespace common = codefiles::common;
+using ::quorvel::codegen::File;
+
+std::shared_ptr<Generator> NewGenerator(const ::quorvel::codegen::Options& options) {
+  auto g = std::make_shared<Generator>();
+  g->subProjectName = layout::OptionText(options, "subProjectName");
+  g->actorType = layout::OptionText(options, "actorType");
+  g->actorName = layout::OptionText(options, "actorName");
+  g->parentModuleName = layout::OptionText(options, "parentModuleName");
+  return g;
+}
+
+base::Result<std::vector<File>> Generator::Gen(const std::vector<dsl::engine::Root*>& roots) {
+  std::vector<File> files;
+  auto* root = layout::DesignRoot(roots);
+  if (root == nullptr) return files;
+  auto* service = root->Service(actorName);
+  if (service == nullptr) return base::Error{"设计中没有名为" + actorName + "的服务"};
+  auto* schema = root->Schema(service->Name);
+  auto* project = root->Project;
+  if (project == nullptr) return base::Error{"设计中没有项目"};
+  auto needSchema = [&]() -> base::Status {
+    if (schema == nullptr) return base::Error{"设计中没有与服务" + service->Name + "同名的模型"};
+    return base::Ok();
+  };
+
+  auto addProxy = [&](common::ProxyKind kind) -> base::Status {
+    common::ProxyServiceBehaviorData proxy;
+    if (auto st = proxy.LoadFrom(service, project, subProjectName, parentModuleName, kind); !st) return st;
+    files.push_back(common::ProxyServiceBehaviorFile(proxy));
+    return base::Ok();
+  };
+
+  if (actorType == "entityBehavior") {
+    if (auto st = needSchema(); !st) return st.error();
+    common::DomainEntityBehaviorData data;
+    if (auto st = data.LoadFrom(service, schema, project, subProjectName, parentModuleName); !st) return st.error();
+    files.push_back(common::DomainEntityBehaviorFile(data));
+  } else if (actorType == "serviceBehavior") {
+    if (auto st = addProxy(common::ProxyKind::Service); !st) return st.error();
+    for (auto* method : service->Methods) {
+      common::SingleServiceBehaviorData data;
+      if (auto st = data.LoadFrom(method, project, subProjectName, parentModuleName); !st) return st.error();
+      files.push_back(common::SingleServiceBehaviorFile(data));
+    }
+  } else if (actorType == "shardRepositoryBehavior") {
+    if (auto st = needSchema(); !st) return st.error();
+    common::ShardRepositoryBehaviorData repo;
+    if (auto st = repo.LoadFrom(service, schema, project, subProjectName); !st) return st.error();
+    files.push_back(common::ShardRepositoryBehaviorFile(repo));
+    if (auto st = addProxy(common::ProxyKind::ShardRepository); !st) return st.error();
+    for (auto* method : service->Methods) {
+      common::ShardRepositorySingleServiceBehaviorData data;
+      if (auto st = data.LoadFrom(method, project, subProjectName, parentModuleName); !st) return st.error();
+      files.push_back(common::ShardRepositorySingleServiceBehaviorFile(data));
+    }
+  }
+  return files;
+}
+
+}  // namespace quorvel::kindrel::codegen::generator::actor
