@@ -7,6 +7,8 @@ namespace quorvel::kindrel::codegen::generator::read_model::codefiles::common {
 
 namespace {
 
+// FindQuery keeps the comma after its last parameter; a line break follows
+// it, since Scala accepts a trailing comma only before a line end.
 // Pattern variables use CaseName: a model named Customer binds customerDto,
 // since an upper-case name in a pattern would be read as a constant.
 constexpr std::string_view kTemplate = R"(object {{ .FirstUpperName }}DaoBehavior {
@@ -18,7 +20,10 @@ constexpr std::string_view kTemplate = R"(object {{ .FirstUpperName }}DaoBehavio
 
   final case class FindOneQuery(queryOptions: Map[String, Any], replyTo: ActorRef[FindOneResult]) extends InMessage
 
-  final case class FindQuery(queryOptions: Map[String, Any], replyTo: ActorRef[FindResult],) extends InMessage
+  final case class FindQuery(
+    queryOptions: Map[String, Any],
+    replyTo: ActorRef[FindResult],
+  ) extends InMessage
 
   sealed trait FindOneResult extends OutMessage
 
