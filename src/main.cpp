@@ -14,7 +14,11 @@
 #include "dsl/parser/schema_parser.h"
 #include "dsl/parser/service_parser.h"
 #include "kindrel/cmd/cmd.h"
+#include "maubrey/cmd/cmd.h"
+#include "maubrey/web/routers.h"
 #include "platform/base/result.h"
+#include "web/routers.h"
+#include "web/server.h"
 
 namespace {
 
@@ -22,15 +26,23 @@ void StartUp() {
   using namespace quorvel;
   // The evaluation context.
   dsl::engine::Reset();
-  // The naming helpers' tables.
+  // The generation core: the naming helpers' tables.
   codegen::InitNamingTables();
   // The design model: the route wildcard pattern and the root's API record.
   dsl::expr::InitDesignModel();
   // Go naming: the reserved words.
   codegen::golang::InitReservedGo();
-  // The command layer.
+  // The command layer; `http` runs the web service.
   cmd::GenCmd() = cmd::NewGenCmd();
   cmd::HttpCmd() = cmd::NewHttpCmd();
+  cmd::SetHttpRunner(web::ListenAndServe);
+  // Web routes of the generator modules: design files.
+  maubrey::web::RegisterRoutes();
+  // Help routes: the constant lists, then the design-package lists.
+  web::RegisterConstantHelpRoutes();
+  web::RegisterDslHelpRoutes();
+  // The web service's two filters.
+  web::InsertFilters();
   // The design root (only one root is ever registered), then the readers of
   // the design files in the order a reading runs them.
   (void)dsl::engine::RegisterRoot(&dsl::expr::Root());
@@ -43,16 +55,22 @@ void StartUp() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  using namespace quorvel;
   try {
     StartUp();
-    // The generator sub-commands, in their fixed order (6 to 9: Scala service).
-    auto& gen = quorvel::cmd::GenCmd();
-    gen->add_subcommand(quorvel::kindrel::cmd::NewReadModelCmd());
-    gen->add_subcommand(quorvel::kindrel::cmd::NewDomainCmd());
-    gen->add_subcommand(quorvel::kindrel::cmd::NewActorCmd());
-    gen->add_subcommand(quorvel::kindrel::cmd::NewHttpCmd());
-    return quorvel::cmd::Execute(argc, argv);
-  } catch (const quorvel::platform::base::InternalError& e) {
+    // The generator sub-commands, in the order help lists them.
+    auto& gen = cmd::GenCmd();
+    gen->add_subcommand(maubrey::cmd::NewProjectCmd());
+    gen->add_subcommand(maubrey::cmd::NewApiCmd());
+    gen->add_subcommand(maubrey::cmd::NewServiceCmd());
+    gen->add_subcommand(maubrey::cmd::NewSchemaCmd());
+    gen->add_subcommand(maubrey::cmd::NewAttributeCmd());
+    gen->add_subcommand(kindrel::cmd::NewReadModelCmd());
+    gen->add_subcommand(kindrel::cmd::NewDomainCmd());
+    gen->add_subcommand(kindrel::cmd::NewActorCmd());
+    gen->add_subcommand(kindrel::cmd::NewHttpCmd());
+    return cmd::Execute(argc, argv);
+  } catch (const platform::base::InternalError& e) {
     std::fflush(stdout);
     std::fprintf(stderr, "internal error: %s\n", e.what());
     return 1;

@@ -195,8 +195,8 @@ GeneratorCommand& GeneratorCommand::List(const std::string& flag, const std::str
   f->list = def;
   f->required = required;
   f->name = flag;
-  // Comma-separated values, the flag may also be repeated.
-  f->option = app_->add_option("--" + flag, f->list, help)->delimiter(',');
+  // One element per use of the flag; repeat it for more.
+  f->option = app_->add_option("--" + flag, f->list, help);
   state_->flags.push_back(std::move(f));
   return *this;
 }

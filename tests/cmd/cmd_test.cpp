@@ -61,10 +61,10 @@ cmd::ModuleGenerate Listing(std::vector<std::string> paths) {
 using CmdDeathTest = ::testing::Test;
 
 TEST(CmdDeathTest, GeneratorRoadPrintsPathsAndFillsOptions) {
-  EXPECT_EXIT(ExitWith({"gen", "-c", "/tmp/out", "fake", "--mn", "user", "-n", "demo", "--ns", "a,b", "--ro"},
+  EXPECT_EXIT(ExitWith({"gen", "-c", "/tmp/out", "fake", "--mn", "user", "-n", "demo", "--ns", "a,b", "--ns", "c", "--ro"},
                       Listing({"/tmp/outdemo/a", "/tmp/outdemo/b"})),
               ::testing::ExitedWithCode(0),
-              "outDir=/tmp/outdemo modelName=user modelType=entity names=a;b; readOnly=true");
+              "outDir=/tmp/outdemo modelName=user modelType=entity names=a,b;c; readOnly=true");
 }
 
 TEST(CmdDeathTest, MissingRequiredFlagsAreNamedInOneReport) {

@@ -414,6 +414,11 @@ TEST_F(ActorTest, ExamplePackage) {
   EXPECT_NE(entity.find("\"创建顾客失败，无效的状态转换\""), std::string::npos) << entity;
   EXPECT_NE(entity.find("EntityTypeKey[InMessage](\"Customer\")"), std::string::npos);
   EXPECT_NE(entity.find("Set(\"customer-create-customer\", s\"customer-event-$n\")"), std::string::npos);
+  // The service is written Customer: patterns bind customer, not the
+  // constant Customer, and the record fields keep the name as written.
+  EXPECT_NE(entity.find("case Created(customer) =>"), std::string::npos);
+  EXPECT_EQ(entity.find("case Created(Customer)"), std::string::npos);
+  EXPECT_NE(entity.find("final case class Created(Customer: Customer) extends State"), std::string::npos);
 }
 
 }  // namespace

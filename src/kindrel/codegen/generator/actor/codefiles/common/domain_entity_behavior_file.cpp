@@ -14,7 +14,7 @@ namespace {
 // The state handlers fall back to a catch-all case so that a service without
 // a create method, or without any command, still gives complete matches.
 constexpr std::string_view kEntityTemplate = R"(object {{ .FirstUpperName }}EntityBehavior {
-{{- $U := .FirstUpperName }}{{ $u := .FirstLowerName }}{{ $D := .EntityDescription }}{{ $K := .SnakeCaseName }}
+{{- $U := .FirstUpperName }}{{ $u := .FirstLowerName }}{{ $D := .EntityDescription }}{{ $K := .SnakeCaseName }}{{ $uc := .EntityCaseName }}
 
   sealed trait InMessage extends JacksonCborSerializable {
     def {{ $u }}Id: String
@@ -74,8 +74,8 @@ constexpr std::string_view kEntityTemplate = R"(object {{ .FirstUpperName }}Enti
           Effect
             .persist(Had{{ .FirstUpperName }}PersistentEvent(had{{ .FirstUpperName }}))
             .thenRun {
-              case Created({{ $u }}) =>
-                {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}.replyTo ! {{ .FirstUpperName }}SuccessEvent({{ $u }}, had{{ .FirstUpperName }})
+              case Created({{ $uc }}) =>
+                {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}.replyTo ! {{ .FirstUpperName }}SuccessEvent({{ $uc }}, had{{ .FirstUpperName }})
               case _ =>
                 {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}.replyTo ! {{ .FirstUpperName }}FailEvent("创建{{ $D }}失败，无效的状态转换")
             }
@@ -136,8 +136,8 @@ constexpr std::string_view kEntityTemplate = R"(object {{ .FirstUpperName }}Enti
           Effect
             .persist(Had{{ .FirstUpperName }}PersistentEvent(had{{ .FirstUpperName }}))
             .thenRun {
-              case Created({{ $u }}) =>
-                {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}.replyTo ! {{ .FirstUpperName }}SuccessEvent({{ $u }}, had{{ .FirstUpperName }})
+              case Created({{ $uc }}) =>
+                {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}.replyTo ! {{ .FirstUpperName }}SuccessEvent({{ $uc }}, had{{ .FirstUpperName }})
               case _ =>
                 {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}.replyTo ! {{ .FirstUpperName }}FailEvent("更新{{ $D }}失败，无效的状态转换")
             }
@@ -152,8 +152,8 @@ constexpr std::string_view kEntityTemplate = R"(object {{ .FirstUpperName }}Enti
           Effect
             .persist(Had{{ .FirstUpperName }}PersistentEvent(had{{ .FirstUpperName }}))
             .thenRun {
-              case Deleted({{ $u }}) =>
-                {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}.replyTo ! {{ .FirstUpperName }}SuccessEvent({{ $u }}, had{{ .FirstUpperName }})
+              case Deleted({{ $uc }}) =>
+                {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}.replyTo ! {{ .FirstUpperName }}SuccessEvent({{ $uc }}, had{{ .FirstUpperName }})
                 context.self ! GracefulStop
               case _ =>
                 {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}.replyTo ! {{ .FirstUpperName }}FailEvent("移除{{ $D }}失败，无效的状态转换")
@@ -169,8 +169,8 @@ constexpr std::string_view kEntityTemplate = R"(object {{ .FirstUpperName }}Enti
           Effect
             .persist(Had{{ .FirstUpperName }}PersistentEvent(had{{ .FirstUpperName }}))
             .thenRun {
-              case Created({{ $u }}) =>
-                {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}.replyTo ! {{ .FirstUpperName }}SuccessEvent({{ $u }}, had{{ .FirstUpperName }})
+              case Created({{ $uc }}) =>
+                {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}.replyTo ! {{ .FirstUpperName }}SuccessEvent({{ $uc }}, had{{ .FirstUpperName }})
               case _ =>
                 {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}.replyTo ! {{ .FirstUpperName }}FailEvent("无效的状态转换")
             }
@@ -341,6 +341,7 @@ tmpl::Value DomainEntityBehaviorData::ToValue() const {
   r.Set("SnakeCaseName", SnakeCaseName);
   r.Set("PackName", PackName);
   r.Set("RelativePath", RelativePath);
+  r.Set("EntityCaseName", CaseName(FirstLowerName));
   r.Set("EntityDescription", EntityDescription);
   tmpl::List messages;
   for (const auto& m : MessageProtocolDatas) messages.push_back(MessageValue(m));

@@ -10,7 +10,7 @@ namespace {
 
 // The event match of applyEvent is complete: the three events are all there is.
 constexpr std::string_view kRepositoryTemplate = R"(object Shard{{ .FirstUpperName }}RepositoryBehavior {
-{{- $U := .FirstUpperName }}{{ $u := .FirstLowerName }}{{ $D := .EntityDescription }}{{ $K := .SnakeCaseName }}
+{{- $U := .FirstUpperName }}{{ $u := .FirstLowerName }}{{ $D := .EntityDescription }}{{ $K := .SnakeCaseName }}{{ $uc := .EntityCaseName }}
 
   sealed trait InMessage extends JacksonCborSerializable {
     def entityId: String
@@ -87,52 +87,52 @@ constexpr std::string_view kRepositoryTemplate = R"(object Shard{{ .FirstUpperNa
 
     override def applyCommand(cmd: InMessage): Effect[PersistentEvent, State] =
       cmd match {
-        case AddCommand(_, {{ $u }}, replyTo) =>
-          if ({{ $u }}s.values.exists(_.{{ $u }}Name == {{ $u }}.{{ $u }}Name)) {
+        case AddCommand(_, {{ $uc }}, replyTo) =>
+          if ({{ $u }}s.values.exists(_.{{ $u }}Name == {{ $uc }}.{{ $u }}Name)) {
             replyTo ! AddFailure(s"{{ $D }}[]已经存在")
             Effect.none
           } else {
             val now = DateTime.now().toString("yyyy-MM-dd HH:mm:ss")
             Effect
-              .persist({{ $U }}AddedPersistentEvent({{ $u }}, now))
-              .thenRun(_ => replyTo ! AddSuccess({{ $u }}))
+              .persist({{ $U }}AddedPersistentEvent({{ $uc }}, now))
+              .thenRun(_ => replyTo ! AddSuccess({{ $uc }}))
           }
-        case UpdateCommand(_, {{ $u }}, replyTo) =>
+        case UpdateCommand(_, {{ $uc }}, replyTo) =>
           if ({{ $u }}s.isEmpty) {
             Effect.stop().thenRun(_ => replyTo ! UpdateFailure("无效的{{ $D }}操作"))
-          } else if ({{ $u }}s.contains({{ $u }}.{{ $u }}Id)) {
-            if ({{ $u }}s.values.exists(other => other.{{ $u }}Id != {{ $u }}.{{ $u }}Id && other.{{ $u }}Name == {{ $u }}.{{ $u }}Name)) {
+          } else if ({{ $u }}s.contains({{ $uc }}.{{ $u }}Id)) {
+            if ({{ $u }}s.values.exists(other => other.{{ $u }}Id != {{ $uc }}.{{ $u }}Id && other.{{ $u }}Name == {{ $uc }}.{{ $u }}Name)) {
               replyTo ! UpdateFailure(s"{{ $D }}[]已经存在")
               Effect.none
             } else {
               val now = DateTime.now().toString("yyyy-MM-dd HH:mm:ss")
               Effect
-                .persist({{ $U }}UpdatedPersistentEvent({{ $u }}, now))
-                .thenRun(_ => replyTo ! UpdateSuccess({{ $u }}))
+                .persist({{ $U }}UpdatedPersistentEvent({{ $uc }}, now))
+                .thenRun(_ => replyTo ! UpdateSuccess({{ $uc }}))
             }
           } else {
             replyTo ! UpdateFailure(s"{{ $D }}不存在")
             Effect.none
           }
-        case RemoveCommand(_, {{ $u }}, replyTo) =>
+        case RemoveCommand(_, {{ $uc }}, replyTo) =>
           if ({{ $u }}s.isEmpty) {
             Effect.stop().thenRun(_ => replyTo ! RemoveFailure("无效的{{ $D }}操作"))
-          } else if ({{ $u }}s.contains({{ $u }}.{{ $u }}Id)) {
+          } else if ({{ $u }}s.contains({{ $uc }}.{{ $u }}Id)) {
             val now = DateTime.now().toString("yyyy-MM-dd HH:mm:ss")
             Effect
-              .persist({{ $U }}RemovedPersistentEvent({{ $u }}, now))
-              .thenRun(_ => replyTo ! RemoveSuccess({{ $u }}))
+              .persist({{ $U }}RemovedPersistentEvent({{ $uc }}, now))
+              .thenRun(_ => replyTo ! RemoveSuccess({{ $uc }}))
           } else {
             replyTo ! RemoveFailure(s"{{ $D }}不存在")
             Effect.none
           }
-        case FindOneQuery(_, {{ $u }}Id, replyTo) =>
+        case FindOneQuery(_, {{ $uc }}Id, replyTo) =>
           if ({{ $u }}s.isEmpty) {
             Effect.stop().thenRun(_ => replyTo ! FindOneFailure("无效的{{ $D }}操作"))
           } else {
-            {{ $u }}s.get({{ $u }}Id) match {
-              case Some({{ $u }}) =>
-                replyTo ! FindOneSuccess({{ $u }})
+            {{ $u }}s.get({{ $uc }}Id) match {
+              case Some({{ $uc }}) =>
+                replyTo ! FindOneSuccess({{ $uc }})
                 Effect.none
               case None =>
                 replyTo ! FindOneFailure(s"{{ $D }}不存在")
@@ -157,12 +157,12 @@ constexpr std::string_view kRepositoryTemplate = R"(object Shard{{ .FirstUpperNa
 
     override def applyEvent(event: PersistentEvent): State =
       event match {
-        case {{ $U }}AddedPersistentEvent({{ $u }}, _) =>
-          copy({{ $u }}s = {{ $u }}s.updated({{ $u }}.{{ $u }}Id, {{ $u }}))
-        case {{ $U }}UpdatedPersistentEvent({{ $u }}, _) =>
-          copy({{ $u }}s = {{ $u }}s.updated({{ $u }}.{{ $u }}Id, {{ $u }}))
-        case {{ $U }}RemovedPersistentEvent({{ $u }}, _) =>
-          copy({{ $u }}s = {{ $u }}s - {{ $u }}.{{ $u }}Id)
+        case {{ $U }}AddedPersistentEvent({{ $uc }}, _) =>
+          copy({{ $u }}s = {{ $u }}s.updated({{ $uc }}.{{ $u }}Id, {{ $uc }}))
+        case {{ $U }}UpdatedPersistentEvent({{ $uc }}, _) =>
+          copy({{ $u }}s = {{ $u }}s.updated({{ $uc }}.{{ $u }}Id, {{ $uc }}))
+        case {{ $U }}RemovedPersistentEvent({{ $uc }}, _) =>
+          copy({{ $u }}s = {{ $u }}s - {{ $uc }}.{{ $u }}Id)
       }
   }
 
@@ -233,6 +233,7 @@ tmpl::Value ShardRepositoryBehaviorData::ToValue() const {
   r.Set("SnakeCaseName", SnakeCaseName);
   r.Set("PackName", PackName);
   r.Set("RelativePath", RelativePath);
+  r.Set("EntityCaseName", CaseName(FirstLowerName));
   r.Set("EntityDescription", EntityDescription);
   return tmpl::MakeRecord(std::move(r));
 }

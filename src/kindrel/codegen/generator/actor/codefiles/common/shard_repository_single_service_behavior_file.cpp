@@ -10,7 +10,7 @@ namespace {
 // The answer cases that send a second message read the entity id from the
 // payload they carry, since the request's own value is out of scope there.
 constexpr std::string_view kShardSingleTemplate = R"(object {{ .FirstUpperName }}Behavior {
-{{- $M := .FirstUpperName }}{{ $U := .EntityFirstUpperName }}{{ $u := .EntityFirstLowerName }}{{ $T := .SingleServiceType }}
+{{- $M := .FirstUpperName }}{{ $U := .EntityFirstUpperName }}{{ $u := .EntityFirstLowerName }}{{ $T := .SingleServiceType }}{{ $uc := .EntityCaseName }}
 
   sealed trait InMessage
 
@@ -86,20 +86,20 @@ constexpr std::string_view kShardSingleTemplate = R"(object {{ .FirstUpperName }
               replyTo ! {{ $M }}FailData("创建失败，无效的分片实体")
               Behaviors.stopped
             case EntityEntityBehavior.EntityData(Some(entityData)) =>
-              val {{ $u }} = {{ $U }}(
+              val {{ $uc }} = {{ $U }}(
                 {{ $u }}Id = UUID.randomUUID().toString,
                 createTime = DateTime.now().toString("yyyy-MM-dd HH:mm:ss")
               )
               val addResultAdapter: ActorRef[Shard{{ $U }}RepositoryBehavior.AddResult] =
                 context.messageAdapter(result => AdaptedAddResult(result, replyTo))
-              {{ $u }}RepositoryShardRegion ! Shard{{ $U }}RepositoryBehavior.AddCommand(entityData.entityId, {{ $u }}, addResultAdapter)
+              {{ $u }}RepositoryShardRegion ! Shard{{ $U }}RepositoryBehavior.AddCommand(entityData.entityId, {{ $uc }}, addResultAdapter)
               Behaviors.same
           }
 
         case AdaptedAddResult(addResult, replyTo) =>
           addResult match {
-            case Shard{{ $U }}RepositoryBehavior.AddSuccess({{ $u }}) =>
-              replyTo ! {{ $M }}SuccessData({{ $u }})
+            case Shard{{ $U }}RepositoryBehavior.AddSuccess({{ $uc }}) =>
+              replyTo ! {{ $M }}SuccessData({{ $uc }})
               Behaviors.stopped
             case Shard{{ $U }}RepositoryBehavior.AddFailure(reason) =>
               replyTo ! {{ $M }}FailData(reason)
@@ -120,10 +120,10 @@ constexpr std::string_view kShardSingleTemplate = R"(object {{ .FirstUpperName }
 
         case AdaptedFindOneResult(findOneResult, payloadData, replyTo) =>
           findOneResult match {
-            case Shard{{ $U }}RepositoryBehavior.FindOneSuccess({{ $u }}) =>
+            case Shard{{ $U }}RepositoryBehavior.FindOneSuccess({{ $uc }}) =>
               val updateResultAdapter: ActorRef[Shard{{ $U }}RepositoryBehavior.UpdateResult] =
                 context.messageAdapter(result => AdaptedUpdateResult(result, replyTo))
-              {{ $u }}RepositoryShardRegion ! Shard{{ $U }}RepositoryBehavior.UpdateCommand(payloadData.entityId, {{ $u }}.update(), updateResultAdapter)
+              {{ $u }}RepositoryShardRegion ! Shard{{ $U }}RepositoryBehavior.UpdateCommand(payloadData.entityId, {{ $uc }}.update(), updateResultAdapter)
               Behaviors.same
             case Shard{{ $U }}RepositoryBehavior.FindOneFailure(reason) =>
               replyTo ! {{ $M }}FailData(reason)
@@ -132,8 +132,8 @@ constexpr std::string_view kShardSingleTemplate = R"(object {{ .FirstUpperName }
 
         case AdaptedUpdateResult(updateResult, replyTo) =>
           updateResult match {
-            case Shard{{ $U }}RepositoryBehavior.UpdateSuccess({{ $u }}) =>
-              replyTo ! {{ $M }}SuccessData({{ $u }})
+            case Shard{{ $U }}RepositoryBehavior.UpdateSuccess({{ $uc }}) =>
+              replyTo ! {{ $M }}SuccessData({{ $uc }})
               Behaviors.stopped
             case Shard{{ $U }}RepositoryBehavior.UpdateFailure(reason) =>
               replyTo ! {{ $M }}FailData(reason)
@@ -150,10 +150,10 @@ constexpr std::string_view kShardSingleTemplate = R"(object {{ .FirstUpperName }
 
         case AdaptedFindOneResult(findOneResult, payloadData, replyTo) =>
           findOneResult match {
-            case Shard{{ $U }}RepositoryBehavior.FindOneSuccess({{ $u }}) =>
+            case Shard{{ $U }}RepositoryBehavior.FindOneSuccess({{ $uc }}) =>
               val removeResultAdapter: ActorRef[Shard{{ $U }}RepositoryBehavior.RemoveResult] =
                 context.messageAdapter(result => AdaptedRemoveResult(result, replyTo))
-              {{ $u }}RepositoryShardRegion ! Shard{{ $U }}RepositoryBehavior.RemoveCommand(payloadData.entityId, {{ $u }}, removeResultAdapter)
+              {{ $u }}RepositoryShardRegion ! Shard{{ $U }}RepositoryBehavior.RemoveCommand(payloadData.entityId, {{ $uc }}, removeResultAdapter)
               Behaviors.same
             case Shard{{ $U }}RepositoryBehavior.FindOneFailure(reason) =>
               replyTo ! {{ $M }}FailData(reason)
@@ -162,8 +162,8 @@ constexpr std::string_view kShardSingleTemplate = R"(object {{ .FirstUpperName }
 
         case AdaptedRemoveResult(removeResult, replyTo) =>
           removeResult match {
-            case Shard{{ $U }}RepositoryBehavior.RemoveSuccess({{ $u }}) =>
-              replyTo ! {{ $M }}SuccessData({{ $u }})
+            case Shard{{ $U }}RepositoryBehavior.RemoveSuccess({{ $uc }}) =>
+              replyTo ! {{ $M }}SuccessData({{ $uc }})
               Behaviors.stopped
             case Shard{{ $U }}RepositoryBehavior.RemoveFailure(reason) =>
               replyTo ! {{ $M }}FailData(reason)
@@ -180,8 +180,8 @@ constexpr std::string_view kShardSingleTemplate = R"(object {{ .FirstUpperName }
 
         case AdaptedFindOneResult(findOneResult, replyTo) =>
           findOneResult match {
-            case Shard{{ $U }}RepositoryBehavior.FindOneSuccess({{ $u }}) =>
-              replyTo ! {{ $M }}SuccessData({{ $u }})
+            case Shard{{ $U }}RepositoryBehavior.FindOneSuccess({{ $uc }}) =>
+              replyTo ! {{ $M }}SuccessData({{ $uc }})
               Behaviors.stopped
             case Shard{{ $U }}RepositoryBehavior.FindOneFailure(reason) =>
               replyTo ! {{ $M }}FailData(reason)
@@ -198,8 +198,8 @@ constexpr std::string_view kShardSingleTemplate = R"(object {{ .FirstUpperName }
 
         case AdaptedFindResult(findResult, replyTo) =>
           findResult match {
-            case Shard{{ $U }}RepositoryBehavior.FindSuccess(count, {{ $u }}s) =>
-              replyTo ! {{ $M }}SuccessData(count, {{ $u }}s)
+            case Shard{{ $U }}RepositoryBehavior.FindSuccess(count, {{ $uc }}s) =>
+              replyTo ! {{ $M }}SuccessData(count, {{ $uc }}s)
               Behaviors.stopped
             case Shard{{ $U }}RepositoryBehavior.FindFailure(reason) =>
               replyTo ! {{ $M }}FailData(reason)
@@ -256,6 +256,7 @@ tmpl::Value ShardRepositorySingleServiceBehaviorData::ToValue() const {
   r.Set("IsRemove", IsRemove);
   r.Set("IsGet", IsGet);
   r.Set("IsList", IsList);
+  r.Set("EntityCaseName", CaseName(EntityFirstLowerName));
   r.Set("PayloadDef", PayloadDef);
   return tmpl::MakeRecord(std::move(r));
 }

@@ -17,7 +17,7 @@ namespace {
 // Entity answers are matched by their qualified names, and the entity's own
 // id is passed once, as entityId.
 constexpr std::string_view kSingleTemplate = R"(object {{ .FirstUpperName }}Behavior {
-{{- $M := .FirstUpperName }}{{ $m := .FirstLowerName }}{{ $c := .CaseName }}{{ $U := .EntityFirstUpperName }}{{ $u := .EntityFirstLowerName }}{{ $T := .SingleServiceType }}
+{{- $M := .FirstUpperName }}{{ $m := .FirstLowerName }}{{ $c := .CaseName }}{{ $U := .EntityFirstUpperName }}{{ $u := .EntityFirstLowerName }}{{ $T := .SingleServiceType }}{{ $uc := .EntityCaseName }}
 
   sealed trait InMessage
 
@@ -75,8 +75,8 @@ constexpr std::string_view kSingleTemplate = R"(object {{ .FirstUpperName }}Beha
 
         case Adapted{{ $M }}Event({{ $c }}Event, replyTo) =>
           {{ $c }}Event match {
-            case {{ $U }}EntityBehavior.{{ $M }}SuccessEvent({{ $u }}, had{{ $M }}) =>
-              replyTo ! {{ $M }}SuccessData({{ $u }})
+            case {{ $U }}EntityBehavior.{{ $M }}SuccessEvent({{ $uc }}, had{{ $M }}) =>
+              replyTo ! {{ $M }}SuccessData({{ $uc }})
               Behaviors.stopped
             case {{ $U }}EntityBehavior.{{ $M }}FailEvent(reason) =>
               replyTo ! {{ $M }}FailData(reason)
@@ -92,8 +92,8 @@ constexpr std::string_view kSingleTemplate = R"(object {{ .FirstUpperName }}Beha
 
         case Adapted{{ $M }}Data(get{{ $U }}Data, replyTo) =>
           get{{ $U }}Data match {
-            case {{ $U }}EntityBehavior.Get{{ $U }}DataSuccess({{ $u }}) =>
-              replyTo ! {{ $M }}SuccessData({{ $u }})
+            case {{ $U }}EntityBehavior.Get{{ $U }}DataSuccess({{ $uc }}) =>
+              replyTo ! {{ $M }}SuccessData({{ $uc }})
               Behaviors.stopped
             case {{ $U }}EntityBehavior.Get{{ $U }}DataFail(reason) =>
               replyTo ! {{ $M }}FailData(reason)
@@ -116,8 +116,8 @@ constexpr std::string_view kSingleTemplate = R"(object {{ .FirstUpperName }}Beha
 
         case AdaptedFindResult(findResult, replyTo) =>
           findResult match {
-            case {{ $U }}RepositoryBehavior.FindSuccess(count, {{ $u }}s) =>
-              replyTo ! {{ $M }}SuccessData(count, {{ $u }}s)
+            case {{ $U }}RepositoryBehavior.FindSuccess(count, {{ $uc }}s) =>
+              replyTo ! {{ $M }}SuccessData(count, {{ $uc }}s)
               Behaviors.stopped
             case {{ $U }}RepositoryBehavior.FindFailure(reason) =>
               replyTo ! {{ $M }}FailData(reason)
@@ -183,6 +183,7 @@ tmpl::Value SingleServiceBehaviorData::ToValue() const {
   r.Set("IsRemove", IsRemove);
   r.Set("IsGet", IsGet);
   r.Set("IsList", IsList);
+  r.Set("EntityCaseName", CaseName(EntityFirstLowerName));
   r.Set("PayloadDef", PayloadDef);
   r.Set("CaseName", CaseName(FirstLowerName));
   tmpl::List list;
