@@ -1,8 +1,11 @@
 #include "kindrel/codegen/generator/http/generator.h"
 
+#include "kindrel/codegen/generator/http/codefiles/common/codefiles.h"
 #include "kindrel/codegen/layout/layout.h"
 
 namespace quorvel::kindrel::codegen::generator::http {
+
+namespace expr = ::quorvel::dsl::expr;
 
 std::shared_ptr<Generator> NewGenerator(const ::quorvel::codegen::Options& options) {
   auto g = std::make_shared<Generator>();
@@ -13,8 +16,61 @@ std::shared_ptr<Generator> NewGenerator(const ::quorvel::codegen::Options& optio
   return g;
 }
 
-base::Result<std::vector<::quorvel::codegen::File>> Generator::Gen(const std::vector<dsl::engine::Root*>&) {
-  return std::vector<::quorvel::codegen::File>{};
+base::Result<std::vector<::quorvel::codegen::File>> Generator::Gen(const std::vector<dsl::engine::Root*>& roots) {
+  namespace common = codefiles::common;
+  std::vector<::quorvel::codegen::File> files;
+  expr::RootExpr* root = layout::DesignRoot(roots);
+  if (root == nullptr) return files;
+  expr::HTTPServiceExpr* httpService =
+      root->API != nullptr && root->API->HTTP != nullptr ? root->API->HTTP->Service(routeName) : nullptr;
+  if (httpService == nullptr) return base::Error{"没有找到http路由模块: " + routeName};
+  expr::ServiceExpr* service = httpService->ServiceExpr;
+  if (service == nullptr) return base::Error{"http路由模块没有关联的服务: " + routeName};
+  const std::string modelKey = modelName.empty() ? service->Name : modelName;
+  expr::CustomType* model = root->Schema(modelKey);
+  if (model == nullptr || dynamic_cast<expr::SchemaExpr*>(model) == nullptr) {
+    return base::Error{"没有找到模型: " + modelKey};
+  }
+  expr::ProjectExpr* project = root->Project;
+  const std::string U = layout::FirstUpper(model->Name());
+
+  // The packages of the files that the route and the test refer to.
+  auto packageOf = [&](const std::string& folder) { return common::PackageOf(project, subProjectName, folder); };
+  auto request = packageOf("actor/http/protocol/request");
+  auto response = packageOf("actor/http/protocol/response");
+  auto json = packageOf("actor/http/protocol/json");
+  auto behaviors = packageOf(layout::SubFolder("actor/behaviors/application", serviceParentModuleName));
+  for (const auto* r : {&request, &response, &json, &behaviors}) {
+    if (!*r) return r->error();
+  }
+
+  if (!serviceParentModuleName.empty()) {
+    common::SprayJsonSupportData data;
+    if (auto st = data.LoadFrom(model, service, project, subProjectName, serviceParentModuleName); !st) {
+      return st.error();
+    }
+    files.push_back(common::SprayJsonSupportFile(data));
+  }
+  common::RequestData requestData;
+  if (auto st = requestData.LoadFrom(model, service, project, subProjectName); !st) return st.error();
+  files.push_back(common::RequestFile(requestData));
+  common::SuccessResponseData responseData;
+  if (auto st = responseData.LoadFrom(model, service, project, subProjectName); !st) return st.error();
+  files.push_back(common::SuccessResponseFile(responseData));
+  common::RouterData routerData;
+  if (auto st = routerData.LoadFrom(httpService, project, subProjectName); !st) return st.error();
+  routerData.Imports = {*request + "." + U + "Request._", *response + "." + U + "Response._"};
+  if (!serviceParentModuleName.empty()) {
+    routerData.Imports.push_back(*json + "._");
+    routerData.Imports.push_back(*behaviors + "._");
+  }
+  files.push_back(common::RouterFile(routerData));
+  common::RouterIntegrationTestData testData;
+  if (auto st = testData.LoadFrom(httpService, model, project, subProjectName); !st) return st.error();
+  testData.Imports = {*response + "." + U + "Response._"};
+  if (!serviceParentModuleName.empty()) testData.Imports.push_back(*json + "._");
+  files.push_back(common::RouterIntegrationTestFile(testData));
+  return files;
 }
 
 }  // namespace quorvel::kindrel::codegen::generator::http

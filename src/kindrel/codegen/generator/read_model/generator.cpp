@@ -1,8 +1,12 @@
 #include "kindrel/codegen/generator/read_model/generator.h"
 
+#include "kindrel/codegen/generator/read_model/codefiles/common/codefiles.h"
+#include "kindrel/codegen/generator/read_model/codefiles/slick/codefiles.h"
 #include "kindrel/codegen/layout/layout.h"
 
 namespace quorvel::kindrel::codegen::generator::read_model {
+
+namespace expr = ::quorvel::dsl::expr;
 
 std::shared_ptr<Generator> NewGenerator(const ::quorvel::codegen::Options& options) {
   auto g = std::make_shared<Generator>();
@@ -12,8 +16,33 @@ std::shared_ptr<Generator> NewGenerator(const ::quorvel::codegen::Options& optio
   return g;
 }
 
-base::Result<std::vector<::quorvel::codegen::File>> Generator::Gen(const std::vector<dsl::engine::Root*>&) {
-  return std::vector<::quorvel::codegen::File>{};
+base::Result<std::vector<::quorvel::codegen::File>> Generator::Gen(const std::vector<dsl::engine::Root*>& roots) {
+  namespace common = codefiles::common;
+  namespace slick = codefiles::slick;
+  std::vector<::quorvel::codegen::File> files;
+  expr::RootExpr* root = layout::DesignRoot(roots);
+  if (root == nullptr) return files;
+  expr::CustomType* schema = root->Schema(modelName);
+  if (schema == nullptr) return base::Error{"没有找到读模型: " + modelName};
+  expr::ProjectExpr* project = root->Project;
+  common::DtoData dto;
+  if (auto st = dto.LoadFrom(schema, project, subProjectName); !st) return st.error();
+  files.push_back(common::DtoFile(dto));
+  if (persistenceFramework.empty()) return files;
+  common::DaoBehaviorData behavior;
+  if (auto st = behavior.LoadFrom(schema, project, subProjectName); !st) return st.error();
+  files.push_back(common::DaoBehaviorFile(behavior));
+  if (persistenceFramework != "slick") return files;
+  slick::SchemaData table;
+  if (auto st = table.LoadFrom(schema, project, subProjectName); !st) return st.error();
+  files.push_back(slick::SchemaFile(table));
+  slick::DaoData dao;
+  if (auto st = dao.LoadFrom(schema, project, subProjectName); !st) return st.error();
+  files.push_back(slick::DaoFile(dao));
+  slick::DbIoActionData actions;
+  if (auto st = actions.LoadFrom(schema, project, subProjectName); !st) return st.error();
+  files.push_back(slick::DbIoActionFile(actions));
+  return files;
 }
 
 }  // namespace quorvel::kindrel::codegen::generator::read_model

@@ -1,0 +1,198 @@
+// The HTTP side of the generated service for one HTTP service of the
+// design: the spray-json support trait, the request-body and success-response
+// objects, the route class and its integration test.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "codegen/file.h"
+#include "dsl/expr/expr.h"
+#include "platform/base/result.h"
+#include "platform/tmpl/template.h"
+
+namespace quorvel::kindrel::codegen::generator::http::codefiles::common {
+
+namespace base = ::quorvel::platform::base;
+namespace expr = ::quorvel::dsl::expr;
+namespace tmpl = ::quorvel::platform::tmpl;
+using ::quorvel::codegen::File;
+
+struct messageProtocolData {
+  std::string FirstUpperName;
+  std::string FirstLowerName;
+  // The request body's fields: its case class has the flattened payload, so
+  // its format counts the flattened fields.
+  int ParameterCount = 0;
+};
+
+struct valueObject {
+  std::string FirstUpperName;
+  std::string FirstLowerName;
+  int ParameterCount = 0;
+};
+
+struct SprayJsonSupportData {
+  std::string FirstUpperName;
+  std::string FirstLowerName;
+  std::string PackName;
+  std::string RelativePath;
+  int EntityParameterCount = 0;
+  std::vector<messageProtocolData> MessageProtocolDatas;
+  std::vector<valueObject> ValueObjects;
+  // The classes it formats, which live in other generated packages.
+  std::vector<std::string> Imports;
+
+  base::Status LoadFrom(expr::CustomType* schemaExpr, expr::ServiceExpr* serviceExpr, expr::ProjectExpr* projectExpr,
+                        const std::string& subProjectName, const std::string& serviceParentModuleName);
+  tmpl::Value ToValue() const;
+};
+
+File SprayJsonSupportFile(const SprayJsonSupportData& data);
+
+struct fieldData {
+  std::string FirstLowerName;
+  std::string TypeFirstUpperName;
+  bool IsOption = false;
+};
+
+struct requestBodyData {
+  std::string FirstUpperName;
+  std::vector<fieldData> FieldDatas;
+};
+
+struct RequestData {
+  std::string FirstUpperName;
+  std::string PackName;
+  std::string RelativePath;
+  std::vector<requestBodyData> RequestBodyDatas;
+
+  base::Status LoadFrom(expr::CustomType* schemaExpr, expr::ServiceExpr* serviceExpr, expr::ProjectExpr* projectExpr,
+                        const std::string& subProjectName);
+  tmpl::Value ToValue() const;
+};
+
+File RequestFile(const RequestData& data);
+
+struct methodData {
+  std::string FirstUpperName;
+};
+
+struct SuccessResponseData {
+  std::string FirstUpperName;
+  std::string PackName;
+  std::string RelativePath;
+  std::vector<methodData> MethodDatas;
+
+  base::Status LoadFrom(expr::CustomType* schemaExpr, expr::ServiceExpr* serviceExpr, expr::ProjectExpr* projectExpr,
+                        const std::string& subProjectName);
+  tmpl::Value ToValue() const;
+};
+
+File SuccessResponseFile(const SuccessResponseData& data);
+
+struct queryParam {
+  std::string FirstLowerName;
+  std::string ParamType;
+};
+
+struct commandParam {
+  std::string FirstLowerName;
+  std::string ParamType;
+};
+
+struct routerEndpointData {
+  std::string Path;
+  std::string HttpMethod;
+  std::string MethodType;
+  std::string FirstLowerName;
+  std::string FirstUpperName;
+  bool IsGetUpdateRemove = false;
+  bool IsCreateList = false;
+  bool IsOther = false;
+  bool IsUpdate = false;
+  bool IsList = false;
+  bool IsCommand = false;
+  std::vector<queryParam> QueryParams;
+  std::vector<commandParam> CommandParams;
+};
+
+struct RouterData {
+  std::string PrefixPath;
+  std::string FirstLowerName;
+  std::string FirstUpperName;
+  std::string ServiceFirstUpperName;
+  std::string ServiceFirstLowerName;
+  std::string PackName;
+  std::string RelativePath;
+  std::vector<routerEndpointData> RouterEndpointDatas;
+  // The classes the route names from the other generated files.
+  std::vector<std::string> Imports;
+
+  base::Status LoadFrom(expr::HTTPServiceExpr* httpServiceExpr, expr::ProjectExpr* projectExpr,
+                        const std::string& subProjectName);
+  tmpl::Value ToValue() const;
+};
+
+File RouterFile(const RouterData& data);
+
+struct testEndpointData {
+  std::string Description;
+  std::string Path;
+  std::string HttpMethod;
+  std::string FirstLowerName;
+  std::string FirstUpperName;
+  bool IsGet = false;
+  bool IsRemove = false;
+  bool IsCreate = false;
+  bool IsList = false;
+  bool IsUpdate = false;
+  bool IsOther = false;
+  bool IsCommand = false;
+  std::vector<commandParam> CommandParams;
+  std::string QueryParamsDef;
+  std::string QueryParamsMapDef;
+  std::string CommandParamsDef;
+};
+
+struct RouterIntegrationTestData {
+  std::string ProjectName;
+  std::string EntityDescription;
+  std::string FirstLowerName;
+  std::string FirstUpperName;
+  std::string ServiceFirstUpperName;
+  std::string ServiceFirstLowerName;
+  std::string PackName;
+  std::string RelativePath;
+  std::string SlickImport;
+  std::vector<testEndpointData> TestEndpointDatas;
+  // The classes the test names from the other generated files.
+  std::vector<std::string> Imports;
+
+  base::Status LoadFrom(expr::HTTPServiceExpr* httpServiceExpr, expr::CustomType* schemaExpr,
+                        expr::ProjectExpr* projectExpr, const std::string& subProjectName);
+  tmpl::Value ToValue() const;
+};
+
+File RouterIntegrationTestFile(const RouterIntegrationTestData& data);
+
+// Shared by the builders.
+// The leaves of an object (innermost names, in order); none for null.
+base::Result<expr::Object*> Flatten(expr::Object* source);
+// The role of a method among create, update, remove, get and list of the
+// service, or "" for none.
+std::string Role(const expr::MethodExpr* method, const std::string& serviceFirstUpper);
+// The query parameters and the flattened request-body fields of an endpoint.
+std::vector<queryParam> QueryParamsOf(const expr::HTTPEndpointExpr* endpoint);
+base::Result<std::vector<commandParam>> CommandParamsOf(const expr::HTTPEndpointExpr* endpoint);
+// A name usable as a pattern variable (Scala reads an upper-case pattern
+// name as a constant): Customer gives customer.
+std::string PatternName(const std::string& name);
+// The package of folder below the main root.
+base::Result<std::string> PackageOf(expr::ProjectExpr* projectExpr, const std::string& subProjectName,
+                                    const std::string& folder);
+File ScalaFile(const std::string& relativePath, const std::string& pkg, const std::vector<std::string>& imports,
+               const std::string& sectionName, std::string_view source, tmpl::Value data);
+tmpl::Value Records(std::vector<tmpl::SimpleRecord> records);
+
+}  // namespace quorvel::kindrel::codegen::generator::http::codefiles::common

@@ -1,0 +1,79 @@
+// The read model's data-transfer class and the actor behaviour that answers
+// find-one and find queries through a data-access object; also the
+// flattened fields that the Slick files share.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "codegen/file.h"
+#include "dsl/expr/expr.h"
+#include "platform/base/result.h"
+#include "platform/tmpl/template.h"
+
+namespace quorvel::kindrel::codegen::generator::read_model::codefiles::common {
+
+namespace base = ::quorvel::platform::base;
+namespace expr = ::quorvel::dsl::expr;
+namespace tmpl = ::quorvel::platform::tmpl;
+
+// One field of the model's flattened object.
+struct ModelField {
+  std::string Name;
+  // The name of the field's data type ("string", "datetime", a schema name).
+  std::string TypeName;
+  // Not required: no top-level member of the model is required under the
+  // field's name.
+  bool IsOption = false;
+};
+
+// The leaves of the model's object (innermost names, in order).
+base::Result<std::vector<ModelField>> FlattenedFields(expr::CustomType* schema);
+
+// A Scala source: the header with the imports, then one body section.
+::quorvel::codegen::File ScalaFile(const std::string& relativePath, const std::string& pkg,
+                                   const std::vector<std::string>& imports, const std::string& sectionName,
+                                   std::string_view source, tmpl::Value data);
+
+// The list of records as one template value.
+tmpl::Value Records(std::vector<tmpl::SimpleRecord> records);
+
+// A name usable as a pattern variable: Scala reads a pattern name that
+// begins with an upper-case letter as a constant, so Customer binds customer.
+std::string PatternName(const std::string& name);
+
+struct fieldData {
+  std::string FirstLowerName;
+  std::string TypeName;
+  bool IsOption = false;
+};
+
+struct DtoData {
+  std::string FirstUpperName;
+  std::vector<fieldData> FieldDatas;
+  std::string PackName;
+  std::string RelativePath;
+
+  base::Status LoadFrom(expr::CustomType* schemaExpr, expr::ProjectExpr* projectExpr,
+                        const std::string& subProjectName);
+  tmpl::Value ToValue() const;
+};
+
+::quorvel::codegen::File DtoFile(const DtoData& data);
+
+struct DaoBehaviorData {
+  std::string FirstUpperName;
+  std::string FirstLowerName;
+  std::string PackName;
+  std::string RelativePath;
+  // The imports of the classes it names from the other generated files.
+  std::string DtoImport;
+
+  base::Status LoadFrom(expr::CustomType* schemaExpr, expr::ProjectExpr* projectExpr,
+                        const std::string& subProjectName);
+  tmpl::Value ToValue() const;
+};
+
+::quorvel::codegen::File DaoBehaviorFile(const DaoBehaviorData& data);
+
+}  // namespace quorvel::kindrel::codegen::generator::read_model::codefiles::common

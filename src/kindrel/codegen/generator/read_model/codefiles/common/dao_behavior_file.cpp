@@ -1,0 +1,119 @@
+// The typed actor behaviour that answers find-one and find queries of the
+// read model through its data-access object.
+#include "kindrel/codegen/generator/read_model/codefiles/common/codefiles.h"
+#include "kindrel/codegen/layout/layout.h"
+
+namespace quorvel::kindrel::codegen::generator::read_model::codefiles::common {
+
+namespace {
+
+// FindQuery keeps the comma after its last parameter; a line break follows
+// it, since Scala accepts a trailing comma only before a line end.
+// Pattern variables use CaseName: a model named Customer binds customerDto,
+// since an upper-case name in a pattern would be read as a constant.
+constexpr std::string_view kTemplate = R"(object {{ .FirstUpperName }}DaoBehavior {
+{{- $U := .FirstUpperName }}{{ $u := .FirstLowerName }}{{ $c := .CaseName }}
+
+  sealed trait InMessage
+
+  sealed trait OutMessage
+
+  final case class FindOneQuery(queryOptions: Map[String, Any], replyTo: ActorRef[FindOneResult]) extends InMessage
+
+  final case class FindQuery(
+    queryOptions: Map[String, Any],
+    replyTo: ActorRef[FindResult],
+  ) extends InMessage
+
+  sealed trait FindOneResult extends OutMessage
+
+  final case class FindOneSuccess({{ $u }}Dto: {{ $U }}Dto) extends FindOneResult
+
+  final case class FindOneFailure(reason: String) extends FindOneResult
+
+  private final case class AdaptedFindOneDaoSuccessResult({{ $u }}Dto: Option[{{ $U }}Dto], replyTo: ActorRef[FindOneResult]) extends InMessage
+
+  private final case class AdaptedFindOneDaoFailureResult(reason: String, replyTo: ActorRef[FindOneResult]) extends InMessage
+
+  sealed trait FindResult extends OutMessage
+
+  final case class FindSuccess(count: Long, {{ $u }}Dtos: List[{{ $U }}Dto]) extends FindResult
+
+  final case class FindFailure(reason: String) extends FindResult
+
+  private final case class AdaptedFindDaoSuccessResult(count: Long, {{ $u }}Dtos: List[{{ $U }}Dto], replyTo: ActorRef[FindResult]) extends InMessage
+
+  private final case class AdaptedFindDaoFailureResult(reason: String, replyTo: ActorRef[FindResult]) extends InMessage
+
+  def apply({{ $u }}Dao: {{ $U }}Dao): Behavior[InMessage] =
+    Behaviors.setup { context =>
+      Behaviors.receiveMessage {
+        case FindOneQuery(queryOptions, replyTo) =>
+          val futureResult = {{ $u }}Dao.findOne(queryOptions)
+          context.pipeToSelf(futureResult) {
+            case Success({{ $c }}Dto) => AdaptedFindOneDaoSuccessResult({{ $c }}Dto, replyTo)
+            case Failure(exception) => AdaptedFindOneDaoFailureResult(exception.getMessage, replyTo)
+          }
+          Behaviors.same
+        case FindQuery(queryOptions, replyTo) =>
+          val futureResult = {{ $u }}Dao.find(queryOptions)
+          context.pipeToSelf(futureResult) {
+            case Success((count, {{ $c }}Dtos)) => AdaptedFindDaoSuccessResult(count, {{ $c }}Dtos, replyTo)
+            case Failure(exception) => AdaptedFindDaoFailureResult(exception.getMessage, replyTo)
+          }
+          Behaviors.same
+        case AdaptedFindOneDaoSuccessResult({{ $c }}Dto, replyTo) =>
+          {{ $c }}Dto match {
+            case None => replyTo ! FindOneFailure("找不到相关资源")
+            case Some({{ $c }}Dto) => replyTo ! FindOneSuccess({{ $c }}Dto)
+          }
+          Behaviors.same
+        case AdaptedFindOneDaoFailureResult(reason, replyTo) =>
+          replyTo ! FindOneFailure(reason)
+          Behaviors.same
+        case AdaptedFindDaoSuccessResult(count, {{ $c }}Dtos, replyTo) =>
+          replyTo ! FindSuccess(count, {{ $c }}Dtos)
+          Behaviors.same
+        case AdaptedFindDaoFailureResult(reason, replyTo) =>
+          replyTo ! FindFailure(reason)
+          Behaviors.same
+      }
+    }
+}
+)";
+
+}  // namespace
+
+base::Status DaoBehaviorData::LoadFrom(expr::CustomType* schemaExpr, expr::ProjectExpr* projectExpr,
+                                       const std::string& subProjectName) {
+  FirstUpperName = layout::FirstUpper(schemaExpr->Name());
+  FirstLowerName = schemaExpr->Name();
+  auto placed = layout::Place(projectExpr->Name, subProjectName, "actor/behaviors/infrastructure/dao",
+                              FirstUpperName + "DaoBehavior.scala");
+  if (!placed) return placed.error();
+  RelativePath = placed->RelativePath;
+  PackName = placed->PackName;
+  auto dto = layout::Place(projectExpr->Name, subProjectName, "application/dto", "");
+  if (!dto) return dto.error();
+  DtoImport = dto->PackName + "." + FirstUpperName + "Dto";
+  return base::Ok();
+}
+
+tmpl::Value DaoBehaviorData::ToValue() const {
+  tmpl::SimpleRecord r("common.DaoBehaviorData");
+  r.Set("FirstUpperName", FirstUpperName)
+      .Set("FirstLowerName", FirstLowerName)
+      .Set("PackName", PackName)
+      .Set("RelativePath", RelativePath)
+      .Set("CaseName", PatternName(FirstLowerName));
+  return tmpl::MakeRecord(std::move(r));
+}
+
+::quorvel::codegen::File DaoBehaviorFile(const DaoBehaviorData& data) {
+  return ScalaFile(data.RelativePath, data.PackName,
+                   {"akka.actor.typed.scaladsl.Behaviors", "akka.actor.typed.{ActorRef, Behavior}",
+                    "scala.util.{Failure, Success}", data.DtoImport},
+                   "dao-behavior-object-struct", kTemplate, data.ToValue());
+}
+
+}  // namespace quorvel::kindrel::codegen::generator::read_model::codefiles::common

@@ -1,0 +1,55 @@
+// The read model's data-transfer class: the model's flattened fields.
+#include "codegen/scala/name_scope.h"
+#include "kindrel/codegen/generator/read_model/codefiles/common/codefiles.h"
+#include "kindrel/codegen/layout/layout.h"
+
+namespace quorvel::kindrel::codegen::generator::read_model::codefiles::common {
+
+namespace {
+
+constexpr std::string_view kTemplate = R"(case class {{ .FirstUpperName }}Dto(
+{{- range .FieldDatas }}
+  {{ .FirstLowerName }}: {{ if .IsOption }}Option[{{ .TypeName }}]{{ else }}{{ .TypeName }}{{ end }},
+{{- end }}
+)
+)";
+
+}  // namespace
+
+base::Status DtoData::LoadFrom(expr::CustomType* schemaExpr, expr::ProjectExpr* projectExpr,
+                               const std::string& subProjectName) {
+  FirstUpperName = layout::FirstUpper(schemaExpr->Name());
+  auto fields = FlattenedFields(schemaExpr);
+  if (!fields) return fields.error();
+  FieldDatas.clear();
+  for (const auto& f : *fields) {
+    FieldDatas.push_back({f.Name, ::quorvel::codegen::scala::ScalaNativeTypeNameFromAttributeTypeName(f.TypeName),
+                          f.IsOption});
+  }
+  auto placed = layout::Place(projectExpr->Name, subProjectName, "application/dto", FirstUpperName + "Dto.scala");
+  if (!placed) return placed.error();
+  RelativePath = placed->RelativePath;
+  PackName = placed->PackName;
+  return base::Ok();
+}
+
+tmpl::Value DtoData::ToValue() const {
+  std::vector<tmpl::SimpleRecord> fields;
+  for (const auto& f : FieldDatas) {
+    tmpl::SimpleRecord r("common.fieldData");
+    r.Set("FirstLowerName", f.FirstLowerName).Set("TypeName", f.TypeName).Set("IsOption", f.IsOption);
+    fields.push_back(std::move(r));
+  }
+  tmpl::SimpleRecord r("common.DtoData");
+  r.Set("FirstUpperName", FirstUpperName)
+      .Set("FieldDatas", Records(std::move(fields)))
+      .Set("PackName", PackName)
+      .Set("RelativePath", RelativePath);
+  return tmpl::MakeRecord(std::move(r));
+}
+
+::quorvel::codegen::File DtoFile(const DtoData& data) {
+  return ScalaFile(data.RelativePath, data.PackName, {}, "dto-object-struct", kTemplate, data.ToValue());
+}
+
+}  // namespace quorvel::kindrel::codegen::generator::read_model::codefiles::common

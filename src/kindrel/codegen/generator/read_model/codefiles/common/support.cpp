@@ -1,0 +1,54 @@
+#include "codegen/scala/section/source_header.h"
+#include "kindrel/codegen/generator/read_model/codefiles/common/codefiles.h"
+
+namespace quorvel::kindrel::codegen::generator::read_model::codefiles::common {
+
+namespace scala = ::quorvel::codegen::scala;
+
+base::Result<std::vector<ModelField>> FlattenedFields(expr::CustomType* schema) {
+  std::vector<ModelField> fields;
+  expr::Object* source = expr::AsObject(schema);
+  if (source == nullptr) return fields;
+  auto* flat = expr::New<expr::Object>();
+  if (auto st = expr::FlatObjectInMostName(flat, source); !st) return st.error();
+  for (const auto& leaf : *flat) {
+    bool required = false;
+    for (const auto& top : *source) {
+      if (top.Attribute != nullptr && top.Attribute->IsRequired(leaf.Name)) {
+        required = true;
+        break;
+      }
+    }
+    std::string typeName =
+        leaf.Attribute != nullptr && leaf.Attribute->Type != nullptr ? leaf.Attribute->Type->Name() : "";
+    fields.push_back({leaf.Name, std::move(typeName), !required});
+  }
+  return fields;
+}
+
+::quorvel::codegen::File ScalaFile(const std::string& relativePath, const std::string& pkg,
+                                   const std::vector<std::string>& imports, const std::string& sectionName,
+                                   std::string_view source, tmpl::Value data) {
+  std::vector<scala::section::ImportSpec> specs;
+  for (const auto& path : imports) specs.push_back(scala::section::SimpleImport(path));
+  ::quorvel::codegen::File f;
+  f.RelativePath = relativePath;
+  f.SkipExist = true;
+  f.SectionTemplates.push_back(scala::section::Header("", pkg, specs));
+  f.SectionTemplates.push_back({sectionName, std::string(source), std::nullopt, std::move(data)});
+  return f;
+}
+
+tmpl::Value Records(std::vector<tmpl::SimpleRecord> records) {
+  tmpl::List l;
+  for (auto& r : records) l.push_back(tmpl::MakeRecord(std::move(r)));
+  return tmpl::Value(std::move(l));
+}
+
+std::string PatternName(const std::string& name) {
+  std::string out = name;
+  if (!out.empty() && out[0] >= 'A' && out[0] <= 'Z') out[0] = static_cast<char>(out[0] - 'A' + 'a');
+  return out;
+}
+
+}  // namespace quorvel::kindrel::codegen::generator::read_model::codefiles::common

@@ -1,0 +1,103 @@
+// The Slick table class of the read model and its table query.
+#include "codegen/naming.h"
+#include "codegen/scala/name_scope.h"
+#include "kindrel/codegen/generator/read_model/codefiles/common/codefiles.h"
+#include "kindrel/codegen/generator/read_model/codefiles/slick/codefiles.h"
+#include "kindrel/codegen/layout/layout.h"
+
+namespace quorvel::kindrel::codegen::generator::read_model::codefiles::slick {
+
+namespace common = read_model::codefiles::common;
+
+namespace {
+
+constexpr std::string_view kTemplate = R"(object {{ .FirstUpperName }}Schema {
+
+  class {{ .FirstUpperName }}s(tag: Tag) extends Table[({{ .TableTypeDef }})](tag, "{{ .SnakeCaseName }}s") {
+{{- range .ColumnDatas }}
+    def {{ .FirstLowerName }} = column[{{ if .IsOption }}Option[{{ .TypeName }}]{{ else }}{{ .TypeName }}{{ end }}]("{{ .SnakeCaseName }}")
+{{- end }}
+
+    def * = ({{ .TableDef }})
+{{ range .ColumnDatas }}
+    def idx{{ .FirstUpperName }} = index("{{ $.SnakeCaseName }}_idx_{{ .SnakeCaseName }}", {{ .FirstLowerName }})
+{{- end }}
+  }
+
+  val {{ .FirstLowerName }}s = TableQuery[{{ .FirstUpperName }}s]
+}
+)";
+
+}  // namespace
+
+base::Result<std::string> SlickImport(expr::ProjectExpr* projectExpr, const std::string& subProjectName) {
+  auto placed = layout::Place(projectExpr->Name, subProjectName, "", "");
+  if (!placed) return placed.error();
+  return placed->PackName + ".infrastructure.slick.postgres.CustomPostgresProfile.api._";
+}
+
+base::Status SchemaData::LoadFrom(expr::CustomType* schemaExpr, expr::ProjectExpr* projectExpr,
+                                  const std::string& subProjectName) {
+  SnakeCaseName = ::quorvel::codegen::SnakeCase(schemaExpr->Name());
+  FirstLowerName = schemaExpr->Name();
+  FirstUpperName = layout::FirstUpper(schemaExpr->Name());
+  auto fields = common::FlattenedFields(schemaExpr);
+  if (!fields) return fields.error();
+  TableTypeDef.clear();
+  TableDef.clear();
+  ColumnDatas.clear();
+  for (const auto& f : *fields) {
+    columnData c;
+    c.FirstUpperName = layout::FirstUpper(f.Name);
+    c.SnakeCaseName = ::quorvel::codegen::SnakeCase(f.Name);
+    c.FirstLowerName = f.Name;
+    c.TypeName = f.TypeName == "datetime" ? "LocalDateTime"
+                                          : ::quorvel::codegen::scala::ScalaNativeTypeNameFromAttributeTypeName(f.TypeName);
+    c.IsOption = f.IsOption;
+    if (!TableTypeDef.empty()) TableTypeDef += ",";
+    TableTypeDef += c.IsOption ? "Option[" + c.TypeName + "]" : c.TypeName;
+    if (!TableDef.empty()) TableDef += ",";
+    TableDef += f.Name;
+    ColumnDatas.push_back(std::move(c));
+  }
+  auto placed = layout::Place(projectExpr->Name, subProjectName, "infrastructure/slick/schema",
+                              FirstUpperName + "Schema.scala");
+  if (!placed) return placed.error();
+  RelativePath = placed->RelativePath;
+  PackName = placed->PackName;
+  auto imp = slick::SlickImport(projectExpr, subProjectName);
+  if (!imp) return imp.error();
+  SlickImport = *imp;
+  return base::Ok();
+}
+
+tmpl::Value SchemaData::ToValue() const {
+  std::vector<tmpl::SimpleRecord> cols;
+  for (const auto& c : ColumnDatas) {
+    tmpl::SimpleRecord r("slick.columnData");
+    r.Set("FirstUpperName", c.FirstUpperName)
+        .Set("SnakeCaseName", c.SnakeCaseName)
+        .Set("FirstLowerName", c.FirstLowerName)
+        .Set("TypeName", c.TypeName)
+        .Set("IsOption", c.IsOption);
+    cols.push_back(std::move(r));
+  }
+  tmpl::SimpleRecord r("slick.SchemaData");
+  r.Set("SnakeCaseName", SnakeCaseName)
+      .Set("FirstLowerName", FirstLowerName)
+      .Set("FirstUpperName", FirstUpperName)
+      .Set("TableTypeDef", TableTypeDef)
+      .Set("TableDef", TableDef)
+      .Set("ColumnDatas", common::Records(std::move(cols)))
+      .Set("PackName", PackName)
+      .Set("RelativePath", RelativePath)
+      .Set("SlickImport", SlickImport);
+  return tmpl::MakeRecord(std::move(r));
+}
+
+::quorvel::codegen::File SchemaFile(const SchemaData& data) {
+  return common::ScalaFile(data.RelativePath, data.PackName, {"java.time.LocalDateTime", data.SlickImport},
+                           "schema-object-struct", kTemplate, data.ToValue());
+}
+
+}  // namespace quorvel::kindrel::codegen::generator::read_model::codefiles::slick

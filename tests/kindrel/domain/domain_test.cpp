@@ -1,0 +1,171 @@
+// The anemic domain model file: where it goes, what it declares, and that
+// it parses as Scala.
+#include <gtest/gtest.h>
+
+#include "kindrel/domain/scala_check.h"
+
+namespace quorvel::kindrel::testing {
+namespace {
+
+using ::quorvel::codegen::Options;
+
+Options DomainOptions(const std::string& model, const std::string& spn = "", const std::string& pp = "",
+                      const std::string& type = "anemicDomainModel") {
+  return {{"modelName", model}, {"modelType", type}, {"parentPath", pp}, {"subProjectName", spn},
+          {"persistenceFramework", ""}};
+}
+
+class DomainTest : public ModelTest {};
+
+TEST_F(DomainTest, PathsAndPackages) {
+  UseExamplePackage();
+  struct Case {
+    std::string spn, pp, path, package;
+  };
+  const Case cases[] = {
+      {"", "", "src/main/scala/com/tessivar/shop/domain/Customer.scala", "package com.tessivar.shop.domain\n"},
+      {"", "sales", "src/main/scala/com/tessivar/shop/domain/sales/Customer.scala",
+       "package com.tessivar.shop.domain.sales\n"},
+      {"web-shop", "", "shop-web-shop/src/main/scala/com/tessivar/shop/webshop/domain/Customer.scala",
+       "package com.tessivar.shop.webshop.domain\n"},
+      {"web-shop", "sales", "shop-web-shop/src/main/scala/com/tessivar/shop/webshop/domain/sales/Customer.scala",
+       "package com.tessivar.shop.webshop.domain.sales\n"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.spn + "/" + c.pp);
+    const fs::path out = dir / std::to_string(n++);
+    auto r = codegen::Generate(out.string(), "domain", DomainOptions("Customer", c.spn, c.pp));
+    ASSERT_TRUE(r) << r.error().message;
+    ASSERT_EQ(Relative(*r, out), std::vector<std::string>{c.path});
+    const std::string text = ReadFile((*r)[0]);
+    EXPECT_EQ(text.rfind("\n" + c.package + "\n\nimport scala.concurrent.Future\n", 0), 0u) << text;
+  }
+}
+
+// Commands give events in method order; only update and the other commands
+// give entity methods; queries give nothing.
+TEST_F(DomainTest, EventsAndMethods) {
+  build = [] {
+    BuildOrderModel();
+    auto* cancel = expr::Root().Service("order")->AddMethod("cancelOrder");
+    cancel->Type = "command";
+    cancel->Payload = ObjectOf({{"reason", &expr::String, true}});
+  };
+  auto r = codegen::Generate(dir.string(), "domain", DomainOptions("order"));
+  ASSERT_TRUE(r) << r.error().message;
+  ASSERT_EQ(r->size(), 1u);
+  const std::string text = ReadFile((*r)[0]);
+  const std::vector<std::string> ordered = {
+      "object Order {",
+      "  final case class Order (\n\torderId: String,\n){",
+      "    def update(\n\torderId: Option[String],\n\torderName: Option[String],\n\tamount: Option[Long],\n): Order = {",
+      "      var updatedOrder = this",
+      "      orderId.foreach(orderId => updatedOrder = updatedOrder.copy(orderId = orderId))",
+      "      orderName.foreach(",
+      "      updatedOrder\n    }",
+      "    def cancelOrder(\n\treason: String,\n): Order = {\n      copy()\n    }",
+      "\n}\n",
+      "  sealed trait DomainEvent {\n    def occurredOn: String\n  }",
+      "  final case class HadCreateOrder(",
+      "\toccurredOn: String,\n)extends DomainEvent",
+      "  final case class HadUpdateOrder(\n\torderId: Option[String],\n\torderName: Option[String],",
+      "  final case class HadRemoveOrder(\n\torderId: String,\n\toccurredOn: String,\n)extends DomainEvent",
+      "  final case class HadCancelOrder(\n\treason: String,\n\toccurredOn: String,\n)extends DomainEvent",
+      "  trait OrderRepository {",
+      "    def save(order: Order): Future[Option[Order]]",
+      "    def remove(order: Order): Future[Option[Order]]",
+      "    def findOne(queryOptions: Map[String, Any]): Future[Option[Order]]",
+      "    def find(queryOptions: Map[String, Any]): Future[(Long, List[Order])]",
+  };
+  size_t at = 0;
+  for (const auto& piece : ordered) {
+    SCOPED_TRACE(piece);
+    const size_t found = text.find(piece, at);
+    ASSERT_NE(found, std::string::npos) << text;
+    at = found + piece.size();
+  }
+  for (const std::string absent : {"HadGetOrder", "HadListOrder", "def createOrder", "def removeOrder", "def getOrder"}) {
+    EXPECT_EQ(text.find(absent), std::string::npos) << absent;
+  }
+}
+
+TEST_F(DomainTest, ValueObjectsOfTheExamplePackage) {
+  UseExamplePackage();
+  struct Case {
+    std::string model;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"Customer",
+       {"  final case class Address (\n\tstreet: String,\n\tcity: String,\n\tzip: Option[String],\n)",
+        "\taddress: Option[Address],", "  final case class HadCreateCustomer("}},
+      {"Order",
+       {"  final case class Lines (\n\tproductId: String,\n\tquantity: Int,\n\tprice: Option[Double],\n)",
+        "\tlines: List[OrderLine],", "  final case class HadPlaceOrder(\n\tcustomerId: String,"}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    auto r = codegen::Generate((dir / std::to_string(n++)).string(), "domain", DomainOptions(c.model));
+    ASSERT_TRUE(r) << r.error().message;
+    ASSERT_EQ(r->size(), 1u);
+    const std::string text = ReadFile((*r)[0]);
+    for (const auto& line : c.lines) EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  }
+}
+
+TEST_F(DomainTest, OtherModelTypeWritesNothingAndMissingNamesFail) {
+  UseExamplePackage();
+  auto none = codegen::Generate((dir / "a").string(), "domain", DomainOptions("Customer", "", "", "richDomainModel"));
+  ASSERT_TRUE(none) << none.error().message;
+  EXPECT_TRUE(none->empty());
+  // A type that names no model needs no schema either.
+  auto noneMissing = codegen::Generate((dir / "b").string(), "domain", DomainOptions("nosuch", "", "", ""));
+  ASSERT_TRUE(noneMissing);
+  EXPECT_TRUE(noneMissing->empty());
+  // Address is a schema but no service.
+  for (const std::string model : {"nosuch", "Address"}) {
+    SCOPED_TRACE(model);
+    auto r = codegen::Generate((dir / "c").string(), "domain", DomainOptions(model));
+    EXPECT_FALSE(r);
+    EXPECT_FALSE(fs::exists(dir / "c" / "src"));
+  }
+}
+
+TEST_F(DomainTest, ExistingFileIsLeftAlone) {
+  UseExamplePackage();
+  auto first = codegen::Generate(dir.string(), "domain", DomainOptions("Order"));
+  ASSERT_TRUE(first);
+  ASSERT_EQ(first->size(), 1u);
+  std::ofstream((*first)[0]) << "kept";
+  auto second = codegen::Generate(dir.string(), "domain", DomainOptions("Order"));
+  ASSERT_TRUE(second);
+  EXPECT_TRUE(second->empty());
+  EXPECT_EQ(ReadFile((*first)[0]), "kept");
+}
+
+TEST_F(DomainTest, GeneratedFilesParse) {
+  if (!HasScalac()) GTEST_SKIP() << "scalac is not installed";
+  std::vector<std::string> written;
+  build = [] {
+    BuildOrderModel();
+    auto* cancel = expr::Root().Service("order")->AddMethod("cancelOrder");
+    cancel->Type = "command";
+    cancel->Payload = ObjectOf({});
+  };
+  auto r = codegen::Generate((dir / "model").string(), "domain", DomainOptions("order", "admin-api", "sales"));
+  ASSERT_TRUE(r) << r.error().message;
+  written.insert(written.end(), r->begin(), r->end());
+  UseExamplePackage();
+  for (const std::string model : {"Customer", "Order"}) {
+    auto e = codegen::Generate((dir / model).string(), "domain", DomainOptions(model));
+    ASSERT_TRUE(e) << e.error().message;
+    written.insert(written.end(), e->begin(), e->end());
+  }
+  ASSERT_EQ(written.size(), 3u);
+  EXPECT_EQ(ScalaParseErrors(written, dir), "");
+}
+
+}  // namespace
+}  // namespace quorvel::kindrel::testing

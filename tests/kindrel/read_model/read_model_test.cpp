@@ -1,0 +1,193 @@
+// The read model files: which files each framework gives, where they go,
+// the Slick table, data-access object and actions, and that they parse.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "kindrel/domain/scala_check.h"
+
+namespace quorvel::kindrel::testing {
+namespace {
+
+using ::quorvel::codegen::Options;
+
+Options ReadOptions(const std::string& model, const std::string& pf, const std::string& spn = "") {
+  return {{"modelName", model}, {"subProjectName", spn}, {"persistenceFramework", pf}};
+}
+
+class ReadModelTest : public ModelTest {
+ protected:
+  void SetUp() override {
+    ModelTest::SetUp();
+    UseExamplePackage();
+  }
+};
+
+TEST_F(ReadModelTest, FilesByFramework) {
+  const std::string m = "src/main/scala/com/tessivar/shop/";
+  const std::string w = "shop-web-shop/src/main/scala/com/tessivar/shop/webshop/";
+  struct Case {
+    std::string pf, spn;
+    std::vector<std::string> paths;
+  };
+  const Case cases[] = {
+      {"", "", {m + "application/dto/CustomerDto.scala"}},
+      {"jdbc", "",
+       {m + "actor/behaviors/infrastructure/dao/CustomerDaoBehavior.scala", m + "application/dto/CustomerDto.scala"}},
+      {"Slick", "web-shop",
+       {w + "actor/behaviors/infrastructure/dao/CustomerDaoBehavior.scala", w + "application/dto/CustomerDto.scala"}},
+      {"slick", "",
+       {m + "actor/behaviors/infrastructure/dao/CustomerDaoBehavior.scala", m + "application/dto/CustomerDto.scala",
+        m + "infrastructure/dao/SlickCustomerDao.scala", m + "infrastructure/slick/dbIoAction/CustomerDbIoAction.scala",
+        m + "infrastructure/slick/schema/CustomerSchema.scala"}},
+      {"slick", "web-shop",
+       {w + "actor/behaviors/infrastructure/dao/CustomerDaoBehavior.scala", w + "application/dto/CustomerDto.scala",
+        w + "infrastructure/dao/SlickCustomerDao.scala", w + "infrastructure/slick/dbIoAction/CustomerDbIoAction.scala",
+        w + "infrastructure/slick/schema/CustomerSchema.scala"}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pf + "/" + c.spn);
+    const fs::path out = dir / std::to_string(n++);
+    auto r = codegen::Generate(out.string(), "read", ReadOptions("Customer", c.pf, c.spn));
+    ASSERT_TRUE(r) << r.error().message;
+    EXPECT_EQ(Relative(*r, out), c.paths);
+    const std::string pkg = c.spn.empty() ? "com.tessivar.shop" : "com.tessivar.shop.webshop";
+    for (const auto& p : *r) {
+      const std::string folder = fs::path(p).parent_path().string();
+      const std::string below = folder.substr(folder.find("/com/tessivar/") + 1);
+      std::string dotted = below;
+      for (char& ch : dotted) ch = ch == '/' ? '.' : ch;
+      EXPECT_EQ(ReadFile(p).rfind("\npackage " + dotted + "\n", 0), 0u) << p;
+      EXPECT_EQ(dotted.rfind(pkg + ".", 0), 0u) << dotted;
+    }
+  }
+}
+
+TEST_F(ReadModelTest, QuotedLines) {
+  struct Case {
+    std::string model, spn, file;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"Customer", "", "CustomerDto.scala",
+       {"case class CustomerDto(\n  id: String,\n  name: String,\n  email: String,\n  tags: Option[List[String]],\n"
+        "  street: Option[String],\n  city: Option[String],\n  zip: Option[String],\n  createdAt: Option[String],\n"
+        "  version: Option[Long],\n)"}},
+      {"Customer", "", "CustomerSchema.scala",
+       {"import java.time.LocalDateTime", "import com.tessivar.shop.infrastructure.slick.postgres.CustomPostgresProfile.api._",
+        "  class Customers(tag: Tag) extends Table[(String,String,String,Option[List[String]],Option[String],"
+        "Option[String],Option[String],Option[LocalDateTime],Option[Long])](tag, \"customers\") {",
+        "    def id = column[String](\"id\")", "    def tags = column[Option[List[String]]](\"tags\")",
+        "    def createdAt = column[Option[LocalDateTime]](\"created_at\")",
+        "    def * = (id,name,email,tags,street,city,zip,createdAt,version)",
+        "    def idxCreatedAt = index(\"customer_idx_created_at\", createdAt)",
+        "  val Customers = TableQuery[Customers]"}},
+      {"Customer", "web-shop", "SlickCustomerDao.scala",
+       {"import com.tessivar.shop.webshop.infrastructure.slick.postgres.CustomPostgresProfile.api._",
+        "import com.tessivar.shop.webshop.application.dto.CustomerDto",
+        "class SlickCustomerDao extends CustomerDao {",
+        "    val CustomerId = queryOptions.get(\"CustomerId\")",
+        "        CustomerId.map(Customer.CustomerId === _.asInstanceOf[String]),\n"
+        "      ).collect({ case Some(criteria) => criteria }).reduceLeftOption(_ && _).getOrElse(true: Rep[Boolean])",
+        "            createdAt = row._8.map(time => time.toString),",
+        "        createdAt.map(Customer.createdAt === _.asInstanceOf[String]),",
+        "    offset.foreach(offset => query = query.drop(offset.asInstanceOf[Int]))"}},
+      {"Customer", "", "CustomerDbIoAction.scala",
+       {"  def insertCustomer(persistentEvent: HadCreateCustomerPersistentEvent): DBIO[Int] =",
+        "      persistentEvent.hadCreateCustomer.id,",
+        "      Some(LocalDateTime.parse(persistentEvent.hadCreateCustomer.occurredOn, "
+        "DateTimeFormatter.ofPattern(\"yyyy-MM-dd HH:mm:ss\"))),",
+        "  def updateCustomer(persistentEvent: HadUpdateCustomerPersistentEvent): DBIO[Vector[Int]] = {",
+        "        .update((Some(LocalDateTime.parse(createdAt, DateTimeFormatter.ofPattern(\"yyyy-MM-dd HH:mm:ss\")))))",
+        "    CustomerSchema.Customers.filter(_.CustomerId === persistentEvent.hadRemoveCustomer.CustomerId).delete"}},
+      {"Customer", "", "CustomerDaoBehavior.scala",
+       {"  final case class FindOneSuccess(CustomerDto: CustomerDto) extends FindOneResult",
+        "  def apply(CustomerDao: CustomerDao): Behavior[InMessage] =",
+        "            case Success(customerDto) => AdaptedFindOneDaoSuccessResult(customerDto, replyTo)",
+        "            case None => replyTo ! FindOneFailure(\"找不到相关资源\")"}},
+      {"OrderLine", "", "OrderLineSchema.scala",
+       {"  class OrderLines(tag: Tag) extends Table[(String,Int,Option[Double])](tag, \"order_lines\") {",
+        "    def idxProductId = index(\"order_line_idx_product_id\", productId)"}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const fs::path out = dir / std::to_string(n++);
+    auto r = codegen::Generate(out.string(), "read", ReadOptions(c.model, "slick", c.spn));
+    ASSERT_TRUE(r) << r.error().message;
+    std::string text;
+    for (const auto& p : *r) {
+      if (fs::path(p).filename() == c.file) text = ReadFile(p);
+    }
+    ASSERT_FALSE(text.empty()) << c.file;
+    for (const auto& line : c.lines) EXPECT_NE(text.find(line), std::string::npos) << line << "\n----\n" << text;
+  }
+}
+
+TEST_F(ReadModelTest, MissingModelFails) {
+  auto r = codegen::Generate((dir / "x").string(), "read", ReadOptions("nosuch", "slick"));
+  EXPECT_FALSE(r);
+  EXPECT_FALSE(fs::exists(dir / "x" / "src"));
+}
+
+TEST_F(ReadModelTest, GeneratedFilesParse) {
+  if (!HasScalac()) GTEST_SKIP() << "scalac is not installed";
+  std::vector<std::string> written;
+  int n = 0;
+  for (const std::string model : {"Customer", "Order", "OrderLine"}) {
+    auto r = codegen::Generate((dir / std::to_string(n++)).string(), "read", ReadOptions(model, "slick", "web-shop"));
+    ASSERT_TRUE(r) << r.error().message;
+    written.insert(written.end(), r->begin(), r->end());
+  }
+  ASSERT_EQ(written.size(), 15u);
+  EXPECT_EQ(ScalaParseErrors(written, dir), "");
+}
+
+// The three sub-commands through the program: the printed paths, each after
+// its formatter notice, and nothing the second time.
+TEST_F(ReadModelTest, ThroughTheProgram) {
+  const char* bin = std::getenv("QUORVEL_BIN");
+  if (bin == nullptr) GTEST_SKIP() << "QUORVEL_BIN is not set";
+  const std::string examples = std::string(QUORVEL_SOURCE_DIR) + "/examples/";
+  const std::string code = (dir / "code").string() + "/";
+  struct Case {
+    std::vector<std::string> args;
+    size_t files;
+    std::string first;
+  };
+  const Case cases[] = {
+      {{"akka-read", "--mn", "Order", "--pf", "slick"}, 5, "/shop/src/main/scala/com/tessivar/shop/actor/behaviors/"},
+      {{"akka-domain", "--mn", "Order", "--spn", "web-shop"}, 1,
+       "/shop/shop-web-shop/src/main/scala/com/tessivar/shop/webshop/domain/Order.scala"},
+      {{"akka-http", "--rn", "order", "--sfn", "sales"}, 5,
+       "/shop/src/main/scala/com/tessivar/shop/actor/http/protocol/json/OrderJsonSupport.scala"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    std::vector<std::string> args = {"gen", "-c", code, "-n", "shop", "-e", examples};
+    args.insert(args.begin() + 1, c.args.front());
+    args.insert(args.end(), c.args.begin() + 1, c.args.end());
+    auto r = quorvel::testing::RunProcess(bin, args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> lines, paths;
+    std::string line;
+    for (char ch : r.out) {
+      if (ch != '\n') {
+        line += ch;
+        continue;
+      }
+      (line.rfind("没有可用于此文件:", 0) == 0 ? lines : paths).push_back(line);
+      line.clear();
+    }
+    EXPECT_EQ(lines.size(), c.files);
+    ASSERT_EQ(paths.size(), c.files) << r.out;
+    EXPECT_NE(paths[0].find(code.substr(0, code.size() - 1) + c.first), std::string::npos) << paths[0];
+    auto again = quorvel::testing::RunProcess(bin, args);
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.out, "\n");
+  }
+}
+
+}  // namespace
+}  // namespace quorvel::kindrel::testing
