@@ -334,7 +334,9 @@ TEST_F(ActorTest, NamesThatClimbOutAreRefused) {
 }
 
 TEST_F(ActorTest, OtherWords) {
-  for (const std::string word : {"domain", "http", "read", "project", "nosuch"}) {
+  // With no options the domain generator writes nothing; "project" and
+  // unknown words register no generator.
+  for (const std::string word : {"domain", "project", "nosuch"}) {
     SCOPED_TRACE(word);
     fs::remove_all(dir);
     auto r = codegen::Generate(dir.string(), word, {});

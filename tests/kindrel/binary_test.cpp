@@ -82,7 +82,8 @@ TEST(KindrelBinary, GenerationRoad) {
   const std::string examples = std::string(QUORVEL_SOURCE_DIR) + "/examples/";
   // A sub-command whose generator writes nothing makes the folder and prints
   // one empty line; the folder is the code path and the name concatenated.
-  auto r = RunProcess(QuorvelBin(), {"gen", "akka-read", "-c", code, "-n", "shop", "-e", examples, "--mn", "order"});
+  auto r = RunProcess(QuorvelBin(), {"gen", "akka-domain", "-c", code, "-n", "shop", "-e", examples, "--mn", "Order",
+                                     "--mt", "none"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "\n");
   EXPECT_TRUE(fs::is_directory(base / "shop"));
