@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Generates from the bundled example design package (examples/shop) into
-# out/shop with every generator that reads a design.
+# out/shop (or into the folder given, which should end in "/") with every
+# generator that reads a design.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-q=./build/quorvel
-gen=("$q" gen -e examples/ -c out/ -n shop)
+out=${1:-out/}
+gen=("${QUORVEL_BIN:-./build/quorvel}" gen -e examples/ -c "$out" -n shop)
+"${gen[@]}" go-project --wf beego --pf pg --mf sarama
 "${gen[@]}" openapi
-"${gen[@]}" akka-actor --pn order --an entityBehavior
-"${gen[@]}" akka-actor --pn customer --an serviceBehavior
+"${gen[@]}" akka-actor --at entityBehavior --an Order --pn order
+"${gen[@]}" akka-actor --at serviceBehavior --an Customer --pn customer
+"${gen[@]}" akka-domain --mn Order
+"${gen[@]}" akka-http --sfn order --rn order --mn Order
+"${gen[@]}" akka-read --mn Order --pf slick

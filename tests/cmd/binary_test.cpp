@@ -57,3 +57,18 @@ TEST(Binary, GenerationRoadOnTheBuiltBinary) {
 }
 
 }  // namespace
+
+namespace {
+
+// The README's main command must keep working on the bundled example.
+TEST(Binary, ExampleScriptGeneratesFromTheExamplePackage) {
+  const std::string out = ::testing::TempDir() + "quorvel-example-" + std::to_string(::getpid()) + "/";
+  auto r = RunProcess("/bin/bash", {QUORVEL_SOURCE_DIR "/scripts/example.sh", out});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(out + "shop/document/openapi/swagger.yaml"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(out + "shop/main.go"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("OrderEntityBehavior.scala"), std::string::npos) << r.out;
+  RunProcess("/bin/rm", {"-rf", out});
+}
+
+}  // namespace
