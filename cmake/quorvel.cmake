@@ -95,5 +95,7 @@ function(quorvel_fuzz)
   target_include_directories(${name} PRIVATE ${QUORVEL_ROOT}/src)
   target_link_libraries(${name} PRIVATE ${A_DEPS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  # scripts/fuzz.sh finds every fuzzer at the top of the build tree.
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   set_property(GLOBAL APPEND PROPERTY QUORVEL_FUZZERS ${name})
 endfunction()

@@ -8,15 +8,18 @@ seconds=${1:-60}
 [ -d fuzz ] || { echo "no fuzz targets"; exit 0; }
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DQUORVEL_FUZZ=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-targets=$(find fuzz -name CMakeLists.txt -printf '%h\n' | sort | sed 's#^fuzz/##; s#/#_#g; s#^#fuzz_#')
-[ -n "$targets" ] || { echo "no fuzz targets"; exit 0; }
+dirs=$(find fuzz -name CMakeLists.txt -printf '%h\n' | sort)
+[ -n "$dirs" ] || { echo "no fuzz targets"; exit 0; }
+targets=""
+for d in $dirs; do rel=${d#fuzz/}; targets="$targets fuzz_${rel//\//_}"; done
 cmake --build build-fuzz --target $targets
-for t in $targets; do
-  dir=fuzz/${t#fuzz_}; dir=${dir//_//}
+for d in $dirs; do
+  rel=${d#fuzz/}; t=fuzz_${rel//\//_}
   work=$(mktemp -d)
-  [ -d "$dir/corpus" ] && cp -r "$dir/corpus/." "$work/"
+  [ -d "$d/corpus" ] && cp -r "$d/corpus/." "$work/"
   echo "fuzzing $t for ${seconds}s"
   ./build-fuzz/$t -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 "$work" 2>&1 | tail -n 15
-  rm -rf "$work"
+    -print_final_stats=1 "$work" > "$work.log" 2>&1 || { tail -n 60 "$work.log"; exit 1; }
+  tail -n 12 "$work.log"
+  rm -rf "$work" "$work.log"
 done

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite.
+# Installs what is missing, builds, runs the whole test suite, then every
+# fuzz target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 600
+./scripts/fuzz.sh "${QUORVEL_FUZZ_SECONDS:-45}"

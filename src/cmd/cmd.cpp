@@ -1,0 +1,242 @@
+#include "cmd/cmd.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "platform/config/settings.h"
+
+namespace quorvel::cmd {
+
+std::string ZintsPath;
+std::string CodePath;
+std::string ZintName;
+int64_t Port = 8080;
+
+namespace {
+
+std::function<int(int64_t)>& HttpRunner() {
+  static std::function<int(int64_t)> runner;
+  return runner;
+}
+
+CLI::Option*& ZintNameOption() {
+  static CLI::Option* option = nullptr;
+  return option;
+}
+
+void WriteOut(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+// The parser's report: "Error: " and the message, then the usage of the
+// command at fault.
+int ReportParseError(const CLI::App& app, const CLI::ParseError& e) {
+  std::string report = std::string("Error: ") + e.what() + "\n" + app.help();
+  std::fflush(stdout);
+  std::fwrite(report.data(), 1, report.size(), stderr);
+  return 1;
+}
+
+// The standard help layout, with a usage line of the command's own where it
+// has one.
+class UsageFormatter : public CLI::Formatter {
+ public:
+  explicit UsageFormatter(std::string usage) : usage_(std::move(usage)) {}
+  std::string make_usage(const CLI::App* app, std::string name) const override {
+    if (usage_.empty()) return CLI::Formatter::make_usage(app, std::move(name));
+    return "Usage: " + usage_ + "\n";
+  }
+
+ private:
+  std::string usage_;
+};
+
+std::shared_ptr<CLI::App> NewCommand(const std::string& name, const std::string& description,
+                                     const std::string& usage = "") {
+  auto app = std::make_shared<CLI::App>(description, name);
+  app->formatter(std::make_shared<UsageFormatter>(usage));
+  return app;
+}
+
+}  // namespace
+
+CommandPtr& GenCmd() {
+  static CommandPtr cmd;
+  return cmd;
+}
+
+CommandPtr& HttpCmd() {
+  static CommandPtr cmd;
+  return cmd;
+}
+
+void SetHttpRunner(std::function<int(int64_t)> runner) { HttpRunner() = std::move(runner); }
+
+CommandPtr NewGenCmd() {
+  auto gen = NewCommand("gen", "根据zint中的dsl描述生成相应的子命令GEN_SUB_CMD专属的代码", "gen GEN_SUB_CMD");
+  // The folder values are used by plain concatenation with the package name,
+  // so they should end in a separator; "./" keeps the default output beside
+  // the working directory.
+  ZintsPath = "./";
+  CodePath = "./";
+  ZintName.clear();
+  gen->add_option("-e,--zintsPath", ZintsPath, "zint文件夹路径")->capture_default_str();
+  gen->add_option("-c,--codePath", CodePath, "代码生成路径")->capture_default_str();
+  ZintNameOption() = gen->add_option("-n,--zintName", ZintName, "zint名称");
+  auto& settings = platform::config::Settings();
+  settings.Bind("zintsPath", &ZintsPath);
+  settings.Bind("codePath", &CodePath);
+  settings.Bind("zintName", &ZintName);
+  return gen;
+}
+
+CommandPtr NewHttpCmd() {
+  auto http = NewCommand("http", "启动本地服务器，开放rest接口", "http");
+  Port = 8080;
+  http->add_option("-p,--port", Port, "启动端口")->capture_default_str();
+  http->callback([] {
+    if (!HttpRunner()) {
+      std::fputs("the web service is not available in this build\n", stderr);
+      std::exit(1);
+    }
+    std::exit(HttpRunner()(Port));
+  });
+  return http;
+}
+
+void GenFail(const std::string& message, const std::vector<platform::gostr::Arg>& values) {
+  std::fflush(stdout);
+  const std::string text = values.empty() ? message : platform::gostr::Sprintf(message, values);
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+  std::exit(1);
+}
+
+int Execute(int argc, char** argv) {
+  auto root = NewCommand("quorvel", "Quorvel是一个项目辅助开发工具，可以根据zint中的dsl描述自动生成样版代码");
+  root->require_subcommand(0, 1);
+  root->add_subcommand(GenCmd());
+  root->add_subcommand(HttpCmd());
+  try {
+    root->parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    // Help of the innermost command that was named.
+    const CLI::App* app = root.get();
+    while (!app->get_subcommands().empty()) app = app->get_subcommands().front();
+    WriteOut(app->help());
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    const CLI::App* app = root.get();
+    while (!app->get_subcommands().empty()) app = app->get_subcommands().front();
+    return ReportParseError(*app, e);
+  }
+  // A command without a run function prints its help.
+  const CLI::App* app = root.get();
+  while (!app->get_subcommands().empty()) app = app->get_subcommands().front();
+  WriteOut(app->help());
+  return 0;
+}
+
+struct GeneratorCommand::State {
+  struct Flag {
+    std::string key;
+    enum { Text, Bool, List } kind;
+    std::string text;
+    bool flag = false;
+    std::vector<std::string> list;
+    CLI::Option* option = nullptr;
+    bool required = false;
+    std::string name;
+  };
+  // Stable addresses: CLI11 writes into these while parsing.
+  std::vector<std::unique_ptr<Flag>> flags;
+};
+
+GeneratorCommand::GeneratorCommand(std::string use, std::string shortDescription)
+    : state_(std::make_shared<State>()), app_(NewCommand(use, shortDescription)) {
+  // Flags of `gen` given after the sub-command's name are parsed by `gen`.
+  app_->fallthrough();
+}
+
+GeneratorCommand& GeneratorCommand::Text(const std::string& flag, const std::string& key, const std::string& def,
+                                         const std::string& help, bool required) {
+  auto f = std::make_unique<State::Flag>();
+  f->key = key;
+  f->kind = State::Flag::Text;
+  f->text = def;
+  f->required = required;
+  f->name = flag;
+  f->option = app_->add_option("--" + flag, f->text, help);
+  if (!def.empty()) f->option->capture_default_str();
+  state_->flags.push_back(std::move(f));
+  return *this;
+}
+
+GeneratorCommand& GeneratorCommand::Bool(const std::string& flag, const std::string& key, bool def,
+                                         const std::string& help) {
+  auto f = std::make_unique<State::Flag>();
+  f->key = key;
+  f->kind = State::Flag::Bool;
+  f->flag = def;
+  f->name = flag;
+  f->option = app_->add_flag("--" + flag, f->flag, help);
+  state_->flags.push_back(std::move(f));
+  return *this;
+}
+
+GeneratorCommand& GeneratorCommand::List(const std::string& flag, const std::string& key,
+                                         const std::vector<std::string>& def, const std::string& help,
+                                         bool required) {
+  auto f = std::make_unique<State::Flag>();
+  f->key = key;
+  f->kind = State::Flag::List;
+  f->list = def;
+  f->required = required;
+  f->name = flag;
+  // Comma-separated values, the flag may also be repeated.
+  f->option = app_->add_option("--" + flag, f->list, help)->delimiter(',');
+  state_->flags.push_back(std::move(f));
+  return *this;
+}
+
+CommandPtr GeneratorCommand::Build(OutputBase base, ModuleGenerate generate) {
+  auto state = state_;
+  app_->callback([state, base, generate] {
+    // Required flags are checked here, for the generator sub-commands only,
+    // so that `gen` alone still prints its help.
+    std::vector<std::string> missing;
+    if (ZintNameOption() && ZintNameOption()->count() == 0) missing.push_back("--zintName");
+    for (const auto& f : state->flags) {
+      if (f->required && f->option->count() == 0) missing.push_back("--" + f->name);
+    }
+    if (!missing.empty()) {
+      std::string names;
+      for (const auto& m : missing) names += (names.empty() ? "" : ", ") + m;
+      throw CLI::RequiredError("missing required flag(s): " + names, CLI::ExitCodes::RequiredError);
+    }
+    codegen::Options options;
+    for (const auto& f : state->flags) {
+      switch (f->kind) {
+        case State::Flag::Text: options[f->key] = f->text; break;
+        case State::Flag::Bool: options[f->key] = f->flag; break;
+        case State::Flag::List: options[f->key] = f->list; break;
+      }
+    }
+    const std::string outDir = (base == OutputBase::CodePath ? CodePath : ZintsPath) + ZintName;
+    auto result = generate(outDir, options);
+    if (!result) GenFail(result.error().message);
+    std::string listing;
+    for (size_t i = 0; i < result->size(); ++i) {
+      if (i) listing.push_back('\n');
+      listing += (*result)[i];
+    }
+    listing.push_back('\n');
+    WriteOut(listing);
+    std::exit(0);
+  });
+  return app_;
+}
+
+}  // namespace quorvel::cmd

@@ -1,0 +1,76 @@
+// Output files made of template sections, the generator interface, and the
+// driver that renders every registered generator's files.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/result.h"
+#include "platform/tmpl/template.h"
+
+namespace quorvel::dsl::engine {
+class Root;
+}
+
+namespace quorvel::codegen {
+
+namespace base = platform::base;
+namespace tmpl = platform::tmpl;
+
+// One section of a file: a named template executed over Data.
+struct SectionTemplate {
+  std::string Name;
+  std::string Source;
+  // Functions in addition to the base template functions; an entry with a
+  // base function's name replaces it.
+  std::optional<tmpl::FuncMap> FuncMap;
+  tmpl::Value Data;
+
+  // Executes the template into w. A template text that does not parse is a
+  // broken invariant (InternalError); an execution error is returned, with
+  // the output produced before it left in w.
+  base::Status Write(std::string& w) const;
+};
+
+struct File {
+  std::vector<SectionTemplate> SectionTemplates;
+  // Path under the output folder, folders separated by "/".
+  std::string RelativePath;
+  // An existing file is left untouched and not reported.
+  bool SkipExist = false;
+  // An existing file is emptied first; otherwise the sections are appended.
+  bool IsTrunc = false;
+  std::function<base::Status(const std::string& path)> FinalizeFunc;
+
+  // Writes the file under dir; returns the absolute path written, or "" when
+  // the file was skipped.
+  base::Result<std::string> Render(const std::string& dir) const;
+
+  // The sections named name, in order.
+  std::vector<const SectionTemplate*> Section(std::string_view name) const;
+};
+
+class Generator {
+ public:
+  virtual ~Generator() = default;
+  virtual base::Result<std::vector<File>> Gen(const std::vector<dsl::engine::Root*>& roots) = 0;
+  virtual std::string GeneratorName() const = 0;
+};
+
+// Adds a generator to the process-wide registry; a second generator with
+// the same name is refused with "重复的Generator对象 %s".
+base::Status RegisterGenerator(std::shared_ptr<Generator> generator);
+
+// Runs every registered generator over the evaluation context's roots,
+// renders their files under outDir and returns the written paths, absolute
+// and sorted byte-wise. The registry is empty afterwards, whatever happened.
+base::Result<std::vector<std::string>> Generate(const std::string& outDir);
+
+// The generators registered now (for tests).
+size_t RegisteredGeneratorCount();
+
+}  // namespace quorvel::codegen

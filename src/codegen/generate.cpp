@@ -1,0 +1,65 @@
+#include <algorithm>
+#include <set>
+
+#include "codegen/file.h"
+#include "dsl/engine/engine.h"
+#include "platform/gopath/gopath.h"
+#include "platform/gostr/gostr.h"
+
+namespace quorvel::codegen {
+
+base::Status MkdirAll(const std::string& path, mode_t mode);
+
+namespace {
+
+std::vector<std::shared_ptr<Generator>>& Registry() {
+  static std::vector<std::shared_ptr<Generator>> generators;
+  return generators;
+}
+
+// Empties the registry on every way out of Generate.
+struct RegistryReset {
+  ~RegistryReset() { Registry().clear(); }
+};
+
+}  // namespace
+
+base::Status RegisterGenerator(std::shared_ptr<Generator> generator) {
+  const std::string name = generator->GeneratorName();
+  for (const auto& g : Registry()) {
+    if (g->GeneratorName() == name) {
+      return base::Error{platform::gostr::Format("重复的Generator对象 %s", name)};
+    }
+  }
+  Registry().push_back(std::move(generator));
+  return {};
+}
+
+size_t RegisteredGeneratorCount() { return Registry().size(); }
+
+base::Result<std::vector<std::string>> Generate(const std::string& outDir) {
+  RegistryReset reset;
+  const std::vector<dsl::engine::Root*> roots = dsl::engine::Context().Roots();
+
+  auto absDir = platform::gopath::Abs(outDir);
+  if (!absDir) return absDir.error();
+  if (auto s = MkdirAll(*absDir, 0777); !s) return s.error();
+
+  std::vector<File> files;
+  for (const auto& g : Registry()) {
+    auto generated = g->Gen(roots);
+    if (!generated) return generated.error();
+    for (auto& f : *generated) files.push_back(std::move(f));
+  }
+
+  std::set<std::string> written;
+  for (const auto& f : files) {
+    auto path = f.Render(*absDir);
+    if (!path) return path.error();
+    if (!path->empty()) written.insert(std::move(*path));
+  }
+  // std::string compares bytes as unsigned char: a byte-wise order.
+  return std::vector<std::string>(written.begin(), written.end());
+}
+
+}  // namespace quorvel::codegen

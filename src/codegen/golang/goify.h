@@ -1,0 +1,25 @@
+// Go identifiers from design names.
+#pragma once
+
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace quorvel::codegen::golang {
+
+// Fills the set of words Goify never returns bare (Go's predeclared types,
+// keywords, predeclared values and the package names generated code
+// imports). The program entry calls it once at start-up; calling it again
+// changes nothing. Goify throws InternalError when it has not run.
+void InitReservedGo();
+
+const std::set<std::string>& ReservedGo();
+
+// A Go identifier for a design name. A name written attribute:element
+// keeps its attribute part (a colon at the very start is kept). The name
+// is camel-cased (CamelCase, no initialisms); a name that leaves nothing
+// gives "Val" or "val", and a reserved word gets "_" appended ("type" ->
+// "type_"; upper-case results never collide).
+std::string Goify(std::string_view text, bool firstUpper);
+
+}  // namespace quorvel::codegen::golang

@@ -1,0 +1,70 @@
+#include "codegen/golang/section/source_header.h"
+
+#include <memory>
+#include <span>
+#include <utility>
+
+namespace quorvel::codegen::golang::section {
+
+namespace tmpl = platform::tmpl;
+
+namespace {
+
+// "Block" is true when the imports go into a parenthesised block: when
+// there are several, and also when the only import is a disabled one, since
+// a commented-out line cannot complete "import " by itself (the source would
+// take its next declaration as the import).
+constexpr std::string_view kHeaderTemplate = R"(
+package {{ .Pkg }}
+{{ if .Imports }}import {{ if .Block }}(
+{{ end }}{{ range .Imports }}{{ .Code }}
+{{ end }}{{ if .Block }})
+{{ end }}
+{{ end }})";
+
+bool Disabled(const ImportSpec& spec) { return spec.Name == "//" || spec.Name == "//_"; }
+
+}  // namespace
+
+std::string ImportSpec::Code() const {
+  if (Name.empty()) return "\"" + Path + "\"";
+  return Name + " \"" + Path + "\"";
+}
+
+tmpl::Value ImportSpec::ToValue() const {
+  tmpl::SimpleRecord rec("*section.ImportSpec");
+  rec.Set("Name", tmpl::Value(Name));
+  rec.Set("Path", tmpl::Value(Path));
+  rec.SetMethod("Code", [code = Code()](std::span<const tmpl::Value> args) -> platform::base::Result<tmpl::Value> {
+    if (!args.empty()) {
+      return platform::base::Error{"wrong number of args for Code: want 0 got " + std::to_string(args.size())};
+    }
+    return tmpl::Value(code);
+  });
+  return tmpl::MakeRecord(std::move(rec));
+}
+
+ImportSpec SimpleImport(std::string_view path) { return ImportSpec{"", std::string(path)}; }
+
+ImportSpec NewImport(std::string_view name, std::string_view path) {
+  return ImportSpec{std::string(name), std::string(path)};
+}
+
+SectionTemplate Header(std::string_view title, std::string_view pkg, const std::vector<ImportSpec>& imports) {
+  tmpl::List list;
+  list.reserve(imports.size());
+  for (const ImportSpec& spec : imports) list.push_back(spec.ToValue());
+  bool block = imports.size() > 1 || (imports.size() == 1 && Disabled(imports.front()));
+  tmpl::Map data;
+  data["Title"] = tmpl::Value(std::string(title));
+  data["Pkg"] = tmpl::Value(std::string(pkg));
+  data["Imports"] = tmpl::Value(std::move(list));
+  data["Block"] = tmpl::Value(block);
+  SectionTemplate section;
+  section.Name = "source-header";
+  section.Source = std::string(kHeaderTemplate);
+  section.Data = tmpl::Value(std::move(data));
+  return section;
+}
+
+}  // namespace quorvel::codegen::golang::section

@@ -1,0 +1,43 @@
+// The kind numbers and the abstract data type shared by every attribute type
+// of the design model.
+#pragma once
+
+#include <string>
+
+#include "dsl/engine/value.h"
+
+namespace quorvel::dsl::engine {
+
+using Kind = unsigned;
+
+inline constexpr Kind BooleanKind = 1;
+inline constexpr Kind IntKind = 2;
+inline constexpr Kind Int32Kind = 3;
+inline constexpr Kind Int64Kind = 4;
+inline constexpr Kind UIntKind = 5;
+inline constexpr Kind UInt32Kind = 6;
+inline constexpr Kind UInt64Kind = 7;
+inline constexpr Kind Float32Kind = 8;
+inline constexpr Kind Float64Kind = 9;
+inline constexpr Kind StringKind = 10;
+inline constexpr Kind TimeKind = 11;
+inline constexpr Kind BytesKind = 12;
+inline constexpr Kind ArrayKind = 13;
+inline constexpr Kind ObjectKind = 14;
+inline constexpr Kind MapKind = 15;
+inline constexpr Kind CustomTypeKind = 16;
+inline constexpr Kind ResultSchemaKind = 17;
+inline constexpr Kind AnyKind = 18;
+
+// The type of an attribute. Hash is the canonical text (equal texts name equal
+// types), IsCompatible tells whether a loose value fits.
+class DataType {
+ public:
+  virtual ~DataType() = default;
+  virtual std::string Hash() const = 0;
+  virtual bool IsCompatible(const LooseValue& v) const = 0;
+  virtual ::quorvel::dsl::engine::Kind Kind() const = 0;
+  virtual std::string Name() const = 0;
+};
+
+}  // namespace quorvel::dsl::engine

@@ -1,0 +1,95 @@
+#include "dsl/engine/engine.h"
+
+#include "platform/gostr/gostr.h"
+
+namespace quorvel::dsl::engine {
+
+namespace {
+
+struct State {
+  DslContext context;
+  std::vector<std::unique_ptr<Parser>> ownedParsers;
+};
+
+std::unique_ptr<State>& StateSlot() {
+  static std::unique_ptr<State> state;
+  return state;
+}
+
+State& GetState() {
+  auto& s = StateSlot();
+  if (!s) throw base::InternalError("evaluation context used before engine start-up");
+  return *s;
+}
+
+template <typename Pass>
+base::Status WalkPass(const ExpressionSet& set) {
+  for (Expression* e : set) {
+    if (e == nullptr) continue;
+    if (auto* p = dynamic_cast<Pass*>(e)) {
+      if constexpr (std::is_same_v<Pass, Preparer>) {
+        p->Prepare();
+      } else {
+        p->Finalize();
+      }
+    }
+  }
+  return base::Ok();
+}
+
+}  // namespace
+
+DslContext& Context() { return GetState().context; }
+
+void Reset() {
+  auto& s = StateSlot();
+  // Parsers handed over earlier stay alive: a caller may still refer to them.
+  auto fresh = std::make_unique<State>();
+  if (s) fresh->ownedParsers = std::move(s->ownedParsers);
+  s = std::move(fresh);
+}
+
+base::Status RegisterRoot(Root* root) {
+  DslContext& ctx = Context();
+  for (Root* r : ctx.roots) {
+    if (r->ExprName() == root->ExprName()) {
+      return base::Error{platform::gostr::Format("重复的DSL Root对象 %s", root->ExprName())};
+    }
+  }
+  ctx.roots.push_back(root);
+  return base::Ok();
+}
+
+void RegisterParser(std::unique_ptr<Parser> parser) {
+  State& s = GetState();
+  s.context.parsers.push_back(parser.get());
+  s.ownedParsers.push_back(std::move(parser));
+}
+
+void RegisterParser(Parser* parser) { Context().parsers.push_back(parser); }
+
+base::Status RunDSL() {
+  DslContext& ctx = Context();
+  for (Root* r : ctx.roots) r->ResetRoot();
+  for (Parser* p : ctx.parsers) {
+    base::Status st = p->Parse();
+    if (!st.ok()) return st;
+  }
+  for (Root* r : ctx.roots) {
+    if (auto* p = dynamic_cast<Preparer*>(r)) p->Prepare();
+    r->WalkSets(WalkPass<Preparer>);
+  }
+  for (Root* r : ctx.roots) {
+    if (auto* f = dynamic_cast<Finalizer*>(r)) f->Finalize();
+    r->WalkSets(WalkPass<Finalizer>);
+  }
+  for (Root* r : ctx.roots) {
+    if (auto* f = dynamic_cast<PassFailures*>(r)) {
+      base::Status st = f->PassStatus();
+      if (!st.ok()) return st;
+    }
+  }
+  return base::Ok();
+}
+
+}  // namespace quorvel::dsl::engine

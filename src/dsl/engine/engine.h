@@ -1,0 +1,98 @@
+// The evaluation engine: the registered roots (design models that a reading
+// fills) and parsers (readers of design-package files), and RunDSL, which
+// resets the roots, runs the parsers and then the prepare and finalize passes.
+#pragma once
+
+#include <functional>
+#include <type_traits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dsl/engine/data_type.h"
+#include "platform/base/result.h"
+
+namespace quorvel::dsl::engine {
+
+namespace base = ::quorvel::platform::base;
+
+// Every model element; ExprName is its display name.
+class Expression {
+ public:
+  virtual ~Expression() = default;
+  virtual std::string ExprName() const = 0;
+};
+
+// Elements that take part in the prepare or finalize pass offer these; the
+// passes find them by a run-time test.
+class Preparer {
+ public:
+  virtual ~Preparer() = default;
+  virtual void Prepare() = 0;
+};
+
+class Finalizer {
+ public:
+  virtual ~Finalizer() = default;
+  virtual void Finalize() = 0;
+};
+
+// The unit a walk hands over; members may be null.
+using ExpressionSet = std::vector<Expression*>;
+using SetWalker = std::function<base::Status(const ExpressionSet&)>;
+
+class Root : public virtual Expression {
+ public:
+  virtual void ResetRoot() = 0;
+  virtual void WalkSets(const SetWalker& walk) = 0;
+};
+
+// A root whose passes can fail (the passes themselves return nothing) keeps
+// the first failure; RunDSL returns it once both passes are done.
+class PassFailures {
+ public:
+  virtual ~PassFailures() = default;
+  virtual base::Status PassStatus() const = 0;
+};
+
+class Parser {
+ public:
+  virtual ~Parser() = default;
+  virtual base::Status Parse() = 0;
+};
+
+// Embedded by every design-file parser; holds nothing.
+struct BaseParser {};
+
+// The evaluation context. Roots and parsers are not owned: the roots are
+// process-wide records and parsers are registered once at start-up.
+class DslContext {
+ public:
+  const std::vector<Root*>& Roots() const { return roots; }
+  const std::vector<Parser*>& Parsers() const { return parsers; }
+
+  std::vector<Root*> roots;
+  std::vector<Parser*> parsers;
+};
+
+// The one process-wide context.
+DslContext& Context();
+
+// Replaces the context by a new, empty one. Called once at start-up.
+void Reset();
+
+// Appends the root unless one with the same ExprName is registered:
+// "重复的DSL Root对象 %s".
+base::Status RegisterRoot(Root* root);
+
+// Appends the parser; parsers run in registration order. The context keeps
+// the parser alive for the rest of the process.
+void RegisterParser(std::unique_ptr<Parser> parser);
+void RegisterParser(Parser* parser);
+
+// One design reading: reset every root, run every parser (the first error is
+// returned unchanged and ends the reading), then the prepare pass over every
+// root and the finalize pass over every root.
+base::Status RunDSL();
+
+}  // namespace quorvel::dsl::engine

@@ -1,0 +1,121 @@
+// Attributes (typed value descriptions), their validations, examples and
+// meta data.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dsl/expr/types.h"
+
+namespace quorvel::dsl::expr {
+
+// Free key/value lists, keyed in order so walks are deterministic.
+class MetaExpr : public std::map<std::string, std::vector<std::string>> {
+ public:
+  using std::map<std::string, std::vector<std::string>>::map;
+  // A new map (in the arena) with copies of the value lists.
+  MetaExpr* Dup() const;
+  // Appends the other's values to present keys unless already there; adds
+  // absent keys with the other's list as it is.
+  void Merge(const MetaExpr& other);
+};
+
+using ValidationFormat = std::string;
+
+// The 14 supported format names.
+const std::vector<std::string>& ValidationFormats();
+
+class ValidationExpr {
+ public:
+  // Absent (null) when there is no enumeration; shared by copies.
+  std::shared_ptr<std::vector<LooseValue>> Values;
+  ValidationFormat Format;
+  std::string Pattern;
+  // Bounds are shared numbers: copies refer to the same values.
+  std::shared_ptr<const double> Minimum;
+  std::shared_ptr<const double> Maximum;
+  std::shared_ptr<const int64_t> MinLength;
+  std::shared_ptr<const int64_t> MaxLength;
+  std::vector<std::string> Required;
+
+  void AddRequired(const std::vector<std::string>& names);
+  void AddRequired(std::string_view name) { AddRequired(std::vector<std::string>{std::string(name)}); }
+  void RemoveRequired(std::string_view name);
+  bool HasRequiredOnly() const;
+  // Widens this rule by the other (see the rules in attribute.cpp).
+  void Merge(const ValidationExpr& other);
+  // A new validation in the arena sharing Values and the bounds.
+  ValidationExpr* Dup() const;
+};
+
+class ExampleExpr : public engine::Expression {
+ public:
+  std::string ExprName() const override;
+
+  std::string Summary;
+  std::string Description;
+  LooseValue Value;
+};
+
+class AttributeExpr : public virtual engine::Expression,
+                      public engine::Preparer,
+                      public engine::Finalizer {
+ public:
+  AttributeExpr() = default;
+  explicit AttributeExpr(DataType* type, std::string description = "")
+      : Type(type), Description(std::move(description)) {}
+
+  DataType* Type = nullptr;
+  std::string Description;
+  ValidationExpr* Validation = nullptr;
+  MetaExpr* Meta = nullptr;
+  LooseValue DefaultValue;
+  LooseValue ZeroValue;
+  std::vector<ExampleExpr*> UserExamples;
+
+  std::string ExprName() const override { return "attribute"; }
+  // Makes an empty Meta when absent.
+  void Prepare() override;
+  // Finalizes a user type.
+  void Finalize() override;
+
+  // The required names: those of the user type's attribute when the type is
+  // a user type, else the attribute's own Validation.Required.
+  std::vector<std::string> AllRequired() const;
+  bool IsRequired(std::string_view name) const;
+  bool IsRequiredNoDefault(std::string_view name) const;
+  // Always false; InternalError on an attribute that is not object-like.
+  bool IsPrimitivePointer(std::string_view name, bool useDefault) const;
+  bool HasTag(std::string_view tag) const;
+  bool HasDefaultValue(std::string_view name) const;
+  LooseValue GetDefault(std::string_view name) const;
+  void SetDefault(const LooseValue& v);
+  // A direct child by name, through user types; null when none.
+  AttributeExpr* Find(std::string_view name) const;
+  void Delete(std::string_view name);
+  // Stores the other's children (not copies) into this object; see
+  // attribute.cpp. InternalError "cannot merge non object attributes".
+  void Merge(AttributeExpr* other);
+  void Inherit(AttributeExpr* parent);
+  bool IsSupportedValidationFormat(std::string_view format) const;
+  // Prints the attribute tree to out.
+  void Debug(std::string_view prefix) const;
+  void Debug(std::string_view prefix, std::ostream& out) const;
+
+ private:
+  bool ShouldInherit(const AttributeExpr* parent) const;
+  void InheritRecursive(AttributeExpr* parent, std::set<const AttributeExpr*>& seen);
+  void DebugAt(std::string_view prefix, std::map<const AttributeExpr*, int>& seen, int depth,
+               std::ostream& out) const;
+};
+
+// The name of the first child whose Meta has the tag as a key, or "".
+std::string TaggedAttribute(const AttributeExpr* a, std::string_view tag);
+
+}  // namespace quorvel::dsl::expr

@@ -1,0 +1,166 @@
+#include "dsl/expr/dup.h"
+
+#include <typeinfo>
+
+#include "dsl/expr/arena.h"
+#include "dsl/expr/schema.h"
+#include "platform/gostr/gostr.h"
+
+namespace quorvel::dsl::expr {
+
+namespace gostr = ::quorvel::platform::gostr;
+
+AttributeExpr* dupper::DupAttribute(AttributeExpr* att) {
+  if (att == nullptr) return nullptr;
+  if (ats.count(att)) return att;
+  ValidationExpr* valDup = att->Validation ? att->Validation->Dup() : nullptr;
+  MetaExpr* metaDup = att->Meta ? att->Meta->Dup() : nullptr;
+  AttributeExpr* dup = New<AttributeExpr>();
+  dup->Type = DupType(att->Type);
+  dup->Description = att->Description;
+  dup->Validation = valDup;
+  dup->Meta = metaDup;
+  dup->DefaultValue = att->DefaultValue;
+  dup->ZeroValue = att->ZeroValue;
+  ats.insert(dup);
+  return dup;
+}
+
+DataType* dupper::DupType(DataType* t) {
+  if (t == nullptr) return nullptr;
+  if (t == Empty()) return t;
+  if (dynamic_cast<Primitive*>(t)) return t;
+  if (auto* a = dynamic_cast<Array*>(t)) return New<Array>(DupAttribute(a->ElemType));
+  if (auto* o = dynamic_cast<Object*>(t)) {
+    Object* res = New<Object>();
+    for (const auto& nat : *o) res->Set(nat.Name, DupAttribute(nat.Attribute));
+    return res;
+  }
+  if (auto* m = dynamic_cast<Map*>(t)) return New<Map>(DupAttribute(m->KeyType), DupAttribute(m->ElemType));
+  if (auto* ut = dynamic_cast<CustomType*>(t)) {
+    auto it = uts.find(ut->Name());
+    if (it != uts.end()) return it->second;
+    CustomType* dup = ut->Dup(nullptr);
+    uts[ut->Name()] = dup;
+    dup->SetAttribute(DupAttribute(ut->Attribute()));
+    return dup;
+  }
+  throw base::InternalError(std::string("unknown type ") + typeid(*t).name());
+}
+
+AttributeExpr* DupAttribute(AttributeExpr* att) {
+  dupper d;
+  return d.DupAttribute(att);
+}
+
+DataType* DupType(DataType* t) {
+  dupper d;
+  return d.DupType(t);
+}
+
+namespace {
+
+// Schemas are read with an object attribute, so a chain of schemas wrapping
+// schemas ends at once; a model built otherwise could wrap itself, which
+// would loop for ever.
+constexpr int kMaxWrapping = 10000;
+
+DataType* SeeThroughSchemas(DataType* t) {
+  for (int hops = 0; auto* s = dynamic_cast<SchemaExpr*>(t); ++hops) {
+    if (hops > kMaxWrapping) throw base::InternalError("schema " + s->SchemaName + " wraps itself");
+    t = s->Attribute() ? s->Attribute()->Type : nullptr;
+  }
+  return t;
+}
+
+}  // namespace
+
+Object* AsObject(DataType* t) { return dynamic_cast<Object*>(SeeThroughSchemas(t)); }
+Array* AsArray(DataType* t) { return dynamic_cast<Array*>(SeeThroughSchemas(t)); }
+Map* AsMap(DataType* t) { return dynamic_cast<Map*>(SeeThroughSchemas(t)); }
+bool IsPrimitive(DataType* t) { return dynamic_cast<Primitive*>(SeeThroughSchemas(t)) != nullptr; }
+
+namespace {
+
+// The object of a schema or inline-object child, or null for a leaf.
+Object* NestedObject(const NamedAttributeExpr& nat) {
+  DataType* t = nat.Attribute->Type;
+  if (t->Kind() == engine::CustomTypeKind) {
+    auto* ut = dynamic_cast<CustomType*>(t);
+    Object* o = ut && ut->Attribute() ? dynamic_cast<Object*>(ut->Attribute()->Type) : nullptr;
+    if (o == nullptr) throw base::InternalError("flattening a schema whose attribute is not an object");
+    return o;
+  }
+  if (t->Kind() == engine::ObjectKind) {
+    auto* o = dynamic_cast<Object*>(t);
+    if (o == nullptr) throw base::InternalError("object kind on a type that is not an object");
+    return o;
+  }
+  return nullptr;
+}
+
+base::Status CheckChild(const NamedAttributeExpr& nat) {
+  if (nat.Attribute == nullptr || nat.Attribute->Type == nullptr) {
+    return base::Error{gostr::Format("属性%s没有类型, 无法展开", nat.Name)};
+  }
+  return base::Ok();
+}
+
+base::Status CycleError(const NamedAttributeExpr& nat) {
+  return base::Error{gostr::Format("属性%s的类型包含自身, 无法展开", nat.Name)};
+}
+
+// path holds the objects being flattened on the way down: meeting one again
+// means a schema contains itself and the walk would never end.
+base::Status Flat(Object* target, Object* source, std::set<Object*>& path) {
+  path.insert(source);
+  for (size_t i = 0; i < source->size(); ++i) {
+    NamedAttributeExpr nat = (*source)[i];
+    base::Status st = CheckChild(nat);
+    if (!st.ok()) return st;
+    Object* o = NestedObject(nat);
+    if (o == nullptr) {
+      target->Set(nat.Name, nat.Attribute);
+      continue;
+    }
+    if (path.count(o)) return CycleError(nat);
+    for (auto& inner : *o) inner.Name = gostr::Format("%s.%s", nat.Name, inner.Name);
+    st = Flat(target, o, path);
+    if (!st.ok()) return st;
+  }
+  path.erase(source);
+  return base::Ok();
+}
+
+base::Status FlatInMost(Object* target, Object* source, std::set<Object*>& path) {
+  path.insert(source);
+  for (size_t i = 0; i < source->size(); ++i) {
+    NamedAttributeExpr nat = (*source)[i];
+    base::Status st = CheckChild(nat);
+    if (!st.ok()) return st;
+    Object* o = NestedObject(nat);
+    if (o == nullptr) {
+      target->Set(nat.Name, nat.Attribute);
+      continue;
+    }
+    if (path.count(o)) return CycleError(nat);
+    st = FlatInMost(target, o, path);
+    if (!st.ok()) return st;
+  }
+  path.erase(source);
+  return base::Ok();
+}
+
+}  // namespace
+
+base::Status FlatObject(Object* target, Object* source) {
+  std::set<Object*> path;
+  return Flat(target, source, path);
+}
+
+base::Status FlatObjectInMostName(Object* target, Object* source) {
+  std::set<Object*> path;
+  return FlatInMost(target, source, path);
+}
+
+}  // namespace quorvel::dsl::expr

@@ -1,0 +1,166 @@
+// The HTTP binding of the design model: the API-wide HTTP record, services
+// bound to base paths, endpoints bound to methods, routes, responses and
+// named error responses, with the prepare and finalize passes that complete
+// them and the derivation of request and response bodies.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "dsl/expr/mapped.h"
+#include "dsl/expr/schema.h"
+#include "dsl/expr/service.h"
+
+namespace quorvel::dsl::expr {
+
+class HTTPServiceExpr;
+class HTTPEndpointExpr;
+class HTTPResponseExpr;
+class HTTPErrorExpr;
+
+// The wildcard names of a path, in order, duplicates kept.
+std::vector<std::string> ExtractHTTPWildcards(std::string_view path);
+
+class HTTPExpr : public engine::Expression, public engine::Finalizer {
+ public:
+  std::string Path;
+  MappedAttributeExpr* Params = nullptr;
+  MappedAttributeExpr* Headers = nullptr;
+  std::vector<std::string> Consumes;
+  std::vector<std::string> Produces;
+  std::vector<HTTPServiceExpr*> Services;
+  std::vector<HTTPErrorExpr*> Errors;
+
+  std::string ExprName() const override { return "API HTTP"; }
+  HTTPServiceExpr* Service(std::string_view name) const;
+  // The service of that name, else a new one bound to svc, appended.
+  HTTPServiceExpr* ServiceFor(ServiceExpr* svc, std::string_view name);
+  // Empty media-type lists become application/json, application/xml.
+  void Finalize() override;
+};
+
+class HTTPServiceExpr : public engine::Expression, public engine::Preparer, public engine::Finalizer {
+ public:
+  std::string HttpServiceName;
+  expr::ServiceExpr* ServiceExpr = nullptr;
+  std::vector<std::string> Paths;
+  MappedAttributeExpr* Params = nullptr;
+  MappedAttributeExpr* Headers = nullptr;
+  std::string ParentName;
+  std::string CanonicalEndpointName;
+  std::vector<HTTPEndpointExpr*> HTTPEndpoints;
+  std::vector<HTTPErrorExpr*> HTTPErrors;
+  MetaExpr* Meta = nullptr;
+
+  std::string Name() const { return HttpServiceName; }
+  std::string Description() const;
+  std::string ExprName() const override;
+  HTTPEndpointExpr* Endpoint(std::string_view name) const;
+  // The endpoint of that name, else a new one bound to m, appended.
+  HTTPEndpointExpr* EndpointFor(std::string_view name, MethodExpr* m);
+  HTTPEndpointExpr* CanonicalEndpoint() const;
+  HTTPServiceExpr* Parent() const;
+  std::vector<std::string> FullPaths() const;
+  ErrorExpr* Error(std::string_view name) const;
+  HTTPErrorExpr* HTTPError(std::string_view name) const;
+  void Prepare() override {}
+  // No paths become ["/"].
+  void Finalize() override;
+};
+
+class RouteExpr : public engine::Expression {
+ public:
+  RouteExpr() = default;
+  RouteExpr(std::string method, std::string path, HTTPEndpointExpr* endpoint)
+      : Method(std::move(method)), Path(std::move(path)), Endpoint(endpoint) {}
+
+  std::string Method;
+  std::string Path;
+  HTTPEndpointExpr* Endpoint = nullptr;
+  MetaExpr* Meta = nullptr;
+
+  std::string ExprName() const override;
+  bool IsAbsolute() const { return Path.size() > 1 && Path.compare(0, 2, "//") == 0; }
+  std::vector<std::string> FullPaths() const;
+  // The wildcard names of all full paths, each once, in order.
+  std::vector<std::string> Params() const;
+};
+
+class HTTPResponseExpr : public engine::Expression {
+ public:
+  int StatusCode = 0;
+  std::string Description;
+  MappedAttributeExpr* Headers = nullptr;
+  AttributeExpr* Body = nullptr;
+  std::string ContentType;
+  std::pair<std::string, std::string> Tag;
+  engine::Expression* Parent = nullptr;
+  MetaExpr* Meta = nullptr;
+
+  std::string ExprName() const override;
+  void Prepare();
+  void Finalize(HTTPEndpointExpr* a, AttributeExpr* svcAtt);
+  HTTPResponseExpr* Dup() const;
+};
+
+class HTTPErrorExpr : public engine::Expression {
+ public:
+  expr::ErrorExpr* ErrorExpr = nullptr;
+  std::string Name;
+  HTTPResponseExpr* Response = nullptr;
+
+  std::string ExprName() const override { return "HTTP error " + Name; }
+  HTTPErrorExpr* Dup() const;
+  void Finalize(HTTPEndpointExpr* a);
+};
+
+class HTTPEndpointExpr : public engine::Expression, public engine::Preparer, public engine::Finalizer {
+ public:
+  expr::MethodExpr* MethodExpr = nullptr;
+  HTTPServiceExpr* Service = nullptr;
+  std::vector<RouteExpr*> Routes;
+  MappedAttributeExpr* Params = nullptr;
+  MappedAttributeExpr* Headers = nullptr;
+  AttributeExpr* Body = nullptr;
+  std::vector<HTTPResponseExpr*> Responses;
+  std::vector<HTTPErrorExpr*> HTTPErrors;
+  bool MultipartRequest = false;
+  MetaExpr* Meta = nullptr;
+
+  std::string Name() const;
+  std::string Description() const;
+  std::string ExprName() const override;
+  bool HasAbsoluteRoutes() const;
+  // New route (arena), appended.
+  RouteExpr* AddRoute(std::string method, std::string path);
+  // Path parameters in route order. An error when a wildcard has no
+  // parameter attribute to stand for it.
+  base::Result<MappedAttributeExpr*> PathParams() const;
+  // The parameters that are not route wildcards.
+  MappedAttributeExpr* QueryParams() const;
+  void Prepare() override;
+  void Finalize() override;
+};
+
+// Completes the children of ma from the same-named children of svcAtt.
+void initAttr(MappedAttributeExpr* ma, AttributeExpr* svcAtt);
+
+// Body derivation (request and response bodies).
+base::Result<AttributeExpr*> httpRequestBody(HTTPEndpointExpr* a);
+base::Result<AttributeExpr*> httpResponseBody(HTTPEndpointExpr* a, HTTPResponseExpr* resp);
+base::Result<AttributeExpr*> httpErrorResponseBody(HTTPEndpointExpr* a, HTTPErrorExpr* v);
+base::Result<AttributeExpr*> buildHTTPResponseBody(const std::string& name, AttributeExpr* att,
+                                                   HTTPResponseExpr* resp, HTTPServiceExpr* svc);
+// One type name from name parts; an error for an empty first part.
+base::Result<std::string> concat(const std::vector<std::string>& parts);
+void renameType(AttributeExpr* att, std::string_view name, std::string_view suffix);
+void appendSuffix(DataType* dt, std::string_view suffix);
+void removeAttributes(MappedAttributeExpr* attr, const MappedAttributeExpr* sub);
+void removeAttribute(MappedAttributeExpr* attr, std::string_view name);
+
+// The reason phrase of an HTTP status code, "" for an unknown code.
+std::string StatusText(int code);
+
+}  // namespace quorvel::dsl::expr

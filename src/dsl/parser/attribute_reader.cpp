@@ -1,0 +1,258 @@
+#include "dsl/parser/attribute_reader.h"
+
+#include <array>
+#include <string_view>
+
+#include "dsl/expr/arena.h"
+#include "dsl/expr/root.h"
+#include "dsl/parser/reader_support.h"
+#include "platform/config/text.h"
+#include "platform/gostr/gostr.h"
+
+namespace quorvel::dsl::parser {
+
+namespace {
+
+namespace config = ::quorvel::platform::config;
+using ::quorvel::platform::gostr::Format;
+
+struct PrimitiveName {
+  std::string_view name;
+  expr::Primitive* type;
+};
+
+const std::array<PrimitiveName, 12>& PrimitiveNames() {
+  static const std::array<PrimitiveName, 12> names = {{
+      {"boolean", &expr::Boolean},
+      {"int", &expr::Int},
+      {"int32", &expr::Int32},
+      {"int64", &expr::Int64},
+      {"uint", &expr::UInt},
+      {"uint32", &expr::UInt32},
+      {"uint64", &expr::UInt64},
+      {"float32", &expr::Float32},
+      {"float64", &expr::Float64},
+      {"string", &expr::String},
+      {"datetime", &expr::Time},
+      {"bytes", &expr::Bytes},
+  }};
+  return names;
+}
+
+expr::Primitive* PrimitiveNamed(std::string_view name) {
+  for (const auto& p : PrimitiveNames()) {
+    if (p.name == name) return p.type;
+  }
+  return nullptr;
+}
+
+bool Given(const yaml::Value* v) { return v != nullptr && !v->IsNull(); }
+
+// Fills what is still unknown from the metadata of one attribute file.
+base::Status FillFromFile(const yaml::Value& metadata, AttributeMetadata& known, bool& nameKnown,
+                          const std::string& reference) {
+  if (!nameKnown) {
+    if (const yaml::Value* name = Field(metadata, "name"); Given(name)) {
+      if (!name->IsString()) {
+        return base::Error{Format("attribute文件%s的name字段不能转换为预期的%s类型", reference, kGoString)};
+      }
+      known.name = name->AsString();
+      nameKnown = true;
+    }
+  }
+  if (!known.description) {
+    if (const yaml::Value* d = Field(metadata, "description"); Given(d)) known.description = *d;
+  }
+  if (!known.required) {
+    if (const yaml::Value* r = Field(metadata, "required"); Given(r)) known.required = *r;
+  }
+  if (!known.type) {
+    if (const yaml::Value* t = Field(metadata, "type"); Given(t)) {
+      if (!t->IsMap()) {
+        if (!nameKnown) {
+          return base::Error{Format("attribute文件%s的type字段不能转换为预期的%s类型", reference, kGoMap)};
+        }
+        return base::Error{Format("attribute(%s)的type字段不能转换为预期的%s类型", known.name, kGoMap)};
+      }
+      known.type = *t;
+    }
+  }
+  return base::Ok();
+}
+
+// The ref search: the attribute files named by the reference, in the
+// attributes folder and its sub-folders one level deep. Every search lists
+// and reads afresh; nothing is cached between items.
+base::Status SearchReference(const std::string& reference, AttributeMetadata& known, bool& nameKnown) {
+  const std::string folder = PackageFolder() + "/attributes";
+  auto entries = ListEntries(folder);
+  if (!entries.ok()) return entries.error();
+  for (const Entry& entry : *entries) {
+    if (entry.isFolder) {
+      const std::string sub = folder + "/" + entry.name;
+      auto files = ListEntries(sub);
+      if (!files.ok()) return files.error();
+      for (const Entry& file : *files) {
+        if (file.isFolder || EntryName(file.name) != reference) continue;
+        auto doc = ReadDocument(sub, reference);
+        if (!doc.ok()) return doc.error();
+        const yaml::Value* metadata = Lookup(*doc, "metadata");
+        if (metadata == nullptr || !metadata->IsMap()) {
+          return base::Error{Format("metadata字段不能转换为预期的%s类型", kGoMap)};
+        }
+        if (auto st = FillFromFile(*metadata, known, nameKnown, reference); !st.ok()) return st;
+        break;
+      }
+      continue;
+    }
+    if (EntryName(entry.name) != reference) continue;
+    auto doc = ReadDocument(folder, reference);
+    if (!doc.ok()) return doc.error();
+    const yaml::Value* metadata = Lookup(*doc, "metadata");
+    if (metadata == nullptr || !metadata->IsMap()) {
+      return base::Error{Format("attribute(%s)的type字段不能转换为预期的%s类型", reference, kGoMap)};
+    }
+    return FillFromFile(*metadata, known, nameKnown, reference);
+  }
+  return base::Ok();
+}
+
+}  // namespace
+
+base::Result<AttributeMetadata> calculateFinallyAttributeMetadata(const yaml::Value& item) {
+  AttributeMetadata known;
+  bool nameKnown = false;
+  const yaml::Value* reference = nullptr;
+  // The item's own values win over any file's, whatever their order, so all
+  // keys are taken before the search runs.
+  for (const auto& [key, value] : item.AsMap().entries()) {
+    if (!key.IsString()) {
+      return base::Error{Format("attribute的字段名%s不能转换为预期的%s类型", config::GoValueText(key), kGoString)};
+    }
+    const std::string& k = key.AsString();
+    if (k == "ref") {
+      if (!value.IsString()) {
+        return base::Error{Format("attribute的ref字段不能转换为预期的%s类型", kGoString)};
+      }
+      reference = &value;
+    } else if (k == "name") {
+      if (value.IsNull()) continue;
+      if (!value.IsString()) {
+        return base::Error{Format("attribute的name字段不能转换为预期的%s类型", kGoString)};
+      }
+      known.name = value.AsString();
+      nameKnown = true;
+    } else if (k == "description") {
+      if (!value.IsNull()) known.description = value;
+    } else if (k == "required") {
+      if (!value.IsNull()) known.required = value;
+    } else if (k == "type") {
+      if (!value.IsMap()) {
+        return base::Error{Format("attribute的type字段不能转换为预期的%s类型", kGoItemMap)};
+      }
+      known.type = value;
+    } else {
+      return base::Error{Format("不支持的original attribute metadata:%s", k)};
+    }
+  }
+  if (reference != nullptr) {
+    if (auto st = SearchReference(reference->AsString(), known, nameKnown); !st.ok()) return st.error();
+  }
+  if (!nameKnown) return base::Error{"某个attribute缺少一个必要的name属性"};
+  return known;
+}
+
+base::Result<engine::DataType*> extractDataTypeFromPrimitiveMetadata(const yaml::Value& v) {
+  if (!v.IsString()) {
+    return base::Error{Format("type的primitive字段不能转换为预期的%s类型", kGoString)};
+  }
+  if (expr::Primitive* p = PrimitiveNamed(v.AsString())) return static_cast<engine::DataType*>(p);
+  return base::Error{Format("无效的primitive定义:%s", v.AsString())};
+}
+
+base::Result<engine::DataType*> extractDataTypeFromArrayMetadata(const yaml::Value& v) {
+  if (!v.IsString()) {
+    return base::Error{Format("type的array字段不能转换为预期的%s类型", kGoString)};
+  }
+  engine::DataType* elem = PrimitiveNamed(v.AsString());
+  if (elem == nullptr) elem = expr::Root().Schema(v.AsString());
+  if (elem == nullptr) return base::Error{Format("无效的array定义%s", v.AsString())};
+  return static_cast<engine::DataType*>(expr::New<expr::Array>(expr::New<expr::AttributeExpr>(elem)));
+}
+
+base::Result<engine::DataType*> extractDataTypeFromSchemaMetadata(const yaml::Value& v) {
+  if (!v.IsString()) {
+    return base::Error{Format("type的schema字段不能转换为预期的%s类型", kGoString)};
+  }
+  if (expr::CustomType* schema = expr::Root().Schema(v.AsString())) {
+    return static_cast<engine::DataType*>(schema);
+  }
+  return base::Error{Format("未定义的schema描述: %s", v.AsString())};
+}
+
+base::Result<engine::DataType*> extractDataTypeFromAttributeMetadata(const AttributeMetadata& record) {
+  if (!record.type) return static_cast<engine::DataType*>(&expr::String);
+  const yaml::Map& typeMap = record.type->AsMap();
+  engine::DataType* found = nullptr;
+  if (const yaml::Value* v = typeMap.Find(std::string_view("primitive"))) {
+    auto t = extractDataTypeFromPrimitiveMetadata(*v);
+    if (!t.ok()) return t;
+    found = *t;
+  }
+  if (const yaml::Value* v = typeMap.Find(std::string_view("array"))) {
+    if (found != nullptr) return base::Error{"attribute重复定义type参数"};
+    auto t = extractDataTypeFromArrayMetadata(*v);
+    if (!t.ok()) return t;
+    found = *t;
+  }
+  if (const yaml::Value* v = typeMap.Find(std::string_view("schema"))) {
+    if (found != nullptr) return base::Error{"attribute重复定义type参数"};
+    auto t = extractDataTypeFromSchemaMetadata(*v);
+    if (!t.ok()) return t;
+    found = *t;
+  }
+  if (found == nullptr) {
+    return base::Error{Format("attribute(%s)的type字段必须定义primitive、array或schema其中之一", record.name)};
+  }
+  return found;
+}
+
+base::Status loadRequired(expr::AttributeExpr* att, const AttributeMetadata& record) {
+  if (!record.required) return base::Ok();
+  if (!record.hasName) return base::Error{"解析Required出错，attribute必须有一个name属性"};
+  if (!record.required->IsBool()) {
+    return base::Error{Format("attribute(%s)的required字段不能转换为预期的%s类型", record.name, kGoBool)};
+  }
+  if (!record.required->AsBool()) return base::Ok();
+  if (att->Validation == nullptr) att->Validation = expr::New<expr::ValidationExpr>();
+  att->Validation->AddRequired(record.name);
+  return base::Ok();
+}
+
+base::Status loadValidation(expr::AttributeExpr* att, const AttributeMetadata& record) {
+  if (dynamic_cast<expr::Primitive*>(att->Type) == nullptr && dynamic_cast<expr::Array*>(att->Type) == nullptr) {
+    return base::Ok();
+  }
+  return loadRequired(att, record);
+}
+
+base::Status ReadAttributeItem(const yaml::Value& item, expr::Object* target) {
+  auto record = calculateFinallyAttributeMetadata(item);
+  if (!record.ok()) return record.error();
+  std::string description;
+  if (record->description) {
+    if (!record->description->IsString()) {
+      return base::Error{
+          Format("attribute(%s)的description字段不能转换为预期的%s类型", record->name, kGoString)};
+    }
+    description = record->description->AsString();
+  }
+  auto type = extractDataTypeFromAttributeMetadata(*record);
+  if (!type.ok()) return type.error();
+  auto* att = expr::New<expr::AttributeExpr>(*type, description);
+  if (auto st = loadValidation(att, *record); !st.ok()) return st;
+  target->Set(record->name, att);
+  return base::Ok();
+}
+
+}  // namespace quorvel::dsl::parser

@@ -1,0 +1,80 @@
+#include "dsl/parser/package_format.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/config/settings.h"
+#include "platform/config/text.h"
+#include "platform/gopath/gopath.h"
+#include "platform/gostr/gostr.h"
+
+namespace quorvel::dsl::parser {
+
+namespace config = platform::config;
+
+std::string PackageFolder() {
+  const auto& s = config::Settings();
+  return s.GetString(kZintsPathKey) + s.GetString(kZintNameKey);
+}
+
+std::string EntryName(std::string_view fileName) {
+  return std::string(fileName.substr(0, fileName.find('.')));
+}
+
+std::string ConfigName(std::string_view entryName) {
+  return entryName.empty() ? "config" : std::string(entryName);
+}
+
+base::Result<std::vector<Entry>> ListEntries(const std::string& folder) {
+  DIR* d = ::opendir(folder.c_str());
+  if (d == nullptr) return base::Error{"open " + folder + ": " + config::ErrnoText(errno)};
+  std::vector<Entry> out;
+  errno = 0;
+  while (dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat st;
+    std::string path = folder + "/" + name;
+    bool isFolder = ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    out.push_back(Entry{name, isFolder});
+  }
+  int err = errno;
+  ::closedir(d);
+  if (err != 0) return base::Error{"readdirent " + folder + ": " + config::ErrnoText(err)};
+  std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+  return out;
+}
+
+namespace {
+
+base::Result<std::vector<Entry>> Filtered(const std::string& folder, bool folders) {
+  auto all = ListEntries(folder);
+  if (!all.ok()) return all;
+  std::vector<Entry> out;
+  for (auto& e : *all)
+    if (e.isFolder == folders) out.push_back(std::move(e));
+  return out;
+}
+
+}  // namespace
+
+base::Result<std::vector<Entry>> ListFiles(const std::string& folder) { return Filtered(folder, false); }
+base::Result<std::vector<Entry>> ListFolders(const std::string& folder) { return Filtered(folder, true); }
+
+base::Result<config::Reader> ReadDesignFile(const std::string& folder, std::string_view name) {
+  std::string configName = ConfigName(name);
+  if (configName.find('/') != std::string::npos || configName == "..") {
+    // Names come from design files; they may not lead out of the folder.
+    auto abs = platform::gopath::Abs(folder);
+    if (!abs.ok()) return abs.error();
+    return base::Error{platform::gostr::Format("Config File %q Not Found in %q", configName, "[" + *abs + "]")};
+  }
+  config::Reader r(folder, configName);
+  if (auto s = r.Read(); !s.ok()) return s.error();
+  return r;
+}
+
+}  // namespace quorvel::dsl::parser

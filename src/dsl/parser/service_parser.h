@@ -1,0 +1,14 @@
+// Reads every service folder of the design package (its service file and its
+// method files) into the root's services.
+#pragma once
+
+#include "dsl/engine/engine.h"
+
+namespace quorvel::dsl::parser {
+
+class ServiceParser : public engine::Parser, public engine::BaseParser {
+ public:
+  engine::base::Status Parse() override;
+};
+
+}  // namespace quorvel::dsl::parser

@@ -1,0 +1,157 @@
+#include "platform/config/reader.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "platform/config/formats.h"
+#include "platform/config/text.h"
+#include "platform/gopath/gopath.h"
+#include "platform/gostr/gostr.h"
+#include "platform/yaml/parse.h"
+
+namespace quorvel::platform::config {
+
+using yaml::Map;
+using yaml::Value;
+
+const std::vector<std::string>& Extensions() {
+  static const std::vector<std::string> kExtensions = {"json", "toml", "yaml", "yml", "properties", "props", "prop",
+                                                      "hcl"};
+  return kExtensions;
+}
+
+namespace {
+
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+// A map key as text, the way %v prints it.
+std::string KeyText(const Value& k) {
+  if (k.IsString()) return k.AsString();
+  return GoValueText(k);
+}
+
+// Lower-cases the keys of maps outside lists, at every depth; lists and
+// everything in them are kept as written.
+void MergeInto(Map& into, Map& from) {
+  for (auto& [k, e] : from.entries()) {
+    Value* old = into.Find(k);
+    if (old != nullptr && old->IsMap() && e.IsMap()) MergeInto(old->AsMap(), e.AsMap());
+    else into.Set(k, std::move(e));
+  }
+}
+
+// Two maps whose keys fold alike (Metadata and metadata) merge.
+void FoldKeys(Value& v) {
+  if (!v.IsMap()) return;
+  Map folded;
+  for (auto& [k, e] : v.AsMap().entries()) {
+    FoldKeys(e);
+    Value key(Lower(KeyText(k)));
+    Value* old = folded.Find(key);
+    if (old != nullptr && old->IsMap() && e.IsMap()) {
+      MergeInto(old->AsMap(), e.AsMap());
+    } else {
+      folded.Set(std::move(key), std::move(e));
+    }
+  }
+  v = Value(std::move(folded));
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+base::Result<Value> ParseConfig(std::string_view extension, std::string_view text) {
+  base::Result<Value> r = base::Error{"Unsupported Config Type \"" + std::string(extension) + "\""};
+  if (extension == "json") r = ParseJSON(text);
+  else if (extension == "toml") r = ParseTOML(text);
+  else if (extension == "yaml" || extension == "yml") r = yaml::ParseTextKeyedMap(text);
+  else if (extension == "properties" || extension == "props" || extension == "prop") r = ParseProperties(text);
+  else if (extension == "hcl") r = ParseHCL(text);
+  if (!r.ok()) return r;
+  FoldKeys(*r);
+  return r;
+}
+
+Reader::Reader(std::string folder, std::string name)
+    : folder_(std::move(folder)), name_(name.empty() ? "config" : std::move(name)), all_(Map()) {}
+
+base::Status Reader::Read() {
+  auto abs = gopath::Abs(folder_);
+  if (!abs.ok()) return abs.error();
+  std::string found, ext;
+  for (const std::string& e : Extensions()) {
+    std::string candidate = gopath::Join(*abs, name_ + "." + e);
+    if (IsRegularFile(candidate)) {
+      found = candidate;
+      ext = e;
+      break;
+    }
+  }
+  if (found.empty()) {
+    // The folder list prints as Go prints a []string with %s, then quoted.
+    return base::Error{gostr::Format("Config File %q Not Found in %q", name_, "[" + *abs + "]")};
+  }
+  std::ifstream in(found, std::ios::binary);
+  if (!in) return base::Error{"open " + found + ": " + ErrnoText(errno)};
+  std::stringstream buf;
+  buf << in.rdbuf();
+  auto parsed = ParseConfig(ext, buf.str());
+  if (!parsed.ok()) return base::Error{"While parsing config: " + parsed.error().message};
+  all_ = std::move(*parsed);
+  path_ = found;
+  return base::Ok();
+}
+
+namespace {
+
+std::vector<std::string> Split(std::string_view s) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (;;) {
+    size_t dot = s.find('.', start);
+    out.emplace_back(s.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
+    if (dot == std::string_view::npos) return out;
+    start = dot + 1;
+  }
+}
+
+// Walks nested maps; at each level the longest run of path segments that
+// names a key wins, so keys holding dots are found too.
+const Value* Search(const Value& v, const std::vector<std::string>& path, size_t from) {
+  if (!v.IsMap()) return nullptr;
+  for (size_t i = path.size(); i > from; --i) {
+    std::string key;
+    for (size_t k = from; k < i; ++k) key += (k > from ? "." : "") + path[k];
+    const Value* next = v.AsMap().Find(std::string_view(key));
+    if (next == nullptr) continue;
+    if (i == path.size()) return next;
+    if (const Value* found = Search(*next, path, i)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const Value* Reader::Get(std::string_view keyPath) const {
+  return Search(all_, Split(Lower(std::string(keyPath))), 0);
+}
+
+std::string Reader::GetString(std::string_view keyPath) const { return ToText(Get(keyPath)); }
+
+base::Status Reader::UnmarshalKey(std::string_view keyPath, const std::vector<Field>& fields) const {
+  return Decode(Get(keyPath), fields);
+}
+
+}  // namespace quorvel::platform::config

@@ -1,0 +1,58 @@
+// The configuration reader: one named file in one folder, its format taken
+// from the extension found, its keys case-insensitive outside lists.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/result.h"
+#include "platform/config/decode.h"
+#include "platform/yaml/value.h"
+
+namespace quorvel::platform::config {
+
+// The extensions tried, in this order; the first existing file is read.
+const std::vector<std::string>& Extensions();
+
+class Reader {
+ public:
+  // name: the file name without extension ("config" when empty).
+  Reader(std::string folder, std::string name);
+
+  // Finds and reads the file. Not found: "Config File %q Not Found in %q"
+  // with the name and the folder list ("[/abs/folder]"); a file that does
+  // not parse: "While parsing config: %s" with the format reader's text.
+  base::Status Read();
+
+  // The file read ("" before a successful Read).
+  const std::string& path() const { return path_; }
+
+  // The value at a dotted key path (case-insensitive), or nullptr. Path
+  // segments may themselves be keys with dots in them.
+  const yaml::Value* Get(std::string_view keyPath) const;
+  bool IsSet(std::string_view keyPath) const { return Get(keyPath) != nullptr; }
+
+  // The value as lenient text (see ToText).
+  std::string GetString(std::string_view keyPath) const;
+
+  // Decodes the subtree at keyPath into a record.
+  base::Status UnmarshalKey(std::string_view keyPath, const std::vector<Field>& fields) const;
+
+  // Everything read: a map with lower-cased text keys outside lists.
+  const yaml::Value& All() const { return all_; }
+
+ private:
+  std::string folder_;
+  std::string name_;
+  std::string path_;
+  yaml::Value all_;
+};
+
+// Parses a file's text in a format named by its extension (json, toml,
+// yaml, yml, properties, props, prop, hcl) and folds key case: keys of maps
+// outside lists become lower-cased texts; maps inside lists stay as written.
+// Errors are the format reader's own texts.
+base::Result<yaml::Value> ParseConfig(std::string_view extension, std::string_view text);
+
+}  // namespace quorvel::platform::config

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "codegen/file.h"
+#include "dsl/engine/engine.h"
+
+namespace fs = std::filesystem;
+namespace codegen = quorvel::codegen;
+namespace tmpl = quorvel::platform::tmpl;
+using quorvel::platform::base::Error;
+using quorvel::platform::base::InternalError;
+using quorvel::platform::base::Result;
+
+namespace {
+
+// A generator that returns fixed files, or fails.
+class FakeGenerator : public codegen::Generator {
+ public:
+  FakeGenerator(std::string name, std::vector<codegen::File> files, std::string failure = "")
+      : name_(std::move(name)), files_(std::move(files)), failure_(std::move(failure)) {}
+  Result<std::vector<codegen::File>> Gen(const std::vector<quorvel::dsl::engine::Root*>&) override {
+    if (!failure_.empty()) return Error{failure_};
+    return files_;
+  }
+  std::string GeneratorName() const override { return name_; }
+
+ private:
+  std::string name_;
+  std::vector<codegen::File> files_;
+  std::string failure_;
+};
+
+codegen::File TextFile(std::string path, std::string text, bool skipExist = false, bool trunc = false) {
+  codegen::File f;
+  f.RelativePath = std::move(path);
+  f.SkipExist = skipExist;
+  f.IsTrunc = trunc;
+  f.SectionTemplates.push_back({"text", "{{.}}", std::nullopt, tmpl::Value(std::move(text))});
+  return f;
+}
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+class GenerateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    quorvel::dsl::engine::Reset();
+    dir_ = fs::temp_directory_path() / ("quorvel-gen-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  Result<std::vector<std::string>> Run(std::vector<codegen::File> files) {
+    EXPECT_TRUE(codegen::RegisterGenerator(std::make_shared<FakeGenerator>("fake", std::move(files))).ok());
+    ::testing::internal::CaptureStdout();
+    auto r = codegen::Generate(dir_.string());
+    stdout_ = ::testing::internal::GetCapturedStdout();
+    return r;
+  }
+
+  std::string P(const std::string& rel) const { return (dir_ / rel).string(); }
+
+  fs::path dir_;
+  std::string stdout_;
+};
+
+TEST_F(GenerateTest, NoGeneratorMakesFolderAndListsNothing) {
+  auto r = codegen::Generate(dir_.string());
+  ASSERT_TRUE(r.ok());
+  EXPECT_TRUE(r->empty());
+  EXPECT_TRUE(fs::is_directory(dir_));
+}
+
+TEST_F(GenerateTest, SkipExistAppendAndTruncate) {
+  fs::create_directories(dir_);
+  std::ofstream(dir_ / "skip.txt") << "old";
+  std::ofstream(dir_ / "append.txt") << "old";
+  std::ofstream(dir_ / "trunc.txt") << "old";
+  auto r = Run({TextFile("skip.txt", "new", true), TextFile("fresh.txt", "new", true),
+                TextFile("append.txt", "new"), TextFile("trunc.txt", "new", false, true)});
+  ASSERT_TRUE(r.ok()) << r.error().message;
+  EXPECT_EQ(*r, (std::vector<std::string>{P("append.txt"), P("fresh.txt"), P("trunc.txt")}));
+  EXPECT_EQ(ReadFile(dir_ / "skip.txt"), "old");
+  EXPECT_EQ(ReadFile(dir_ / "fresh.txt"), "new");
+  EXPECT_EQ(ReadFile(dir_ / "append.txt"), "oldnew");
+  EXPECT_EQ(ReadFile(dir_ / "trunc.txt"), "new");
+}
+
+TEST_F(GenerateTest, SamePathTwiceIsRenderedInOrderAndListedOnce) {
+  auto r = Run({TextFile("a/x.txt", "one"), TextFile("a/x.txt", "two"), TextFile("a/x.txt", "three", true)});
+  ASSERT_TRUE(r.ok()) << r.error().message;
+  EXPECT_EQ(*r, std::vector<std::string>{P("a/x.txt")});
+  EXPECT_EQ(ReadFile(dir_ / "a/x.txt"), "onetwo");
+}
+
+TEST_F(GenerateTest, PathsSortByteWise) {
+  auto r = Run({TextFile("a.txt", ""), TextFile("B.txt", ""), TextFile("x/a.txt", ""), TextFile("x-y.txt", ""),
+                TextFile("用户.txt", "")});
+  ASSERT_TRUE(r.ok()) << r.error().message;
+  EXPECT_EQ(*r, (std::vector<std::string>{P("B.txt"), P("a.txt"), P("x-y.txt"), P("x/a.txt"), P("用户.txt")}));
+}
+
+TEST_F(GenerateTest, NoticeForEveryFileButGoSources) {
+  auto r = Run({TextFile("conf/app.yaml", "a: 1\n"), TextFile("main.go", "package main\n")});
+  ASSERT_TRUE(r.ok()) << r.error().message;
+  EXPECT_EQ(stdout_, "没有可用于此文件:" + P("conf/app.yaml") + "的代码格式化工具\n");
+}
+
+TEST_F(GenerateTest, FailingGenWritesNothingAndEmptiesRegistry) {
+  ASSERT_TRUE(codegen::RegisterGenerator(std::make_shared<FakeGenerator>("ok", std::vector{TextFile("a.txt", "x")}))
+                  .ok());
+  ASSERT_TRUE(codegen::RegisterGenerator(std::make_shared<FakeGenerator>("bad", std::vector<codegen::File>{}, "boom"))
+                  .ok());
+  auto r = codegen::Generate(dir_.string());
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().message, "boom");
+  EXPECT_FALSE(fs::exists(dir_ / "a.txt"));
+  EXPECT_EQ(codegen::RegisteredGeneratorCount(), 0u);
+  EXPECT_TRUE(codegen::RegisterGenerator(std::make_shared<FakeGenerator>("bad", std::vector<codegen::File>{})).ok());
+  (void)codegen::Generate(dir_.string());
+}
+
+TEST_F(GenerateTest, DuplicateGeneratorNameIsRefused) {
+  ASSERT_TRUE(codegen::RegisterGenerator(std::make_shared<FakeGenerator>("Http", std::vector<codegen::File>{})).ok());
+  auto s = codegen::RegisterGenerator(std::make_shared<FakeGenerator>("Http", std::vector<codegen::File>{}));
+  ASSERT_FALSE(s.ok());
+  EXPECT_EQ(s.error().message, "重复的Generator对象 Http");
+  EXPECT_EQ(codegen::RegisteredGeneratorCount(), 1u);
+  (void)codegen::Generate(dir_.string());
+}
+
+TEST_F(GenerateTest, PathLeavingTheOutputFolderIsRefused) {
+  for (const char* rel : {"../escape.txt", "a/../../escape.txt", "", "."}) {
+    SCOPED_TRACE(rel);
+    auto r = Run({TextFile(rel, "x")});
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.error().message.find("leaves the output folder"), std::string::npos) << r.error().message;
+  }
+  EXPECT_FALSE(fs::exists(dir_.parent_path() / "escape.txt"));
+}
+
+TEST_F(GenerateTest, ExecutionErrorKeepsEarlierOutput) {
+  codegen::File f;
+  f.RelativePath = "partial.txt";
+  tmpl::FuncMap funcs{{"fail", [](std::span<const tmpl::Value>) -> Result<tmpl::Value> { return Error{"no"}; }}};
+  f.SectionTemplates.push_back({"first", "kept", std::nullopt, tmpl::Value()});
+  f.SectionTemplates.push_back({"second", "also {{fail}}", funcs, tmpl::Value()});
+  f.SectionTemplates.push_back({"third", "never", std::nullopt, tmpl::Value()});
+  auto r = Run({f, TextFile("later.txt", "x")});
+  ASSERT_FALSE(r.ok());
+  EXPECT_NE(r.error().message.find("second"), std::string::npos) << r.error().message;
+  EXPECT_EQ(ReadFile(dir_ / "partial.txt"), "keptalso ");
+  EXPECT_FALSE(fs::exists(dir_ / "later.txt"));
+}
+
+TEST_F(GenerateTest, UnparsableTemplateIsInternalError) {
+  codegen::File f;
+  f.RelativePath = "bad.txt";
+  f.SectionTemplates.push_back({"bad", "{{if}}", std::nullopt, tmpl::Value()});
+  ASSERT_TRUE(codegen::RegisterGenerator(std::make_shared<FakeGenerator>("fake", std::vector{f})).ok());
+  EXPECT_THROW((void)codegen::Generate(dir_.string()), InternalError);
+  EXPECT_EQ(codegen::RegisteredGeneratorCount(), 0u);
+}
+
+TEST(SectionTemplate, FuncMapReplacesBaseFunction) {
+  tmpl::FuncMap funcs{{"comment", [](std::span<const tmpl::Value> args) -> Result<tmpl::Value> {
+                         return tmpl::Value(std::string("mine:") + args[0].AsString());
+                       }}};
+  codegen::SectionTemplate s{"s", R"({{comment "x"}})", funcs, tmpl::Value()};
+  std::string out;
+  ASSERT_TRUE(s.Write(out).ok());
+  EXPECT_EQ(out, "mine:x");
+}
+
+TEST(File, SectionByName) {
+  codegen::File f;
+  f.SectionTemplates = {{"source-header", "", std::nullopt, {}}, {"body", "", std::nullopt, {}},
+                        {"body", "2", std::nullopt, {}}};
+  auto bodies = f.Section("body");
+  ASSERT_EQ(bodies.size(), 2u);
+  EXPECT_EQ(bodies[1]->Source, "2");
+  EXPECT_TRUE(f.Section("none").empty());
+}
+
+}  // namespace

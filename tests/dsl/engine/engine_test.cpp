@@ -1,0 +1,142 @@
+#include "dsl/engine/engine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quorvel::dsl::engine {
+namespace {
+
+std::vector<std::string>* gLog = nullptr;
+
+void Log(const std::string& s) {
+  if (gLog) gLog->push_back(s);
+}
+
+class Member : public Expression, public Preparer, public Finalizer {
+ public:
+  explicit Member(std::string n) : name(std::move(n)) {}
+  std::string ExprName() const override { return name; }
+  void Prepare() override { Log("prepare " + name); }
+  void Finalize() override { Log("finalize " + name); }
+  std::string name;
+};
+
+// Offers neither pass.
+class Plain : public Expression {
+ public:
+  std::string ExprName() const override { return "plain"; }
+};
+
+class FakeRoot : public Root {
+ public:
+  explicit FakeRoot(std::string n) : name(std::move(n)), a(name + ".a"), b(name + ".b") {}
+  std::string ExprName() const override { return name; }
+  void ResetRoot() override { Log("reset " + name); }
+  void WalkSets(const SetWalker& walk) override {
+    (void)walk({&a, nullptr, &plain});
+    (void)walk({});
+    (void)walk({&b});
+  }
+  std::string name;
+  Member a, b;
+  Plain plain;
+};
+
+// A root that takes part in both passes itself and reports a failure.
+class ActiveRoot : public FakeRoot, public Preparer, public Finalizer, public PassFailures {
+ public:
+  using FakeRoot::FakeRoot;
+  void Prepare() override { Log("prepare root " + name); }
+  void Finalize() override { Log("finalize root " + name); }
+  base::Status PassStatus() const override { return failure; }
+  base::Status failure;
+};
+
+class FakeParser : public Parser {
+ public:
+  FakeParser(std::string n, bool fail) : name(std::move(n)), fail(fail) {}
+  base::Status Parse() override {
+    Log("parse " + name);
+    if (fail) return base::Error{"parser " + name + " failed"};
+    return base::Ok();
+  }
+  std::string name;
+  bool fail;
+};
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Reset();
+    gLog = &log;
+  }
+  void TearDown() override { gLog = nullptr; }
+  std::vector<std::string> log;
+};
+
+TEST_F(EngineTest, RegisterRootRejectsADuplicateName) {
+  FakeRoot first("core-root"), second("core-root"), other("other");
+  ASSERT_TRUE(RegisterRoot(&first).ok());
+  base::Status st = RegisterRoot(&second);
+  ASSERT_FALSE(st.ok());
+  EXPECT_EQ(st.error().message, "重复的DSL Root对象 core-root");
+  ASSERT_EQ(Context().Roots().size(), 1u);
+  EXPECT_EQ(Context().Roots()[0], &first);
+  EXPECT_TRUE(RegisterRoot(&other).ok());
+  EXPECT_EQ(Context().Roots().size(), 2u);
+}
+
+TEST_F(EngineTest, ResetEmptiesTheContext) {
+  FakeRoot r("r");
+  FakeParser p("p", false);
+  ASSERT_TRUE(RegisterRoot(&r).ok());
+  RegisterParser(&p);
+  Reset();
+  EXPECT_TRUE(Context().Roots().empty());
+  EXPECT_TRUE(Context().Parsers().empty());
+}
+
+TEST_F(EngineTest, RunDSLResetsParsesThenPreparesAllBeforeFinalizing) {
+  FakeRoot r1("r1");
+  ActiveRoot r2("r2");
+  ASSERT_TRUE(RegisterRoot(&r1).ok());
+  ASSERT_TRUE(RegisterRoot(&r2).ok());
+  RegisterParser(std::make_unique<FakeParser>("p1", false));
+  RegisterParser(std::make_unique<FakeParser>("p2", false));
+  ASSERT_TRUE(RunDSL().ok());
+  std::vector<std::string> want = {
+      "reset r1",          "reset r2",       "parse p1",          "parse p2",
+      "prepare r1.a",      "prepare r1.b",   "prepare root r2",   "prepare r2.a",
+      "prepare r2.b",      "finalize r1.a",  "finalize r1.b",     "finalize root r2",
+      "finalize r2.a",     "finalize r2.b",
+  };
+  EXPECT_EQ(log, want);
+}
+
+TEST_F(EngineTest, RunDSLStopsAtTheFirstFailingParser) {
+  FakeRoot r("r");
+  ASSERT_TRUE(RegisterRoot(&r).ok());
+  FakeParser p1("p1", false), p2("p2", true), p3("p3", false), p4("p4", true);
+  for (Parser* p : std::vector<Parser*>{&p1, &p2, &p3, &p4}) RegisterParser(p);
+  base::Status st = RunDSL();
+  ASSERT_FALSE(st.ok());
+  EXPECT_EQ(st.error().message, "parser p2 failed");
+  EXPECT_EQ(log, (std::vector<std::string>{"reset r", "parse p1", "parse p2"}));
+}
+
+TEST_F(EngineTest, RunDSLReturnsAFailureOfThePassesAfterBothPasses) {
+  ActiveRoot r("r");
+  r.failure = base::Error{"pass failed"};
+  ASSERT_TRUE(RegisterRoot(&r).ok());
+  base::Status st = RunDSL();
+  ASSERT_FALSE(st.ok());
+  EXPECT_EQ(st.error().message, "pass failed");
+  EXPECT_EQ(log.back(), "finalize r.b");
+}
+
+TEST_F(EngineTest, RunDSLWithNothingRegisteredSucceeds) { EXPECT_TRUE(RunDSL().ok()); }
+
+}  // namespace
+}  // namespace quorvel::dsl::engine

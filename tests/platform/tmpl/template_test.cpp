@@ -1,0 +1,130 @@
+// Behaviour of the engine's C++ interface that the Go comparison cannot show:
+// what is deliberately not supported, the value type, and records.
+#include <gtest/gtest.h>
+
+#include "platform/tmpl/template.h"
+
+namespace quorvel::platform::tmpl {
+namespace {
+
+std::string Render(std::string_view text, const Value& data, FuncMap funcs = {}) {
+  auto t = Template::Parse("t", text, std::move(funcs));
+  if (!t.ok()) return "parse: " + t.error().message;
+  std::string out;
+  base::Status st = t->Execute(data, out);
+  if (!st.ok()) return out + "|exec: " + st.error().message;
+  return out;
+}
+
+// Go accepts these; this engine refuses them at parse time rather than
+// rendering something else.
+TEST(Template, UnsupportedConstructsFailToParse) {
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"{{with .a}}x{{end}}", "parse: template: t:1: {{with}} is not supported"},
+      {"{{define \"x\"}}{{end}}", "parse: template: t:1: {{define}} is not supported"},
+      {"{{template \"x\"}}", "parse: template: t:1: {{template}} is not supported"},
+      {"{{eq 1 1}}", "parse: template: t:1: function \"eq\" not defined"},
+      {"{{printf \"%d\" 1}}", "parse: template: t:1: function \"printf\" not defined"},
+      {"{{range .l}}{{break}}{{end}}", "parse: template: t:1: function \"break\" not defined"},
+      {"{{1+2i}}", "parse: template: t:1: complex numbers are not supported: \"1+2i\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Render(c.text, Map{{"a", 1}}), c.error);
+  }
+}
+
+TEST(Template, FunctionMapOverridesBuiltinsAndFailsWithGoForm) {
+  FuncMap funcs;
+  funcs["len"] = [](std::span<const Value> a) -> base::Result<Value> { return Value("mine"); };
+  funcs["check"] = [](std::span<const Value> a) -> base::Result<Value> {
+    if (a.size() != 1) return base::Error{"want 1 argument"};
+    return Value(ToString(a[0]) + "!");
+  };
+  EXPECT_EQ(Render("{{len .l}} {{.l | check}}", Map{{"l", List{1, 2}}}, funcs), "mine [1 2]!");
+  EXPECT_EQ(Render("a\n {{check}}", Value(), funcs),
+            "a\n |exec: template: t:2:3: executing \"t\" at <check>: error calling check: want 1 argument");
+}
+
+TEST(Template, RecordsResolveMethodsBeforeFields) {
+  SimpleRecord r("gen.Import");
+  r.Set("Name", "json").Set("Path", "encoding/json").Set("Name", "j");
+  r.SetMethod("Code", [](std::span<const Value>) -> base::Result<Value> { return Value("code"); });
+  r.SetMethod("Path", [](std::span<const Value>) -> base::Result<Value> { return Value("method"); });
+  Value v = MakeRecord(std::move(r));
+  EXPECT_EQ(Render("{{.}} {{.Name}} {{.Code}} {{.Path}}", v), "{j encoding/json} j code method");
+  EXPECT_EQ(Render("{{.Nope}}", v),
+            "|exec: template: t:1:2: executing \"t\" at <.Nope>: can't evaluate field Nope in type gen.Import");
+}
+
+TEST(Template, ValueKindsAndTruth) {
+  struct Case {
+    Value v;
+    Value::Kind kind;
+    bool truthy;
+    const char* printed;
+  };
+  const Case cases[] = {
+      {Value(), Value::Kind::Nil, false, "<nil>"},
+      {Value(true), Value::Kind::Bool, true, "true"},
+      {Value(0), Value::Kind::Int, false, "0"},
+      {Value(int64_t{-7}), Value::Kind::Int, true, "-7"},
+      {Value(size_t{3}), Value::Kind::Int, true, "3"},
+      {Value(-5LL), Value::Kind::Int, true, "-5"},
+      {Value(2.5), Value::Kind::Float, true, "2.5"},
+      {Value(1e21), Value::Kind::Float, true, "1e+21"},
+      {Value(""), Value::Kind::String, false, ""},
+      {Value(std::string_view("sv")), Value::Kind::String, true, "sv"},
+      {Value(List{}), Value::Kind::List, false, "[]"},
+      {Value(List{"a", Value(), List{1}}), Value::Kind::List, true, "[a <nil> [1]]"},
+      {Value(Map{{"b", 1}, {"a", "x"}}), Value::Kind::Map, true, "map[a:x b:1]"},
+      {Value(std::shared_ptr<const Record>()), Value::Kind::Nil, false, "<nil>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.printed);
+    EXPECT_EQ(c.v.kind(), c.kind);
+    EXPECT_EQ(c.v.Truthy(), c.truthy);
+    EXPECT_EQ(ToString(c.v), c.printed);
+  }
+  EXPECT_THROW(Value(1).AsString(), base::InternalError);
+  EXPECT_THROW(Value("x").AsInt(), base::InternalError);
+}
+
+// Output made before a failure stays in the sink, after what it held already.
+TEST(Template, ExecuteAppendsAndKeepsPartialOutput) {
+  auto t = Template::Parse("t", "{{range .}}{{.}}{{.x}}{{end}}", {});
+  ASSERT_TRUE(t.ok());
+  std::string out = "old:";
+  base::Status st = t->Execute(Value(List{Map{{"x", 1}}, 5}), out);
+  ASSERT_FALSE(st.ok());
+  EXPECT_EQ(out, "old:map[x:1]15");
+  EXPECT_EQ(st.error().message,
+            "template: t:1:18: executing \"t\" at <.x>: can't evaluate field x in type interface {}");
+  EXPECT_EQ(t->Name(), "t");
+}
+
+}  // namespace
+}  // namespace quorvel::platform::tmpl
+
+namespace quorvel::platform::tmpl {
+namespace {
+
+// Called outside a template, a fixed-arity function still refuses a wrong
+// argument count instead of reading past its arguments.
+TEST(Template, FixedArityGuardsDirectCalls) {
+  Func f = FixedArity(1, [](std::span<const Value> a) -> base::Result<Value> { return a[0]; });
+  Value one[] = {Value(1)};
+  auto ok = f(one);
+  ASSERT_TRUE(ok.ok());
+  EXPECT_EQ(ok->AsInt(), 1);
+  auto bad = f({});
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error().message, "wrong number of args: want 1 got 0");
+}
+
+}  // namespace
+}  // namespace quorvel::platform::tmpl

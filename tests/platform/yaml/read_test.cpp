@@ -1,0 +1,114 @@
+// Documents read into the same values as the reference reader reads them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/yaml/parse.h"
+#include "platform/yaml/oracle.h"
+
+namespace quorvel::platform::yaml {
+namespace {
+
+std::string Ours(const std::string& doc, bool textKeyed) {
+  auto r = textKeyed ? ParseTextKeyedMap(doc) : Parse(doc);
+  return r.ok() ? Dump(*r) : "error: " + r.error().message;
+}
+
+const std::vector<std::string>& Corpus() {
+  static const std::vector<std::string> docs = {
+      // Scalars that look like something else.
+      "a: yes\nb: No\nc: on\nd: OFF\ne: y\nf: N\ng: True\nh: fAlse\n",
+      "a: 0x1F\nb: 0o17\nc: 017\nd: 0b101\ne: -0b11\nf: 1_000\ng: 0x_1F\nh: 08\ni: 1__2\nj: _1\n",
+      "a: 1:30\nb: 190:20:30.15\nc: 2.0\nd: 1e3\ne: 1.5e-7\nf: .5\ng: +12\nh: -.inf\ni: .NaN\nj: +.INF\nk: 1.\n",
+      "a: ''\nb: \"\"\nc: null\nd: ~\ne:\nf: Null\ng: NULL\nh: nULL\n",
+      "a: 9223372036854775807\nb: 9223372036854775808\nc: 18446744073709551616\nd: -9223372036854775809\ne: 1e400\n",
+      "a: 2001-12-14\nb: 2001-12-14t21:59:43.10-05:00\nc: 2001-12-14 21:59:43.10\nd: 2001-13-14\n",
+      "a: \"yes\"\nb: 'on'\nc: !!str 12\nd: !!float 3\ne: !!int \"7\"\nf: !!bool no\ng: !custom x\nh: ! 12\n",
+      "a: !!int x\n",
+      "a: !!binary aGVsbG8=\n",
+      "1: int key\n1.5: float key\ntrue: bool key\n~: null key\n0x10: hex key\n",
+      "a: 0x\nb: -0\nc: +0.0\nd: -0x1F\ne: 0b\nf: 0.\ng: -.5\nh: 1e\ni: 1e+\nj: .e5\nk: inf\nl: nan\n"
+      "m: +inf\nn: Infinity\no: 1_000_000\np: 0_7\nq: 1.5_0\nr: 0x8000000000000000\ns: -0b1111\nt: 00\n",
+      "a: 2001-02-29\nb: 2000-02-29\nc: 2001-1-2\nd: 2001-01-02T03:04:05Z\ne: 2001-01-02 3:4:5\n",
+      "\xef\xbb\xbf" "a: bom\r\nb: crlf\r\n",
+      "{a: 1, 'b': \"two\", ? c : d, [x]: y}\n",
+      "&k key: &v value\n*k : again\n",
+      "a: |2\n    indented\n  less\n",
+      "--- !!map\na: !!seq [1]\n...\n",
+      "a: !!null ''\nb: !!bool 'yes'\nc: !!float '1_0'\nd: !!timestamp 2001-01-01\n",
+      "~: a\nnull: b\n'': c\n",
+      "x: &x {a: 1}\n<<: *x\n<<: {b: 2}\n",
+      "<<: [1]\n",
+      "x: &x [1]\n<<: *x\n",
+      // Collections, anchors, merges.
+      "- &a [1, 2]\n- *a\n- {<<: {x: 1, y: 2}, y: 3}\n",
+      "base: &b {name: base, size: 1}\nother:\n  <<: *b\n  size: 2\nboth:\n  <<: [*b, {name: second, extra: true}]\n",
+      "a: &x 1\nb: *y\n",
+      "a: &x [*x]\n",
+      "<<: 1\n",
+      "? [1, 2]\n: list key\n",
+      "list:\n- name: a\n  items:\n  - 1\n  - two\n- name: b\n  items: []\nempty: {}\n",
+      // Text forms.
+      "folded: >\n  one\n  two\n\n  three\nliteral: |\n  one\n  two\nkeep: |+\n  x\n\nstrip: |-\n  y\n",
+      "name: 用户\ndescription: 中文说明, 带标点。\n\"键\": 值\n",
+      "a: \"tab\\there\\u00e9\"\nb: 'it''s'\nc: plain # comment\nd: multi\n  line plain\n",
+      // Errors.
+      "a: b: c",
+      "a:\n\t- b",
+      "x: [1,",
+      "a: 1\n a: 2\n",
+      "- a\nb: c\n",
+      "a: 'unterminated\n",
+      "key: \"bad escape \\q\"\n",
+      "%YAML 2.0\n---\na: 1\n",
+      // Several documents: only the first counts.
+      "a: 1\n---\nb: 2\n",
+      "",
+      "# only a comment\n",
+      "just text",
+      "- top\n- list\n",
+  };
+  return docs;
+}
+
+TEST(YamlRead, MatchesReference) {
+  const auto& docs = Corpus();
+  auto want = testing::RunOracle("read", docs);
+  ASSERT_EQ(want.size(), docs.size()) << "oracle failed";
+  for (size_t i = 0; i < docs.size(); ++i) {
+    SCOPED_TRACE(docs[i]);
+    EXPECT_EQ(Ours(docs[i], false), want[i]);
+  }
+}
+
+TEST(YamlRead, TextKeyedMatchesReference) {
+  const auto& docs = Corpus();
+  auto want = testing::RunOracle("readmap", docs);
+  ASSERT_EQ(want.size(), docs.size()) << "oracle failed";
+  for (size_t i = 0; i < docs.size(); ++i) {
+    SCOPED_TRACE(docs[i]);
+    EXPECT_EQ(Ours(docs[i], true), want[i]);
+  }
+}
+
+TEST(YamlRead, AliasExpansionIsBounded) {
+  // Each level doubles the previous one: 2^30 leaves if fully expanded.
+  std::string doc = "a0: &a0 [x, x]\n";
+  for (int i = 1; i <= 30; ++i)
+    doc += "a" + std::to_string(i) + ": &a" + std::to_string(i) + " [*a" + std::to_string(i - 1) + ", *a" +
+           std::to_string(i - 1) + "]\n";
+  auto r = Parse(doc);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().message, "yaml: document contains excessive aliasing");
+}
+
+TEST(YamlRead, DeepNestingIsRefused) {
+  std::string doc(100000, '[');
+  auto r = Parse(doc);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().message, "yaml: exceeded max depth of 1000");
+}
+
+}  // namespace
+}  // namespace quorvel::platform::yaml
