@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +17,6 @@
 #include "platform/gosrc/imports.h"
 #include "platform/gosrc/printer.h"
 #include "platform/gosrc/tidy.h"
-#include "platform/goprint/oracle.h"
 
 namespace quorvel::platform::gosrc {
 namespace {
@@ -62,26 +63,47 @@ std::string FirstDiff(const std::string& want, const std::string& got) {
   }
 }
 
+// The reference output of every file: the files are copied into one folder
+// that the tool then rewrites in place, in a single run.
+std::vector<std::string> Reference(const std::vector<fs::path>& files, const std::string& tool,
+                                   const std::string& tag) {
+  fs::path dir = fs::path(QUORVEL_BINARY_DIR) / "goprint_corpus" / tag;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::vector<fs::path> copies;
+  for (size_t i = 0; i < files.size(); i++) {
+    char name[32];
+    std::snprintf(name, sizeof name, "f%05zu.go", i);
+    copies.push_back(dir / name);
+    fs::copy_file(files[i], copies.back());
+  }
+  std::string cmd = tool + " -w " + dir.string() + " 2>/dev/null";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  std::vector<std::string> out;
+  for (auto& c : copies) out.push_back(ReadFile(c));
+  fs::remove_all(dir);
+  return out;
+}
+
 template <typename Fn>
 void Compare(const char* what, const char* floorFile, const char* tool, Fn ours) {
   if (!fs::exists(kGoRoot)) GTEST_SKIP() << "no Go source tree";
   auto files = CorpusFiles();
+  auto want = Reference(files, tool, floorFile);
   std::atomic<size_t> next{0};
   std::atomic<int> same{0};
   std::mutex mu;
-  std::vector<std::string> diffs;
+  std::vector<std::pair<size_t, std::string>> diffs;
   auto work = [&] {
     for (;;) {
       size_t i = next.fetch_add(1);
       if (i >= files.size()) return;
-      std::string src = ReadFile(files[i]);
-      std::string want = oracle::RunTool(tool, src);
-      if (want.empty()) continue;
-      if (ours(files[i].string(), src) == want) {
+      std::string got = ours(files[i].string(), ReadFile(files[i]));
+      if (got == want[i]) {
         same++;
       } else {
         std::lock_guard<std::mutex> lock(mu);
-        if (diffs.size() < 5) diffs.push_back(files[i].string() + ": " + FirstDiff(want, ours(files[i].string(), src)));
+        diffs.emplace_back(i, files[i].string() + ": " + FirstDiff(want[i], got));
       }
     }
   };
@@ -89,9 +111,10 @@ void Compare(const char* what, const char* floorFile, const char* tool, Fn ours)
   std::vector<std::thread> threads;
   for (unsigned k = 0; k < n; k++) threads.emplace_back(work);
   for (auto& t : threads) t.join();
+  std::sort(diffs.begin(), diffs.end());
   int floor = Floor(floorFile);
   std::printf("%s: %d of %zu files identical (floor %d)\n", what, same.load(), files.size(), floor);
-  for (auto& d : diffs) std::printf("%s\n", d.c_str());
+  for (size_t k = 0; k < diffs.size() && k < 8; k++) std::printf("%s\n", diffs[k].second.c_str());
   EXPECT_GE(same.load(), floor);
 }
 
