@@ -273,17 +273,18 @@ class Printer {
     }
     if (last != nullptr) {
       bool needsLinebreak = false;
-      if (last->text[1] == '*' && LineOf(last->slash) == LineOf(next) && tok != Tok::Comma &&
+      if (!noExtraBlank_ && last->text[1] == '*' && LineOf(last->slash) == LineOf(next) && tok != Tok::Comma &&
           (tok != Tok::RParen || prevOpen_ == Tok::LParen) && (tok != Tok::RBrack || prevOpen_ == Tok::LBrack)) {
         bool containsLB = false;
         for (char ch : ws_)
           if (ch == kNewline || ch == kFormfeed) containsLB = true;
-        if (containsLB && level_ == 0)
+        if (containsLB && !noExtraLinebreak_ && level_ == 0)
           needsLinebreak = true;
         else
           WriteByte(' ', 1);
       }
-      if (last->text[1] == '/' || tok == Tok::Eof || tok == Tok::RBrace) needsLinebreak = true;
+      if (last->text[1] == '/' || tok == Tok::Eof || (tok == Tok::RBrace && !noExtraLinebreak_))
+        needsLinebreak = true;
       return CommentSuffix(needsLinebreak);
     }
     return {false, false};
@@ -397,6 +398,11 @@ class Printer {
   }
 
   void RecordLine(int* p) { linePtr_ = p; }
+  void SetPos(Pos p) {
+    if (p == kNoPos) return;
+    posOffset_ = p;
+    posLine_ = LineOf(p);
+  }
   int LinesFrom(int line) const { return outLine_ - line; }
 
   // ---- file and declarations ----
@@ -619,10 +625,8 @@ class Printer {
         int parLineEnd = LineOf(NodeEnd(par));
         bool needsLinebreak = 0 < prevLine && prevLine < parLineBeg;
         if (i > 0) {
-          if (!needsLinebreak) Tk(kNoPos, Tok::Comma);
-          if (needsLinebreak) {
-            Tk(kNoPos, Tok::Comma);
-          }
+          if (!needsLinebreak) SetPos(NodePos(par));
+          Tk(kNoPos, Tok::Comma);
           if (needsLinebreak && Linebreak(parLineBeg, 0, ws, true) > 0) {
             ws = kIgnore;
           } else if (i > 0) {
@@ -1255,8 +1259,15 @@ class Printer {
         level_++;
         Tk(x->lbrace, Tok::LBrace);
         ExprList(x->lbrace, x->elts, 1, true, x->rbrace);
-        // The closing brace is placed where the source had it.
+        // A block comment before the closing brace gets neither a line
+        // break (it might need a comma) nor, in a non-empty literal, a blank.
+        W(kIndent);
+        W(kUnindent);
+        noExtraLinebreak_ = true;
+        noExtraBlank_ = !x->elts.empty();
         T(x->rbrace, "}", Tok::RBrace);
+        noExtraLinebreak_ = false;
+        noExtraBlank_ = false;
         level_--;
         break;
       }
@@ -1444,12 +1455,8 @@ class Printer {
     const Field* f = list[0];
     if (f->tag != nullptr || f->comment != nullptr) return false;
     constexpr int maxSize = 30;
-    int namesSize = 0;
-    for (uint32_t i = 0; i < f->names.size; i++) {
-      if (i > 0) namesSize += 2;
-      namesSize += static_cast<int>(f->names[i]->name.size());
-    }
-    if (f->names.size > 1) return false;
+    // Names count as the one blank before the type.
+    int namesSize = f->names.empty() ? 0 : 1;
     int typeSize = NodeSize(f->type, maxSize);
     return namesSize + typeSize <= maxSize;
   }
@@ -1465,6 +1472,7 @@ class Printer {
     if (prev0 != kNoPos && next0 != kNoPos && line == endLine && prevLine == line && endLast == line) {
       for (uint32_t i = 0; i < list.size; i++) {
         if (i > 0) {
+          SetPos(NodePos(list[i]));
           Tk(kNoPos, Tok::Comma);
           W(kBlank);
         }
@@ -1505,8 +1513,10 @@ class Printer {
       }
       bool needsLinebreak = 0 < prevLine && prevLine < line;
       if (i > 0) {
-        if (!needsLinebreak) Tk(kNoPos, Tok::Comma);
-        else Tk(kNoPos, Tok::Comma);
+        // A comma before an element on the same line takes the element's
+        // position, so comments between them go before the comma.
+        if (!needsLinebreak) SetPos(NodePos(x));
+        Tk(kNoPos, Tok::Comma);
         bool needsBlank = true;
         if (needsLinebreak) {
           int nbreaks = Linebreak(line, 0, ws, useFF || prevBreak + 1 < static_cast<int>(i));
@@ -1613,6 +1623,8 @@ class Printer {
   int level_ = 0;
   int* linePtr_ = nullptr;
   bool sizing_ = false;
+  bool noExtraLinebreak_ = false;
+  bool noExtraBlank_ = false;
 
  public:
   // Sizing support: print n alone, without comments.
