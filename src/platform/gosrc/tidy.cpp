@@ -76,11 +76,81 @@ bool TidyBlock(const SourceFile& sf, const GenDecl* d, std::string& body) {
   return true;
 }
 
+bool ImportsC(const GenDecl* g) {
+  for (const Spec* s : g->specs)
+    if (ImportPath(static_cast<const ImportSpec*>(s)) == "C") return true;
+  return false;
+}
+
+// Start offset of the line holding pos, and of the line after it.
+Pos LineStart(const SourceFile& sf, Pos pos) { return sf.lines()[sf.Line(pos) - 1]; }
+Pos NextLineStart(const SourceFile& sf, Pos pos, size_t size) {
+  int l = sf.Line(pos);
+  return l < sf.LineCount() ? sf.lines()[l] : static_cast<Pos>(size);
+}
+
+bool Blank(std::string_view s) { return s.find_first_not_of(" \t\r\n") == std::string_view::npos; }
+
+// Moves the imports of every later import declaration into the first one
+// (declarations importing "C" stay apart). Declarations with comments, or
+// sharing lines with other code, are left alone.
+bool MergeDecls(const SourceFile& sf, std::string& text) {
+  std::vector<const GenDecl*> decls;
+  for (const Decl* d : sf.file()->decls) {
+    auto* g = As<GenDecl>(d);
+    if (g != nullptr && g->tok == Tok::Import && !ImportsC(g)) decls.push_back(g);
+  }
+  if (decls.size() < 2) return false;
+  std::string_view src = sf.src();
+  const GenDecl* first = decls[0];
+  if (first->specs.empty()) return false;
+  std::string merged;
+  for (size_t i = 1; i < decls.size(); i++) {
+    const GenDecl* g = decls[i];
+    Pos b = NodePos(g), e = NodeEnd(g);
+    if (g->doc != nullptr || !Blank(src.substr(LineStart(sf, b), b - LineStart(sf, b))) ||
+        !Blank(src.substr(e, NextLineStart(sf, e, src.size()) - e)))
+      return false;
+    for (const CommentGroup* c : sf.file()->comments)
+      if (c->list[0]->slash >= b && c->list[0]->slash < e) return false;
+    for (const Spec* sp : g->specs) {
+      merged += "\t";
+      merged += src.substr(NodePos(sp), NodeEnd(sp) - NodePos(sp));
+      merged += "\n";
+    }
+  }
+  // Edit from the back so offsets stay valid.
+  for (size_t i = decls.size() - 1; i >= 1; i--) {
+    Pos b = LineStart(sf, NodePos(decls[i]));
+    Pos e = NextLineStart(sf, NodeEnd(decls[i]), src.size());
+    text.erase(static_cast<size_t>(b), static_cast<size_t>(e - b));
+  }
+  const Spec* lastSpec = first->specs.back();
+  Pos after = NextLineStart(sf, NodeEnd(lastSpec), src.size());
+  if (first->lparen != kNoPos) {
+    if (sf.Line(NodeEnd(lastSpec)) == sf.Line(first->rparen)) return false;
+    text.insert(static_cast<size_t>(after), merged);
+  } else {
+    if (after == static_cast<Pos>(src.size()) && (src.empty() || src.back() != '\n')) merged = "\n" + merged;
+    text.insert(static_cast<size_t>(after), merged + ")\n");
+    Pos spec0 = NodePos(first->specs[0]);
+    text.replace(static_cast<size_t>(first->tokPos), static_cast<size_t>(spec0 - first->tokPos), "import (\n\t");
+  }
+  return true;
+}
+
 }  // namespace
 
 base::Result<std::string> TidyImports(const std::string& path, std::string src) {
   auto sf = ParseFile(path, src);
   if (!sf->ok() || sf->file() == nullptr) return base::Error{sf->ErrorText()};
+  {
+    std::string text(sf->src());
+    if (MergeDecls(*sf, text)) {
+      auto merged = ParseFile(path, text);
+      if (merged->ok() && merged->file() != nullptr) sf = std::move(merged);
+    }
+  }
   // Rewrite blocks from the last to the first so offsets stay valid.
   std::vector<const GenDecl*> blocks;
   for (const Decl* d : sf->file()->decls) {
