@@ -431,9 +431,13 @@ class Printer {
       Declaration(d);
       prev = tok;
     }
-    // Remaining comments, then the final line end.
-    T(posOffsetEnd(), "", Tok::Eof);
-    out_.push_back('\n');
+    // The final line end, with the comments that follow the last declaration.
+    W(kNewline);
+    Pos end = posOffsetEnd();
+    if (CommentBefore(end))
+      IntersperseComments(end, Tok::Eof);
+    else
+      WriteWhitespace(ws_.size());
   }
 
   Pos posOffsetEnd() const { return static_cast<Pos>(sf_.src().size()) + 1; }
