@@ -217,46 +217,66 @@ class Printer {
     }
   }
 
-  // Removes the indentation that all continuation lines of a block comment
-  // share, keeping a closing "*/" line in step with the opening one.
+  static bool IsBlankText(std::string_view s) { return s.find_first_not_of(" \t\r") == std::string_view::npos; }
+
+  // The leading run of blanks, tabs and stars that a and b share.
+  static std::string SharedLead(std::string_view a, std::string_view b) {
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i] && (a[i] <= ' ' || a[i] == '*')) i++;
+    return std::string(a.substr(0, i));
+  }
+
+  // Re-indents the continuation lines of a block comment: the indentation
+  // they share goes, keeping text indented relative to the opening "/*",
+  // a column of stars aligned, and a lone closing "*/" under the opening.
   static void StripCommonPrefix(std::vector<std::string>& lines) {
+    size_t n = lines.size();
     std::string prefix;
-    bool have = false;
-    for (size_t i = 1; i < lines.size(); i++) {
-      const std::string& l = lines[i];
-      if (i + 1 < lines.size() && TrimRight(l).empty()) continue;
-      size_t k = 0;
-      while (k < l.size() && (l[k] == ' ' || l[k] == '\t')) k++;
-      std::string ws = l.substr(0, k);
-      if (!have) {
-        prefix = ws;
-        have = true;
+    bool set = false;
+    for (size_t i = 1; i + 1 < n; i++) {
+      if (IsBlankText(lines[i])) {
+        lines[i].clear();
+        continue;
+      }
+      prefix = set ? SharedLead(prefix, lines[i]) : SharedLead(lines[i], lines[i]);
+      set = true;
+    }
+    if (!set) prefix = SharedLead(lines[n - 1], lines[n - 1]);
+    bool stars = false;
+    if (size_t k = prefix.find('*'); k != std::string::npos) {
+      prefix.resize(k);
+      if (!prefix.empty() && prefix.back() == ' ') prefix.pop_back();
+      stars = true;
+    } else {
+      const std::string& first = lines[0];
+      if (IsBlankText(std::string_view(first).substr(2))) {
+        size_t i = prefix.size();
+        for (int k = 0; k < 3 && i > 0 && prefix[i - 1] == ' '; k++) i--;
+        if (i == prefix.size() && i > 0 && prefix[i - 1] == '\t') i--;
+        prefix.resize(i);
       } else {
-        size_t m = 0;
-        while (m < prefix.size() && m < ws.size() && prefix[m] == ws[m]) m++;
-        prefix.resize(m);
+        size_t k = 2;
+        while (k < first.size() && static_cast<unsigned char>(first[k]) <= ' ') k++;
+        std::string suffix;
+        if (k > 2 && first[2] == '\t') {
+          suffix = first.substr(2, k - 2);
+        } else {
+          suffix = "  " + first.substr(2, k - 2);
+        }
+        if (prefix.size() >= suffix.size() &&
+            prefix.compare(prefix.size() - suffix.size(), suffix.size(), suffix) == 0)
+          prefix.resize(prefix.size() - suffix.size());
       }
     }
-    // A continuation starting with "*" keeps one blank before it.
-    bool stars = true;
-    for (size_t i = 1; i < lines.size(); i++) {
-      std::string_view l = lines[i];
-      size_t k = l.find_first_not_of(" \t");
-      if (k == std::string_view::npos) continue;
-      if (l[k] != '*') stars = false;
+    std::string& last = lines[n - 1];
+    size_t close = last.find("*/");
+    if (close != std::string::npos && IsBlankText(std::string_view(last).substr(0, close))) {
+      last = prefix + (stars ? " */" : "*/");
+    } else {
+      prefix = SharedLead(prefix, last);
     }
-    if (stars && !prefix.empty() && prefix.back() == ' ') prefix.pop_back();
-    if (stars && prefix.empty()) {
-      // nothing to strip
-    }
-    for (size_t i = 1; i < lines.size(); i++) {
-      std::string& l = lines[i];
-      if (l.compare(0, prefix.size(), prefix) == 0) l.erase(0, prefix.size());
-      if (stars) {
-        size_t k = l.find_first_not_of(" \t");
-        if (k != std::string::npos && l[k] == '*' && k == 0) l = " " + l;
-      }
-    }
+    for (size_t i = 1; i < n; i++)
+      if (!lines[i].empty()) lines[i].erase(0, std::min(prefix.size(), lines[i].size()));
   }
 
   // Prints every comment before next; returns (wrote newline, dropped ff).
