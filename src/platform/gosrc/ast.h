@@ -120,6 +120,8 @@ struct Ellipsis : Node {
   Expr* elt = nullptr;
 };
 
+// A literal as written; a raw string keeps any carriage returns in it, which
+// a printer drops.
 struct BasicLit : Node {
   static constexpr Kind kKind = Kind::BasicLit;
   Pos valuePos = kNoPos;

@@ -135,6 +135,7 @@ std::string ImportName(const ImportSpec* spec) {
 
 std::vector<std::vector<ImportSpec*>> ImportGroups(const SourceFile& sf) {
   std::vector<std::vector<ImportSpec*>> groups;
+  if (sf.file() == nullptr) return groups;
   for (Node* d : sf.file()->decls) {
     auto* g = As<GenDecl>(d);
     if (g == nullptr || g->tok != Tok::Import) continue;
@@ -176,6 +177,7 @@ bool ImportUsed(const File& file, const ImportSpec* spec) {
 bool DeleteImport(SourceFile& sf, std::string_view name, std::string_view path) {
   File* f = sf.file();
   bool deleted = false;
+  if (f == nullptr) return false;
   for (uint32_t di = 0; di < f->decls.size;) {
     auto* g = As<GenDecl>(f->decls[di]);
     if (g == nullptr || g->tok != Tok::Import) {

@@ -173,13 +173,19 @@ class Parser {
   template <typename Pred>
   void Advance(Pred inSet);
 
+  [[noreturn]] void TooDeep() {
+    errors_.push_back({pos_, "exceeded max nesting depth"});
+    throw Bailout{};
+  }
+  // Chains (a.b.c..., f()()..., a+b+c...) are built in loops but make deep
+  // trees all the same; each link counts as a level.
+  void CheckChain(int links) {
+    if (depth_ + links > kMaxNestingDepth) TooDeep();
+  }
   struct DepthGuard {
     Parser* p;
     explicit DepthGuard(Parser* parser) : p(parser) {
-      if (++p->depth_ > kMaxNestingDepth) {
-        p->errors_.push_back({p->pos_, "exceeded max nesting depth"});
-        throw Bailout{};
-      }
+      if (++p->depth_ > kMaxNestingDepth) p->TooDeep();
     }
     ~DepthGuard() { p->depth_--; }
   };
@@ -773,6 +779,8 @@ Parser::Param Parser::ParseParamDecl(Ident* name, bool typeSetsOk) {
 
 List<Field*> Parser::ParseParameterList(Ident* name0, Expr* typ0, Tok closing) {
   bool tparams = closing == Tok::RBrack;
+  // Mixed named and unnamed parameters are reported where the list begins.
+  Pos listStart = name0 != nullptr ? name0->namePos : pos_;
   size_t pmark = params_.size();
   int named = 0;
   while (name0 != nullptr || (tok_ != closing && tok_ != Tok::Eof)) {
@@ -801,7 +809,6 @@ List<Field*> Parser::ParseParameterList(Ident* name0, Expr* typ0, Tok closing) {
     return Take<Field>(mark);
   }
   Param* ps = params_.data() + pmark;
-  Pos first = ps[0].name != nullptr ? ps[0].name->namePos : NodePos(ps[0].typ);
   if (named == 0) {
     // Types only: names stand for type names.
     for (size_t i = 0; i < n; i++) {
@@ -834,7 +841,7 @@ List<Field*> Parser::ParseParameterList(Ident* name0, Expr* typ0, Tok closing) {
       if (tparams) {
         Error(errPos, "all type parameters must be named");
       } else {
-        Error(first, "mixed named and unnamed parameters");
+        Error(listStart, "mixed named and unnamed parameters");
       }
     }
   }
@@ -1348,7 +1355,8 @@ CompositeLit* Parser::ParseLiteralValue(Expr* type) {
 
 Expr* Parser::ParsePrimaryExpr(Expr* x) {
   if (x == nullptr) x = ParseOperand();
-  for (;;) {
+  for (int links = 1;; links++) {
+    CheckChain(links);
     switch (tok_) {
       case Tok::Period: {
         Next();
@@ -1437,7 +1445,9 @@ Expr* Parser::ParseUnaryExpr() {
 
 Expr* Parser::ParseBinaryExpr(Expr* x, int prec1) {
   if (x == nullptr) x = ParseUnaryExpr();
-  for (;;) {
+  for (int links = 1;; links++) {
+    // Long sums of string literals are common in generated code.
+    if (links > kMaxOperatorChain) TooDeep();
     Tok op = BinaryTok();
     int prec = Precedence(op);
     if (prec < prec1) return x;

@@ -74,6 +74,9 @@ std::unique_ptr<SourceFile> ParseFile(std::string path, std::string src,
 
 // Nesting deeper than this (brackets, blocks, unary operators, types) stops
 // the parse with an error instead of exhausting the stack.
+// A chain of selectors, calls or indexes counts each link as a level; a
+// chain of binary operators may be longer, up to kMaxOperatorChain.
 inline constexpr int kMaxNestingDepth = 1000;
+inline constexpr int kMaxOperatorChain = 100000;
 
 }  // namespace quorvel::platform::gosrc

@@ -99,6 +99,23 @@ void Resolver::Expr(Node* n) {
     }
     case Kind::StructType: FieldTypes(static_cast<StructType*>(n)->fields); return;
     case Kind::InterfaceType: FieldTypes(static_cast<InterfaceType*>(n)->methods); return;
+    case Kind::BinaryExpr: {
+      auto* top = static_cast<BinaryExpr*>(n);
+      if (top->x->kind != Kind::BinaryExpr) {
+        Expr(top->x);
+        Expr(top->y);
+        return;
+      }
+      // Walk down the left spine of an operator chain without recursion.
+      std::vector<Node*> rights;
+      while (auto* b = As<BinaryExpr>(n)) {
+        rights.push_back(b->y);
+        n = b->x;
+      }
+      Expr(n);
+      for (size_t i = rights.size(); i-- > 0;) Expr(rights[i]);
+      return;
+    }
     case Kind::KeyValueExpr: {
       auto* kv = static_cast<KeyValueExpr*>(n);
       Expr(kv->key);

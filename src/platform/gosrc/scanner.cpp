@@ -345,10 +345,11 @@ Tok Scanner::ScanNumber() {
   }
   unsigned char e = Lower(cur());
   if (e == 'e' || e == 'p') {
+    std::string written(1, src_[off_]);
     if (e == 'e' && prefix != 0 && prefix != '0') {
-      Error(static_cast<Pos>(off_), "'e' exponent requires decimal mantissa");
+      Error(static_cast<Pos>(off_), "'" + written + "' exponent requires decimal mantissa");
     } else if (e == 'p' && prefix != 'x') {
-      Error(static_cast<Pos>(off_), "'p' exponent requires hexadecimal mantissa");
+      Error(static_cast<Pos>(off_), "'" + written + "' exponent requires hexadecimal mantissa");
     }
     off_++;
     tok = Tok::Float;

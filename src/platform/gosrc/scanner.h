@@ -1,5 +1,7 @@
 // The tokenizer for Go source text: tokens with byte offsets, comments as
-// tokens of their own, and the automatic semicolons of the language.
+// tokens of their own, and the automatic semicolons of the language. Line
+// directives (//line file:line) are ordinary comments here: positions always
+// count in the file itself.
 #pragma once
 
 #include <string>

@@ -1,6 +1,8 @@
 // Visiting the direct children of a syntax tree node, in source order.
 #pragma once
 
+#include <vector>
+
 #include "platform/gosrc/ast.h"
 
 namespace quorvel::platform::gosrc {
@@ -230,11 +232,20 @@ void ForEachChild(Node* n, F&& f) {
 }
 
 // Calls f(node) on n and every node below it, parents first; f returns
-// false to skip a node's children.
+// false to skip a node's children. Iterative, so that long operator chains
+// (left-deep trees) need no deep native stack.
 template <typename F>
 void Inspect(Node* n, F&& f) {
-  if (n == nullptr || !f(n)) return;
-  ForEachChild(n, [&](Node* c) { Inspect(c, f); });
+  std::vector<Node*> stack{n};
+  std::vector<Node*> kids;
+  while (!stack.empty()) {
+    Node* x = stack.back();
+    stack.pop_back();
+    if (x == nullptr || !f(x)) continue;
+    kids.clear();
+    ForEachChild(x, [&](Node* c) { kids.push_back(c); });
+    stack.insert(stack.end(), kids.rbegin(), kids.rend());
+  }
 }
 
 }  // namespace quorvel::platform::gosrc

@@ -6,7 +6,9 @@
 #include <fstream>
 #include <string>
 
+#include "platform/gosrc/imports.h"
 #include "platform/gosrc/parser.h"
+#include "platform/gosrc/resolve.h"
 
 namespace quorvel::platform::gosrc {
 namespace {
@@ -57,6 +59,7 @@ const Case kCases[] = {
     {"hex without digits", "package p\nvar x = 0x\n", "2:11: hexadecimal literal has no digits"},
     {"bad separator", "package p\nvar x = 1__2\n", "2:11: '_' must separate successive digits"},
     {"octal digit", "package p\nvar x = 09\n", "2:10: invalid digit '9' in octal literal"},
+    {"exponent letter as written", "package p\nvar x = 1P2\n", "2:10: 'P' exponent requires hexadecimal mantissa"},
     {"hex float without p", "package p\nvar x = 0x1.0\n", "2:14: hexadecimal mantissa requires a 'p' exponent"},
     {"mixed parameters", "package p\nfunc f(a int, string)\n", "2:8: mixed named and unnamed parameters"},
     {"unnamed type parameter", "package p\nfunc f[T any, U]()\n", "2:15: all type parameters must be named"},
@@ -136,12 +139,34 @@ TEST(GoSyntaxErrors, StopsAfterElevenErrors) {
 }
 
 TEST(GoSyntaxErrors, DeepNestingIsAnErrorNotACrash) {
-  std::string src = "package p\nvar x = " + std::string(100000, '(') + "1";
-  auto sf = ParseFile("a.go", src);
-  ASSERT_FALSE(sf->ok());
-  bool found = false;
-  for (const auto& e : sf->errors()) found = found || e.msg == "exceeded max nesting depth";
-  EXPECT_TRUE(found);
+  std::string chain = "x";
+  for (int i = 0; i < 50000; i++) chain += ".a";
+  std::string sum = "1";
+  for (int i = 0; i < 100001; i++) sum += "+1";
+  const std::string cases[] = {
+      "package p\nvar x = " + std::string(100000, '(') + "1",
+      "package p\nfunc f() " + std::string(100000, '{'),
+      "package p\nvar x " + std::string(100000, '*') + "int",
+      "package p\nvar x = " + chain + "\n",
+      "package p\nvar x = " + sum + "\n",
+  };
+  for (const std::string& src : cases) {
+    SCOPED_TRACE(src.substr(0, 20));
+    auto sf = ParseFile("a.go", src);
+    ASSERT_FALSE(sf->ok());
+    bool found = false;
+    for (const auto& e : sf->errors()) found = found || e.msg == "exceeded max nesting depth";
+    EXPECT_TRUE(found);
+  }
+}
+
+TEST(GoSyntaxErrors, LongOperatorChainsParseAndWalk) {
+  std::string sum = "package p\nimport \"fmt\"\nvar x = fmt.S";
+  for (int i = 0; i < 90000; i++) sum += "+\"a\"";
+  auto sf = ParseFile("a.go", sum + "\n");
+  ASSERT_TRUE(sf->ok()) << sf->ErrorText().substr(0, 200);
+  Resolve(*sf->file());
+  EXPECT_TRUE(UsesImport(*sf->file(), "fmt"));
 }
 
 }  // namespace
