@@ -1,0 +1,69 @@
+// Finishing written Go sources: unused imports go, imports are grouped,
+// the layout is the standard one, and a broken file fails with its text.
+#include "codegen/format/golang.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace quorvel::codegen::format {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Case {
+  const char* name;
+  const char* src;
+  const char* want;      // file content afterwards (when ok)
+  const char* errorHas;  // part of the error text, or nullptr when ok
+};
+
+const Case kCases[] = {
+    {"unused fmt removed", "package p\n\nimport (\n\"fmt\"\n\"time\"\n)\n\nvar T = time.Now\n",
+     "package p\n\nimport (\n\t\"time\"\n)\n\nvar T = time.Now\n", nullptr},
+    {"named import used as qualifier kept",
+     "package p\n\nimport (\nbeegoPersistent \"github.com/x/persistence\"\n)\n\nvar R = beegoPersistent.New\n",
+     "package p\n\nimport (\n\tbeegoPersistent \"github.com/x/persistence\"\n)\n\nvar R = beegoPersistent.New\n", nullptr},
+    {"package named unlike its path removed",
+     "package p\n\nimport (\n\"github.com/x/go-yaml\"\n\"time\"\n)\n\nvar Y = yaml.Marshal\nvar T time.Time\n",
+     "package p\n\nimport (\n\t\"time\"\n)\n\nvar Y = yaml.Marshal\nvar T time.Time\n", nullptr},
+    {"standard library first, then dotted paths",
+     "package p\n\nimport (\n\"fmt\"\n\"github.com/x/y\"\n\"strings\"\n)\n\nvar A, B, C = fmt.Sprint, y.Z, strings.ToUpper\n",
+     "package p\n\nimport (\n\t\"fmt\"\n\t\"strings\"\n\n\t\"github.com/x/y\"\n)\n\nvar A, B, C = fmt.Sprint, y.Z, strings.ToUpper\n",
+     nullptr},
+    {"package clause only", "\npackage factory\n\nimport ()\n", "package factory\n", nullptr},
+    {"syntax error", "package p\n\nfunc f() {\n\tx := \n}\n", nullptr, ":5:1: expected operand"},
+};
+
+TEST(FinalizeGolangSource, Cases) {
+  fs::path dir = fs::temp_directory_path() / "quorvel_golang_test";
+  fs::create_directories(dir);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    fs::path file = dir / "x.go";
+    {
+      std::ofstream out(file, std::ios::binary | std::ios::trunc);
+      out << c.src;
+    }
+    auto st = FinalizeGolangSource(file.string());
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    if (c.errorHas == nullptr) {
+      ASSERT_TRUE(st.ok()) << st.error().message;
+      EXPECT_EQ(ss.str(), c.want);
+    } else {
+      ASSERT_FALSE(st.ok());
+      const std::string& msg = st.error().message;
+      EXPECT_NE(msg.find(c.errorHas), std::string::npos) << msg;
+      EXPECT_NE(msg.find(std::string("\n========\nContent:\n") + c.src), std::string::npos) << msg;
+      EXPECT_EQ(ss.str(), c.src);  // left as written
+    }
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace quorvel::codegen::format
