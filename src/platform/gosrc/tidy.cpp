@@ -16,6 +16,8 @@ int ImportGroup(std::string_view path) {
   return 0;
 }
 
+bool Blank(std::string_view s);
+
 struct Line {
   std::string text;
   const ImportSpec* spec = nullptr;  // the spec starting on this line, if any
@@ -65,11 +67,23 @@ bool TidyBlock(const SourceFile& sf, const GenDecl* d, std::string& body) {
     std::stable_sort(lines.begin() + static_cast<long>(i), lines.begin() + static_cast<long>(j), less);
     i = j;
   }
+  // A comment line that ends a run of two or more imports and is followed
+  // by more imports is set off from the run by a blank line.
+  auto commentSetOff = [&](size_t i) {
+    if (i < 2 || lines[i].spec != nullptr || Blank(lines[i].text)) return false;
+    if (lines[i - 1].spec == nullptr || lines[i - 2].spec == nullptr) return false;
+    for (size_t k = i + 1; k < lines.size(); k++) {
+      if (lines[k].spec != nullptr) return true;
+      if (Blank(lines[k].text)) return false;
+    }
+    return false;
+  };
   body.clear();
   for (size_t i = 0; i < lines.size(); i++) {
     if (i > 0 && lines[i].spec != nullptr && lines[i - 1].spec != nullptr &&
         ImportGroup(lines[i].path) != ImportGroup(lines[i - 1].path))
       body += "\n";
+    if (commentSetOff(i)) body += "\n";
     body += lines[i].text;
     body += "\n";
   }

@@ -88,6 +88,24 @@ import (
 
 func main() { fmt.Println(strings.ToUpper(c.X)) }
 )"},
+    {"disabled import after a run of imports", R"(
+package beego
+
+import (
+	"github.com/astaxie/beego"
+	"github.com/quorvel/morvath/web/beego/filters"
+	//_ "example.com/shop/pkg/port/beego/routers"
+	. "example.com/shop/pkg/log"
+	"os"
+	"fmt" // c
+	// x
+	// y
+	"bytes"
+	// trailing
+)
+
+var _ = beego.Run
+)"},
     {"package clause and empty import", "\npackage factory\n\nimport ()\n"},
     {"package clause only", "\npackage factory\n"},
     {"const and var groups", R"(
