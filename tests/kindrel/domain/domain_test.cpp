@@ -145,6 +145,51 @@ TEST_F(DomainTest, ExistingFileIsLeftAlone) {
   EXPECT_EQ(ReadFile((*first)[0]), "kept");
 }
 
+// The entity behaviour's event handler of the created state calls the entity
+// methods that this file declares: the plain update method, the other
+// commands by their names, and none for creation, which has no entity method.
+TEST_F(DomainTest, EntityBehaviourCallsTheDeclaredMethods) {
+  build = [] {
+    BuildOrderModel();
+    auto* cancel = expr::Root().Service("order")->AddMethod("cancelOrder");
+    cancel->Type = "command";
+    cancel->Payload = ObjectOf({{"reason", &expr::String, true}});
+  };
+  auto domain = codegen::Generate(dir.string(), "domain", DomainOptions("order"));
+  ASSERT_TRUE(domain) << domain.error().message;
+  auto actor = codegen::Generate(
+      dir.string(), "actor",
+      Options{{"subProjectName", ""}, {"actorType", "entityBehavior"}, {"actorName", "order"}, {"parentModuleName", ""}});
+  ASSERT_TRUE(actor) << actor.error().message;
+  ASSERT_EQ(domain->size(), 1u);
+  ASSERT_EQ(actor->size(), 1u);
+  const std::string model = ReadFile((*domain)[0]);
+  const std::string behaviour = ReadFile((*actor)[0]);
+  struct Case {
+    std::string call;        // in the behaviour; empty: no call to pin
+    std::string definition;  // in the domain model
+    bool defined;
+  };
+  const Case cases[] = {
+      {"          Created(\n            order.update(\n              hadUpdateOrderPersistentEvent.hadUpdateOrder.orderId,",
+       "    def update(\n\torderId: Option[String],", true},
+      {"          Created(\n            order.cancelOrder(\n"
+       "              hadCancelOrderPersistentEvent.hadCancelOrder.reason,",
+       "    def cancelOrder(\n\treason: String,\n): Order = {", true},
+      {"        case hadCreateOrderPersistentEvent: HadCreateOrderPersistentEvent =>\n          Created(order)\n",
+       "def createOrder", false},
+      {"", "def updateOrder", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.definition);
+    if (!c.call.empty()) EXPECT_NE(behaviour.find(c.call), std::string::npos) << behaviour;
+    EXPECT_EQ(model.find(c.definition) != std::string::npos, c.defined) << model;
+  }
+  for (const std::string absent : {"order.updateOrder(", "order.createOrder("}) {
+    EXPECT_EQ(behaviour.find(absent), std::string::npos) << absent;
+  }
+}
+
 TEST_F(DomainTest, GeneratedFilesParse) {
   if (!HasScalac()) GTEST_SKIP() << "scalac is not installed";
   std::vector<std::string> written;

@@ -148,6 +148,50 @@ TEST_F(HttpTest, QuotedLines) {
   }
 }
 
+// Names the route and the response take from their neighbours: the JSON
+// support trait is named after the model, also when the model is not the
+// schema named like the service; the response imports the package of the
+// service behaviours when their parent module is known.
+TEST_F(HttpTest, NeighbourNames) {
+  struct Case {
+    std::string route, sfn, model, file;
+    std::vector<std::string> present, absent;
+  };
+  const Case cases[] = {
+      {"order", "order", "OrderLine", "OrderLineJsonSupport.scala",
+       {"trait OrderLineJsonSupport extends SprayJsonSupport {"}, {}},
+      {"order", "order", "OrderLine", "OrderRoute.scala",
+       {"extends OrderLineJsonSupport with ResponseJsonSupport {",
+        "\nimport com.tessivar.shop.actor.http.protocol.json._\n"},
+       {"OrderJsonSupport"}},
+      {"order", "order", "", "OrderRoute.scala", {"extends OrderJsonSupport with ResponseJsonSupport {"}, {}},
+      {"customer", "customer", "", "CustomerResponse.scala",
+       {"\nimport com.tessivar.shop.actor.behaviors.application.customer._\n",
+        "data: CreateCustomerBehavior.CreateCustomerSuccessData,"},
+       {}},
+      {"customer", "", "", "CustomerResponse.scala", {"object CustomerResponse {"}, {"import "}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file + " sfn=" + c.sfn + " model=" + c.model);
+    auto r = codegen::Generate((dir / std::to_string(n++)).string(), "http", HttpOptions(c.route, c.sfn, "", c.model));
+    ASSERT_TRUE(r) << r.error().message;
+    const std::string text = Generated(*r, c.file);
+    for (const auto& line : c.present) EXPECT_NE(text.find(line), std::string::npos) << line << "\n----\n" << text;
+    for (const auto& line : c.absent) EXPECT_EQ(text.find(line), std::string::npos) << line << "\n----\n" << text;
+  }
+  // The imported package is where the service behaviours declare the objects.
+  auto actor = codegen::Generate((dir / "actor").string(), "actor",
+                                 Options{{"subProjectName", ""},
+                                         {"actorType", "serviceBehavior"},
+                                         {"actorName", "Customer"},
+                                         {"parentModuleName", "customer"}});
+  ASSERT_TRUE(actor) << actor.error().message;
+  const std::string behaviour = Generated(*actor, "/CreateCustomerBehavior.scala");
+  EXPECT_EQ(behaviour.rfind("\npackage com.tessivar.shop.actor.behaviors.application.customer\n", 0), 0u) << behaviour;
+  EXPECT_NE(behaviour.find("object CreateCustomerBehavior {"), std::string::npos) << behaviour;
+}
+
 TEST_F(HttpTest, MissingNamesFail) {
   struct Case {
     std::string route, model;
@@ -172,7 +216,11 @@ TEST_F(HttpTest, GeneratedFilesParse) {
       written.insert(written.end(), r->begin(), r->end());
     }
   }
-  ASSERT_EQ(written.size(), 20u);
+  // A model other than the schema named like the service.
+  auto other = codegen::Generate((dir / "other").string(), "http", HttpOptions("order", "sales", "", "OrderLine"));
+  ASSERT_TRUE(other) << other.error().message;
+  written.insert(written.end(), other->begin(), other->end());
+  ASSERT_EQ(written.size(), 25u);
   EXPECT_EQ(ScalaParseErrors(written, dir), "");
 }
 

@@ -56,9 +56,11 @@ base::Result<std::vector<::quorvel::codegen::File>> Generator::Gen(const std::ve
   files.push_back(common::RequestFile(requestData));
   common::SuccessResponseData responseData;
   if (auto st = responseData.LoadFrom(model, service, project, subProjectName); !st) return st.error();
+  if (!serviceParentModuleName.empty()) responseData.Imports = {*behaviors + "._"};
   files.push_back(common::SuccessResponseFile(responseData));
   common::RouterData routerData;
   if (auto st = routerData.LoadFrom(httpService, project, subProjectName); !st) return st.error();
+  routerData.ModelFirstUpperName = U;
   routerData.Imports = {*request + "." + U + "Request._", *response + "." + U + "Response._"};
   if (!serviceParentModuleName.empty()) {
     routerData.Imports.push_back(*json + "._");

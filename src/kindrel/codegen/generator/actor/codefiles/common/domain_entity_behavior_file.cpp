@@ -13,6 +13,9 @@ namespace {
 
 // The state handlers fall back to a catch-all case so that a service without
 // a create method, or without any command, still gives complete matches.
+// Created.applyEvent calls the entity methods the domain model writes: the
+// update method is plain `update`, and creation has no entity method, so a
+// creation event leaves a created entity as it is.
 constexpr std::string_view kEntityTemplate = R"(object {{ .FirstUpperName }}EntityBehavior {
 {{- $U := .FirstUpperName }}{{ $u := .FirstLowerName }}{{ $D := .EntityDescription }}{{ $K := .SnakeCaseName }}{{ $uc := .EntityCaseName }}
 
@@ -188,9 +191,11 @@ constexpr std::string_view kEntityTemplate = R"(object {{ .FirstUpperName }}Enti
         case had{{ .FirstUpperName }}PersistentEvent: Had{{ .FirstUpperName }}PersistentEvent =>
 {{- if .IsRemove }}
           Deleted({{ $u }})
+{{- else if .IsCreate }}
+          Created({{ $u }})
 {{- else }}
           Created(
-            {{ $u }}.{{ .FirstLowerName }}(
+            {{ $u }}.{{ if .IsUpdate }}update{{ else }}{{ .FirstLowerName }}{{ end }}(
 {{- range .ParameterDefs }}
               had{{ $msg.FirstUpperName }}PersistentEvent.had{{ $msg.FirstUpperName }}.{{ .FirstLowerName }},
 {{- end }}

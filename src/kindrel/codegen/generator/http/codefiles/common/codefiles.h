@@ -83,6 +83,9 @@ struct SuccessResponseData {
   std::string PackName;
   std::string RelativePath;
   std::vector<methodData> MethodDatas;
+  // Where the {M}Behavior objects of the success data live, when Gen knows
+  // their package (the service behaviours' parent module is given); else none.
+  std::vector<std::string> Imports;
 
   base::Status LoadFrom(expr::CustomType* schemaExpr, expr::ServiceExpr* serviceExpr, expr::ProjectExpr* projectExpr,
                         const std::string& subProjectName);
@@ -126,6 +129,9 @@ struct RouterData {
   std::string PackName;
   std::string RelativePath;
   std::vector<routerEndpointData> RouterEndpointDatas;
+  // First-upper name of the model: the JSON support trait the route mixes in
+  // is named after it. LoadFrom sets the service's form; Gen sets the model's.
+  std::string ModelFirstUpperName;
   // The classes the route names from the other generated files.
   std::vector<std::string> Imports;
 

@@ -118,7 +118,7 @@ tmpl::Value SuccessResponseData::ToValue() const {
 }
 
 File SuccessResponseFile(const SuccessResponseData& data) {
-  return ScalaFile(data.RelativePath, data.PackName, {}, "success-response-object", kResponseTemplate,
+  return ScalaFile(data.RelativePath, data.PackName, data.Imports, "success-response-object", kResponseTemplate,
                    data.ToValue());
 }
 

@@ -87,7 +87,7 @@ std::string QueryForm() {
 
 const std::string& Template() {
   static const std::string t =
-      std::string(R"(class {{ .FirstUpperName }}Route({{ .ServiceFirstLowerName }}ServiceActor: ActorRef[Any])(implicit system: ActorSystem[_]) extends {{ .ServiceFirstUpperName }}JsonSupport with ResponseJsonSupport {
+      std::string(R"(class {{ .FirstUpperName }}Route({{ .ServiceFirstLowerName }}ServiceActor: ActorRef[Any])(implicit system: ActorSystem[_]) extends {{ .ModelFirstUpperName }}JsonSupport with ResponseJsonSupport {
 {{- $v := .ServiceFirstLowerName }}{{ $p := .ServicePatternName }}
 
   import akka.actor.typed.scaladsl.AskPattern._
@@ -132,6 +132,8 @@ base::Status RouterData::LoadFrom(expr::HTTPServiceExpr* httpServiceExpr, expr::
   FirstUpperName = layout::FirstUpper(FirstLowerName);
   ServiceFirstLowerName = service != nullptr ? service->Name : "";
   ServiceFirstUpperName = layout::FirstUpper(ServiceFirstLowerName);
+  // Without a model name of its own the model is the schema named like the service.
+  ModelFirstUpperName = ServiceFirstUpperName;
   RouterEndpointDatas.clear();
   for (auto* endpoint : httpServiceExpr->HTTPEndpoints) {
     expr::MethodExpr* method = endpoint->MethodExpr;
@@ -202,6 +204,7 @@ tmpl::Value RouterData::ToValue() const {
       .Set("FirstUpperName", FirstUpperName)
       .Set("ServiceFirstUpperName", ServiceFirstUpperName)
       .Set("ServiceFirstLowerName", ServiceFirstLowerName)
+      .Set("ModelFirstUpperName", ModelFirstUpperName)
       .Set("PackName", PackName)
       .Set("RelativePath", RelativePath)
       .Set("RouterEndpointDatas", Records(std::move(endpoints)))
