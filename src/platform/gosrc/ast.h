@@ -20,7 +20,7 @@ enum class Kind : uint8_t {
   BadStmt, DeclStmt, EmptyStmt, LabeledStmt, ExprStmt, SendStmt, IncDecStmt, AssignStmt,
   GoStmt, DeferStmt, ReturnStmt, BranchStmt, BlockStmt, IfStmt, CaseClause, SwitchStmt,
   TypeSwitchStmt, CommClause, SelectStmt, ForStmt, RangeStmt,
-  // Specifications and declarations.
+  // Import, value and type specs, and declarations.
   ImportSpec, ValueSpec, TypeSpec, BadDecl, GenDecl, FuncDecl,
   // Others.
   Comment, CommentGroup, Field, FieldList, File,

@@ -20,7 +20,7 @@ bool Blank(std::string_view s);
 
 struct Line {
   std::string text;
-  const ImportSpec* spec = nullptr;  // the spec starting on this line, if any
+  const ImportSpec* spec = nullptr;  // the import starting on this line, if any
   std::string path, name;
 };
 
