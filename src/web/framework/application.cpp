@@ -116,7 +116,8 @@ void Application::Configure(httplib::Server& server) {
   server.new_task_queue = [maxWorkers] { return new ElasticTaskQueue(maxWorkers); };
   server.set_payload_max_length(limits_.maxBodyBytes);
   server.set_tcp_nodelay(true);
-  server.set_socket_options([](socket_t sock) {
+  server.set_socket_options([this](socket_t sock) {
+    lastSocket_ = static_cast<int>(sock);
     int yes = 1;
     int no = 0;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
@@ -194,6 +195,10 @@ base::Result<int> Application::Bind(const std::string& host, int port) {
     std::string reason = err != 0 ? ErrnoText(err) : "cannot bind the address";
     return base::Error{"listen tcp " + HostPort(host, port) + ": " + reason};
   }
+  // The library listens with an accept queue of 5: a burst of connections
+  // would then see dropped handshakes and second-long retries. Listening
+  // again on the bound socket widens the queue.
+  if (int fd = lastSocket_.load(); fd >= 0) ::listen(fd, SOMAXCONN);
   server_ = std::move(server);
   bound_ = true;
   return bound;

@@ -86,6 +86,8 @@ class Application {
   std::unique_ptr<httplib::Server> server_;
   // Set by the first successful Bind: routes and filters are fixed from then on.
   std::atomic<bool> bound_{false};
+  // The socket the server last made, to widen its accept queue after binding.
+  std::atomic<int> lastSocket_{-1};
 };
 
 // Whether a filter pattern matches a request path.
