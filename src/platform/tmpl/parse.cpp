@@ -310,7 +310,7 @@ class Lexer {
           Emit(Tok::Pipe);
           continue;
         case '"':
-          if (!LexQuote()) return false;
+          if (!LexQuoted('"', Tok::String, "unterminated quoted string")) return false;
           continue;
         case '`':
           if (!LexRawQuote()) return false;
@@ -319,7 +319,7 @@ class Lexer {
           if (!LexFieldOrVariable(Tok::Variable)) return false;
           continue;
         case '\'':
-          if (!LexChar()) return false;
+          if (!LexQuoted('\'', Tok::CharConstant, "unterminated character constant")) return false;
           continue;
         case '(':
           Emit(Tok::LeftParen);
@@ -436,31 +436,19 @@ class Lexer {
     return true;
   }
 
-  bool LexChar() {
+  // A character constant or an interpreted string: escapes skip the next
+  // character, and neither may run past the end of a line.
+  bool LexQuoted(int quote, Tok tok, const char* unterminated) {
     for (;;) {
       int r = Next();
       if (r == '\\') {
         r = Next();
         if (r >= 0 && r != '\n') continue;
       }
-      if (r < 0 || r == '\n') return Error("unterminated character constant");
-      if (r == '\'') break;
+      if (r < 0 || r == '\n') return Error(unterminated);
+      if (r == quote) break;
     }
-    Emit(Tok::CharConstant);
-    return true;
-  }
-
-  bool LexQuote() {
-    for (;;) {
-      int r = Next();
-      if (r == '\\') {
-        r = Next();
-        if (r >= 0 && r != '\n') continue;
-      }
-      if (r < 0 || r == '\n') return Error("unterminated quoted string");
-      if (r == '"') break;
-    }
-    Emit(Tok::String);
+    Emit(tok);
     return true;
   }
 
