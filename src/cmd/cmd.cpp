@@ -60,6 +60,12 @@ std::shared_ptr<CLI::App> NewCommand(const std::string& name, const std::string&
   return app;
 }
 
+// The innermost command that the arguments named.
+const CLI::App* Innermost(const CLI::App* app) {
+  while (!app->get_subcommands().empty()) app = app->get_subcommands().front();
+  return app;
+}
+
 }  // namespace
 
 CommandPtr& GenCmd() {
@@ -122,20 +128,13 @@ int Execute(int argc, char** argv) {
   try {
     root->parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
-    // Help of the innermost command that was named.
-    const CLI::App* app = root.get();
-    while (!app->get_subcommands().empty()) app = app->get_subcommands().front();
-    WriteOut(app->help());
+    WriteOut(Innermost(root.get())->help());
     return 0;
   } catch (const CLI::ParseError& e) {
-    const CLI::App* app = root.get();
-    while (!app->get_subcommands().empty()) app = app->get_subcommands().front();
-    return ReportParseError(*app, e);
+    return ReportParseError(*Innermost(root.get()), e);
   }
   // A command without a run function prints its help.
-  const CLI::App* app = root.get();
-  while (!app->get_subcommands().empty()) app = app->get_subcommands().front();
-  WriteOut(app->help());
+  WriteOut(Innermost(root.get())->help());
   return 0;
 }
 
