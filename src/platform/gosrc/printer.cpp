@@ -1,9 +1,11 @@
 #include "platform/gosrc/printer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 #include <vector>
 
+#include "platform/gosrc/doc_comment.h"
 #include "platform/gosrc/tabwriter.h"
 
 namespace quorvel::platform::gosrc {
@@ -284,6 +286,10 @@ class Printer {
     const Comment* last = nullptr;
     while (CommentBefore(next)) {
       const CommentGroup* g = comments_[cidx_];
+      if (PrintDocComment(g, next, last, tok)) {
+        cidx_++;
+        continue;
+      }
       for (const Comment* c : g->list) {
         CommentPrefix(c, next, last, tok);
         WriteComment(c);
@@ -307,8 +313,54 @@ class Printer {
         needsLinebreak = true;
       return CommentSuffix(needsLinebreak);
     }
+    // Every comment was a dropped doc comment: the line breaks before it
+    // already lead to next.
+    WriteWhitespace(ws_.size());
+    posLine_ = LineOf(next);
     return {false, false};
   }
+
+  // A doc comment re-laid: the new comments follow one another line by line
+  // from where the group began, and printing goes on as if the group had
+  // ended where it did in the source. False when g keeps its own layout.
+  bool PrintDocComment(const CommentGroup* g, Pos next, const Comment*& last, Tok tok) {
+    if (!IsDocGroup(g)) return false;
+    auto texts = FormatDocComment(*g);
+    if (!texts) return false;
+    if (texts->empty()) return true;
+    const Comment* first = g->list[0];
+    CommentPrefix(first, next, last, tok);
+    for (size_t i = 0; i < texts->size(); i++) {
+      std::string_view text = (*texts)[i];
+      for (size_t start = 0;;) {
+        size_t nl = text.find('\n', start);
+        if (start > 0 || i > 0) WriteByte('\f', 1);
+        WriteString(start == 0 && i == 0 ? first->slash : kNoPos, text.substr(start, nl - start), true);
+        if (nl == std::string_view::npos) break;
+        start = nl + 1;
+      }
+    }
+    last = g->list.back();
+    posOffset_ = last->slash + static_cast<Pos>(last->text.size());
+    posLine_ = LineOf(posOffset_);
+    lastLine_ = posLine_;
+    return true;
+  }
+
+  // The package comment and the comments of top-level declarations other
+  // than imports (whose comments may be cgo preambles).
+  bool IsDocGroup(const CommentGroup* g) {
+    if (docs_.empty()) {
+      docs_.push_back(sf_.file()->doc);
+      for (const Decl* d : sf_.file()->decls) {
+        if (auto* gd = As<GenDecl>(d); gd != nullptr && gd->tok != Tok::Import) docs_.push_back(gd->doc);
+        if (auto* fd = As<FuncDecl>(d)) docs_.push_back(fd->doc);
+      }
+      std::sort(docs_.begin(), docs_.end());
+    }
+    return g != nullptr && std::binary_search(docs_.begin(), docs_.end(), g);
+  }
+  std::vector<const CommentGroup*> docs_;
 
   std::pair<bool, bool> CommentSuffix(bool needsLinebreak) {
     bool wrote = false, droppedFF = false;

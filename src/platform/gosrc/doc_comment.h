@@ -1,0 +1,23 @@
+// Re-laying the doc comments of a file (the package comment and the comment
+// right before a top-level declaration) in the canonical doc-comment form:
+// paragraphs separated by one blank comment line, headings marked "# ",
+// code blocks indented by one tab, lists re-indented with "-" bullets and
+// "N." numbers, link definitions gathered at the end, and tool directives
+// ("//go:...", "//line ", "//export ", "//extern ") moved after the text.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/gosrc/ast.h"
+
+namespace quorvel::platform::gosrc {
+
+// The comments that replace group, each one whole comment text ("// x",
+// "//", or one "/* ... */" holding line ends); an empty list drops the
+// group; nullopt when the group keeps its layout (a mix of comment kinds, a
+// one-line or star-column block comment, an empty block comment).
+std::optional<std::vector<std::string>> FormatDocComment(const CommentGroup& group);
+
+}  // namespace quorvel::platform::gosrc

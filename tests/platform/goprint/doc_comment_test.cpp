@@ -1,0 +1,641 @@
+// Doc comments re-laid by the printer, against texts that gofmt produced
+// from the same inputs: which groups count as doc comments, paragraphs,
+// headings, code blocks, lists, directives, link definitions, quotes and
+// block comments.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/gosrc/parser.h"
+#include "platform/gosrc/printer.h"
+
+namespace quorvel::platform::gosrc {
+namespace {
+
+struct Case {
+  const char* name;
+  const char* src;
+  const char* want;
+};
+
+const Case kCases[] = {
+    {"ParagraphsAndCode",
+     R"(package p
+
+//No space.
+//  two spaces
+// one space
+//
+//
+// Next paragraph.
+//   code one
+//     deeper
+//
+//
+//   code two
+//
+func A() {}
+)",
+     R"(package p
+
+// No space.
+//
+//	two spaces
+//
+// one space
+//
+// Next paragraph.
+//
+//	code one
+//	  deeper
+//
+//
+//	code two
+func A() {}
+)"},
+    {"CodeIndentKeptRelative",
+     R"(package p
+
+// T.
+//	tab1
+//        eight spaces
+//    four
+const C = 1
+
+//   all indented
+//   second
+const D = 1
+)",
+     R"(package p
+
+// T.
+//
+//		tab1
+//	       eight spaces
+//	   four
+const C = 1
+
+// all indented
+// second
+const D = 1
+)"},
+    {"Headings",
+     R"(package p
+
+// First Line Is No Heading
+//
+// Text.
+//
+// Old Style Heading
+//
+// Text.
+//
+// Heading's, Version 1.2 (x)
+//
+// Text.
+//
+// Not: a heading
+//
+// Text.
+//
+// Heading before code
+//
+//   code
+//
+// # New Style
+//
+// # Two
+// # lines
+//
+// # At End
+func A() {}
+)",
+     R"(package p
+
+// First Line Is No Heading
+//
+// Text.
+//
+// # Old Style Heading
+//
+// Text.
+//
+// Heading's, Version 1.2 (x)
+//
+// Text.
+//
+// Not: a heading
+//
+// Text.
+//
+// Heading before code
+//
+//	code
+//
+// # New Style
+//
+// # Two
+// # lines
+//
+// # At End
+func A() {}
+)"},
+    {"BulletLists",
+     R"(package p
+
+// Lead para.
+//   - a item
+//     more a
+//
+//   - b item
+//   * c star
+//   + d plus
+//   • e bullet
+// after list para.
+const C = 1
+
+// Lead.
+//  - a
+//  - b
+// after.
+const B = 1
+
+// T.
+//   -  spaced
+//   -	tabbed
+//   -
+//   1.x
+//   2)  y
+const D = 1
+)",
+     R"(package p
+
+// Lead para.
+//
+//   - a item
+//     more a
+//
+//   - b item
+//
+//   - c star
+//
+//   - d plus
+//
+//   - e bullet
+//
+// after list para.
+const C = 1
+
+// Lead.
+//   - a
+//   - b
+//
+// after.
+const B = 1
+
+// T.
+//   - spaced
+//   - tabbed
+//     -
+//     1.x
+//     2)  y
+const D = 1
+)"},
+    {"NumberedLists",
+     R"(package p
+
+// Lead.
+//  9. nine
+//  10. ten
+//      cont ten
+//  11) eleven
+const D = 1
+
+// Lead.
+//   1) one
+//     cont one
+//
+//       more one
+//   2) two
+const E = 1
+)",
+     R"(package p
+
+// Lead.
+//  9. nine
+//  10. ten
+//     cont ten
+//  11. eleven
+const D = 1
+
+// Lead.
+//
+//  1. one
+//     cont one
+//
+//     more one
+//
+//  2. two
+const E = 1
+)"},
+    {"UnindentedItems",
+     R"(package p
+
+// Text.
+// 1. a
+// more text
+// 2. b
+//    cont
+func Y1() {}
+
+// Text.
+// - a
+// - b
+//    cont
+func Y3() {}
+
+// Text.
+// 1. a
+//    cont
+// 2. b
+//    cont2
+// 3. c
+func Y7() {}
+
+// Text.
+//  1. a
+// 2. b
+func Z1() {}
+)",
+     R"(package p
+
+// Text.
+// 1. a
+// more text
+//  2. b
+//     cont
+func Y1() {}
+
+// Text.
+//   - a
+//   - b
+//     cont
+func Y3() {}
+
+// Text.
+//  1. a
+//     cont
+//  2. b
+//     cont2
+//  3. c
+func Y7() {}
+
+// Text.
+//  1. a
+//
+// 2. b
+func Z1() {}
+)"},
+    {"BracesJoinCode",
+     R"(package p
+
+// Text.
+// for x {
+//	body
+// }
+// after.
+func A() {}
+
+// Text.
+// x
+//	bar
+// })
+func D() {}
+
+// Text.
+// foo (
+//	bar
+// )
+func C() {}
+)",
+     R"(package p
+
+// Text.
+//
+//	for x {
+//		body
+//	}
+//
+// after.
+func A() {}
+
+// Text.
+// x
+//
+//		bar
+//	})
+func D() {}
+
+// Text.
+// foo (
+//
+//	bar
+//
+// )
+func C() {}
+)"},
+    {"Directives",
+     R"(package p
+
+// Text.
+//go:noinline
+// More text.
+//line foo.go:1
+//export Foo
+//extern bar
+//lint:ignore X
+//sys	Foo()
+// go:notdirective
+//
+//
+func F() {}
+
+//go:noinline
+//go:nosplit
+func E() {}
+)",
+     R"(package p
+
+// Text.
+// More text.
+// sys	Foo()
+// go:notdirective
+//
+//go:noinline
+//line foo.go:1
+//export Foo
+//extern bar
+//lint:ignore X
+func F() {}
+
+//go:noinline
+//go:nosplit
+func E() {}
+)"},
+    {"LinksAndQuotes",
+     R"(package p
+
+// See [A] and [B], ``quoted'' and `x`.
+//
+// [A]: http://a
+//
+// Middle para.
+//
+// [B]: http://b
+// text after def
+//
+//   code ``kept''
+func A() {}
+)",
+     R"(package p
+
+// See [A] and [B], “quoted” and `x`.
+//
+// Middle para.
+//
+// [B]: http://b
+// text after def
+//
+//	code ``kept''
+//
+// [A]: http://a
+func A() {}
+)"},
+    {"BlockComments",
+     R"(/*
+Package p does things.
+  code here
+
+Old Heading
+
+More text.
+*/
+package p
+
+/* A is a const.
+   indented
+*/
+const A = 1
+
+/* one line */
+const B = 1
+
+/* two lines
+*/
+const C = 1
+
+/*
+ * Star
+ * column
+ */
+const D = 1
+
+/*
+one line */
+const E = 1
+
+/* one
+two
+*/
+const F = 1
+
+/*
+
+*/
+const G = 1
+)",
+     R"(/*
+Package p does things.
+
+	code here
+
+# Old Heading
+
+More text.
+*/
+package p
+
+/*
+A is a const.
+
+	indented
+*/
+const A = 1
+
+/* one line */
+const B = 1
+
+/* two lines
+ */
+const C = 1
+
+/*
+ * Star
+ * column
+ */
+const D = 1
+
+/*
+one line
+*/
+const E = 1
+
+/*
+	one
+
+two
+*/
+const F = 1
+
+/*
+ */
+const G = 1
+)"},
+    {"NotDocComments",
+     R"(package p
+
+// Doc3.
+//   code
+import "C"
+
+//foo
+//   floating
+
+// T type.
+type T struct {
+	// F field.
+	//   indented F
+	F int
+}
+
+const (
+	// B doc.
+	//   indented B
+	B = 1
+)
+
+// F func.
+func F() {
+	// inside.
+	//   indented inside
+	x := 1
+	_ = x
+}
+
+/* A one. */
+/* A two. */
+const A = 1
+
+// C doc.
+/* block in middle */
+//   after
+const C = 1
+
+// Trailing at EOF.
+//   indented eof
+)",
+     R"(package p
+
+// Doc3.
+//   code
+import "C"
+
+//foo
+//   floating
+
+// T type.
+type T struct {
+	// F field.
+	//   indented F
+	F int
+}
+
+const (
+	// B doc.
+	//   indented B
+	B = 1
+)
+
+// F func.
+func F() {
+	// inside.
+	//   indented inside
+	x := 1
+	_ = x
+}
+
+/* A one. */
+/* A two. */
+const A = 1
+
+// C doc.
+/* block in middle */
+//   after
+const C = 1
+
+// Trailing at EOF.
+//   indented eof
+)"},
+    {"BlankDocDropped",
+     R"(// Package p.
+//
+package p
+
+func I() {}
+
+//
+//
+func J() {}
+
+//
+// Leading and trailing blanks.
+//
+func K() {}
+)",
+     R"(// Package p.
+package p
+
+func I() {}
+
+func J() {}
+
+// Leading and trailing blanks.
+func K() {}
+)"}
+,
+};
+
+std::string Print(const std::string& src) {
+  auto sf = ParseFile("doc.go", src);
+  if (!sf->ok() || sf->file() == nullptr) return "<parse error>";
+  return PrintFile(*sf);
+}
+
+TEST(DocComment, MatchesGofmt) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Print(c.src), c.want);
+  }
+}
+
+// Re-laid comments are a fixed point: printing the output again changes
+// nothing.
+TEST(DocComment, Idempotent) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Print(c.want), c.want);
+  }
+}
+
+}  // namespace
+}  // namespace quorvel::platform::gosrc
