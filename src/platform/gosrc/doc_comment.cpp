@@ -2,6 +2,7 @@
 
 #include <utf8proc.h>
 
+#include <cctype>
 #include <cstring>
 #include <string_view>
 
@@ -25,6 +26,7 @@ struct Block {
   bool bullets = false;
   bool loose = false;  // a blank line somewhere inside the list
   bool unindented = false;  // its items were written without indentation
+  bool textFirst = false;   // its first source line was not indented
 };
 
 bool IsSpace(char c) { return c == ' ' || c == '\t'; }
@@ -160,7 +162,13 @@ bool IsLinkDef(std::string_view l) {
   rest = TrimLeft(rest);
   size_t end = 0;
   while (end < rest.size() && !IsSpace(rest[end])) end++;
-  if (end == 0) return false;
+  // The target is a URL with a scheme.
+  size_t scheme = 0;
+  while (scheme < end && (std::isalnum(static_cast<unsigned char>(rest[scheme])) || rest[scheme] == '+' ||
+                          rest[scheme] == '-' || rest[scheme] == '.'))
+    scheme++;
+  if (scheme == 0 || !std::isalpha(static_cast<unsigned char>(rest[0])) || rest.substr(scheme, 3) != "://")
+    return false;
   rest = TrimLeft(rest.substr(end));
   if (rest.empty()) return true;
   char open = rest[0], want = open == '(' ? ')' : open;
@@ -239,6 +247,7 @@ std::vector<Block> Parse(Lines& lines) {
     }
     Block b;
     b.blankBefore = blank;
+    b.textFirst = !IsIndented(lines[i]);
     blank = false;
     std::string opener;
     Block unindented;  // list items written without indentation
@@ -248,9 +257,9 @@ std::vector<Block> Parse(Lines& lines) {
         blocks.push_back(std::move(b));
         continue;
       }
-      if (b.lines.back().back() == '{') {
-        // A line ending in "{" right before indented lines opens the code
-        // they form.
+      if (b.lines.back().back() == '{' || b.lines.back().back() == '\\') {
+        // A line ending in "{" or "\" right before indented lines opens the
+        // code they form.
         opener = std::move(b.lines.back());
         b.lines.pop_back();
       } else {
@@ -275,6 +284,8 @@ std::vector<Block> Parse(Lines& lines) {
       unindented.blankBefore = b.lines.empty() && b.blankBefore;
       if (!b.lines.empty()) blocks.push_back(std::move(b));
       b = Block{};
+      b.blankBefore = unindented.blankBefore;
+      b.textFirst = unindented.textFirst = true;
       if (unindented.kind == Kind::List) {
         // Items that follow a list directly extend it.
         Block* prev = blocks.empty() ? nullptr : &blocks.back();
@@ -319,7 +330,7 @@ std::vector<Block> Parse(Lines& lines) {
 
 // Marks headings: a one-line paragraph "# Text", or an unmarked heading
 // line between blank lines that is not the first block and comes right
-// before a paragraph.
+// before more unindented text.
 void FindHeadings(std::vector<Block>& blocks) {
   for (size_t k = 0; k < blocks.size(); k++) {
     Block& b = blocks[k];
@@ -328,7 +339,7 @@ void FindHeadings(std::vector<Block>& blocks) {
     if (l.size() > 2 && l[0] == '#' && l[1] == ' ') {
       b.kind = Kind::Heading;
       b.lines[0] = l.substr(2);
-    } else if (k > 0 && b.blankBefore && k + 1 < blocks.size() && blocks[k + 1].kind == Kind::Paragraph &&
+    } else if (k > 0 && b.blankBefore && k + 1 < blocks.size() && blocks[k + 1].textFirst && blocks[k + 1].blankBefore &&
                IsImplicitHeading(l)) {
       b.kind = Kind::Heading;
     }

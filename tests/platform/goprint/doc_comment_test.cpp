@@ -611,6 +611,73 @@ func J() {}
 
 // Leading and trailing blanks.
 func K() {}
+)"},
+    {"HeadingBeforeTextFirstCode",
+     R"(package p
+
+// Text.
+//
+// The Error Information
+//
+// type E struct {
+//     A int
+// }
+//
+// S1
+// if cond {
+// 	S2
+// }
+//
+// go run x.go \
+// 	--flag
+func A() {}
+)",
+     R"(package p
+
+// Text.
+//
+// # The Error Information
+//
+//	type E struct {
+//	    A int
+//	}
+//
+// S1
+//
+//	if cond {
+//		S2
+//	}
+//
+//	go run x.go \
+//		--flag
+func A() {}
+)"},
+    {"LinkDefsNeedScheme",
+     R"(package p
+
+// T.
+//
+// [a]: url
+//
+// [b]: mailto:x
+//
+// [c]: ftp://x
+//
+// T2.
+func A() {}
+)",
+     R"(package p
+
+// T.
+//
+// [a]: url
+//
+// [b]: mailto:x
+//
+// T2.
+//
+// [c]: ftp://x
+func A() {}
 )"}
 ,
 };
