@@ -1,5 +1,7 @@
-// Re-laying the doc comments of a file (the package comment and the comment
-// right before a top-level declaration) in the canonical doc-comment form:
+// Re-laying doc comments (the printer hands over every comment group that
+// starts a line at column 1 right before a token at column 1 of the next
+// line, as the package comment and top-level doc comments do) in the
+// canonical doc-comment form:
 // paragraphs separated by one blank comment line, headings marked "# ",
 // code blocks indented by one tab, lists re-indented with "-" bullets and
 // "N." numbers, link definitions gathered at the end, and tool directives

@@ -1,6 +1,5 @@
 #include "platform/gosrc/printer.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string_view>
 #include <vector>
@@ -320,15 +319,22 @@ class Printer {
     return {false, false};
   }
 
-  // A doc comment re-laid: the new comments follow one another line by line
-  // from where the group began, and printing goes on as if the group had
-  // ended where it did in the source. False when g keeps its own layout.
+  // A doc comment re-laid: a group that starts a line at its first column
+  // and ends right before the token next, which begins the following line,
+  // as the comments of top-level declarations do; not before an import,
+  // whose comments may be cgo preambles. The new comments follow one
+  // another line by line from where the group began, and printing goes on as
+  // if the group had ended where it did in the source. False when g keeps
+  // its own layout.
   bool PrintDocComment(const CommentGroup* g, Pos next, const Comment*& last, Tok tok) {
-    if (!IsDocGroup(g)) return false;
+    const Comment* first = g->list[0];
+    const Comment* end = g->list.back();
+    if (tok == Tok::Import || ColOf(first->slash) != 1 ||
+        next != end->slash + static_cast<Pos>(end->text.size()) + 1)
+      return false;
     auto texts = FormatDocComment(*g);
     if (!texts) return false;
     if (texts->empty()) return true;
-    const Comment* first = g->list[0];
     CommentPrefix(first, next, last, tok);
     for (size_t i = 0; i < texts->size(); i++) {
       std::string_view text = (*texts)[i];
@@ -340,27 +346,12 @@ class Printer {
         start = nl + 1;
       }
     }
-    last = g->list.back();
-    posOffset_ = last->slash + static_cast<Pos>(last->text.size());
+    last = end;
+    posOffset_ = end->slash + static_cast<Pos>(end->text.size());
     posLine_ = LineOf(posOffset_);
     lastLine_ = posLine_;
     return true;
   }
-
-  // The package comment and the comments of top-level declarations other
-  // than imports (whose comments may be cgo preambles).
-  bool IsDocGroup(const CommentGroup* g) {
-    if (docs_.empty()) {
-      docs_.push_back(sf_.file()->doc);
-      for (const Decl* d : sf_.file()->decls) {
-        if (auto* gd = As<GenDecl>(d); gd != nullptr && gd->tok != Tok::Import) docs_.push_back(gd->doc);
-        if (auto* fd = As<FuncDecl>(d)) docs_.push_back(fd->doc);
-      }
-      std::sort(docs_.begin(), docs_.end());
-    }
-    return g != nullptr && std::binary_search(docs_.begin(), docs_.end(), g);
-  }
-  std::vector<const CommentGroup*> docs_;
 
   std::pair<bool, bool> CommentSuffix(bool needsLinebreak) {
     bool wrote = false, droppedFF = false;

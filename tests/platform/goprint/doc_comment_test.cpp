@@ -1,5 +1,6 @@
 // Doc comments re-laid by the printer, against texts that gofmt produced
-// from the same inputs: which groups count as doc comments, paragraphs,
+// from the same inputs: which groups count as doc comments (those starting
+// at column 1 right before a token at column 1, imports aside), paragraphs,
 // headings, code blocks, lists, directives, link definitions, quotes and
 // block comments.
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ struct Case {
   const char* name;
   const char* src;
   const char* want;
+  bool fixedPoint;  // gofmt leaves want as it is
 };
 
 const Case kCases[] = {
@@ -52,7 +54,8 @@ func A() {}
 //
 //	code two
 func A() {}
-)"},
+)",
+     true},
     {"CodeIndentKeptRelative",
      R"(package p
 
@@ -78,7 +81,8 @@ const C = 1
 // all indented
 // second
 const D = 1
-)"},
+)",
+     true},
     {"Headings",
      R"(package p
 
@@ -139,7 +143,8 @@ func A() {}
 //
 // # At End
 func A() {}
-)"},
+)",
+     true},
     {"BulletLists",
      R"(package p
 
@@ -200,7 +205,8 @@ const B = 1
 //     1.x
 //     2)  y
 const D = 1
-)"},
+)",
+     true},
     {"NumberedLists",
      R"(package p
 
@@ -237,7 +243,8 @@ const D = 1
 //
 //  2. two
 const E = 1
-)"},
+)",
+     true},
     {"UnindentedItems",
      R"(package p
 
@@ -295,7 +302,8 @@ func Y7() {}
 //
 // 2. b
 func Z1() {}
-)"},
+)",
+     true},
     {"BracesJoinCode",
      R"(package p
 
@@ -343,7 +351,8 @@ func D() {}
 //
 // )
 func C() {}
-)"},
+)",
+     true},
     {"Directives",
      R"(package p
 
@@ -381,7 +390,8 @@ func F() {}
 //go:noinline
 //go:nosplit
 func E() {}
-)"},
+)",
+     true},
     {"LinksAndQuotes",
      R"(package p
 
@@ -410,7 +420,8 @@ func A() {}
 //
 // [A]: http://a
 func A() {}
-)"},
+)",
+     true},
     {"BlockComments",
      R"(/*
 Package p does things.
@@ -500,7 +511,8 @@ const F = 1
 /*
  */
 const G = 1
-)"},
+)",
+     true},
     {"NotDocComments",
      R"(package p
 
@@ -585,7 +597,8 @@ const C = 1
 
 // Trailing at EOF.
 //   indented eof
-)"},
+)",
+     true},
     {"BlankDocDropped",
      R"(// Package p.
 //
@@ -611,7 +624,8 @@ func J() {}
 
 // Leading and trailing blanks.
 func K() {}
-)"},
+)",
+     true},
     {"HeadingBeforeTextFirstCode",
      R"(package p
 
@@ -651,7 +665,8 @@ func A() {}
 //	go run x.go \
 //		--flag
 func A() {}
-)"},
+)",
+     true},
     {"LinkDefsNeedScheme",
      R"(package p
 
@@ -678,7 +693,80 @@ func A() {}
 //
 // [c]: ftp://x
 func A() {}
-)"}
+)",
+     true},
+    {"ColumnOneCommentsBeforeColumnOneTokens",
+     R"(package p
+
+func f() {
+//foo
+//   bar
+x()
+}
+
+//foo
+//   indented decl
+  func g() {}
+
+var v = []int{
+//foo
+//   bar
+  1}
+
+var w = []int{
+//foo
+//   bar
+1}
+
+type T struct {
+//foo
+//   bar
+F int
+}
+
+var x =
+//foo
+//   bar
+5
+)",
+     R"(package p
+
+func f() {
+	// foo
+	//
+	//	bar
+	x()
+}
+
+//foo
+//   indented decl
+func g() {}
+
+var v = []int{
+	//foo
+	//   bar
+	1}
+
+var w = []int{
+	// foo
+	//
+	//	bar
+	1}
+
+type T struct {
+	// foo
+	//
+	//	bar
+	F int
+}
+
+var x =
+// foo
+//
+//	bar
+5
+)",
+     false}
 ,
 };
 
@@ -695,11 +783,12 @@ TEST(DocComment, MatchesGofmt) {
   }
 }
 
-// Re-laid comments are a fixed point: printing the output again changes
-// nothing.
+// Printing the output again changes nothing, except where a re-laid
+// declaration now starts at column 1 and so gains a doc comment.
 TEST(DocComment, Idempotent) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
+    if (!c.fixedPoint) continue;
     EXPECT_EQ(Print(c.want), c.want);
   }
 }
