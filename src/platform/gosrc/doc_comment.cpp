@@ -214,6 +214,18 @@ void AddListLines(Block& b, const Lines& lines, size_t from, size_t to) {
   }
 }
 
+// The indented span from i (which is indented): j is where it stops and
+// end one past its last non-blank line. A line beginning with "}" right
+// after it closes it and belongs to it.
+void Span(const Lines& lines, size_t i, size_t& j, size_t& end) {
+  size_t n = lines.size();
+  j = i;
+  while (j < n && (lines[j].empty() || IsIndented(lines[j]))) j++;
+  end = j;
+  while (end > i && lines[end - 1].empty()) end--;
+  if (end == j && j < n && lines[j][0] == '}') end = ++j;
+}
+
 std::vector<Block> Parse(Lines& lines) {
   std::vector<Block> blocks;
   size_t n = lines.size();
@@ -224,20 +236,27 @@ std::vector<Block> Parse(Lines& lines) {
       i++;
       continue;
     }
-    // Further unindented items, each maybe continued by indented lines,
-    // extend a list of unindented items that they follow directly.
-    if (!blank && !IsIndented(lines[i]) && !blocks.empty() && blocks.back().kind == Kind::List &&
-        blocks.back().unindented) {
+    // A list of unindented items goes on with the marker lines and the
+    // lines beginning with "}" that follow it directly, and with indented
+    // lines, even after blank lines.
+    if (!blocks.empty() && blocks.back().kind == Kind::List && blocks.back().unindented) {
       Block& list = blocks.back();
-      Marker m = ParseMarker(lines[i]);
-      if (m.ok && m.bullet == list.bullets) {
+      if (IsIndented(lines[i]) && blank) {
+        size_t j, end;
+        Span(lines, i, j, end);
+        AddListLines(list, lines, i - 1, end);
+        blank = end < j;
+        i = j;
+        continue;
+      }
+      if (!blank && ParseMarker(lines[i]).ok) {
         AddListLines(list, lines, i, i + 1);
         i++;
-        if (i < n && IsIndented(lines[i])) {
-          size_t j = i;
-          while (j < n && (lines[j].empty() || IsIndented(lines[j]))) j++;
-          size_t end = j;
-          while (end > i && lines[end - 1].empty()) end--;
+        if (i < n && !lines[i].empty() && lines[i][0] == '}') {
+          list.items.back().paragraphs.back().push_back(lines[i++]);
+        } else if (i < n && IsIndented(lines[i])) {
+          size_t j, end;
+          Span(lines, i, j, end);
           AddListLines(list, lines, i, end);
           blank = end < j;
           i = j;
@@ -265,17 +284,12 @@ std::vector<Block> Parse(Lines& lines) {
       } else {
         // Marker lines ending a paragraph right before indented lines are
         // list items that the indented lines continue.
-        Marker last = ParseMarker(b.lines.back());
         size_t k = b.lines.size();
-        while (k > 0) {
-          Marker m = ParseMarker(b.lines[k - 1]);
-          if (!m.ok || m.bullet != last.bullet) break;
-          k--;
-        }
+        while (k > 0 && ParseMarker(b.lines[k - 1]).ok) k--;
         if (k < b.lines.size()) {
           unindented.kind = Kind::List;
           unindented.unindented = true;
-          unindented.bullets = last.bullet;
+          unindented.bullets = ParseMarker(b.lines[k]).bullet;
           AddListLines(unindented, b.lines, k, b.lines.size());
           b.lines.resize(k);
         }
@@ -301,10 +315,8 @@ std::vector<Block> Parse(Lines& lines) {
         continue;
       }
     }
-    size_t j = i;
-    while (j < n && (lines[j].empty() || IsIndented(lines[j]))) j++;
-    size_t end = j;
-    while (end > i && lines[end - 1].empty()) end--;
+    size_t j, end;
+    Span(lines, i, j, end);
     blank = end < j;
     Marker first = ParseMarker(TrimLeft(lines[i]));
     if (b.kind == Kind::List || (first.ok && opener.empty())) {
@@ -314,10 +326,7 @@ std::vector<Block> Parse(Lines& lines) {
       }
       AddListLines(b, lines, i, end);
     } else {
-      // A line beginning with "}" right after the indented lines closes
-      // the code they form.
       b.kind = Kind::Code;
-      if (end == j && j < n && lines[j][0] == '}') end = ++j;
       if (!opener.empty()) b.lines.push_back(std::move(opener));
       b.lines.insert(b.lines.end(), lines.begin() + static_cast<long>(i), lines.begin() + static_cast<long>(end));
       Dedent(b.lines, 0, b.lines.size());
@@ -393,7 +402,7 @@ Lines Layout(Lines lines) {
     // A list is followed by a blank line whatever comes next.
   }
   if (!defs.empty()) {
-    if (!out.empty()) out.emplace_back();
+    out.emplace_back();
     out.insert(out.end(), defs.begin(), defs.end());
   }
   return out;

@@ -766,6 +766,66 @@ var x =
 //	bar
 5
 )",
+     false},
+    {"ListsGoOn",
+     R"(package p
+
+// Text.
+//  1. a
+// } more
+func C() {}
+
+// Text.
+// - item a
+//       Text line here.
+//     x: y
+// 1. first
+// } closing
+// after
+func D() {}
+
+// 1. first
+//    Another Heading
+// 2) second
+//
+// 	2) second
+//    }
+func E() {}
+
+//  [Link]: https://x.org/a
+//
+func F() {}
+)",
+     R"(package p
+
+// Text.
+//  1. a
+//     } more
+func C() {}
+
+// Text.
+//   - item a
+//     Text line here.
+//     x: y
+//     1. first
+//     } closing
+//
+// after
+func D() {}
+
+//  1. first
+//     Another Heading
+//
+//  2. second
+//
+//  2. second
+//     }
+func E() {}
+
+//
+// [Link]: https://x.org/a
+func F() {}
+)",
      false}
 ,
 };
