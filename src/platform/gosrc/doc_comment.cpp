@@ -193,9 +193,11 @@ std::string Quotes(std::string_view s) {
 
 // Adds the lines of an indented span to list b: a marker of the list's kind
 // starts an item, other lines continue the item's last paragraph, and a
-// blank line starts a new paragraph and makes the list loose.
+// blank line starts a new paragraph and makes the list loose. In a list of
+// unindented items the span last added decides whether it is loose.
 void AddListLines(Block& b, const Lines& lines, size_t from, size_t to) {
   bool pendingBlank = false;
+  if (b.unindented) b.loose = false;
   for (size_t k = from; k < to; k++) {
     if (lines[k].empty()) {
       pendingBlank = b.loose = true;
@@ -253,7 +255,8 @@ std::vector<Block> Parse(Lines& lines) {
         AddListLines(list, lines, i, i + 1);
         i++;
         if (i < n && !lines[i].empty() && lines[i][0] == '}') {
-          list.items.back().paragraphs.back().push_back(lines[i++]);
+          AddListLines(list, lines, i, i + 1);
+          i++;
         } else if (i < n && IsIndented(lines[i])) {
           size_t j, end;
           Span(lines, i, j, end);
@@ -462,7 +465,7 @@ std::optional<std::vector<std::string>> FormatDocComment(const CommentGroup& gro
     lines.emplace_back(t);
   }
   std::vector<std::string> out;
-  if (!AllBlank(lines)) {
+  if (!lines.empty()) {
     for (const auto& l : Layout(std::move(lines))) {
       if (l.empty() || l[0] == '\t')
         out.push_back("//" + l);

@@ -826,7 +826,43 @@ func E() {}
 // [Link]: https://x.org/a
 func F() {}
 )",
-     false}
+     false},
+    {"UnindentedListLooseness",
+     R"(package p
+
+// * item b
+// 	}
+//
+// 	Ends with {
+// - item a
+//    x: y
+//   10. tenth
+//    ``quoted'' text
+// - item a
+func F0() {}
+
+//
+//go:generate x
+func F1() {}
+)",
+     R"(package p
+
+//   - item b
+//     }
+//
+//     Ends with {
+//   - item a
+//     x: y
+//     10. tenth
+//     “quoted” text
+//   - item a
+func F0() {}
+
+//
+//go:generate x
+func F1() {}
+)",
+     true}
 ,
 };
 
