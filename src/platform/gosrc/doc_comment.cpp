@@ -368,13 +368,25 @@ Lines Layout(Lines lines) {
   Lines defs;
   Lines out;
   bool firstBlock = true;
-  for (const Block& b : blocks) {
-    if (b.kind == Kind::Paragraph) {
-      bool allDefs = true;
-      for (const auto& l : b.lines) allDefs = allDefs && IsLinkDef(l);
-      if (allDefs) {
-        defs.insert(defs.end(), b.lines.begin(), b.lines.end());
-        continue;
+  auto allDefs = [](const Lines& ls) {
+    for (const auto& l : ls)
+      if (!IsLinkDef(l)) return false;
+    return true;
+  };
+  for (Block& b : blocks) {
+    if (b.kind == Kind::Paragraph && allDefs(b.lines)) {
+      defs.insert(defs.end(), b.lines.begin(), b.lines.end());
+      continue;
+    }
+    // Link definitions written inside a list item go to the end as well.
+    for (Item& it : b.items) {
+      for (size_t p = 1; p < it.paragraphs.size();) {
+        if (allDefs(it.paragraphs[p])) {
+          defs.insert(defs.end(), it.paragraphs[p].begin(), it.paragraphs[p].end());
+          it.paragraphs.erase(it.paragraphs.begin() + static_cast<long>(p));
+        } else {
+          p++;
+        }
       }
     }
     if (!firstBlock && (b.kind != Kind::List || b.loose || b.blankBefore)) out.emplace_back();

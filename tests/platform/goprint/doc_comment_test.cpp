@@ -862,6 +862,26 @@ func F0() {}
 //go:generate x
 func F1() {}
 )",
+     true},
+    {"LinkDefsInListItems",
+     R"(package p
+
+//    * item b
+//
+//    [Link]: https://x.org/a
+//
+//   Ends with {
+func F2() {}
+)",
+     R"(package p
+
+//   - item b
+//
+// Ends with {
+//
+// [Link]: https://x.org/a
+func F2() {}
+)",
      true}
 ,
 };
