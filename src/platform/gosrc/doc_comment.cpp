@@ -361,8 +361,12 @@ void FindHeadings(std::vector<Block>& blocks) {
 // The text lines of the re-laid comment, without comment markers: code
 // lines start with a tab, blank lines are empty.
 Lines Layout(Lines lines) {
-  for (auto& l : lines) l = std::string(TrimRight(l));
+  // Lines of blanks take part in the shared indentation; they are cleared
+  // only after it is gone.
+  for (auto& l : lines)
+    while (!l.empty() && l.back() == '\r') l.pop_back();
   Dedent(lines, 0, lines.size());
+  for (auto& l : lines) l = std::string(TrimRight(l));
   std::vector<Block> blocks = Parse(lines);
   FindHeadings(blocks);
   Lines defs;
@@ -467,9 +471,9 @@ std::optional<std::vector<std::string>> FormatDocComment(const CommentGroup& gro
   }
   Lines lines, directives;
   for (const Comment* c : group.list) {
-    std::string_view t = TrimRight(c->text);
+    std::string_view t = c->text;
     if (IsDirective(t)) {
-      directives.emplace_back(t);
+      directives.emplace_back(TrimRight(t));
       continue;
     }
     t.remove_prefix(2);

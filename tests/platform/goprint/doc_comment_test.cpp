@@ -882,7 +882,51 @@ func F2() {}
 // [Link]: https://x.org/a
 func F2() {}
 )",
-     true}
+     true},
+    {"BlankLinesShareIndentation",
+     R"(package p
+
+//   a
+//  
+//   b
+func A() {}
+
+/*    lower words
+
+ */
+func B() {}
+
+/* 
+    Heading, Fine
+   # New Heading
+
+  } closing
+    2) second
+*/
+func C() {}
+)",
+     R"(package p
+
+//	a
+//
+//	b
+func A() {}
+
+/*
+	lower words
+*/
+func B() {}
+
+/*
+	  Heading, Fine
+	 # New Heading
+
+	} closing
+	  2) second
+*/
+func C() {}
+)",
+     false}
 ,
 };
 
