@@ -275,7 +275,7 @@ TEST(GoModuleCommands, RequiredFlagsAndWordsWithoutFiles) {
       {{"service", "--sn", "user"}, 1, {"--pn"}},
       {{"domain", "--mn", "user"}, 0, {}},
       {{"service", "--sn", "user", "--pn", "app"}, 0, {}},
-      {{"http", "--sfn", "user", "--rn", "users"}, 0, {}},
+      {{"http", "--sfn", "user", "--rn", "users", "--wf", ""}, 0, {}},
       // Short names are not flags of these sub-commands.
       {{"domain", "-m", "user"}, 1, {}},
   };
