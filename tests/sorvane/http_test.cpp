@@ -296,8 +296,10 @@ TEST(HttpEndpoint, EmptyWebFrameworkWritesNothingAndAnUnknownRouteFails) {
 // ---- a small fixture package ----------------------------------------------
 
 // The service user with the schema user (id, name, age), a schema Address
-// (city), and endpoints for every role, parameter type and method form.
-void WriteUserPackage(const TempDir& dir) {
+// (city), and endpoints for every role, parameter type and method form. The
+// method audit is neither command nor query: its generated handler is left
+// for the developer to complete and does not compile as it stands.
+void WriteUserPackage(const TempDir& dir, bool withAudit = true) {
   WriteDesignPackage(dir.path(), "demo", "demo");
   dir.Write("demo/schemas/user.yaml", R"(version: v1
 kind: Schema
@@ -344,7 +346,7 @@ metadata:
   // A description with a quote and a line break.
   method("removeUser", "command", "\"移除\\\"用户\\\"\\n第二行\"",
          child("id", int64Type) + child("force", "        primitive: boolean\n"));
-  method("audit", "event", "审计", child("note", "        primitive: string\n"));
+  if (withAudit) method("audit", "event", "审计", child("note", "        primitive: string\n"));
   method("search", "query", "搜索",
          child("type", "        primitive: string\n") + child("flag", "        primitive: boolean\n") +
              child("count", "        primitive: uint\n") + child("ratio", "        primitive: float32\n") +
@@ -372,10 +374,8 @@ metadata:
       route:
         delete: /{id}
       params:
-)" + param("force") + R"(    - method: audit
-      route:
-        put: /audit
-    - method: search
+)" + param("force") + (withAudit ? "    - method: audit\n      route:\n        put: /audit\n" : "") +
+                                          R"(    - method: search
       route:
         trace: /search/{type}
       params:
@@ -541,6 +541,37 @@ TEST(HttpCommand, QuotesInARoutePathStayInsideTheGoLiterals) {
                  {"\tbeego.Router(\"/odd\\\"x/:id\", &controllers.OddController{}, \"Get:GetUser\")\n"});
   ExpectContains(root + "test/integration/beego/odd/get_user_test.go", {"\t\t\t\thttpExpect.GET(\"/odd\\\"x/{id}\").\n"});
   ExpectGoToolsListNothing(root);
+}
+
+// The generated port and tests type-check against stand-ins for the
+// libraries they import (tests/sorvane/go_stubs): every getter, builder and
+// matcher they call exists and returns what the generated code expects.
+TEST(HttpCommand, GeneratedPortAndTestsTypeCheck) {
+  struct Case {
+    std::string package;
+    std::vector<std::string> routes;
+  } cases[] = {{"shop", {"customer", "order"}}, {"demo", {"user"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.package);
+    TempDir gopath, design;
+    fs::copy(std::string(QUORVEL_SOURCE_DIR) + "/tests/sorvane/go_stubs/src", gopath.path() + "/src",
+             fs::copy_options::recursive);
+    std::string designDir = ExamplesDir();
+    if (c.package == "demo") {
+      WriteUserPackage(design, false);
+      designDir = design.path() + "/";
+    }
+    for (const auto& route : c.routes) {
+      RunResult r = GenHttp(designDir, c.package, gopath.path() + "/src/example.com/", {"--sfn", route, "--rn", route});
+      ASSERT_EQ(r.status, 0) << r.err;
+    }
+    int status = 0;
+    std::string out = Pipe("cd '" + gopath.path() + "/src/example.com/" + c.package + "' && GOPATH='" + gopath.path() +
+                               "' GO111MODULE=off GOFLAGS= GOCACHE='" QUORVEL_BINARY_DIR "/gocache' go vet ./pkg/port/... ./test/...",
+                           "", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(out, "");
+  }
 }
 
 }  // namespace
