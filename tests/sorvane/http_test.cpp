@@ -543,6 +543,41 @@ TEST(HttpCommand, QuotesInARoutePathStayInsideTheGoLiterals) {
   ExpectGoToolsListNothing(root);
 }
 
+// Design names that are no Go identifiers (a hyphen in an HTTP API file
+// name, a method name and a schema name) still give sources that parse:
+// the folders keep the names, the package clause and the locals get Go forms.
+TEST(HttpCommand, NamesThatAreNoGoIdentifiersGiveParsingSources) {
+  TempDir design, out;
+  WriteUserPackage(design);
+  design.Write("demo/services/user/methods/list-all.yaml",
+               "version: v1\nkind: Method\nmetadata:\n  name: list-all\n  type: query\n  description: 全部\n"
+               "  payload:\n    - name: x\n      type:\n        primitive: string\n");
+  design.Write("demo/schemas/order-line.yaml",
+               "version: v1\nkind: Schema\nmetadata:\n  name: order-line\n  attributes:\n    - name: id\n"
+               "      type:\n        primitive: int64\n");
+  design.Write("demo/api/http/user-api.yaml",
+               "version: v1\nkind: HttpApi\nmetadata:\n  service: user\n  path: /api\n  endpoints:\n"
+               "    - method: list-all\n      route:\n        get: /all\n      params:\n        - name: x\n");
+  RunResult r = GenHttp(design.path() + "/", "demo", out.path() + "/",
+                        {"--sfn", "user", "--rn", "user-api", "--sn", "order-line"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string root = out.path() + "/demo/";
+  EXPECT_EQ(ListedPaths(r.out, root),
+            (std::vector<std::string>{"pkg/port/beego/controllers/user-api_controller.go",
+                                      "pkg/port/beego/routers/user-api_router.go",
+                                      "test/integration/beego/user-api/list-all_test.go",
+                                      "test/integration/beego/user-api/user-api_suite_test.go"}));
+  ExpectContains(root + "pkg/port/beego/controllers/user-api_controller.go",
+                 {"func (controller *UserApiController) ListAll() {\n", "\tlistAllQuery := &query.ListAllQuery{}\n",
+                  "\tx := controller.GetString(\"x\")\n\tlistAllQuery.X = x\n"});
+  ExpectContains(root + "test/integration/beego/user-api/user-api_suite_test.go",
+                 {"package user_api\n", "func TestUserApi(t *testing.T) {\n"});
+  ExpectContains(root + "test/integration/beego/user-api/list-all_test.go",
+                 {"package user_api\n", "\tvar orderLineId int64\n",
+                  "\"INSERT INTO order-lines (id) VALUES (DEFAULT) RETURNING id\")\n"});
+  ExpectGoToolsListNothing(root);
+}
+
 // The generated port and tests type-check against stand-ins for the
 // libraries they import (tests/sorvane/go_stubs): every getter, builder and
 // matcher they call exists and returns what the generated code expects.

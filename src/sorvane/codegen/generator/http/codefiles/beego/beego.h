@@ -77,6 +77,9 @@ struct methodData {
   bool IsQuery = false;
   std::vector<queryParam> QueryParams;
   std::vector<commandParam> CommandParams;
+  // The local holding the command or query record: m followed by
+  // "Command" or "Query".
+  std::string RecordVariable;
 
   tmpl::Value ToValue() const;
 };
@@ -94,6 +97,8 @@ struct ControllerData {
   // Fails only when an endpoint's path parameters cannot be formed.
   base::Status LoadFrom(const expr::HTTPServiceExpr& svc, const expr::ProjectExpr* project,
                         const std::string& serviceParentModuleName);
+  // The local holding the service: s followed by "Service".
+  std::string ServiceVariable() const;
   tmpl::Value ToValue() const;
 };
 

@@ -5,6 +5,7 @@
 #include "dsl/expr/dup.h"
 #include "platform/gostr/gostr.h"
 #include "sorvane/codegen/generator/http/codefiles/beego/beego.h"
+#include "sorvane/codegen/generator/http/codefiles/beego/identifiers.h"
 #include "sorvane/codegen/settings/file_helpers.h"
 #include "sorvane/codegen/settings/imports.h"
 
@@ -27,31 +28,31 @@ constexpr std::string_view kControllerStructTemplate = R"tmpl(type {{ .FirstUppe
 constexpr std::string_view kControllerMethodTemplate = R"tmpl(
 {{- range $m := .MethodDatas }}
 func (controller *{{ $.FirstUpperName }}Controller) {{ $m.MethodFirstUpperName }}() {
-	{{ $.ServiceFirstLowerName }}Service := service.New{{ $.ServiceFirstUpperName }}Service(nil)
+	{{ $.ServiceVariable }} := service.New{{ $.ServiceFirstUpperName }}Service(nil)
 {{- if $m.IsCommand }}
-	{{ $m.MethodFirstLowerName }}Command := &command.{{ $m.MethodFirstUpperName }}Command{}
+	{{ $m.RecordVariable }} := &command.{{ $m.MethodFirstUpperName }}Command{}
 	requestBody, _ := controller.Ctx.Input.GetData("requestBody").([]byte)
-	_ = json.Unmarshal(requestBody, {{ $m.MethodFirstLowerName }}Command)
+	_ = json.Unmarshal(requestBody, {{ $m.RecordVariable }})
 {{- range $m.CommandParams }}
 	{{ .VarParamFirstLowerName }}{{ if .ReadReturnsError }}, _{{ end }} := {{ .ReadCall }}
 {{- if .AssignValue }}
-	{{ $m.MethodFirstLowerName }}Command.{{ .ParamFirstUpperName }} = {{ .AssignValue }}
+	{{ $m.RecordVariable }}.{{ .ParamFirstUpperName }} = {{ .AssignValue }}
 {{- else }}
-	_ = json.Unmarshal([]byte({{ .VarParamFirstLowerName }}), &{{ $m.MethodFirstLowerName }}Command.{{ .ParamFirstUpperName }})
+	_ = json.Unmarshal([]byte({{ .VarParamFirstLowerName }}), &{{ $m.RecordVariable }}.{{ .ParamFirstUpperName }})
 {{- end }}
 {{- end }}
-	data, err := {{ $.ServiceFirstLowerName }}Service.{{ $m.MethodFirstUpperName }}({{ $m.MethodFirstLowerName }}Command)
+	data, err := {{ $.ServiceVariable }}.{{ $m.MethodFirstUpperName }}({{ $m.RecordVariable }})
 {{- else if $m.IsQuery }}
-	{{ $m.MethodFirstLowerName }}Query := &query.{{ $m.MethodFirstUpperName }}Query{}
+	{{ $m.RecordVariable }} := &query.{{ $m.MethodFirstUpperName }}Query{}
 {{- range $m.QueryParams }}
 	{{ .VarParamFirstLowerName }}{{ if .ReadReturnsError }}, _{{ end }} := {{ .ReadCall }}
 {{- if .AssignValue }}
-	{{ $m.MethodFirstLowerName }}Query.{{ .ParamFirstUpperName }} = {{ .AssignValue }}
+	{{ $m.RecordVariable }}.{{ .ParamFirstUpperName }} = {{ .AssignValue }}
 {{- else }}
-	_ = json.Unmarshal([]byte({{ .VarParamFirstLowerName }}), &{{ $m.MethodFirstLowerName }}Query.{{ .ParamFirstUpperName }})
+	_ = json.Unmarshal([]byte({{ .VarParamFirstLowerName }}), &{{ $m.RecordVariable }}.{{ .ParamFirstUpperName }})
 {{- end }}
 {{- end }}
-	data, err := {{ $.ServiceFirstLowerName }}Service.{{ $m.MethodFirstUpperName }}({{ $m.MethodFirstLowerName }}Query)
+	data, err := {{ $.ServiceVariable }}.{{ $m.MethodFirstUpperName }}({{ $m.RecordVariable }})
 {{- end }}
 	var response utils.JsonResponse
 	if err != nil {
@@ -65,17 +66,6 @@ func (controller *{{ $.FirstUpperName }}Controller) {{ $m.MethodFirstUpperName }
 {{ end -}}
 )tmpl";
 
-bool IsAsciiIdentifier(std::string_view s) {
-  if (s.empty()) return false;
-  for (size_t i = 0; i < s.size(); ++i) {
-    char c = s[i];
-    bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-    bool digit = c >= '0' && c <= '9';
-    if (!letter && !(digit && i > 0)) return false;
-  }
-  return true;
-}
-
 // The local variable of a parameter: its name as written where that is an
 // ordinary Go identifier that nothing else in the method uses. A keyword or
 // predeclared name, a name that is no identifier, or one that would shadow
@@ -83,7 +73,7 @@ bool IsAsciiIdentifier(std::string_view s) {
 // and, where still taken, a "Param" suffix.
 std::string LocalName(const std::string& name, std::set<std::string>& taken) {
   const auto& reserved = ::quorvel::codegen::golang::ReservedGo();
-  std::string base = IsAsciiIdentifier(name) ? name : ::quorvel::codegen::golang::Goify(name, false);
+  std::string base = GoIdentifier(name);
   std::string candidate = base;
   if (reserved.count(candidate) || taken.count(candidate)) {
     if (!base.empty() && base.back() == '_') base.pop_back();
@@ -175,7 +165,8 @@ tmpl::Value methodData::ToValue() const {
       .Set("IsCommand", IsCommand)
       .Set("IsQuery", IsQuery)
       .Set("QueryParams", ParamList(QueryParams))
-      .Set("CommandParams", ParamList(CommandParams));
+      .Set("CommandParams", ParamList(CommandParams))
+      .Set("RecordVariable", RecordVariable);
   return tmpl::MakeRecord(std::move(r));
 }
 
@@ -198,10 +189,10 @@ base::Status ControllerData::LoadFrom(const expr::HTTPServiceExpr& svc, const ex
     m.IsQuery = method && method->Type == "query";
     // The names the method body declares or refers to besides the
     // parameters' locals.
-    std::set<std::string> taken = {"controller", "data",    "err",   "response", "requestBody", "json",
-                                   "beego",      "utils",   "command", "query",  "service",     "time",
-                                   ServiceFirstLowerName + "Service", m.MethodFirstLowerName + "Command",
-                                   m.MethodFirstLowerName + "Query"};
+    m.RecordVariable = GoIdentifier(m.MethodFirstLowerName + (m.IsCommand ? "Command" : "Query"));
+    std::set<std::string> taken = {"controller", "data",  "err",     "response", "requestBody",
+                                   "json",       "beego", "utils",   "command",  "query",
+                                   "service",    "time",  ServiceVariable(), m.RecordVariable};
     auto pathParams = endpoint->PathParams();
     if (!pathParams) return pathParams.error();
     if (*pathParams != nullptr && (*pathParams)->AttributeExpr != nullptr) {
@@ -222,6 +213,8 @@ base::Status ControllerData::LoadFrom(const expr::HTTPServiceExpr& svc, const ex
   return {};
 }
 
+std::string ControllerData::ServiceVariable() const { return GoIdentifier(ServiceFirstLowerName + "Service"); }
+
 tmpl::Value ControllerData::ToValue() const {
   tmpl::List methods;
   for (const methodData& m : MethodDatas) methods.push_back(m.ToValue());
@@ -233,7 +226,8 @@ tmpl::Value ControllerData::ToValue() const {
       .Set("ServiceParentModuleName", ServiceParentModuleName)
       .Set("ServiceFirstLowerName", ServiceFirstLowerName)
       .Set("ServiceFirstUpperName", ServiceFirstUpperName)
-      .Set("MethodDatas", std::move(methods));
+      .Set("MethodDatas", std::move(methods))
+      .Set("ServiceVariable", ServiceVariable());
   return tmpl::MakeRecord(std::move(r));
 }
 

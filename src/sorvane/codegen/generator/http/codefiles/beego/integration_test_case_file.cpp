@@ -2,6 +2,7 @@
 #include "dsl/expr/dup.h"
 #include "platform/gostr/gostr.h"
 #include "sorvane/codegen/generator/http/codefiles/beego/beego.h"
+#include "sorvane/codegen/generator/http/codefiles/beego/identifiers.h"
 #include "sorvane/codegen/generator/http/codefiles/beego/libraries.h"
 #include "sorvane/codegen/settings/file_helpers.h"
 #include "sorvane/codegen/settings/imports.h"
@@ -262,7 +263,7 @@ tmpl::Value IntegrationTestCaseData::ToValue() const {
       .Set("InsertSqlIntoStr", InsertSqlIntoStr)
       .Set("InsertSqlValuesStr", InsertSqlValuesStr)
       .Set("InsertValueStr", InsertValueStr)
-      .Set("IdVariable", EntityFirstLowerName + "Id")
+      .Set("IdVariable", GoIdentifier(EntityFirstLowerName + "Id"))
       .Set("ListKeyLiteral", Quote(EntityFirstLowerName + "s"))
       .Set("RequestCall", RequestCall(Method, Path))
       .Set("DescriptionLiteral", Quote(Description))
@@ -277,7 +278,7 @@ tmpl::Value IntegrationTestCaseData::ToValue() const {
 core::File IntegrationTestCaseFile(const IntegrationTestCaseData& data) {
   return SkipExistFile(
       platform::gostr::Format("test/integration/beego/%s/%s_test.go", data.PackSnakeCaseName, data.SnakeCaseName),
-      {section::Header("", data.PackSnakeCaseName,
+      {section::Header("", GoPackageName(data.PackSnakeCaseName),
                        {section::SimpleImport(kHttpExpectPath), LibraryImport(Library::GoPg),
                         section::NewImport("pG", ProjectPath(data.ProjectRepository, "/pkg/infrastructure/pg")),
                         section::NewImport(".", kGinkgoPath), section::NewImport(".", kGomegaPath),

@@ -1,6 +1,7 @@
 #include "codegen/naming.h"
 #include "platform/gostr/gostr.h"
 #include "sorvane/codegen/generator/http/codefiles/beego/beego.h"
+#include "sorvane/codegen/generator/http/codefiles/beego/identifiers.h"
 #include "sorvane/codegen/generator/http/codefiles/beego/libraries.h"
 #include "sorvane/codegen/settings/file_helpers.h"
 #include "sorvane/codegen/settings/imports.h"
@@ -53,7 +54,7 @@ tmpl::Value IntegrationTestSuiteData::ToValue() const {
 core::File IntegrationTestSuiteFile(const IntegrationTestSuiteData& data) {
   return SkipExistFile(
       platform::gostr::Format("test/integration/beego/%s/%s_suite_test.go", data.SnakeCaseName, data.SnakeCaseName),
-      {section::Header("", data.SnakeCaseName,
+      {section::Header("", GoPackageName(data.SnakeCaseName),
                        {LibraryImport(Library::Beego), section::NewImport(".", kGinkgoPath),
                         section::NewImport(".", kGomegaPath), section::SimpleImport("net/http"),
                         section::SimpleImport("net/http/httptest"),
