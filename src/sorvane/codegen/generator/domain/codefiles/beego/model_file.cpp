@@ -70,10 +70,11 @@ tmpl::Value ModelData::ToValue() const {
 
 core::File ModelFile(const ModelData& data) {
   tmpl::Value v = data.ToValue();
-  // The flattened fields may be time.Time; an unused import is deleted by
-  // Go finishing.
+  // The flattened fields may be time.Time, which needs its import.
+  std::vector<section::ImportSpec> imports = {LibraryImport(Library::BeegoOrm)};
+  if (common::UsesTime(data.Def)) imports.push_back(section::SimpleImport("time"));
   return SkipExistFile("pkg/infrastructure/beego/models/" + data.naming.SnakeCaseName + ".go",
-                       {section::Header("", "models", {LibraryImport(Library::BeegoOrm), section::SimpleImport("time")}),
+                       {section::Header("", "models", imports),
                         Section("init-func", kInitTemplate, v), Section("model-struct", kModelStructTemplate, v),
                         Section("table-name-func", kTableNameTemplate, v)});
 }

@@ -168,14 +168,16 @@ core::File RepositoryFile(const RepositoryData& data, std::string_view parentPat
       parentPath.empty() ? section::SimpleImport(ProjectPath(data.projectRepository, "/pkg/domain"))
                          : section::NewImport("domain", ProjectPath(data.projectRepository,
                                                                     "/pkg/domain/" + std::string(parentPath)));
+  std::vector<section::ImportSpec> imports = {
+      LibraryImport(Library::BeegoOrm),
+      section::NewImport("beegoPersistent", MorvathPath(settings, "persistent/beego")),
+      section::NewImport("beegoTransaction", MorvathPath(settings, "transaction/beego")), domainImport,
+      section::SimpleImport(ProjectPath(data.projectRepository, "/pkg/infrastructure/beego/models"))};
+  // A text identity is set from the generated number through strconv.
+  if (data.identity.FromInt64.starts_with("strconv.")) imports.push_back(section::SimpleImport("strconv"));
   return SkipExistFile(
       "pkg/infrastructure/repository/beego_" + data.naming.SnakeCaseName + "_repository.go",
-      {section::Header("", "repository",
-                       {LibraryImport(Library::BeegoOrm),
-                        section::NewImport("beegoPersistent", MorvathPath(settings, "persistent/beego")),
-                        section::NewImport("beegoTransaction", MorvathPath(settings, "transaction/beego")),
-                        domainImport, section::SimpleImport(ProjectPath(data.projectRepository, "/pkg/infrastructure/beego/models")),
-                        section::SimpleImport("strconv")}),
+      {section::Header("", "repository", imports),
        Section("repository-content", kRepositoryTemplate, data.ToValue())});
 }
 

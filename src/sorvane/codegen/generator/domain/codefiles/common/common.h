@@ -77,6 +77,9 @@ core::File AppendedFunctionFile(std::string relativePath, std::string funcName, 
 // name. A file that is missing or has no package clause declares nothing.
 bool DefinesFunction(const std::string& path, std::string_view name);
 
+// Whether Go source text refers to the time package.
+bool UsesTime(std::string_view goText);
+
 struct updateField {
   std::string FieldFirstLowerName;  // map key: the last segment of the flattened name
   std::string FieldVarName;         // the local variable bound to the value
@@ -95,6 +98,8 @@ struct EntityData {
   // the schema's object (renaming nested schema children in place).
   base::Status LoadFrom(const expr::CustomType* schema);
   tmpl::Value ToValue() const;
+  // Whether the struct or an update assertion names time.Time.
+  bool UsesTime() const;
 };
 
 struct ValueObjectData {

@@ -86,6 +86,14 @@ base::Status EntityData::LoadFrom(const expr::CustomType* schema) {
   return {};
 }
 
+bool EntityData::UsesTime() const {
+  if (common::UsesTime(Def)) return true;
+  for (const updateField& f : UpdateFields) {
+    if (common::UsesTime(f.FileType)) return true;
+  }
+  return false;
+}
+
 tmpl::Value EntityData::ToValue() const {
   tmpl::Map m;
   naming.AddTo(m);

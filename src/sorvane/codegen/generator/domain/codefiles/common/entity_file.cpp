@@ -53,11 +53,15 @@ std::string DomainFilePath(std::string_view parentPath, const std::string& snake
   return "pkg/domain/" + std::string(parentPath) + "/" + snake + ".go";
 }
 
-// The struct may hold time.Time fields; Go finishing deletes the import
-// when nothing refers to it.
-core::SectionTemplate DomainHeader(std::string_view parentPath, const GoServiceSettings& settings) {
-  return section::Header("", DomainPackage(parentPath),
-                         {section::SimpleImport(MorvathPath(settings, "core/domain")), section::SimpleImport("time")});
+// The morvath import is one that nothing refers to: Go finishing deletes
+// it, and when it is the file's only import the finishing leaves the empty
+// lines of the removed declaration behind. It is written only beside the
+// "time" import that a time.Time field needs, so the finished file is the
+// same either way and in the standard layout.
+core::SectionTemplate DomainHeader(std::string_view parentPath, bool usesTime, const GoServiceSettings& settings) {
+  std::vector<section::ImportSpec> imports;
+  if (usesTime) imports = {section::SimpleImport(MorvathPath(settings, "core/domain")), section::SimpleImport("time")};
+  return section::Header("", DomainPackage(parentPath), imports);
 }
 
 }  // namespace
@@ -65,7 +69,7 @@ core::SectionTemplate DomainHeader(std::string_view parentPath, const GoServiceS
 core::File EntityFile(const EntityData& data, std::string_view parentPath, const GoServiceSettings& settings) {
   tmpl::Value v = data.ToValue();
   return SkipExistFile(DomainFilePath(parentPath, data.naming.SnakeCaseName),
-                       {DomainHeader(parentPath, settings), Section("domain-entity-struct", kStructTemplate, v),
+                       {DomainHeader(parentPath, data.UsesTime(), settings), Section("domain-entity-struct", kStructTemplate, v),
                         Section("domain-entity-repository-interface", kRepositoryInterfaceTemplate, v),
                         Section("entity-identify-func", kIdentifyTemplate, v),
                         Section("entity-update-func", kUpdateTemplate, v)});
@@ -74,7 +78,7 @@ core::File EntityFile(const EntityData& data, std::string_view parentPath, const
 core::File ValueObjectFile(const ValueObjectData& data, std::string_view parentPath,
                            const GoServiceSettings& settings) {
   return SkipExistFile(DomainFilePath(parentPath, data.naming.SnakeCaseName),
-                       {DomainHeader(parentPath, settings),
+                       {DomainHeader(parentPath, UsesTime(data.Def), settings),
                         Section("domain-value-object-struct", kStructTemplate, data.ToValue())});
 }
 

@@ -113,6 +113,16 @@ std::string LocalName(std::string_view name) {
   return local;
 }
 
+bool UsesTime(std::string_view goText) {
+  for (size_t at = goText.find("time."); at != std::string_view::npos; at = goText.find("time.", at + 1)) {
+    if (at == 0) return true;
+    unsigned char c = static_cast<unsigned char>(goText[at - 1]);
+    bool identChar = c >= 0x80 || c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!identChar) return true;
+  }
+  return false;
+}
+
 std::string DomainPackage(std::string_view parentPath) {
   if (parentPath.empty()) return "domain";
   size_t slash = parentPath.rfind('/');

@@ -48,9 +48,11 @@ tmpl::Value ModelData::ToValue() const {
 }
 
 core::File ModelFile(const ModelData& data) {
-  // The fields may be time.Time; an unused import is deleted by Go finishing.
+  // The fields may be time.Time, which needs the one import.
+  std::vector<section::ImportSpec> imports;
+  if (common::UsesTime(data.Def)) imports.push_back(section::SimpleImport("time"));
   return SkipExistFile("pkg/infrastructure/pg/models/" + data.naming.SnakeCaseName + ".go",
-                       {section::Header("", "models", {section::SimpleImport("time")}),
+                       {section::Header("", "models", imports),
                         Section("model-struct", kModelStructTemplate, data.ToValue())});
 }
 
