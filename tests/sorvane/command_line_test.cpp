@@ -273,7 +273,7 @@ TEST(GoModuleCommands, RequiredFlagsAndWordsWithoutFiles) {
       {{"domain"}, 1, {"--mn"}},
       {{"http"}, 1, {"--sfn", "--rn"}},
       {{"service", "--sn", "user"}, 1, {"--pn"}},
-      {{"domain", "--mn", "user"}, 0, {}},
+      {{"domain", "--mn", "user", "--mt", "Entity"}, 0, {}},
       {{"service", "--sn", "user", "--pn", "app"}, 0, {}},
       {{"http", "--sfn", "user", "--rn", "users"}, 0, {}},
       // Short names are not flags of these sub-commands.

@@ -2,8 +2,18 @@
 // the built program over small design packages and the bundled example.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <sstream>
+#include <thread>
 
 #include "support.h"
 
@@ -485,6 +495,133 @@ TEST(DomainCommand, ExamplePackage) {
   EXPECT_TRUE(Contains(order, "\t\tOrder.Paid = paid.(bool)\n")) << order;
   std::string customer = ReadFile(root + "pkg/domain/customer.go");
   EXPECT_TRUE(Contains(customer, "\t\tCustomer.Address.City = city.(string)\n")) << customer;
+}
+
+// The built program's web service on a free loopback port, for one test.
+class HttpServer {
+ public:
+  HttpServer() {
+    const char* bin = std::getenv("QUORVEL_BIN");
+    if (bin == nullptr) return;
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a));
+    socklen_t len = sizeof(a);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    close(fd);
+    port_ = ntohs(a.sin_port);
+    pid_ = fork();
+    if (pid_ == 0) {
+      FILE* o = freopen("/dev/null", "w", stdout);
+      (void)o;
+      std::string p = std::to_string(port_);
+      execl(bin, bin, "http", "-p", p.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    httplib::Client c("127.0.0.1", port_);
+    for (int i = 0; i < 500 && !up_; ++i) {
+      if (c.Options("/")) up_ = true;
+      else std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  ~HttpServer() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool up() const { return up_; }
+
+  nlohmann::json PostDomain(const Project& p, const std::string& body) const {
+    httplib::Client c("127.0.0.1", port_);
+    c.set_read_timeout(60);
+    httplib::Headers h = {{"X-Zints-Path", p.design}, {"X-Code-Path", p.code}, {"X-Zint-Name", "demo"}};
+    auto res = c.Post("/sorvane/domain", h, body, "application/json");
+    if (!res || res->status != 200) return nullptr;
+    return nlohmann::json::parse(res->body, nullptr, false);
+  }
+
+ private:
+  int port_ = 0;
+  pid_t pid_ = -1;
+  bool up_ = false;
+};
+
+std::vector<std::string> FilePaths(const nlohmann::json& body, const std::string& prefix) {
+  std::vector<std::string> out;
+  for (const auto& p : body["data"]["filePaths"]) {
+    std::string s = p.get<std::string>();
+    out.push_back(s.rfind(prefix, 0) == 0 ? s.substr(prefix.size()) : s);
+  }
+  return out;
+}
+
+TEST(DomainEndpoint, WritesWhatTheCommandLineWrites) {
+  HttpServer server;
+  ASSERT_TRUE(server.up());
+  struct Case {
+    std::string body;
+    std::vector<std::string> flags;
+  } cases[] = {
+      {R"({"modelName":"account","modelType":"entity","persistenceFramework":"beego"})",
+       {"--mn", "account", "--pf", "beego"}},
+      {R"({"modelName":"user","modelType":"entity","persistenceFramework":"pg","parentPath":"order/item"})",
+       {"--mn", "user", "--pf", "pg", "--pp", "order/item"}},
+      {R"({"modelName":"Address","modelType":"valueObject","persistenceFramework":"pg"})",
+       {"--mn", "Address", "--mt", "valueObject", "--pf", "pg"}},
+      {R"({"modelName":"audit","modelType":"domainService","persistenceFramework":"pg"})",
+       {"--mn", "audit", "--mt", "domainService", "--pf", "pg"}},
+      {R"({"modelName":"user","modelType":"Entity","persistenceFramework":"pg"})",
+       {"--mn", "user", "--mt", "Entity", "--pf", "pg"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    Project web, cli;
+    nlohmann::json reply = server.PostDomain(web, c.body);
+    ASSERT_EQ(reply["code"], 0) << reply.dump();
+    RunResult r = cli.Domain(c.flags);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(FilePaths(reply, web.root), ListedPaths(r.out, cli.root));
+    auto files = ListFiles(web.root);
+    EXPECT_EQ(files, ListFiles(cli.root));
+    for (const auto& f : files) {
+      // The skeleton's web framework settings hold a fresh key each time.
+      if (f == "conf/app.conf") continue;
+      SCOPED_TRACE(f);
+      EXPECT_EQ(ReadFile(web.root + f), ReadFile(cli.root + f));
+    }
+    // Again: every file exists, no factory function is added twice.
+    nlohmann::json again = server.PostDomain(web, c.body);
+    EXPECT_EQ(again["code"], 0);
+    EXPECT_TRUE(again["data"]["filePaths"].is_array() && again["data"]["filePaths"].empty()) << again.dump();
+  }
+}
+
+TEST(DomainEndpoint, FailuresAreReportedAndWriteNothing) {
+  HttpServer server;
+  ASSERT_TRUE(server.up());
+  struct Case {
+    std::string body;
+    int code;
+    std::string msgPrefix;
+  } cases[] = {
+      {R"({"modelName":"nobody","modelType":"entity"})", 500, "没有找到schema: nobody"},
+      {R"({"modelName":"user","modelType":"entity","parentPath":"../../x"})", 500, "領域模型父模块路径不能用作文件路径: "},
+      {R"({"modelName":"../../x","modelType":"domainService","persistenceFramework":"pg"})", 500,
+       "領域模型名称不能用作文件名: "},
+      {R"({"modelName":"user"})", 501, "ModelType.Required."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    Project p;
+    auto before = ListFiles(p.dir.path());
+    nlohmann::json reply = server.PostDomain(p, c.body);
+    EXPECT_EQ(reply["code"], c.code) << reply.dump();
+    EXPECT_EQ(reply["msg"].get<std::string>().rfind(c.msgPrefix, 0), 0u) << reply.dump();
+    EXPECT_EQ(ListFiles(p.dir.path()), before);
+  }
 }
 
 }  // namespace
