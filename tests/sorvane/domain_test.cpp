@@ -453,6 +453,16 @@ TEST(DomainCommand, FactoryFileMissingFailsInGoFinishing) {
   EXPECT_TRUE(Contains(ReadFile(dir.path() + "/out/demo/" + kRepoFactory), "func CreateUserRepository("));
 }
 
+// A parent path ending in "/" names no package: the written file fails Go
+// finishing, and the request fails with that step's message.
+TEST(DomainCommand, ParentPathEndingInSlashFailsInGoFinishing) {
+  Project p;
+  RunResult r = p.Domain({"--mn", "user", "--pp", "sales/"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("sales/user.go"), std::string::npos) << r.err;
+  EXPECT_TRUE(Contains(p.Read("pkg/domain/sales/user.go"), "type User struct {"));
+}
+
 // The bundled example: every combination the example script and the
 // application service rely on, in one project, in the Go tools' layout.
 TEST(DomainCommand, ExamplePackage) {
