@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -441,6 +442,31 @@ TEST(DomainCommand, SecondRunSkipsFilesAndAddsNoSecondFactoryFunction) {
   EXPECT_EQ(Count(factory, "func CreateUserRepository("), 1u);
   EXPECT_EQ(Count(factory, "func CreateAccountRepository("), 1u);
   EXPECT_EQ(GoToolsListing(p.root, {kRepoFactory}), "");
+}
+
+// Only a function of that name (not a method, not a mention in a comment
+// or another function) keeps the factory function out.
+TEST(DomainCommand, FactoryFunctionIsAppendedUnlessTheFileDefinesIt) {
+  struct Case {
+    std::string existing;
+    bool appended;
+  } cases[] = {
+      {"package factory\n\n// CreateUserRepository is written by hand.\nfunc CreateUserRepository() {}\n", false},
+      {"package factory\n\ntype F struct{}\n\nfunc (f *F) CreateUserRepository() {}\n", true},
+      {"package factory\n\n// func CreateUserRepository(\nfunc CreateUserRepositoryV2() {}\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.existing);
+    Project p;
+    p.dir.Write("out/demo/" + kRepoFactory, c.existing);
+    RunResult r = p.Domain({"--mn", "user", "--pf", "pg"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto listed = ListedPaths(r.out, p.root);
+    EXPECT_EQ(std::find(listed.begin(), listed.end(), kRepoFactory) != listed.end(), c.appended);
+    std::string text = p.Read(kRepoFactory);
+    EXPECT_EQ(Contains(text, "return repository.NewUserRepository(transactionContext)"), c.appended) << text;
+    if (!c.appended) EXPECT_EQ(text, c.existing);
+  }
 }
 
 TEST(DomainCommand, FactoryFileMissingFailsInGoFinishing) {
