@@ -49,13 +49,15 @@ std::string Item(const std::string& name, const std::string& type, bool required
 
 // The package "demo": the service user with one method per pattern and the
 // examples of the record rules, the service UserAccount whose methods select
-// no pattern, and the service empty without method files.
+// no pattern, the service item whose pattern methods have the other
+// type, and the service empty without method files.
 std::string WriteFixture(const TempDir& dir) {
   WriteDesignPackage(dir.path(), "demo", "demo");
   dir.Write("demo/schemas/Address.yaml", kAddressSchema);
   dir.Write("demo/services/user/service.yaml", ServiceFile("user", "用户服务"));
   dir.Write("demo/services/UserAccount/service.yaml", ServiceFile("UserAccount", "账户服务"));
   dir.Write("demo/services/empty/service.yaml", ServiceFile("empty", "没有方法"));
+  dir.Write("demo/services/item/service.yaml", ServiceFile("item", "条目服务"));
   const MethodFile methods[] = {
       {"user", "createUser", "command", Item("name", "string", true) + Item("address", "Address")},
       {"user", "updateUser", "command", Item("userId", "string", true) + Item("name", "string")},
@@ -66,6 +68,10 @@ std::string WriteFixture(const TempDir& dir) {
       // city twice: once itself, once from the address.
       {"user", "moveUser", "command",
        Item("city", "string", true) + Item("address", "Address") + Item("movedAt", "datetime")},
+      // Pattern names with the other type: the bodies use the parameter
+      // that the signature declares.
+      {"item", "createItem", "query", Item("title", "string", true)},
+      {"item", "getItem", "command", Item("itemId", "int64", true)},
       {"UserAccount", "CreateUserAccount", "command", Item("owner", "string")},
       {"UserAccount", "sync", "Command", Item("owner", "string")},
       {"UserAccount", "notify", "event", Item("owner", "string")},
@@ -153,7 +159,10 @@ TEST(ServiceCommand, MethodBodiesFollowThePatternTheirNameSelects) {
   ASSERT_EQ(user.result.status, 0) << user.result.err;
   Gen account = RunService(demo, "demo", out.path() + "/", "UserAccount", "account");
   ASSERT_EQ(account.result.status, 0) << account.result.err;
+  Gen item = RunService(demo, "demo", out.path() + "/", "item", "item");
+  ASSERT_EQ(item.result.status, 0) << item.result.err;
   std::string userSource = ReadFile(user.root + "/pkg/application/user/service/user.go");
+  std::string itemSource = ReadFile(item.root + "/pkg/application/item/service/item.go");
   std::string accountSource = ReadFile(account.root + "/pkg/application/account/service/user_account.go");
 
   // Every body validates, opens a transaction and rolls back on the way out.
@@ -217,6 +226,16 @@ TEST(ServiceCommand, MethodBodiesFollowThePatternTheirNameSelects) {
         "\tif count, users, err := userRepository.Find(tool_funs.SimpleStructToMap(listUserQuery)); err != nil {\n",
         "\t\treturn map[string]interface{}{\n\t\t\t\"count\": count,\n\t\t\t\"users\": users,\n\t\t}, nil\n"},
        {"FindOne", "Save("}},
+      // createItem is a query, getItem a command: the bodies use the
+      // parameters of the signatures; no command fields to copy.
+      {&itemSource, "CreateItem",
+       {"CreateItem(createItemQuery *query.CreateItemQuery) (interface{}, error) {\n", "createItemQuery.ValidateQuery()",
+        "\tnewItem := &item.Item{\n\t}\n", "\tif item, err := itemRepository.Save(newItem); err != nil {\n"},
+       {"createItemCommand"}},
+      {&itemSource, "GetItem",
+       {"getItemCommand.ValidateCommand()",
+        "\titem, err := itemRepository.FindOne(map[string]interface{}{\"itemId\": getItemCommand.ItemId})\n"},
+       {"getItemQuery", "Save("}},
       {&userSource, "Audit", {"auditCommand.ValidateCommand()", commitOnly}, {"Repository"}},
       // Not exactly create followed by the service's name.
       {&userSource, "MoveUser", {commitOnly}, {"Repository"}},
@@ -432,6 +451,7 @@ TEST(ServiceCommand, GoToolsListNothing) {
       {ExamplesDir(), "shop", "Order", "order"},
       {demo, "demo", "user", "user"},
       {demo, "demo", "UserAccount", "account"},
+      {demo, "demo", "item", "item"},
   };
   for (const Case& c : cases) {
     Gen g = RunService(c.zints, c.zint, out.path() + "/", c.service, c.parent);
@@ -447,6 +467,130 @@ TEST(ServiceCommand, GoToolsListNothing) {
       EXPECT_EQ(status, 0);
     }
   }
+}
+
+// Stand-ins with the shapes the generated code relies on: the support
+// library's application errors, transaction context and struct helper, the
+// web framework's validation, and the domain model and factories that the
+// domain model generator and the project skeleton write.
+constexpr const char* kStubs[][2] = {
+    {"github.com/quorvel/morvath/core/application/application.go", R"(package application
+
+const (
+	ARG_ERROR = iota + 1
+	TRANSACTION_ERROR
+	INTERNAL_SERVER_ERROR
+	RES_NO_FIND_ERROR
+	BUSINESS_ERROR
+)
+
+type TransactionContext interface {
+	StartTransaction() error
+	CommitTransaction() error
+	RollbackTransaction() error
+}
+
+func ThrowError(code int, msg string) error { return nil }
+)"},
+    {"github.com/quorvel/morvath/utils/tool_funs/tool_funs.go", R"(package tool_funs
+
+func SimpleStructToMap(v interface{}) map[string]interface{} { return nil }
+)"},
+    {"github.com/astaxie/beego/validation/validation.go", R"(package validation
+
+type Error struct {
+	Key     string
+	Message string
+}
+
+type Validation struct {
+	Errors []*Error
+}
+
+type ValidFormer interface {
+	Valid(*Validation)
+}
+
+func (v *Validation) Valid(obj interface{}) (bool, error) {
+	if form, ok := obj.(ValidFormer); ok {
+		form.Valid(v)
+	}
+	return len(v.Errors) == 0, nil
+}
+
+func (v *Validation) SetError(fieldName string, errMsg string) *Error {
+	e := &Error{Key: fieldName, Message: errMsg}
+	v.Errors = append(v.Errors, e)
+	return e
+}
+)"},
+    {"example.com/demo/pkg/domain/user.go", R"(package domain
+
+type User struct {
+	Id   int64
+	Name string
+}
+
+type UserRepository interface {
+	Save(user *User) (*User, error)
+	Remove(user *User) (*User, error)
+	FindOne(queryOptions map[string]interface{}) (*User, error)
+	Find(queryOptions map[string]interface{}) (int64, []*User, error)
+}
+
+func (user *User) Update(data map[string]interface{}) error { return nil }
+
+type Item struct {
+	Id    int64
+	Title string
+}
+
+type ItemRepository interface {
+	Save(item *Item) (*Item, error)
+	Remove(item *Item) (*Item, error)
+	FindOne(queryOptions map[string]interface{}) (*Item, error)
+	Find(queryOptions map[string]interface{}) (int64, []*Item, error)
+}
+)"},
+    {"example.com/demo/pkg/application/factory/factory.go", R"(package factory
+
+import (
+	"example.com/demo/pkg/domain"
+	"github.com/quorvel/morvath/core/application"
+)
+
+func CreateTransactionContext(options map[string]interface{}) (application.TransactionContext, error) {
+	return nil, nil
+}
+
+func CreateUserRepository(options map[string]interface{}) (domain.UserRepository, error) {
+	return nil, nil
+}
+
+func CreateItemRepository(options map[string]interface{}) (domain.ItemRepository, error) {
+	return nil, nil
+}
+)"},
+};
+
+// With the parent module domain, every service method and record refers
+// only to what the generation writes, the stand-ins above and the standard
+// library: the Go compiler and vet accept them as written.
+TEST(ServiceCommand, GeneratedSourcesCompileAgainstTheProjectsPackages) {
+  TempDir fixture, gopath;
+  std::string demo = WriteFixture(fixture);
+  for (const auto& stub : kStubs) gopath.Write(std::string("src/") + stub[0], stub[1]);
+  for (const std::string service : {"user", "item"}) {
+    Gen g = RunService(demo, "demo", gopath.path() + "/src/example.com/", service, "domain");
+    ASSERT_EQ(g.result.status, 0) << g.result.err;
+  }
+  std::string cache = std::string(QUORVEL_BINARY_DIR) + "/go-build-cache";
+  int status = 0;
+  std::string out = Pipe("cd '" + gopath.path() + "' && GO111MODULE=off GOFLAGS= GOPATH='" + gopath.path() +
+                             "' GOCACHE='" + cache + "' go vet example.com/demo/...",
+                         "", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(out, "");
 }
 
 TEST(ServiceEndpoint, WritesTheSameFilesAsTheCommandLine) {
