@@ -230,7 +230,7 @@ TEST(ServiceCommand, MethodBodiesFollowThePatternTheirNameSelects) {
       // parameters of the signatures; no command fields to copy.
       {&itemSource, "CreateItem",
        {"CreateItem(createItemQuery *query.CreateItemQuery) (interface{}, error) {\n", "createItemQuery.ValidateQuery()",
-        "\tnewItem := &item.Item{\n\t}\n", "\tif item, err := itemRepository.Save(newItem); err != nil {\n"},
+        "\tnewItem := &item.Item{}\n", "\tif item, err := itemRepository.Save(newItem); err != nil {\n"},
        {"createItemCommand"}},
       {&itemSource, "GetItem",
        {"getItemCommand.ValidateCommand()",

@@ -46,7 +46,10 @@ func ({{ $x }}Service *{{ $X }}Service) {{ .MethodFirstUpperName }}({{ .Paramete
 {{- range .CreateFieldFirstUpperNames }}
 		{{ . }}: {{ $param }}.{{ . }},
 {{- end }}
+{{- if .CreateFieldFirstUpperNames }}
 	}
+{{- else }}}
+{{- end }}
 {{- end }}
 {{- if .UsesRepository }}
 	var {{ $x }}Repository {{ $P }}.{{ $X }}Repository
