@@ -391,6 +391,14 @@ TEST(ServiceCommand, RefusesWhatItCannotWriteAndWritesNothing) {
   fixture.Write("bad/services/good/methods/escape.yaml",
                 "version: v1\nkind: Method\nmetadata:\n  name: ../../../escape\n  type: query\n  description: 坏\n"
                 "  payload:\n" + Item("a", "string"));
+  // A repository that would end the import paths' string literals.
+  WriteDesignPackage(fixture.path(), "quoted", "quoted");
+  fixture.Write("quoted/project.yaml",
+                "version: v1\nkind: Project\nmetadata:\n  name: quoted\n  repository: 'example.com/a\"b'\n");
+  fixture.Write("quoted/services/good/service.yaml", ServiceFile("good", "好服务"));
+  fixture.Write("quoted/services/good/methods/ok.yaml",
+                "version: v1\nkind: Method\nmetadata:\n  name: ok\n  type: command\n  description: 好\n"
+                "  payload:\n" + Item("a", "string"));
   struct Case {
     std::string zints, zint, service, parent, message;
   } cases[] = {
@@ -403,6 +411,7 @@ TEST(ServiceCommand, RefusesWhatItCannotWriteAndWritesNothing) {
       {demo, "demo", "user", "x\"y", "服务父模块名称不能用作文件夹: \"x\\\"y\""},
       {fixture.path() + "/", "bad", "../../evil", "app", "名称不能用作文件名: \"../../evil\""},
       {fixture.path() + "/", "bad", "good", "app", "名称不能用作文件名: \"../../../escape\""},
+      {fixture.path() + "/", "quoted", "good", "app", "项目仓库路径不能用作Go导入路径: \"example.com/a\\\"b\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.service + " " + c.parent);
