@@ -578,6 +578,30 @@ TEST(HttpCommand, NamesThatAreNoGoIdentifiersGiveParsingSources) {
   ExpectGoToolsListNothing(root);
 }
 
+// The repository starts every import path of the generated sources; the
+// project's name goes into no file of this generator.
+TEST(HttpCommand, OnlyARepositoryThatCanBeAnImportPathIsAccepted) {
+  struct Case {
+    std::string name, repository;
+    int status;
+    std::string err;
+  } cases[] = {
+      {"'../up'", "example.com/demo", 0, ""},
+      {"demo", "'example.com/\"x'", 1, "项目仓库路径不能用作Go导入路径: \"example.com/\\\"x\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.repository);
+    TempDir design, out;
+    WriteUserPackage(design);
+    design.Write("demo/project.yaml", "version: v1\nkind: Project\nmetadata:\n  name: " + c.name +
+                                          "\n  repository: " + c.repository + "\n");
+    RunResult r = GenHttp(design.path() + "/", "demo", out.path() + "/", {"--sfn", "user", "--rn", "user"});
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(ListFiles(out.path()).empty(), c.status != 0);
+  }
+}
+
 // The generated port and tests type-check against stand-ins for the
 // libraries they import (tests/sorvane/go_stubs): every getter, builder and
 // matcher they call exists and returns what the generated code expects.
