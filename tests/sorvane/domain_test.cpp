@@ -536,42 +536,10 @@ TEST(DomainCommand, ExamplePackage) {
 // The built program's web service on a free loopback port, for one test.
 class HttpServer {
  public:
-  HttpServer() {
-    const char* bin = std::getenv("QUORVEL_BIN");
-    if (bin == nullptr) return;
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a));
-    socklen_t len = sizeof(a);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    close(fd);
-    port_ = ntohs(a.sin_port);
-    pid_ = fork();
-    if (pid_ == 0) {
-      FILE* o = freopen("/dev/null", "w", stdout);
-      (void)o;
-      std::string p = std::to_string(port_);
-      execl(bin, bin, "http", "-p", p.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    httplib::Client c("127.0.0.1", port_);
-    for (int i = 0; i < 500 && !up_; ++i) {
-      if (c.Options("/")) up_ = true;
-      else std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-  }
-  ~HttpServer() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  bool up() const { return up_; }
+  bool up() const { return program_.port() != 0; }
 
   nlohmann::json PostDomain(const Project& p, const std::string& body) const {
-    httplib::Client c("127.0.0.1", port_);
+    httplib::Client c("127.0.0.1", program_.port());
     c.set_read_timeout(60);
     httplib::Headers h = {{"X-Zints-Path", p.design}, {"X-Code-Path", p.code}, {"X-Zint-Name", "demo"}};
     auto res = c.Post("/sorvane/domain", h, body, "application/json");
@@ -580,9 +548,7 @@ class HttpServer {
   }
 
  private:
-  int port_ = 0;
-  pid_t pid_ = -1;
-  bool up_ = false;
+  HttpProgram program_;
 };
 
 std::vector<std::string> FilePaths(const nlohmann::json& body, const std::string& prefix) {

@@ -191,49 +191,13 @@ TEST(HttpCommand, OnlyBeegoWritesAndAnUnknownRouteFails) {
 
 // ---- the web service of the built program -------------------------------
 
-int FreePort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a));
-  socklen_t len = sizeof(a);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  close(fd);
-  return ntohs(a.sin_port);
-}
-
 // The program's `http` command on a loopback port, for one test.
 class Service {
  public:
-  Service() : port_(FreePort()) {
-    const char* bin = std::getenv("QUORVEL_BIN");
-    if (bin == nullptr) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      for (const auto& [k, v] : kFixedKey) setenv(k.c_str(), v.c_str(), 1);
-      FILE* o = freopen("/dev/null", "w", stdout);
-      (void)o;
-      std::string p = std::to_string(port_);
-      execl(bin, bin, "http", "-p", p.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    httplib::Client c("127.0.0.1", port_);
-    for (int i = 0; i < 500 && !up_; ++i) {
-      if (c.Options("/")) up_ = true;
-      else std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-  }
-  ~Service() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  bool up() const { return up_; }
+  bool up() const { return program_.port() != 0; }
 
   nlohmann::json Post(const std::string& body, const std::string& codePath) const {
-    httplib::Client c("127.0.0.1", port_);
+    httplib::Client c("127.0.0.1", program_.port());
     c.set_read_timeout(60);
     httplib::Headers h = {{"X-Zints-Path", ExamplesDir()}, {"X-Code-Path", codePath}, {"X-Zint-Name", "shop"}};
     auto res = c.Post("/sorvane/api/http", h, body, "application/json");
@@ -242,9 +206,7 @@ class Service {
   }
 
  private:
-  int port_;
-  pid_t pid_ = -1;
-  bool up_ = false;
+  HttpProgram program_{kFixedKey};
 };
 
 TEST(HttpEndpoint, WritesWhatTheCommandLineWrites) {
