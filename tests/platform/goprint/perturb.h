@@ -1,0 +1,18 @@
+// A badly laid out copy of a Go source that still parses to the same tree:
+// the printer's own layout decisions, not the source's, then decide the
+// output.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quorvel::platform::gosrc {
+
+// Outside comments and literals (raw strings keep their lines as written):
+// every line loses its leading white space, each run of blanks between two
+// tokens on one line becomes one blank, blanks before a line end go, and
+// every blank line becomes two. A comment that would come to start a line
+// as a line directive keeps one blank before it.
+std::string Perturb(std::string_view src);
+
+}  // namespace quorvel::platform::gosrc
