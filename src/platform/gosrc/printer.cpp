@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/gosrc/tabwriter.h"
@@ -23,9 +24,16 @@ enum Ws : char {
 constexpr int kMaxNewlines = 2;
 int NLimit(int n) { return n > kMaxNewlines ? kMaxNewlines : n; }
 
+// Sizes of nodes printed alone on one line, shared by a printer and the
+// printers it measures with: each node is measured once.
+using SizeCache = std::unordered_map<const Node*, int>;
+
+// Thrown inside a measuring printer once the node cannot fit.
+struct DoesNotFit {};
+
 class Printer {
  public:
-  explicit Printer(const SourceFile& sf) : sf_(sf), comments_(sf.file()->comments) {}
+  Printer(const SourceFile& sf, SizeCache* sizes) : sf_(sf), comments_(sf.file()->comments), sizes_(sizes) {}
 
   std::string Run() {
     const File* f = sf_.file();
@@ -38,12 +46,37 @@ class Printer {
 
  private:
   // ---- positions ----
-  int LineOf(Pos p) const { return p == kNoPos ? 0 : sf_.Line(p); }
-  int ColOf(Pos p) const { return p == kNoPos ? 0 : sf_.Column(p); }
+  // Lookups mostly stay on or near the line of the one before.
+  int LineOf(Pos p) const {
+    if (p < 0) return 0;
+    const std::vector<Pos>& ls = sf_.lines();
+    size_t n = ls.size(), h = lineHint_;
+    for (size_t k = h; k < n && k <= h + 1; k++) {
+      if (ls[k] <= p && (k + 1 == n || p < ls[k + 1])) {
+        lineHint_ = k;
+        return static_cast<int>(k) + 1;
+      }
+    }
+    int line = sf_.Line(p);
+    lineHint_ = static_cast<size_t>(line - 1);
+    return line;
+  }
+  int ColOf(Pos p) const {
+    if (p < 0) return 0;
+    int line = LineOf(p);
+    return static_cast<int>(p - sf_.lines()[static_cast<size_t>(line - 1)]) + 1;
+  }
 
   // ---- low-level output ----
   void WriteByte(char ch, int n) {
     if (n <= 0) return;
+    if (sizing_) {
+      if (ch == '\n' || ch == '\f') throw DoesNotFit{};
+      Count(n);
+      posOffset_ += n;
+      outCol_ += n;
+      return;
+    }
     if (outCol_ == 1 && ch != '\n' && ch != '\f') WriteIndent();
     out_.append(static_cast<size_t>(n), ch);
     posOffset_ += n;
@@ -63,10 +96,19 @@ class Printer {
 
   // Writes s; lit escapes it from the aligner.
   void WriteString(Pos pos, std::string_view s, bool lit) {
+    if (sizing_) {
+      if (s.find('\n') != std::string_view::npos) throw DoesNotFit{};
+      Count(static_cast<int>(s.size()));
+      posOffset_ = (pos != kNoPos ? pos : posOffset_) + static_cast<Pos>(s.size());
+      if (pos != kNoPos) posLine_ = LineOf(pos);
+      outCol_ += static_cast<int>(s.size());
+      lastLine_ = posLine_;
+      return;
+    }
     if (outCol_ == 1) WriteIndent();
     if (pos != kNoPos) {
       posOffset_ = pos;
-      posLine_ = sf_.Line(pos);
+      posLine_ = LineOf(pos);
     }
     if (lit) out_.push_back(kEscape);
     out_.append(s);
@@ -373,7 +415,7 @@ class Printer {
     }
     lastTok_ = tok;
     Pos next = pos != kNoPos ? pos : posOffset_;
-    int nextLine = pos != kNoPos ? sf_.Line(pos) : posLine_;
+    int nextLine = pos != kNoPos ? LineOf(pos) : posLine_;
     if (pos != kNoPos) {
       posOffset_ = pos;
       posLine_ = nextLine;
@@ -1633,10 +1675,33 @@ class Printer {
     return out;
   }
 
-  friend int SizeOf(const SourceFile& sf, const Node* n, int indent, int maxSize);
+  void Count(int n) {
+    sizeCount_ += n;
+    if (sizeCount_ > sizeLimit_) throw DoesNotFit{};
+  }
+
+  // Prints n alone, without comments, on one line of at most limit bytes;
+  // returns its width or throws DoesNotFit.
+  int MeasureAlone(const Node* n, int limit) {
+    cidx_ = comments_.size;
+    sizing_ = true;
+    sizeLimit_ = limit;
+    posLine_ = LineOf(NodePos(n));
+    posOffset_ = NodePos(n);
+    if (n->kind >= Kind::BadStmt && n->kind <= Kind::RangeStmt)
+      Statement(n, false, 1);
+    else
+      Expr0(n);
+    // White space still pending counts only when it breaks the line.
+    for (char c : ws_)
+      if (c == kNewline || c == kFormfeed) throw DoesNotFit{};
+    return sizeCount_;
+  }
 
   const SourceFile& sf_;
   const List<CommentGroup*>& comments_;
+  SizeCache* sizes_;
+  mutable size_t lineHint_ = 0;
   uint32_t cidx_ = 0;
   std::string out_;
   std::string ws_;
@@ -1652,41 +1717,32 @@ class Printer {
   int level_ = 0;
   int* linePtr_ = nullptr;
   bool sizing_ = false;
+  int sizeLimit_ = 0;
+  int sizeCount_ = 0;
   bool noExtraLinebreak_ = false;
   bool noExtraBlank_ = false;
-
- public:
-  // Sizing support: print n alone, without comments.
-  std::string PrintAlone(const Node* n) {
-    cidx_ = comments_.size;
-    sizing_ = true;
-    posLine_ = LineOf(NodePos(n));
-    posOffset_ = NodePos(n);
-    if (n->kind >= Kind::BadStmt && n->kind <= Kind::RangeStmt)
-      Statement(n, false, 1);
-    else
-      Expr0(n);
-    WriteWhitespace(ws_.size());
-    return out_;
-  }
 };
 
+// The first measurement of a node stands for all later ones; a node that
+// does not fit is recorded as maxSize + 1.
 int Printer::NodeSize(const Node* n, int maxSize) {
-  Printer p(sf_);
-  std::string s = p.PrintAlone(n);
-  int size = 0;
-  for (char c : s) {
-    if (c == kEscape) continue;
-    if (static_cast<unsigned char>(c) < ' ') return maxSize + 1;
-    size++;
+  auto [it, fresh] = sizes_->try_emplace(n, maxSize + 1);
+  if (!fresh) return it->second;
+  int size = maxSize + 1;
+  try {
+    Printer p(sf_, sizes_);
+    size = p.MeasureAlone(n, maxSize);
+  } catch (const DoesNotFit&) {
   }
-  return size > maxSize ? maxSize + 1 : size;
+  (*sizes_)[n] = size;
+  return size;
 }
 
 }  // namespace
 
 std::string PrintFile(const SourceFile& sf) {
-  Printer p(sf);
+  SizeCache sizes;
+  Printer p(sf, &sizes);
   return p.Run();
 }
 
