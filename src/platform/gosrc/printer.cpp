@@ -28,9 +28,6 @@ int NLimit(int n) { return n > kMaxNewlines ? kMaxNewlines : n; }
 // printers it measures with: each node is measured once.
 using SizeCache = std::unordered_map<const Node*, int>;
 
-// Thrown inside a measuring printer once the node cannot fit.
-struct DoesNotFit {};
-
 class Printer {
  public:
   Printer(const SourceFile& sf, SizeCache* sizes) : sf_(sf), comments_(sf.file()->comments), sizes_(sizes) {}
@@ -71,7 +68,7 @@ class Printer {
   void WriteByte(char ch, int n) {
     if (n <= 0) return;
     if (sizing_) {
-      if (ch == '\n' || ch == '\f') throw DoesNotFit{};
+      if (ch == '\n' || ch == '\f') failed_ = true;
       Count(n);
       posOffset_ += n;
       outCol_ += n;
@@ -97,7 +94,7 @@ class Printer {
   // Writes s; lit escapes it from the aligner.
   void WriteString(Pos pos, std::string_view s, bool lit) {
     if (sizing_) {
-      if (s.find('\n') != std::string_view::npos) throw DoesNotFit{};
+      if (s.find('\n') != std::string_view::npos) failed_ = true;
       Count(static_cast<int>(s.size()));
       posOffset_ = (pos != kNoPos ? pos : posOffset_) + static_cast<Pos>(s.size());
       if (pos != kNoPos) posLine_ = LineOf(pos);
@@ -398,6 +395,7 @@ class Printer {
 
   // Prints a token or literal at pos (kNoPos: where the output stands).
   void T(Pos pos, std::string_view text, Tok tok, bool lit = false) {
+    if (failed_) return;
     // The opening token this one directly follows, if any.
     if (lastTok_ == Tok::LParen || lastTok_ == Tok::LBrack)
       prevOpen_ = lastTok_;
@@ -797,6 +795,7 @@ class Printer {
   }
 
   void StmtList(const List<Stmt*>& list, int nindent, bool nextIsRBrace) {
+    if (failed_) return;
     if (nindent > 0) W(kIndent);
     int line = 0;
     int i = 0;
@@ -867,6 +866,7 @@ class Printer {
   }
 
   void Statement(const Stmt* s, bool nextIsRBrace, int depth) {
+    if (failed_) return;
     switch (s->kind) {
       case Kind::BadStmt: {
         auto* b = static_cast<const BadStmt*>(s);
@@ -1173,6 +1173,7 @@ class Printer {
   }
 
   void Expr1(const Expr* expr, int prec1, int depth) {
+    if (failed_) return;
     switch (expr->kind) {
       case Kind::BadExpr: {
         auto* b = static_cast<const BadExpr*>(expr);
@@ -1536,7 +1537,7 @@ class Printer {
   // be missing), broken into lines where the source breaks it.
   template <typename E>
   void ExprList(Pos prev0, const List<E*>& list, int depth, int mode, Pos next0) {
-    if (list.empty()) return;
+    if (list.empty() || failed_) return;
     int prevLine = prev0 != kNoPos ? LineOf(prev0) : 0;
     int line = LineOf(NodePos(list[0]));
     int endLine = LineOf(NodeEnd(list.back()));
@@ -1558,7 +1559,7 @@ class Printer {
     int size = 0;
     double lnsum = 0;
     int count = 0;
-    for (uint32_t i = 0; i < list.size; i++) {
+    for (uint32_t i = 0; i < list.size && !failed_; i++) {
       const Expr* x = list[i];
       line = LineOf(NodePos(x));
       // Elements of like size on consecutive lines align in columns;
@@ -1677,11 +1678,12 @@ class Printer {
 
   void Count(int n) {
     sizeCount_ += n;
-    if (sizeCount_ > sizeLimit_) throw DoesNotFit{};
+    if (sizeCount_ > sizeLimit_) failed_ = true;
   }
 
   // Prints n alone, without comments, on one line of at most limit bytes;
-  // returns its width or throws DoesNotFit.
+  // returns its width, or limit + 1. Once the node cannot fit, the printing
+  // functions return at once.
   int MeasureAlone(const Node* n, int limit) {
     cidx_ = comments_.size;
     sizing_ = true;
@@ -1694,8 +1696,8 @@ class Printer {
       Expr0(n);
     // White space still pending counts only when it breaks the line.
     for (char c : ws_)
-      if (c == kNewline || c == kFormfeed) throw DoesNotFit{};
-    return sizeCount_;
+      if (c == kNewline || c == kFormfeed) failed_ = true;
+    return failed_ ? limit + 1 : sizeCount_;
   }
 
   const SourceFile& sf_;
@@ -1719,6 +1721,7 @@ class Printer {
   bool sizing_ = false;
   int sizeLimit_ = 0;
   int sizeCount_ = 0;
+  bool failed_ = false;  // measuring: the node does not fit
   bool noExtraLinebreak_ = false;
   bool noExtraBlank_ = false;
 };
@@ -1726,14 +1729,11 @@ class Printer {
 // The first measurement of a node stands for all later ones; a node that
 // does not fit is recorded as maxSize + 1.
 int Printer::NodeSize(const Node* n, int maxSize) {
+  if (failed_) return maxSize + 1;  // this printer's own node already failed
   auto [it, fresh] = sizes_->try_emplace(n, maxSize + 1);
   if (!fresh) return it->second;
-  int size = maxSize + 1;
-  try {
-    Printer p(sf_, sizes_);
-    size = p.MeasureAlone(n, maxSize);
-  } catch (const DoesNotFit&) {
-  }
+  Printer p(sf_, sizes_);
+  int size = p.MeasureAlone(n, maxSize);
   (*sizes_)[n] = size;
   return size;
 }
