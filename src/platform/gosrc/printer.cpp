@@ -35,9 +35,11 @@ class Printer {
   std::string Run() {
     const File* f = sf_.file();
     PrintFileNode(f);
+    SizeCache().swap(*sizes_);  // no more measuring: give the memory back
+    Trim(out_);
     std::string out;
     out.reserve(out_.size() + out_.size() / 8);
-    AlignCells(Trim(out_), out);
+    AlignCells(out_, out);
     return out;
   }
 
@@ -1635,22 +1637,21 @@ class Printer {
   }
 
   // ---- final pass: trailing blanks go, escapes stay for the aligner ----
-  static std::string Trim(const std::string& in) {
-    std::string out;
-    out.reserve(in.size());
-    size_t pend = 0;  // trailing blank run start in out
+  static void Trim(std::string& s) {
+    size_t w = 0;     // write index: the text kept so far is s[0, w)
+    size_t pend = 0;  // where the current run of blanks began in the kept text
     bool escaped = false;
     bool inRun = false;
-    for (char c : in) {
+    for (size_t r = 0; r < s.size(); r++) {
+      char c = s[r];
       if (escaped) {
-        out.push_back(c);
+        s[w++] = c;
         if (c == kEscape) escaped = false;
         continue;
       }
       switch (c) {
         case kEscape:
           inRun = false;
-          out.push_back(c);
           escaped = true;
           break;
         case ' ':
@@ -1658,22 +1659,20 @@ class Printer {
         case '\v':
           if (!inRun) {
             inRun = true;
-            pend = out.size();
+            pend = w;
           }
-          out.push_back(c);
           break;
         case '\n':
         case '\f':
-          if (inRun) out.resize(pend);
+          if (inRun) w = pend;
           inRun = false;
-          out.push_back(c);
           break;
         default:
           inRun = false;
-          out.push_back(c);
       }
+      s[w++] = c;
     }
-    return out;
+    s.resize(w);
   }
 
   void Count(int n) {
