@@ -754,7 +754,10 @@ class Printer {
         }
         W(kBlank);
       }
+      // A comment before the closing brace keeps the body on its line.
+      noExtraLinebreak_ = true;
       Tk(b->rbrace, Tok::RBrace);
+      noExtraLinebreak_ = false;
       level_ = savedLevel;
       return;
     }
