@@ -6,7 +6,7 @@
 
 namespace quorvel::platform::gosrc {
 
-std::string Perturb(std::string_view src) {
+std::string Perturb(std::string_view src, bool keepCommentsOffColumnOne) {
   std::vector<SourceError> errors;
   Scanner scanner(src, &errors);
   std::string out;
@@ -34,7 +34,8 @@ std::string Perturb(std::string_view src) {
       if (!g.empty()) out.push_back(' ');
     } else {
       out.append(2 * lines - 1, '\n');
-      if (directive(to) && g.back() != '\n') out.push_back(' ');
+      bool comment = src.substr(to, 1) == "/";
+      if ((directive(to) || (comment && keepCommentsOffColumnOne)) && g.back() != '\n') out.push_back(' ');
     }
   };
   for (;;) {

@@ -37,24 +37,37 @@ TEST(GoprintPerturb, LaysOutBadly) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Perturb(c.src), c.want);
   }
+  EXPECT_EQ(Perturb("package p\n\nfunc f() {\n\t// a\n\tx()\n}\n// b\nvar v int\n", true),
+            "package p\n\n\nfunc f() {\n // a\nx()\n}\n// b\nvar v int\n");
 }
 
-TEST(GoprintPerturb, PrinterMatchesGofmtOnPerturbedCopies) {
+void CompareOnCopies(bool keepCommentsOffColumnOne, const char* floorFile) {
   if (!std::filesystem::exists(corpus::kGoRoot)) GTEST_SKIP() << "no Go source tree";
   auto files = corpus::CorpusFiles();
   std::vector<std::string> texts;
-  for (auto& f : files) texts.push_back(Perturb(corpus::ReadFile(f)));
-  auto want = corpus::Reference(texts, "gofmt", "perturbed");
+  for (auto& f : files) texts.push_back(Perturb(corpus::ReadFile(f), keepCommentsOffColumnOne));
+  auto want = corpus::Reference(texts, "gofmt", floorFile);
   auto o = corpus::CompareAll(files, want, [&](size_t i) {
     auto sf = ParseFile(files[i], texts[i]);
     if (!sf->ok() || sf->file() == nullptr) return std::string();
     SortImports(*sf);
     return PrintFile(*sf);
   });
-  int floor = corpus::Floor("perturbed_floor.txt");
+  int floor = corpus::Floor(floorFile);
   std::printf("perturbed copies: %d of %zu files identical (floor %d)\n", o.same, files.size(), floor);
-  for (size_t k = 0; k < o.diffs.size() && k < 40; k++) std::printf("%s\n", o.diffs[k].second.c_str());
+  for (size_t k = 0; k < o.diffs.size() && k < 20; k++) std::printf("%s\n", o.diffs[k].second.c_str());
   EXPECT_GE(o.same, floor);
+}
+
+// Every comment that the copy moves to the start of a line and that a token
+// follows at the start of the next one is laid out by gofmt as a doc
+// comment; the files that differ are those.
+TEST(GoprintPerturb, PrinterMatchesGofmtOnPerturbedCopies) { CompareOnCopies(false, "perturbed_floor.txt"); }
+
+// The same copies with comments kept where they were off column one: no
+// doc comments but the source's own, so what differs here is the printer's.
+TEST(GoprintPerturb, PrinterMatchesGofmtOnPerturbedCopiesWithCommentsInPlace) {
+  CompareOnCopies(true, "perturbed_comments_floor.txt");
 }
 
 }  // namespace
