@@ -7,6 +7,10 @@ cd "$(dirname "$0")/.."
 out=${1:-out/}
 gen=("${QUORVEL_BIN:-./build/quorvel}" gen -e examples/ -c "$out" -n shop)
 "${gen[@]}" go-project --wf beego --pf pg --mf sarama
+"${gen[@]}" domain --mn Order --mt entity --pf pg
+"${gen[@]}" service --sn Customer --pn domain
+"${gen[@]}" http --sfn domain --rn customer
+"${gen[@]}" http --sfn domain --rn order
 "${gen[@]}" openapi
 "${gen[@]}" akka-actor --at entityBehavior --an Order --pn order
 "${gen[@]}" akka-actor --at serviceBehavior --an Customer --pn customer

@@ -1,5 +1,7 @@
 // Formatting the Go source tree on one thread, beside gofmt restricted to
-// one CPU over the same files (one process, -l), and the ratio of the two.
+// one CPU over the same files (one process, -l), and the ratio of the two;
+// how many files come out as gofmt writes them; and the peak memory of
+// formatting the largest file alone, in a child process, against its size.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <fcntl.h>
@@ -52,6 +54,43 @@ const Corpus& TheCorpus() {
   return c;
 }
 
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::string s(static_cast<size_t>(std::max<std::streamoff>(0, in.tellg())), '\0');
+  in.seekg(0);
+  in.read(s.data(), static_cast<std::streamsize>(s.size()));
+  return s;
+}
+
+std::string Format(const std::string& path, std::string text) {
+  auto sf = gosrc::ParseFile(path, std::move(text));
+  if (!sf->ok()) return "";
+  gosrc::SortImports(*sf);
+  return gosrc::PrintFile(*sf);
+}
+
+// gofmt's output for every corpus file: copies rewritten in place.
+const std::vector<std::string>& GofmtOutputs() {
+  static std::vector<std::string> out = [] {
+    const Corpus& c = TheCorpus();
+    std::vector<std::string> o;
+    fs::path dir = fs::path(QUORVEL_BINARY_DIR) / "goprint_bench_reference";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::vector<fs::path> copies;
+    for (size_t i = 0; i < c.texts.size(); i++) {
+      copies.push_back(dir / ("f" + std::to_string(i) + ".go"));
+      std::ofstream(copies.back(), std::ios::binary) << c.texts[i];
+    }
+    std::string cmd = "gofmt -w " + dir.string() + " 2>/dev/null";
+    if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "gofmt failed on some corpus files\n");
+    for (auto& p : copies) o.push_back(ReadAll(p.string()));
+    fs::remove_all(dir);
+    return o;
+  }();
+  return out;
+}
+
 double oursSeconds = 0, gofmtSeconds = 0;
 
 void BM_PrintCorpusOneThread(benchmark::State& state) {
@@ -72,6 +111,11 @@ void BM_PrintCorpusOneThread(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(bytes));
   state.counters["files"] = static_cast<double>(c.paths.size());
+  // Outside the timing: how many outputs are gofmt's.
+  const auto& want = GofmtOutputs();
+  int same = 0;
+  for (size_t i = 0; i < c.texts.size() && i < want.size(); i++) same += Format(c.paths[i], c.texts[i]) == want[i];
+  state.counters["identical"] = same;
 }
 BENCHMARK(BM_PrintCorpusOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -109,9 +153,81 @@ void BM_GofmtOneCpu(benchmark::State& state) {
 }
 BENCHMARK(BM_GofmtOneCpu)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+constexpr const char* kChildFlag = "--format-one=";
+std::string selfPath;
+
+// Peak resident memory, in bytes, of a child process of this program that
+// formats only the file at path (nothing loaded before it). The child reads
+// its own high-water mark: the maxrss that wait4 reports would start from
+// this process's, which a spawned child inherits across exec.
+long ChildPeak(const std::string& path) {
+  std::string cmd = "'" + selfPath + "' '" + kChildFlag + path + "'";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (p == nullptr) return -1;
+  long kb = -1;
+  if (std::fscanf(p, "%ld", &kb) != 1) kb = -1;
+  if (pclose(p) != 0) return -1;
+  return kb * 1024L;
+}
+
+// The child's peak resident set so far, in kB.
+long HighWaterKb() {
+  std::ifstream in("/proc/self/status");
+  std::string key;
+  long kb = -1;
+  while (in >> key) {
+    if (key == "VmHWM:") {
+      in >> kb;
+      break;
+    }
+    std::getline(in, key);
+  }
+  return kb;
+}
+
+void BM_PeakMemoryLargestFile(benchmark::State& state) {
+  const Corpus& c = TheCorpus();
+  if (c.paths.empty()) {
+    state.SkipWithError("no Go source tree");
+    return;
+  }
+  size_t largest = 0;
+  for (size_t i = 1; i < c.texts.size(); i++)
+    if (c.texts[i].size() > c.texts[largest].size()) largest = i;
+  // The baseline formats a file of one line: the program's own footprint.
+  fs::path tiny = fs::path(QUORVEL_BINARY_DIR) / "goprint_bench_tiny.go";
+  std::ofstream(tiny) << "package p\n";
+  long peak = 0, base = 0;
+  for (auto _ : state) {
+    base = ChildPeak(tiny.string());
+    peak = ChildPeak(c.paths[largest]);
+  }
+  fs::remove(tiny);
+  if (peak < 0 || base < 0) {
+    state.SkipWithError("child process failed");
+    return;
+  }
+  double size = static_cast<double>(c.texts[largest].size());
+  state.counters["file_bytes"] = size;
+  state.counters["peak_bytes"] = static_cast<double>(peak - base);
+  state.counters["peak_over_size"] = static_cast<double>(peak - base) / size;
+  std::printf("largest file %s: %.0f bytes, peak memory above baseline %ld bytes (%.2fx its size)\n",
+              c.paths[largest].c_str(), size, peak - base, static_cast<double>(peak - base) / size);
+}
+BENCHMARK(BM_PeakMemoryLargestFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The child of BM_PeakMemoryLargestFile: format one file and leave.
+  if (argc == 2 && std::string(argv[1]).rfind(kChildFlag, 0) == 0) {
+    std::string path = argv[1] + std::string(kChildFlag).size();
+    std::string out = Format(path, ReadAll(path));
+    benchmark::DoNotOptimize(out);
+    std::printf("%ld\n", HighWaterKb());
+    return out.empty() ? 1 : 0;
+  }
+  selfPath = fs::canonical("/proc/self/exe").string();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

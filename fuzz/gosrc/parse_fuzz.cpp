@@ -1,5 +1,6 @@
-// Parses arbitrary bytes as a Go file in both error modes and walks the
-// result, so that crashes, hangs and sanitizer reports surface.
+// Parses arbitrary bytes as a Go file in both error modes, walks the
+// result and prints what parsed, so that crashes, hangs and sanitizer
+// reports surface.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "platform/gosrc/imports.h"
 #include "platform/gosrc/parser.h"
+#include "platform/gosrc/printer.h"
 #include "platform/gosrc/resolve.h"
 
 using namespace quorvel::platform::gosrc;
@@ -33,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (const auto& [name, path] : unused) DeleteImport(*sf, name, path);
     SortImports(*sf);
+    (void)PrintFile(*sf);
     for (CommentGroup* g : sf->file()->comments) (void)sf->Line(NodePos(g));
   }
   return 0;

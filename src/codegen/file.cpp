@@ -74,6 +74,7 @@ base::Result<std::string> File::Render(const std::string& dir) const {
   }
   struct stat st;
   if (SkipExist && stat(target.c_str(), &st) == 0) return std::string();
+  if (SkipFunc && SkipFunc(target)) return std::string();
 
   if (auto s = MkdirAll(gopath::Dir(target), 0755); !s) return s.error();
   int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (IsTrunc ? O_TRUNC : O_APPEND);

@@ -44,6 +44,11 @@ struct File {
   bool SkipExist = false;
   // An existing file is emptied first; otherwise the sections are appended.
   bool IsTrunc = false;
+  // Asked before writing, with the absolute target path: true leaves the
+  // file untouched and not reported, like SkipExist does for any existing
+  // file. Lets a file that is appended to refuse a second copy of what it
+  // already holds.
+  std::function<bool(const std::string& path)> SkipFunc;
   std::function<base::Status(const std::string& path)> FinalizeFunc;
 
   // Writes the file under dir; returns the absolute path written, or "" when

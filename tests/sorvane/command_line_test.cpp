@@ -273,9 +273,10 @@ TEST(GoModuleCommands, RequiredFlagsAndWordsWithoutFiles) {
       {{"domain"}, 1, {"--mn"}},
       {{"http"}, 1, {"--sfn", "--rn"}},
       {{"service", "--sn", "user"}, 1, {"--pn"}},
-      {{"domain", "--mn", "user"}, 0, {}},
-      {{"service", "--sn", "user", "--pn", "app"}, 0, {}},
-      {{"http", "--sfn", "user", "--rn", "users"}, 0, {}},
+      {{"domain", "--mn", "user", "--mt", "Entity"}, 0, {}},
+      // The example package has no service of that name.
+      {{"service", "--sn", "user", "--pn", "app"}, 1, {"没有找到应用服务: user"}},
+      {{"http", "--sfn", "user", "--rn", "users", "--wf", ""}, 0, {}},
       // Short names are not flags of these sub-commands.
       {{"domain", "-m", "user"}, 1, {}},
   };

@@ -53,3 +53,22 @@ std::vector<std::string> ListedPaths(const std::string& out, const std::string& 
 std::string Pipe(const std::string& command, const std::string& input, int* status);
 
 }  // namespace quorvel::sorvane::testing
+
+namespace quorvel::sorvane::testing {
+
+// The built program's `http` command on a free loopback port, with env set
+// for it; stopped when destroyed. port() is 0 when it did not come up.
+class HttpProgram {
+ public:
+  explicit HttpProgram(const std::map<std::string, std::string>& env = {});
+  ~HttpProgram();
+  HttpProgram(const HttpProgram&) = delete;
+  HttpProgram& operator=(const HttpProgram&) = delete;
+  int port() const { return port_; }
+
+ private:
+  int pid_ = -1;
+  int port_ = 0;
+};
+
+}  // namespace quorvel::sorvane::testing

@@ -157,8 +157,6 @@ TEST(SorvaneEndpoints, ValidRecordsOfTheOtherGeneratorsWriteNothingYet) {
   struct Case {
     std::string path, body;
   } cases[] = {
-      {"/sorvane/domain", R"({"modelName":"user","modelType":"entity"})"},
-      {"/sorvane/service", R"({"serviceName":"user","parentModuleName":"app"})"},
       {"/sorvane/api/http", R"({"serviceParentModuleName":"app","routeName":"users"})"},
   };
   for (const Case& c : cases) {

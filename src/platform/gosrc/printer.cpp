@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/gosrc/doc_comment.h"
 #include "platform/gosrc/tabwriter.h"
+#include "platform/gosrc/walk.h"
 
 namespace quorvel::platform::gosrc {
 namespace {
@@ -23,27 +25,58 @@ enum Ws : char {
 constexpr int kMaxNewlines = 2;
 int NLimit(int n) { return n > kMaxNewlines ? kMaxNewlines : n; }
 
+// Sizes of nodes printed alone on one line, shared by a printer and the
+// printers it measures with: each node is measured once.
+using SizeCache = std::unordered_map<const Node*, int>;
+
 class Printer {
  public:
-  explicit Printer(const SourceFile& sf) : sf_(sf), comments_(sf.file()->comments) {}
+  Printer(const SourceFile& sf, SizeCache* sizes) : sf_(sf), comments_(sf.file()->comments), sizes_(sizes) {}
 
   std::string Run() {
     const File* f = sf_.file();
     PrintFileNode(f);
+    SizeCache().swap(*sizes_);  // no more measuring: give the memory back
+    Trim(out_);
     std::string out;
     out.reserve(out_.size() + out_.size() / 8);
-    AlignCells(Trim(out_), out);
+    AlignCells(out_, out);
     return out;
   }
 
  private:
   // ---- positions ----
-  int LineOf(Pos p) const { return p == kNoPos ? 0 : sf_.Line(p); }
-  int ColOf(Pos p) const { return p == kNoPos ? 0 : sf_.Column(p); }
+  // Lookups mostly stay on or near the line of the one before.
+  int LineOf(Pos p) const {
+    if (p < 0) return 0;
+    const std::vector<Pos>& ls = sf_.lines();
+    size_t n = ls.size(), h = lineHint_;
+    for (size_t k = h; k < n && k <= h + 1; k++) {
+      if (ls[k] <= p && (k + 1 == n || p < ls[k + 1])) {
+        lineHint_ = k;
+        return static_cast<int>(k) + 1;
+      }
+    }
+    int line = sf_.Line(p);
+    lineHint_ = static_cast<size_t>(line - 1);
+    return line;
+  }
+  int ColOf(Pos p) const {
+    if (p < 0) return 0;
+    int line = LineOf(p);
+    return static_cast<int>(p - sf_.lines()[static_cast<size_t>(line - 1)]) + 1;
+  }
 
   // ---- low-level output ----
   void WriteByte(char ch, int n) {
     if (n <= 0) return;
+    if (sizing_) {
+      if (ch == '\n' || ch == '\f') failed_ = true;
+      Count(n);
+      posOffset_ += n;
+      outCol_ += n;
+      return;
+    }
     if (outCol_ == 1 && ch != '\n' && ch != '\f') WriteIndent();
     out_.append(static_cast<size_t>(n), ch);
     posOffset_ += n;
@@ -63,10 +96,19 @@ class Printer {
 
   // Writes s; lit escapes it from the aligner.
   void WriteString(Pos pos, std::string_view s, bool lit) {
+    if (sizing_) {
+      if (s.find('\n') != std::string_view::npos) failed_ = true;
+      Count(static_cast<int>(s.size()));
+      posOffset_ = (pos != kNoPos ? pos : posOffset_) + static_cast<Pos>(s.size());
+      if (pos != kNoPos) posLine_ = LineOf(pos);
+      outCol_ += static_cast<int>(s.size());
+      lastLine_ = posLine_;
+      return;
+    }
     if (outCol_ == 1) WriteIndent();
     if (pos != kNoPos) {
       posOffset_ = pos;
-      posLine_ = sf_.Line(pos);
+      posLine_ = LineOf(pos);
     }
     if (lit) out_.push_back(kEscape);
     out_.append(s);
@@ -95,7 +137,9 @@ class Printer {
       switch (ch) {
         case kIgnore: break;
         case kIndent: indent_++; break;
-        case kUnindent: indent_--; break;
+        case kUnindent:
+          if (indent_ > 0) indent_--;
+          break;
         case kNewline:
         case kFormfeed:
           if (i + 1 < n && ws_[i + 1] == kUnindent) {
@@ -117,9 +161,14 @@ class Printer {
     return cidx_ < comments_.size && comments_[cidx_]->list[0]->slash < next;
   }
 
+  // The white space before a comment. Pending white space is written up to
+  // the first entry that matters to the comment (none when no entry does);
+  // blanks go, and the line break before a comment on a line of its own is
+  // replaced by as many as the source has.
   void CommentPrefix(const Comment* c, Pos next, const Comment* prev, Tok tok) {
     int line = LineOf(c->slash);
     if (line == lastLine_ && (prev == nullptr || prev->text[1] != '/')) {
+      // On the line of the last token: at least one separator.
       bool hasSep = false;
       if (prev == nullptr) {
         size_t j = 0;
@@ -130,15 +179,13 @@ class Printer {
             continue;
           }
           if (ch == kVtab) {
-            hasSep = true;
+            hasSep = true;  // an alignment tab stays, for commented fields
             continue;
           }
           if (ch == kIndent) continue;
           j = i;
-          goto found1;
+          break;
         }
-        j = ws_.size();
-      found1:
         WriteWhitespace(j);
       }
       if (!hasSep) {
@@ -146,39 +193,42 @@ class Printer {
         if (next != kNoPos && line == LineOf(next)) sep = ' ';
         WriteByte(sep, 1);
       }
-    } else {
-      bool dropped = false;
-      size_t j = 0;
-      for (size_t i = 0; i < ws_.size(); i++) {
-        char ch = ws_[i];
-        if (ch == kBlank || ch == kVtab) {
-          ws_[i] = kIgnore;
-          continue;
-        }
-        if (ch == kIndent) continue;
-        if (ch == kUnindent) {
-          if (i + 1 < ws_.size() && ws_[i + 1] == kUnindent) continue;
-          if (tok != Tok::RBrace && next != kNoPos && ColOf(c->slash) == ColOf(next)) continue;
-        } else if (ch == kNewline || ch == kFormfeed) {
-          ws_[i] = kIgnore;
-          dropped = prev == nullptr;
-          continue;
-        }
-        j = i;
-        goto found2;
-      }
-      j = ws_.size();
-    found2:
-      WriteWhitespace(j);
-      int n = 0;
-      if (lastLine_ > 0) {
-        n = line - lastLine_;
-        if (n < 0) n = 0;
-      }
-      if (indent_ == 0 && dropped) n++;
-      if (n == 0 && prev != nullptr && prev->text[1] == '/') n = 1;
-      if (n > 0) WriteByte('\f', NLimit(n));
+      return;
     }
+    // On a line of its own: at least one line break.
+    bool dropped = false;
+    size_t j = 0;
+    for (size_t i = 0; i < ws_.size(); i++) {
+      char ch = ws_[i];
+      if (ch == kBlank || ch == kVtab) {
+        ws_[i] = kIgnore;
+        continue;
+      }
+      if (ch == kIndent) continue;
+      if (ch == kUnindent) {
+        // All but the last unindent close the construct before; the last
+        // one goes before the comment when the comment stands where the
+        // next token does, unless that token closes a block.
+        if (i + 1 < ws_.size() && ws_[i + 1] == kUnindent) continue;
+        if (tok != Tok::RBrace && next != kNoPos && ColOf(c->slash) == ColOf(next)) continue;
+      } else if (ch == kNewline || ch == kFormfeed) {
+        ws_[i] = kIgnore;
+        dropped = prev == nullptr;
+      }
+      j = i;
+      break;
+    }
+    WriteWhitespace(j);
+    int n = 0;
+    if (lastLine_ > 0) {
+      n = line - lastLine_;
+      if (n < 0) n = 0;
+    }
+    // Nothing on the lines before a top-level comment: its line break
+    // was the one dropped.
+    if (indent_ == 0 && dropped) n++;
+    if (n == 0 && prev != nullptr && prev->text[1] == '/') n = 1;
+    if (n > 0) WriteByte('\f', NLimit(n));
   }
 
   static std::string_view TrimRight(std::string_view s) {
@@ -390,6 +440,12 @@ class Printer {
 
   // Prints a token or literal at pos (kNoPos: where the output stands).
   void T(Pos pos, std::string_view text, Tok tok, bool lit = false) {
+    if (failed_) return;
+    // The opening token this one directly follows, if any.
+    if (lastTok_ == Tok::LParen || lastTok_ == Tok::LBrack)
+      prevOpen_ = lastTok_;
+    else if (lastTok_ != Tok::Illegal)
+      prevOpen_ = Tok::Illegal;
     if (!lit && !text.empty() && MayCombine(lastTok_, text[0]) && ws_.empty()) ws_.push_back(' ');
     bool implied = false;
     switch (tok) {
@@ -402,9 +458,10 @@ class Printer {
     }
     lastTok_ = tok;
     Pos next = pos != kNoPos ? pos : posOffset_;
-    int nextLine = pos != kNoPos ? sf_.Line(pos) : posLine_;
+    int nextLine = pos != kNoPos ? LineOf(pos) : posLine_;
     if (pos != kNoPos) {
       posOffset_ = pos;
+      posLine_ = nextLine;
     }
     std::pair<bool, bool> r{false, false};
     if (CommentBefore(next)) {
@@ -580,7 +637,7 @@ class Printer {
   }
 
   void ValueSpecNode(const ValueSpec* s, bool keepType) {
-    IdentList(s->names);
+    IdentList(s->names, false);
     int extraTabs = 3;
     if (s->type != nullptr || keepType) {
       W(kVtab);
@@ -591,7 +648,7 @@ class Printer {
       W(kVtab);
       Tk(kNoPos, Tok::Assign);
       W(kBlank);
-      ExprList(kNoPos, s->values, 1, false, kNoPos);
+      ExprList(kNoPos, s->values, 1, 0, kNoPos);
       extraTabs--;
     }
     if (s->comment != nullptr)
@@ -608,8 +665,7 @@ class Printer {
       return;
     }
     if (auto* s = As<ValueSpec>(spec)) {
-      (void)doIndent;
-      IdentList(s->names);
+      IdentList(s->names, doIndent);
       if (s->type != nullptr) {
         W(kBlank);
         Expr0(s->type);
@@ -618,7 +674,7 @@ class Printer {
         W(kBlank);
         Tk(kNoPos, Tok::Assign);
         W(kBlank);
-        ExprList(kNoPos, s->values, 1, false, kNoPos);
+        ExprList(kNoPos, s->values, 1, 0, kNoPos);
       }
       return;
     }
@@ -703,7 +759,7 @@ class Printer {
           ws = kIgnore;
         }
         if (!par->names.empty()) {
-          IdentList(par->names);
+          IdentList(par->names, ws == kIndent);
           W(kBlank);
         }
         Expr0(StripParensAlways(par->type));
@@ -741,7 +797,10 @@ class Printer {
         }
         W(kBlank);
       }
+      // A comment before the closing brace keeps the body on its line.
+      noExtraLinebreak_ = true;
       Tk(b->rbrace, Tok::RBrace);
+      noExtraLinebreak_ = false;
       level_ = savedLevel;
       return;
     }
@@ -754,13 +813,14 @@ class Printer {
     int bodyLine = LineOf(b->lbrace), endLine = LineOf(b->rbrace);
     if (bodyLine < endLine) return maxSize + 1;
     if (b->list.size > 5) return maxSize + 1;
-    // Comments inside the body keep it on several lines.
-    for (uint32_t k = cidx_; k < comments_.size; k++) {
-      Pos cp = comments_[k]->list[0]->slash;
-      if (cp >= b->rbrace) break;
-      if (cp > b->lbrace) return maxSize + 1;
-    }
+    // Comments still to come before the closing brace count with the
+    // length of their text.
     int size = 0;
+    for (uint32_t k = cidx_; k < comments_.size && size <= maxSize; k++) {
+      const CommentGroup* g = comments_[k];
+      if (g->list[0]->slash >= b->rbrace) break;
+      for (const Comment* c : g->list) size += static_cast<int>(c->text.size());
+    }
     for (uint32_t i = 0; i < b->list.size; i++) {
       if (size > maxSize) break;
       if (i > 0) size += 2;
@@ -783,6 +843,7 @@ class Printer {
   }
 
   void StmtList(const List<Stmt*>& list, int nindent, bool nextIsRBrace) {
+    if (failed_) return;
     if (nindent > 0) W(kIndent);
     int line = 0;
     int i = 0;
@@ -828,42 +889,32 @@ class Printer {
     if (needsBlank) W(kBlank);
   }
 
+  // Parentheses around a control clause's expression go, unless they
+  // protect a composite literal of a named type, which would otherwise read
+  // as the block.
   static const Expr* StripParens(const Expr* x) {
     while (auto* p = As<ParenExpr>(x)) {
-      // Keep parentheses around a composite literal that would otherwise
-      // read as the block.
-      bool strip = true;
-      if (HasCompositeType(p->x)) strip = false;
-      if (!strip) break;
+      if (HasBareNamedLiteral(p->x)) break;
       x = p->x;
     }
     return x;
   }
-  static bool HasCompositeType(const Expr* x) {
-    for (;;) {
-      switch (x->kind) {
-        case Kind::CompositeLit: {
-          auto* c = static_cast<const CompositeLit*>(x);
-          if (c->type == nullptr) return false;
-          return c->type->kind == Kind::Ident || c->type->kind == Kind::SelectorExpr;
-        }
-        case Kind::SelectorExpr: x = static_cast<const SelectorExpr*>(x)->x; break;
-        case Kind::CallExpr: x = static_cast<const CallExpr*>(x)->fun; break;
-        case Kind::IndexExpr: x = static_cast<const IndexExpr*>(x)->x; break;
-        case Kind::BinaryExpr: {
-          auto* b = static_cast<const BinaryExpr*>(x);
-          if (HasCompositeType(b->x)) return true;
-          x = b->y;
-          break;
-        }
-        case Kind::UnaryExpr: x = static_cast<const UnaryExpr*>(x)->x; break;
-        case Kind::StarExpr: x = static_cast<const StarExpr*>(x)->x; break;
-        default: return false;
-      }
-    }
+  // Whether n holds a composite literal of a named type that no inner
+  // parentheses enclose.
+  static bool HasBareNamedLiteral(const Node* n) {
+    if (n->kind == Kind::ParenExpr) return false;
+    if (auto* c = As<CompositeLit>(n)) return c->type != nullptr && IsTypeName(c->type);
+    bool found = false;
+    ForEachChild(const_cast<Node*>(n), [&](Node* c) { found = found || HasBareNamedLiteral(c); });
+    return found;
+  }
+  static bool IsTypeName(const Expr* x) {
+    while (auto* s = As<SelectorExpr>(x)) x = s->x;
+    return x->kind == Kind::Ident;
   }
 
   void Statement(const Stmt* s, bool nextIsRBrace, int depth) {
+    if (failed_) return;
     switch (s->kind) {
       case Kind::BadStmt: {
         auto* b = static_cast<const BadStmt*>(s);
@@ -909,11 +960,11 @@ class Printer {
         auto* x = static_cast<const AssignStmt*>(s);
         int d = depth;
         if (x->lhs.size > 1 && x->rhs.size > 1) d++;
-        ExprList(kNoPos, x->lhs, d, false, x->tokPos);
+        ExprList(NodePos(x), x->lhs, d, 0, x->tokPos);
         W(kBlank);
         Tk(x->tokPos, x->tok);
         W(kBlank);
-        ExprList(x->tokPos, x->rhs, d, false, kNoPos);
+        ExprList(x->tokPos, x->rhs, d, 0, kNoPos);
         break;
       }
       case Kind::GoStmt: {
@@ -937,10 +988,11 @@ class Printer {
           W(kBlank);
           if (IndentList(x->results)) {
             W(kIndent);
-            ExprList(x->returnPos, x->results, 1, true, kNoPos);
+            // No line break may come between return and the results.
+            ExprList(kNoPos, x->results, 1, kNoIndent, kNoPos);
             W(kUnindent);
           } else {
-            ExprList(x->returnPos, x->results, 1, false, kNoPos);
+            ExprList(kNoPos, x->results, 1, 0, kNoPos);
           }
         }
         break;
@@ -983,7 +1035,7 @@ class Printer {
         if (!x->isDefault) {
           Tk(x->casePos, Tok::Case);
           W(kBlank);
-          ExprList(x->casePos, x->list, 1, false, x->colon);
+          ExprList(x->casePos, x->list, 1, 0, x->colon);
         } else {
           Tk(x->casePos, Tok::Default);
         }
@@ -1100,14 +1152,9 @@ class Printer {
   // ---- expressions ----
   void Ident(const struct Ident* id) { T(id->namePos, id->name, Tok::Ident); }
 
-  void IdentList(const List<struct Ident*>& list) {
-    for (uint32_t i = 0; i < list.size; i++) {
-      if (i > 0) {
-        Tk(kNoPos, Tok::Comma);
-        W(kBlank);
-      }
-      Ident(list[i]);
-    }
+  // Names break lines where the source does, as any expression list.
+  void IdentList(const List<struct Ident*>& list, bool indent) {
+    ExprList(kNoPos, list, 1, indent ? 0 : kNoIndent, kNoPos);
   }
 
   void Expr0(const Expr* x, int depth = 1) { Expr1(x, 0, depth); }
@@ -1174,6 +1221,7 @@ class Printer {
   }
 
   void Expr1(const Expr* expr, int prec1, int depth) {
+    if (failed_) return;
     switch (expr->kind) {
       case Kind::BadExpr: {
         auto* b = static_cast<const BadExpr*>(expr);
@@ -1263,7 +1311,7 @@ class Printer {
         auto* x = static_cast<const IndexListExpr*>(expr);
         Expr1(x->x, 7, 1);
         Tk(x->lbrack, Tok::LBrack);
-        ExprList(x->lbrack, x->indices, depth + 1, true, x->rbrack);
+        ExprList(x->lbrack, x->indices, depth + 1, kCommaTerm, x->rbrack);
         Tk(x->rbrack, Tok::RBrack);
         break;
       }
@@ -1308,14 +1356,14 @@ class Printer {
         }
         Tk(x->lparen, Tok::LParen);
         if (x->ellipsis != kNoPos) {
-          ExprList(x->lparen, x->args, depth, false, x->ellipsis);
+          ExprList(x->lparen, x->args, depth, 0, x->ellipsis);
           Tk(x->ellipsis, Tok::Ellipsis);
           if (x->rparen != kNoPos && LineOf(x->ellipsis) < LineOf(x->rparen)) {
             Tk(kNoPos, Tok::Comma);
             W(kFormfeed);
           }
         } else {
-          ExprList(x->lparen, x->args, depth, true, x->rparen);
+          ExprList(x->lparen, x->args, depth, kCommaTerm, x->rparen);
         }
         Tk(x->rparen, Tok::RParen);
         break;
@@ -1325,7 +1373,7 @@ class Printer {
         if (x->type != nullptr) Expr1(x->type, 7, depth);
         level_++;
         Tk(x->lbrace, Tok::LBrace);
-        ExprList(x->lbrace, x->elts, 1, true, x->rbrace);
+        ExprList(x->lbrace, x->elts, 1, kCommaTerm, x->rbrace);
         // A block comment before the closing brace gets neither a line
         // break (it might need a comma) nor, in a non-empty literal, a blank.
         W(kIndent);
@@ -1481,7 +1529,7 @@ class Printer {
         int extraTabs = 0;
         RecordLine(&line);
         if (!f->names.empty()) {
-          IdentList(f->names);
+          IdentList(f->names, false);
           W(sep);
           Expr0(f->type);
           extraTabs = 1;
@@ -1528,17 +1576,24 @@ class Printer {
     return namesSize + typeSize <= maxSize;
   }
 
-  // A list of expressions; with isTerm, a closing position on a later line
-  // than the last element gets a trailing comma and line end.
-  void ExprList(Pos prev0, const List<Expr*>& list, int depth, bool commaTerm, Pos next0) {
-    if (list.empty()) return;
+  // ExprList modes: a closing token on a later line than the last element
+  // gets a trailing comma and a line end; no indentation of its own.
+  static constexpr int kCommaTerm = 1;
+  static constexpr int kNoIndent = 2;
+
+  // A list of expressions between the tokens at prev0 and next0 (either may
+  // be missing), broken into lines where the source breaks it.
+  template <typename E>
+  void ExprList(Pos prev0, const List<E*>& list, int depth, int mode, Pos next0) {
+    if (list.empty() || failed_) return;
     int prevLine = prev0 != kNoPos ? LineOf(prev0) : 0;
-    int endLine = next0 != kNoPos ? LineOf(next0) : 0;
     int line = LineOf(NodePos(list[0]));
-    int endLast = LineOf(NodeEnd(list.back()));
-    if (prev0 != kNoPos && next0 != kNoPos && line == endLine && prevLine == line && endLast == line) {
+    int endLine = LineOf(NodeEnd(list.back()));
+    if (prev0 != kNoPos && prevLine == line && line == endLine) {
       for (uint32_t i = 0; i < list.size; i++) {
         if (i > 0) {
+          // The comma takes the next element's position, so that comments
+          // between them go before the comma.
           SetPos(NodePos(list[i]));
           Tk(kNoPos, Tok::Comma);
           W(kBlank);
@@ -1547,17 +1602,16 @@ class Printer {
       }
       return;
     }
-    Ws ws = kIgnore;
-    if (commaTerm) ws = kIndent;
-    else ws = kIndent;
-    prevLine = prev0 != kNoPos ? LineOf(prev0) : 0;
+    Ws ws = (mode & kNoIndent) != 0 ? kIgnore : kIndent;
     int prevBreak = -1;
     int size = 0;
     double lnsum = 0;
     int count = 0;
-    for (uint32_t i = 0; i < list.size; i++) {
+    for (uint32_t i = 0; i < list.size && !failed_; i++) {
       const Expr* x = list[i];
       line = LineOf(NodePos(x));
+      // Elements of like size on consecutive lines align in columns;
+      // a formfeed breaks the alignment.
       bool useFF = true;
       int prevSize = size;
       const auto* pair = As<KeyValueExpr>(x);
@@ -1580,8 +1634,6 @@ class Printer {
       }
       bool needsLinebreak = 0 < prevLine && prevLine < line;
       if (i > 0) {
-        // A comma before an element on the same line takes the element's
-        // position, so comments between them go before the comma.
         if (!needsLinebreak) SetPos(NodePos(x));
         Tk(kNoPos, Tok::Comma);
         bool needsBlank = true;
@@ -1592,6 +1644,7 @@ class Printer {
             prevBreak = static_cast<int>(i);
             needsBlank = false;
           }
+          // A new section, or a blank line, ends the alignment group.
           if (nbreaks > 1) {
             lnsum = 0;
             count = 0;
@@ -1599,9 +1652,8 @@ class Printer {
         }
         if (needsBlank) W(kBlank);
       } else if (needsLinebreak) {
-        // The first element on a new line after the opening token.
-        int nbreaks = Linebreak(line, 0, ws, useFF);
-        if (nbreaks > 0) {
+        // The first line break never depends on what came before.
+        if (Linebreak(line, 0, ws, true) > 0) {
           ws = kIgnore;
           prevBreak = 0;
         }
@@ -1620,32 +1672,32 @@ class Printer {
       }
       prevLine = LineOf(NodeEnd(x));
     }
-    if (commaTerm && next0 != kNoPos && prevLine < endLine) {
+    bool indented = ws == kIgnore && (mode & kNoIndent) == 0;
+    if ((mode & kCommaTerm) != 0 && next0 != kNoPos && posLine_ < LineOf(next0)) {
       Tk(kNoPos, Tok::Comma);
-      if (ws == kIgnore) W(kUnindent);
+      if (indented) W(kUnindent);
       W(kFormfeed);
       return;
     }
-    if (ws == kIgnore) W(kUnindent);
+    if (indented) W(kUnindent);
   }
 
   // ---- final pass: trailing blanks go, escapes stay for the aligner ----
-  static std::string Trim(const std::string& in) {
-    std::string out;
-    out.reserve(in.size());
-    size_t pend = 0;  // trailing blank run start in out
+  static void Trim(std::string& s) {
+    size_t w = 0;     // write index: the text kept so far is s[0, w)
+    size_t pend = 0;  // where the current run of blanks began in the kept text
     bool escaped = false;
     bool inRun = false;
-    for (char c : in) {
+    for (size_t r = 0; r < s.size(); r++) {
+      char c = s[r];
       if (escaped) {
-        out.push_back(c);
+        s[w++] = c;
         if (c == kEscape) escaped = false;
         continue;
       }
       switch (c) {
         case kEscape:
           inRun = false;
-          out.push_back(c);
           escaped = true;
           break;
         case ' ':
@@ -1653,28 +1705,50 @@ class Printer {
         case '\v':
           if (!inRun) {
             inRun = true;
-            pend = out.size();
+            pend = w;
           }
-          out.push_back(c);
           break;
         case '\n':
         case '\f':
-          if (inRun) out.resize(pend);
+          if (inRun) w = pend;
           inRun = false;
-          out.push_back(c);
           break;
         default:
           inRun = false;
-          out.push_back(c);
       }
+      s[w++] = c;
     }
-    return out;
+    s.resize(w);
   }
 
-  friend int SizeOf(const SourceFile& sf, const Node* n, int indent, int maxSize);
+  void Count(int n) {
+    sizeCount_ += n;
+    if (sizeCount_ > sizeLimit_) failed_ = true;
+  }
+
+  // Prints n alone, without comments, on one line of at most limit bytes;
+  // returns its width, or limit + 1. Once the node cannot fit, the printing
+  // functions return at once.
+  int MeasureAlone(const Node* n, int limit) {
+    cidx_ = comments_.size;
+    sizing_ = true;
+    sizeLimit_ = limit;
+    posLine_ = LineOf(NodePos(n));
+    posOffset_ = NodePos(n);
+    if (n->kind >= Kind::BadStmt && n->kind <= Kind::RangeStmt)
+      Statement(n, false, 1);
+    else
+      Expr0(n);
+    // White space still pending counts only when it breaks the line.
+    for (char c : ws_)
+      if (c == kNewline || c == kFormfeed) failed_ = true;
+    return failed_ ? limit + 1 : sizeCount_;
+  }
 
   const SourceFile& sf_;
   const List<CommentGroup*>& comments_;
+  SizeCache* sizes_;
+  mutable size_t lineHint_ = 0;
   uint32_t cidx_ = 0;
   std::string out_;
   std::string ws_;
@@ -1690,41 +1764,30 @@ class Printer {
   int level_ = 0;
   int* linePtr_ = nullptr;
   bool sizing_ = false;
+  int sizeLimit_ = 0;
+  int sizeCount_ = 0;
+  bool failed_ = false;  // measuring: the node does not fit
   bool noExtraLinebreak_ = false;
   bool noExtraBlank_ = false;
-
- public:
-  // Sizing support: print n alone, without comments.
-  std::string PrintAlone(const Node* n) {
-    cidx_ = comments_.size;
-    sizing_ = true;
-    posLine_ = LineOf(NodePos(n));
-    posOffset_ = NodePos(n);
-    if (n->kind >= Kind::BadStmt && n->kind <= Kind::RangeStmt)
-      Statement(n, false, 1);
-    else
-      Expr0(n);
-    WriteWhitespace(ws_.size());
-    return out_;
-  }
 };
 
+// The first measurement of a node stands for all later ones; a node that
+// does not fit is recorded as maxSize + 1.
 int Printer::NodeSize(const Node* n, int maxSize) {
-  Printer p(sf_);
-  std::string s = p.PrintAlone(n);
-  int size = 0;
-  for (char c : s) {
-    if (c == kEscape) continue;
-    if (static_cast<unsigned char>(c) < ' ') return maxSize + 1;
-    size++;
-  }
-  return size > maxSize ? maxSize + 1 : size;
+  if (failed_) return maxSize + 1;  // this printer's own node already failed
+  auto [it, fresh] = sizes_->try_emplace(n, maxSize + 1);
+  if (!fresh) return it->second;
+  Printer p(sf_, sizes_);
+  int size = p.MeasureAlone(n, maxSize);
+  (*sizes_)[n] = size;
+  return size;
 }
 
 }  // namespace
 
 std::string PrintFile(const SourceFile& sf) {
-  Printer p(sf);
+  SizeCache sizes;
+  Printer p(sf, &sizes);
   return p.Run();
 }
 

@@ -1,9 +1,11 @@
-// The domain model generator behind "domain". Its files are not built yet: Gen
-// returns no file.
+// The domain model generator behind "domain": an entity (with its beego or
+// go-pg persistence), a value object, or a domain service (with its go-pg
+// service), written into a project laid out by the project skeleton.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "codegen/file.h"
@@ -26,5 +28,10 @@ class Generator : public ::quorvel::codegen::Generator {
 // Fields from the option keys of the same name; an absent key leaves its
 // field empty.
 std::shared_ptr<Generator> NewGenerator(const ::quorvel::codegen::Options& options);
+
+// Refuses a parent path or model name that would put a file outside the
+// folders meant for it (an absolute path, a "." or ".." segment, a
+// backslash or NUL byte, a "/" in the file name).
+platform::base::Status CheckPathNames(std::string_view modelName, std::string_view parentPath);
 
 }  // namespace quorvel::sorvane::codegen::generator::domain

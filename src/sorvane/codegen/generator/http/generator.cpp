@@ -1,10 +1,20 @@
 #include "sorvane/codegen/generator/http/generator.h"
 
+#include "dsl/expr/http.h"
+#include "dsl/expr/root.h"
+#include "platform/gostr/gostr.h"
+#include "sorvane/codegen/generator/http/codefiles/beego/beego.h"
 #include "sorvane/codegen/settings/option_text.h"
+#include "sorvane/codegen/settings/project_values.h"
+#include "sorvane/codegen/settings/settings.h"
 
 namespace quorvel::sorvane::codegen::generator::http {
 
-std::shared_ptr<Generator> NewGenerator(const ::quorvel::codegen::Options& options) {
+namespace core = ::quorvel::codegen;
+namespace expr = ::quorvel::dsl::expr;
+namespace files = codefiles::beego;
+
+std::shared_ptr<Generator> NewGenerator(const core::Options& options) {
   auto g = std::make_shared<Generator>();
   g->schemaName = settings::OptionText(options, "schemaName");
   g->serviceParentModuleName = settings::OptionText(options, "serviceParentModuleName");
@@ -13,10 +23,73 @@ std::shared_ptr<Generator> NewGenerator(const ::quorvel::codegen::Options& optio
   return g;
 }
 
-platform::base::Result<std::vector<::quorvel::codegen::File>> Generator::Gen(
-    const std::vector<dsl::engine::Root*>& roots) {
-  (void)roots;
-  return std::vector<::quorvel::codegen::File>{};
+namespace {
+
+// The schema whose table the tests fill: the one named by the option when
+// it is given (none when the design lacks it), else the one named like the
+// bound service, else the one named like the service's parent module.
+expr::CustomType* ChosenSchema(const expr::RootExpr& root, const expr::HTTPServiceExpr& svc,
+                               const std::string& schemaName, const std::string& parentModule) {
+  if (!schemaName.empty()) return root.Schema(schemaName);
+  if (svc.ServiceExpr != nullptr) {
+    if (expr::CustomType* s = root.Schema(svc.ServiceExpr->Name)) return s;
+  }
+  return root.Schema(parentModule);
+}
+
+// The repository starts the import paths of the generated sources; one that
+// cannot be an import path inside a Go string literal is refused. (The
+// project's name goes into no file of this generator.)
+platform::base::Status CheckRepository(const expr::RootExpr& root) {
+  const std::string& repository = settings::ProjectRepository(root);
+  for (unsigned char c : repository) {
+    if (c < ' ' || c == 0x7f || c == '"' || c == '\\' || c == '`') {
+      return platform::base::Error{"项目仓库路径不能用作Go导入路径: " + platform::gostr::Quote(repository)};
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+platform::base::Result<std::vector<core::File>> Generator::Gen(const std::vector<dsl::engine::Root*>& roots) {
+  std::vector<core::File> out;
+  for (dsl::engine::Root* r : roots) {
+    auto* root = dynamic_cast<expr::RootExpr*>(r);
+    if (root == nullptr || root->ExprName() != "core-root") continue;
+    const expr::HTTPServiceExpr* svc =
+        root->API && root->API->HTTP ? root->API->HTTP->Service(routeName) : nullptr;
+    if (webFramework != "beego") continue;
+    if (svc == nullptr) {
+      return platform::base::Error{"没有名为" + platform::gostr::Quote(routeName) + "的http路由模块"};
+    }
+    // Everything is built before the first file is handed over, so a
+    // refused request leaves nothing written.
+    if (auto st = CheckRepository(*root); !st) return st.error();
+    auto resolved = settings::Resolve();
+    if (!resolved) return resolved.error();
+    const expr::ProjectExpr* project = root->Project;
+
+    files::RouterData routerData;
+    if (auto st = routerData.LoadFrom(*svc, project); !st) return st.error();
+    files::ControllerData controllerData;
+    if (auto st = controllerData.LoadFrom(*svc, project, serviceParentModuleName); !st) return st.error();
+    files::IntegrationTestSuiteData suiteData;
+    suiteData.LoadFrom(*svc, project);
+    std::vector<files::IntegrationTestCaseData> cases;
+    expr::CustomType* schema = ChosenSchema(*root, *svc, schemaName, serviceParentModuleName);
+    for (const expr::HTTPEndpointExpr* endpoint : svc->HTTPEndpoints) {
+      files::IntegrationTestCaseData c;
+      if (auto st = c.LoadFrom(*endpoint, schema, project); !st) return st.error();
+      cases.push_back(std::move(c));
+    }
+
+    out.push_back(files::RouterFile(routerData));
+    out.push_back(files::ControllerFile(controllerData, *resolved));
+    out.push_back(files::IntegrationTestSuiteFile(suiteData));
+    for (const auto& c : cases) out.push_back(files::IntegrationTestCaseFile(c));
+  }
+  return out;
 }
 
 }  // namespace quorvel::sorvane::codegen::generator::http

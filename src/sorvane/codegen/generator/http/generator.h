@@ -1,5 +1,5 @@
-// The HTTP API generator behind "http". Its files are not built yet: Gen
-// returns no file.
+// The HTTP API generator behind "http": the beego router and controller of
+// one HTTP service of the design and its integration test package.
 #pragma once
 
 #include <memory>

@@ -1,5 +1,6 @@
-// The application service generator behind "service". Its files are not built yet: Gen
-// returns no file.
+// The application service generator behind "service": for one design
+// service, the service file with a method per design method, and a command
+// or query record for every method whose payload is an object.
 #pragma once
 
 #include <memory>
@@ -14,6 +15,8 @@ namespace quorvel::sorvane::codegen::generator::service {
 class Generator : public ::quorvel::codegen::Generator {
  public:
   std::string serviceName;
+  // The folder under pkg/application that receives the sources, and the Go
+  // package that the service code names the domain types by.
   std::string parentModuleName;
 
   platform::base::Result<std::vector<::quorvel::codegen::File>> Gen(

@@ -1,0 +1,129 @@
+// The domain layer of one design element: the entity (struct, repository
+// interface, identity and update methods), the value object and the domain
+// service interface, with the naming and Go type helpers that the
+// persistence files share.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "codegen/file.h"
+#include "dsl/expr/schema.h"
+#include "platform/base/result.h"
+#include "platform/tmpl/template.h"
+#include "sorvane/codegen/settings/settings.h"
+
+namespace quorvel::sorvane::codegen::generator::domain::codefiles::common {
+
+namespace core = ::quorvel::codegen;
+namespace expr = ::quorvel::dsl::expr;
+namespace base = ::quorvel::platform::base;
+namespace tmpl = ::quorvel::platform::tmpl;
+using ::quorvel::sorvane::codegen::settings::GoServiceSettings;
+
+// The three forms of one design name n every data record carries.
+struct NamingFields {
+  std::string SnakeCaseName;   // SnakeCase(n)
+  std::string FirstLowerName;  // n exactly as written
+  std::string FirstUpperName;  // CamelCase(n), first letter upper
+
+  void LoadFrom(std::string_view name);
+  // The three fields into a template data map.
+  void AddTo(tmpl::Map& m) const;
+};
+
+// How generated code tests and sets the Go field Id of a struct built from
+// a schema. Repositories and Identify were written for int64 identities;
+// for another field type the same meaning needs another expression, or the
+// source would not compile.
+struct IdentityField {
+  std::string GoType = "int64";   // the field's Go type
+  std::string ZeroTest = " == 0"; // appended to the field: true for an unset identity
+  // An expression of the field's type from the int64 variable id.
+  std::string FromInt64 = "id";
+
+  // From the top-level child whose Go field name is Id; the int64 defaults
+  // when the object has none.
+  static IdentityField Of(expr::Object* object);
+};
+
+// The object of a schema's attribute; an error result for a schema whose
+// attribute is not an object.
+base::Result<expr::Object*> SchemaObject(const expr::CustomType* schema);
+
+// The Go type of a struct field holding the attribute, as the struct
+// definitions of this generator write it.
+std::string GoFieldType(expr::AttributeExpr* att);
+
+// name when it can be a Go local variable, else a Go identifier made from
+// it (a keyword gets "_" appended).
+std::string LocalName(std::string_view name);
+
+// The Go package of the domain files under the parent path: its last
+// segment, or "domain" without one.
+std::string DomainPackage(std::string_view parentPath);
+
+// Replaces the attribute's meta by one that holds only the given tag.
+void SetOnlyTag(expr::AttributeExpr* att, const std::string& tag, std::vector<std::string> values);
+// Adds (or replaces) one tag in the attribute's meta.
+void SetTag(expr::AttributeExpr* att, const std::string& tag, std::vector<std::string> values);
+
+// A factory function's file: appended to (never skipped for existing), but
+// left alone when the file already defines a function of that name.
+core::File AppendedFunctionFile(std::string relativePath, std::string funcName, core::SectionTemplate section);
+
+// Whether the Go source at path declares a function (no receiver) named
+// name. A file that is missing or has no package clause declares nothing.
+bool DefinesFunction(const std::string& path, std::string_view name);
+
+// Whether Go source text refers to the time package.
+bool UsesTime(std::string_view goText);
+
+struct updateField {
+  std::string FieldFirstLowerName;  // map key: the last segment of the flattened name
+  std::string FieldVarName;         // the local variable bound to the value
+  std::string FieldName;            // dotted field path on the entity
+  std::string FileType;             // the Go type asserted on the map value
+};
+
+struct EntityData {
+  NamingFields naming;
+  std::string Description;
+  std::string Def;
+  std::vector<updateField> UpdateFields;
+  IdentityField identity;
+
+  // Writes the json tags into the schema's top-level children and flattens
+  // the schema's object (renaming nested schema children in place).
+  base::Status LoadFrom(const expr::CustomType* schema);
+  tmpl::Value ToValue() const;
+  // Whether the struct or an update assertion names time.Time.
+  bool UsesTime() const;
+};
+
+struct ValueObjectData {
+  NamingFields naming;
+  std::string Description;
+  std::string Def;
+
+  base::Status LoadFrom(const expr::CustomType* schema);
+  tmpl::Value ToValue() const;
+};
+
+struct DomainServiceData {
+  std::string ParentPath;
+  NamingFields naming;
+
+  void LoadFrom(std::string_view name, std::string_view parentPath);
+  tmpl::Value ToValue() const;
+};
+
+// "pkg/domain/[P/]s.go".
+core::File EntityFile(const EntityData& data, std::string_view parentPath, const GoServiceSettings& settings);
+core::File ValueObjectFile(const ValueObjectData& data, std::string_view parentPath,
+                           const GoServiceSettings& settings);
+// "pkg/domain/[P/]service/s.go".
+core::File DomainServiceFile(const DomainServiceData& data);
+
+}  // namespace quorvel::sorvane::codegen::generator::domain::codefiles::common

@@ -1,0 +1,67 @@
+#include "codegen/naming.h"
+#include "platform/gostr/gostr.h"
+#include "sorvane/codegen/generator/http/codefiles/beego/beego.h"
+#include "sorvane/codegen/generator/http/codefiles/beego/identifiers.h"
+#include "sorvane/codegen/generator/http/codefiles/beego/libraries.h"
+#include "sorvane/codegen/settings/file_helpers.h"
+#include "sorvane/codegen/settings/imports.h"
+
+namespace quorvel::sorvane::codegen::generator::http::codefiles::beego {
+
+namespace section = ::quorvel::codegen::golang::section;
+using namespace ::quorvel::sorvane::codegen::settings;
+
+namespace {
+
+constexpr std::string_view kSuiteTemplate = R"tmpl(func Test{{ .SuiteFirstUpperName }}(t *testing.T) {
+	RegisterFailHandler(Fail)
+	RunSpecs(t, {{ .SuiteTitleLiteral }})
+}
+
+var handler http.Handler
+var server *httptest.Server
+
+var _ = BeforeSuite(func() {
+	handler = beego.BeeApp.Handlers
+	server = httptest.NewServer(handler)
+})
+
+var _ = AfterSuite(func() {
+	server.Close()
+})
+)tmpl";
+
+}  // namespace
+
+void IntegrationTestSuiteData::LoadFrom(const expr::HTTPServiceExpr& svc, const expr::ProjectExpr* project) {
+  ProjectRepository = project ? project->Repository : std::string();
+  SnakeCaseName = ::quorvel::codegen::SnakeCase(svc.Name());
+  SuiteFirstLowerName = svc.Name();
+  SuiteFirstUpperName = ::quorvel::codegen::CamelCase(svc.Name(), true, false);
+}
+
+tmpl::Value IntegrationTestSuiteData::ToValue() const {
+  tmpl::SimpleRecord r("IntegrationTestSuiteData");
+  r.Set("ProjectRepository", ProjectRepository)
+      .Set("SnakeCaseName", SnakeCaseName)
+      .Set("SuiteFirstLowerName", SuiteFirstLowerName)
+      .Set("SuiteFirstUpperName", SuiteFirstUpperName)
+      .Set("SuiteTitleLiteral",
+           platform::gostr::Quote("Beego Port " + SuiteFirstUpperName + " Correlations Test Case Suite"));
+  return tmpl::MakeRecord(std::move(r));
+}
+
+core::File IntegrationTestSuiteFile(const IntegrationTestSuiteData& data) {
+  return SkipExistFile(
+      platform::gostr::Format("test/integration/beego/%s/%s_suite_test.go", data.SnakeCaseName, data.SnakeCaseName),
+      {section::Header("", GoPackageName(data.SnakeCaseName),
+                       {LibraryImport(Library::Beego), section::NewImport(".", kGinkgoPath),
+                        section::NewImport(".", kGomegaPath), section::SimpleImport("net/http"),
+                        section::SimpleImport("net/http/httptest"),
+                        section::NewImport("_", ProjectPath(data.ProjectRepository, "/pkg/infrastructure/pg")),
+                        section::NewImport("_", ProjectPath(data.ProjectRepository, "/pkg/port/beego")),
+                        section::SimpleImport("testing")}),
+       Section("integration-test-suite-content", kSuiteTemplate, data.ToValue())});
+}
+
+}  // namespace quorvel::sorvane::codegen::generator::http::codefiles::beego

@@ -1,0 +1,50 @@
+// The command and query records of an application service: one flat Go
+// struct per method, validated by the web framework's validation package.
+#pragma once
+
+#include <string>
+
+#include "codegen/file.h"
+#include "dsl/expr/service.h"
+#include "platform/base/result.h"
+#include "platform/tmpl/template.h"
+
+namespace quorvel::sorvane::codegen::generator::service::codefiles::beego {
+
+namespace core = ::quorvel::codegen;
+
+// The record of one method; the command and query records differ only in
+// the suffix of their names.
+struct recordData {
+  std::string SnakeCaseName;   // SnakeCase(m)
+  std::string FirstLowerName;  // m as written, then the suffix
+  std::string FirstUpperName;  // CamelCase(m), then the suffix
+  std::string Def;             // the Go struct type
+
+  // Flattens the payload into one level of fields named after the innermost
+  // design names and writes their struct tags into the design model's
+  // attributes. Fails when the payload is not an object or cannot be
+  // flattened (a schema that contains itself).
+  platform::base::Status LoadFrom(const ::quorvel::dsl::expr::MethodExpr& method, const std::string& suffix);
+  platform::tmpl::Value ToValue() const;
+};
+
+struct CommandData : recordData {
+  platform::base::Status LoadFrom(const ::quorvel::dsl::expr::MethodExpr& method) {
+    return recordData::LoadFrom(method, "Command");
+  }
+};
+
+struct QueryData : recordData {
+  platform::base::Status LoadFrom(const ::quorvel::dsl::expr::MethodExpr& method) {
+    return recordData::LoadFrom(method, "Query");
+  }
+};
+
+// "pkg/application/<P>/command/<snake>.go", skipped when it exists.
+core::File CommandFile(const CommandData& data, const std::string& parentModuleName);
+
+// "pkg/application/<P>/query/<snake>.go", skipped when it exists.
+core::File QueryFile(const QueryData& data, const std::string& parentModuleName);
+
+}  // namespace quorvel::sorvane::codegen::generator::service::codefiles::beego

@@ -1,0 +1,107 @@
+#include "codegen/naming.h"
+#include "dsl/expr/types.h"
+#include "platform/gostr/gostr.h"
+#include "sorvane/codegen/generator/service/codefiles/common/common.h"
+
+namespace quorvel::sorvane::codegen::generator::service::codefiles::common {
+
+namespace expr = ::quorvel::dsl::expr;
+namespace engine = ::quorvel::dsl::engine;
+namespace tmpl = ::quorvel::platform::tmpl;
+using ::quorvel::codegen::CamelCase;
+using ::quorvel::platform::gostr::Format;
+
+namespace {
+
+std::string Upper(const std::string& name) { return CamelCase(name, true, false); }
+
+// A child that the record's flattening replaces by its own children: the
+// command record has no field of this name to copy from.
+bool Flattened(const expr::AttributeExpr* att) {
+  if (att == nullptr || att->Type == nullptr) return false;
+  engine::Kind k = att->Type->Kind();
+  return k == engine::CustomTypeKind || k == engine::ObjectKind;
+}
+
+}  // namespace
+
+void methodData::LoadFrom(const expr::MethodExpr& method, const std::string& serviceFirstUpperName) {
+  const std::string& m = method.Name;
+  const std::string& t = method.Type;
+  MethodFirstLowerName = m;
+  MethodFirstUpperName = Upper(m);
+  MethodTypeFirstUpperName = Upper(t);
+  ParameterDef = Format("%s%s *%s.%s%s", m, Upper(t), t, Upper(m), Upper(t));
+  ReturnDef = "interface{}, error";
+  Description = method.Description;
+  const std::string& s = serviceFirstUpperName;
+  IsCreate = m == Format("create%s", s);
+  IsUpdate = m == Format("update%s", s);
+  IsRemove = m == Format("remove%s", s);
+  IsGet = m == Format("get%s", s);
+  IsList = m == Format("list%s", s);
+  CreateFieldFirstUpperNames.clear();
+  if (t != "command" || method.Payload == nullptr) return;
+  auto* object = dynamic_cast<expr::Object*>(method.Payload->Type);
+  if (object == nullptr) return;
+  for (const expr::NamedAttributeExpr& child : *object) {
+    if (Flattened(child.Attribute)) continue;
+    CreateFieldFirstUpperNames.push_back(Upper(child.Name));
+  }
+}
+
+tmpl::Value methodData::ToValue() const {
+  tmpl::List fields;
+  for (const std::string& f : CreateFieldFirstUpperNames) fields.emplace_back(f);
+  tmpl::Map m;
+  m["MethodFirstLowerName"] = MethodFirstLowerName;
+  m["MethodFirstUpperName"] = MethodFirstUpperName;
+  m["MethodTypeFirstUpperName"] = MethodTypeFirstUpperName;
+  m["ParameterDef"] = ParameterDef;
+  m["ReturnDef"] = ReturnDef;
+  m["Description"] = Description;
+  m["IsCreate"] = IsCreate;
+  m["IsUpdate"] = IsUpdate;
+  m["IsRemove"] = IsRemove;
+  m["IsGet"] = IsGet;
+  m["IsList"] = IsList;
+  m["CreateFieldFirstUpperNames"] = tmpl::Value(std::move(fields));
+  // What the template cannot compute: the parameter's name as the signature
+  // declares it, and which steps the selected pattern shares.
+  m["ParameterName"] = MethodFirstLowerName + MethodTypeFirstUpperName;
+  m["FindsOne"] = IsUpdate || IsRemove || IsGet;
+  m["UsesRepository"] = IsCreate || IsUpdate || IsRemove || IsGet || IsList;
+  return tmpl::Value(std::move(m));
+}
+
+void ServiceData::LoadFrom(const expr::ServiceExpr& service, const expr::ProjectExpr* project,
+                           const std::string& parentModuleName) {
+  ParentModuleName = parentModuleName;
+  SnakeCaseName = ::quorvel::codegen::SnakeCase(service.Name);
+  ProjectRepository = project ? project->Repository : std::string();
+  FirstLowerName = service.Name;
+  FirstUpperName = Upper(service.Name);
+  Description = service.Description;
+  MethodDatas.clear();
+  for (const expr::MethodExpr* method : service.Methods) {
+    methodData d;
+    d.LoadFrom(*method, FirstUpperName);
+    MethodDatas.push_back(std::move(d));
+  }
+}
+
+tmpl::Value ServiceData::ToValue() const {
+  tmpl::List methods;
+  for (const methodData& d : MethodDatas) methods.push_back(d.ToValue());
+  tmpl::Map m;
+  m["ParentModuleName"] = ParentModuleName;
+  m["SnakeCaseName"] = SnakeCaseName;
+  m["ProjectRepository"] = ProjectRepository;
+  m["FirstLowerName"] = FirstLowerName;
+  m["FirstUpperName"] = FirstUpperName;
+  m["Description"] = Description;
+  m["MethodDatas"] = tmpl::Value(std::move(methods));
+  return tmpl::Value(std::move(m));
+}
+
+}  // namespace quorvel::sorvane::codegen::generator::service::codefiles::common

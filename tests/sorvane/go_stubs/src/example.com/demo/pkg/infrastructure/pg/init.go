@@ -1,0 +1,5 @@
+package pg
+
+import pg "github.com/go-pg/pg/v9"
+
+var DB *pg.DB

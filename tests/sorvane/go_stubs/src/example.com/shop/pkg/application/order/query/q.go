@@ -1,0 +1,6 @@
+package query
+
+type ListOrdersQuery struct {
+	CustomerId    string
+	Offset, Limit int
+}
