@@ -181,7 +181,13 @@ std::string Quotes(std::string_view s) {
   std::string out;
   out.reserve(s.size());
   for (size_t i = 0; i < s.size(); i++) {
-    if (i + 1 < s.size() && s[i] == s[i + 1] && (s[i] == '`' || s[i] == '\'')) {
+    // Only a pair: a longer run of backquotes is Markdown code, left alone.
+    size_t run = 1;
+    while (i + run < s.size() && s[i + run] == s[i]) run++;
+    if (run != 2 && (s[i] == '`' || s[i] == '\'')) {
+      out.append(s.substr(i, run));
+      i += run - 1;
+    } else if (run == 2 && (s[i] == '`' || s[i] == '\'')) {
       out += s[i] == '`' ? "\xE2\x80\x9C" : "\xE2\x80\x9D";
       i++;
     } else {

@@ -363,7 +363,7 @@ class Printer {
       return CommentSuffix(needsLinebreak);
     }
     // Every comment was a dropped doc comment: the line breaks before it
-    // already lead to next.
+    // now lead to next.
     WriteWhitespace(ws_.size());
     posLine_ = LineOf(next);
     return {false, false};
@@ -384,7 +384,12 @@ class Printer {
       return false;
     auto texts = FormatDocComment(*g);
     if (!texts) return false;
-    if (texts->empty()) return true;
+    // A dropped group inside a block keeps only the line breaks before it;
+    // at the top level those of the declaration that follows already count.
+    if (texts->empty()) {
+      if (indent_ > 0) CommentPrefix(first, next, last, tok);
+      return true;
+    }
     CommentPrefix(first, next, last, tok);
     for (size_t i = 0; i < texts->size(); i++) {
       std::string_view text = (*texts)[i];
