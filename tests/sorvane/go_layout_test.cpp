@@ -80,7 +80,7 @@ TEST(GeneratedGoLayout, DisabledImportsAreCommentLinesOfTheImportBlock) {
   std::string root = FullProject(out, "beego", "sarama");
   EXPECT_NE(ReadFile(root + "/pkg/port/sarama/sarama.go").find("\n\t// \"example.com/shop/pkg/port/sarama/messageHandler\"\n"),
             std::string::npos);
-  EXPECT_NE(ReadFile(root + "/pkg/port/beego/beego.go").find("\n\t//_ \"example.com/shop/pkg/port/beego/routers\"\n"),
+  EXPECT_NE(ReadFile(root + "/pkg/port/beego/beego.go").find("\n\t// _ \"example.com/shop/pkg/port/beego/routers\"\n"),
             std::string::npos);
 }
 

@@ -387,7 +387,16 @@ class Printer {
     // A dropped group inside a block keeps only the line breaks before it;
     // at the top level those of the declaration that follows already count.
     if (texts->empty()) {
-      if (indent_ > 0) CommentPrefix(first, next, last, tok);
+      if (indent_ > 0) {
+        CommentPrefix(first, next, last, tok);
+        // The breaks up to the comment's line are written; the next token
+        // takes the comment's place, so the pending ones would add lines.
+        for (auto& ch : ws_)
+          if (ch == kNewline || ch == kFormfeed) ch = kIgnore;
+        // Already on a line of its own: a line comment before needs no
+        // further break.
+        last = nullptr;
+      }
       return true;
     }
     CommentPrefix(first, next, last, tok);
@@ -395,8 +404,11 @@ class Printer {
       std::string_view text = (*texts)[i];
       for (size_t start = 0;;) {
         size_t nl = text.find('\n', start);
-        if (start > 0 || i > 0) WriteByte('\f', 1);
-        WriteString(start == 0 && i == 0 ? first->slash : kNoPos, text.substr(start, nl - start), true);
+        bool head = start == 0 && i == 0;
+        if (!head) WriteByte('\f', 1);
+        // An empty line gets no indentation: it would stay as trailing blanks.
+        std::string_view line = text.substr(start, nl == std::string_view::npos ? nl : nl - start);
+        if (head || !line.empty()) WriteString(head ? first->slash : kNoPos, line, true);
         if (nl == std::string_view::npos) break;
         start = nl + 1;
       }

@@ -21,6 +21,61 @@ struct Case {
 };
 
 const Case kCases[] = {
+    {"DroppedBlankGroupInsideExpressionsAndBlocks",
+     R"(package p
+
+func f() {
+z := "a" + // a
+"b" + // b
+//
+"c"
+x := 1
+//
+y := 2
+x = 3
+
+//
+y = 4
+}
+)",
+     R"(package p
+
+func f() {
+	z := "a" + // a
+		"b" + // b
+		"c"
+	x := 1
+	y := 2
+	x = 3
+
+	y = 4
+}
+)",
+     true},
+    {"EmptyLinesOfARelaidBlockCommentStayEmpty",
+     R"(package p
+
+var x = []int{
+/*
+		1,
+
+		2,
+	*/
+3,
+}
+)",
+     R"(package p
+
+var x = []int{
+	/*
+		1,
+
+		2,
+	*/
+	3,
+}
+)",
+     true},
     {"ParagraphsAndCode",
      R"(package p
 
