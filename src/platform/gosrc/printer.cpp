@@ -402,6 +402,15 @@ class Printer {
     CommentPrefix(first, next, last, tok);
     for (size_t i = 0; i < texts->size(); i++) {
       std::string_view text = (*texts)[i];
+      // Inside a block a re-laid block comment is indented as any block
+      // comment that began at the left edge.
+      if (indent_ > 0 && text.substr(0, 2) == "/*") {
+        if (i > 0) WriteByte('\f', 1);
+        Comment relaid = *first;
+        relaid.text = text;
+        WriteComment(&relaid);
+        continue;
+      }
       for (size_t start = 0;;) {
         size_t nl = text.find('\n', start);
         bool head = start == 0 && i == 0;

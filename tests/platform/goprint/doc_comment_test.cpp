@@ -21,6 +21,86 @@ struct Case {
 };
 
 const Case kCases[] = {
+    {"RelaidBlockCommentInsideABlock",
+     R"(package p
+
+func f() {
+x := 1
+/*
+Hello there.
+		 * item one
+		 * item two
+
+	code
+*/
+y := 2
+}
+)",
+     R"(package p
+
+func f() {
+	x := 1
+	/*
+	   Hello there.
+
+	     - item one
+
+	     - item two
+
+	       code
+	*/
+	y := 2
+}
+)",
+     true},
+    {"RelaidBlockCommentListInsideABlock",
+     R"(package p
+
+/*
+			 * Let user.
+			 * qc has.
+			 *
+			if(v < 0)
+				ctxt;
+		*/
+func g() {}
+
+func f() {
+x := 1
+/*
+			 * Let user.
+			 * qc has.
+			 *
+			if(v < 0)
+				ctxt;
+		*/
+y := 2
+}
+)",
+     R"(package p
+
+/*
+  - Let user.
+  - qc has.
+    *
+    if(v < 0)
+    ctxt;
+*/
+func g() {}
+
+func f() {
+	x := 1
+	/*
+	   - Let user.
+	   - qc has.
+	     *
+	     if(v < 0)
+	     ctxt;
+	*/
+	y := 2
+}
+)",
+     true},
     {"DroppedBlankGroupInsideExpressionsAndBlocks",
      R"(package p
 
