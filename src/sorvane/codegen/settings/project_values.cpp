@@ -22,6 +22,20 @@ const std::string& ProjectRepository(const dsl::expr::RootExpr& root) {
 
 std::string GoStringLiteral(const std::string& text) { return platform::gostr::Quote(text); }
 
+bool HasImportUnsafeCharacter(std::string_view text) {
+  for (unsigned char c : text) {
+    if (c < ' ' || c == 0x7f || c == '"' || c == '\\' || c == '`') return true;
+  }
+  return false;
+}
+
+platform::base::Status CheckRepository(const std::string& repository) {
+  if (HasImportUnsafeCharacter(repository)) {
+    return platform::base::Error{"项目仓库路径不能用作Go导入路径: " + platform::gostr::Quote(repository)};
+  }
+  return {};
+}
+
 platform::base::Status CheckProject(const dsl::expr::RootExpr& root) {
   const std::string& name = ProjectName(root);
   // The name becomes a file name under the output folder ("deploy/k8s/dev/"
@@ -32,13 +46,7 @@ platform::base::Status CheckProject(const dsl::expr::RootExpr& root) {
       name.find('\0') != std::string::npos) {
     return platform::base::Error{"项目名称不能用作文件名: " + platform::gostr::Quote(name)};
   }
-  for (unsigned char c : ProjectRepository(root)) {
-    if (c < ' ' || c == 0x7f || c == '"' || c == '\\' || c == '`') {
-      return platform::base::Error{"项目仓库路径不能用作Go导入路径: " +
-                                   platform::gostr::Quote(ProjectRepository(root))};
-    }
-  }
-  return {};
+  return CheckRepository(ProjectRepository(root));
 }
 
 }  // namespace quorvel::sorvane::codegen::settings

@@ -37,19 +37,6 @@ expr::CustomType* ChosenSchema(const expr::RootExpr& root, const expr::HTTPServi
   return root.Schema(parentModule);
 }
 
-// The repository starts the import paths of the generated sources; one that
-// cannot be an import path inside a Go string literal is refused. (The
-// project's name goes into no file of this generator.)
-platform::base::Status CheckRepository(const expr::RootExpr& root) {
-  const std::string& repository = settings::ProjectRepository(root);
-  for (unsigned char c : repository) {
-    if (c < ' ' || c == 0x7f || c == '"' || c == '\\' || c == '`') {
-      return platform::base::Error{"项目仓库路径不能用作Go导入路径: " + platform::gostr::Quote(repository)};
-    }
-  }
-  return {};
-}
-
 }  // namespace
 
 platform::base::Result<std::vector<core::File>> Generator::Gen(const std::vector<dsl::engine::Root*>& roots) {
@@ -65,7 +52,7 @@ platform::base::Result<std::vector<core::File>> Generator::Gen(const std::vector
     }
     // Everything is built before the first file is handed over, so a
     // refused request leaves nothing written.
-    if (auto st = CheckRepository(*root); !st) return st.error();
+    if (auto st = settings::CheckRepository(settings::ProjectRepository(*root)); !st) return st.error();
     auto resolved = settings::Resolve();
     if (!resolved) return resolved.error();
     const expr::ProjectExpr* project = root->Project;

@@ -6,6 +6,7 @@
 #include "sorvane/codegen/generator/service/codefiles/beego/beego.h"
 #include "sorvane/codegen/generator/service/codefiles/common/common.h"
 #include "sorvane/codegen/settings/option_text.h"
+#include "sorvane/codegen/settings/project_values.h"
 #include "sorvane/codegen/settings/settings.h"
 
 namespace quorvel::sorvane::codegen::generator::service {
@@ -18,20 +19,11 @@ using ::quorvel::platform::gostr::Quote;
 
 namespace {
 
-// Text that would end or escape a Go string literal (the import paths) or
-// name another file on some systems.
-bool HasUnsafeCharacter(const std::string& text) {
-  for (unsigned char c : text) {
-    if (c < ' ' || c == 0x7f || c == '"' || c == '\\' || c == '`') return true;
-  }
-  return false;
-}
-
 // The parent module becomes folders below pkg/application and part of the
 // import paths; one that climbs out of pkg/application is refused.
 base::Status CheckParentModule(const std::string& parent) {
   std::string folder = gopath::Clean("pkg/application/" + parent);
-  if (HasUnsafeCharacter(parent) || !gopath::Within("pkg/application", folder)) {
+  if (settings::HasImportUnsafeCharacter(parent) || !gopath::Within("pkg/application", folder)) {
     return base::Error{"服务父模块名称不能用作文件夹: " + Quote(parent)};
   }
   return base::Ok();
@@ -40,15 +32,8 @@ base::Status CheckParentModule(const std::string& parent) {
 // A design name whose snake form becomes a file name directly inside its
 // folder: a "/" would put the file elsewhere, "../" out of the folder.
 base::Status CheckFileName(const std::string& designName, const std::string& snake) {
-  if (snake.find('/') != std::string::npos || HasUnsafeCharacter(snake)) {
+  if (snake.find('/') != std::string::npos || settings::HasImportUnsafeCharacter(snake)) {
     return base::Error{"名称不能用作文件名: " + Quote(designName)};
-  }
-  return base::Ok();
-}
-
-base::Status CheckRepository(const std::string& repository) {
-  if (HasUnsafeCharacter(repository)) {
-    return base::Error{"项目仓库路径不能用作Go导入路径: " + Quote(repository)};
   }
   return base::Ok();
 }
@@ -79,7 +64,7 @@ base::Result<std::vector<core::File>> Generator::Gen(const std::vector<dsl::engi
     // record data flatten them, which renames nested children in place.
     codefiles::common::ServiceData serviceData;
     serviceData.LoadFrom(*service, root->Project, parentModuleName);
-    if (auto st = CheckRepository(serviceData.ProjectRepository); !st) return st.error();
+    if (auto st = settings::CheckRepository(serviceData.ProjectRepository); !st) return st.error();
     if (auto st = CheckFileName(service->Name, serviceData.SnakeCaseName); !st) return st.error();
     out.push_back(codefiles::common::ServiceFile(serviceData, *resolved));
 
