@@ -60,6 +60,14 @@ std::shared_ptr<CLI::App> NewCommand(const std::string& name, const std::string&
   return app;
 }
 
+// Words after a command's name that are neither flags nor flag values are
+// positional arguments, which no command uses: a catch-all in an unnamed
+// option group takes them, so they are ignored instead of being refused, and
+// the help shows neither the group nor the catch-all.
+void IgnorePositionals(CLI::App& app, std::vector<std::string>& sink) {
+  app.add_option_group("")->add_option("positional", sink);
+}
+
 // The innermost command that the arguments named.
 const CLI::App* Innermost(const CLI::App* app) {
   while (!app->get_subcommands().empty()) app = app->get_subcommands().front();
@@ -91,6 +99,9 @@ CommandPtr NewGenCmd() {
   gen->add_option("-e,--zintsPath", ZintsPath, "zint文件夹路径")->capture_default_str();
   gen->add_option("-c,--codePath", CodePath, "代码生成路径")->capture_default_str();
   ZintNameOption() = gen->add_option("-n,--zintName", ZintName, "zint名称");
+  // One generator per run: once a sub-command is named, a later word that
+  // spells another sub-command's name is a positional argument of the first.
+  gen->require_subcommand(0, 1);
   auto& settings = platform::config::Settings();
   settings.Bind("zintsPath", &ZintsPath);
   settings.Bind("codePath", &CodePath);
@@ -102,6 +113,8 @@ CommandPtr NewHttpCmd() {
   auto http = NewCommand("http", "启动本地服务器，开放rest接口", "http");
   Port = 8080;
   http->add_option("-p,--port", Port, "启动端口")->capture_default_str();
+  static std::vector<std::string> ignored;
+  IgnorePositionals(*http, ignored);
   http->callback([] {
     if (!HttpRunner()) {
       std::fputs("the web service is not available in this build\n", stderr);
@@ -151,12 +164,14 @@ struct GeneratorCommand::State {
   };
   // Stable addresses: CLI11 writes into these while parsing.
   std::vector<std::unique_ptr<Flag>> flags;
+  std::vector<std::string> positionals;
 };
 
 GeneratorCommand::GeneratorCommand(std::string use, std::string shortDescription)
     : state_(std::make_shared<State>()), app_(NewCommand(use, shortDescription)) {
   // Flags of `gen` given after the sub-command's name are parsed by `gen`.
   app_->fallthrough();
+  IgnorePositionals(*app_, state_->positionals);
 }
 
 GeneratorCommand& GeneratorCommand::Text(const std::string& flag, const std::string& key, const std::string& def,
@@ -194,8 +209,9 @@ GeneratorCommand& GeneratorCommand::List(const std::string& flag, const std::str
   f->list = def;
   f->required = required;
   f->name = flag;
-  // One element per use of the flag; repeat it for more.
-  f->option = app_->add_option("--" + flag, f->list, help);
+  // One element per use of the flag, commas included; repeat the flag for
+  // more. The words after the element are not more elements.
+  f->option = app_->add_option("--" + flag, f->list, help)->allow_extra_args(false)->delimiter('\0');
   state_->flags.push_back(std::move(f));
   return *this;
 }

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
 #include "support/process.h"
 
 using quorvel::testing::QuorvelBin;
@@ -29,8 +34,12 @@ TEST(Binary, HelpAndParseErrors) {
     SCOPED_TRACE(joined);
     auto r = RunProcess(QuorvelBin(), c.args);
     EXPECT_EQ(r.status, c.status) << r.err;
-    if (!c.inOut.empty()) EXPECT_NE(r.out.find(c.inOut), std::string::npos) << r.out;
-    if (!c.errPrefix.empty()) EXPECT_EQ(r.err.rfind(c.errPrefix, 0), 0u) << r.err;
+    if (!c.inOut.empty()) {
+      EXPECT_NE(r.out.find(c.inOut), std::string::npos) << r.out;
+    }
+    if (!c.errPrefix.empty()) {
+      EXPECT_EQ(r.err.rfind(c.errPrefix, 0), 0u) << r.err;
+    }
   }
 }
 
@@ -69,6 +78,87 @@ TEST(Binary, ExampleScriptGeneratesFromTheExamplePackage) {
   EXPECT_NE(r.out.find(out + "shop/main.go"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("OrderEntityBehavior.scala"), std::string::npos) << r.out;
   RunProcess("/bin/rm", {"-rf", out});
+}
+
+}  // namespace
+
+namespace {
+
+// Every file below dir with its content, by path relative to dir.
+std::map<std::string, std::string> FilesBelow(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir, ec)) {
+    if (!e.is_regular_file()) continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    files[std::filesystem::relative(e.path(), dir).string()] = text.str();
+  }
+  return files;
+}
+
+std::string ReplaceAll(std::string s, const std::string& from, const std::string& to) {
+  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) {
+    s.replace(at, from.size(), to);
+  }
+  return s;
+}
+
+// Words that are neither flags nor flag values change nothing: each command
+// line with extra words writes, prints and ends exactly as the same line
+// without them. A list flag takes only the word right after it. {OUT} is
+// the run's own output folder, {EX} the folder of the bundled example.
+TEST(Binary, ExtraWordsAreIgnored) {
+  struct Case {
+    std::vector<std::string> plain;
+    std::vector<std::string> withExtras;
+  };
+  const std::vector<std::string> code = {"gen", "-e", "{EX}", "-n", "shop", "-c", "{OUT}"};
+  const std::vector<std::string> design = {"gen", "-e", "{OUT}", "-n", "shop"};
+  auto line = [](std::vector<std::string> head, const std::vector<std::string>& tail) {
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+  };
+  const Case cases[] = {
+      {line(code, {"openapi"}), line(code, {"openapi", "extra"})},
+      {line(code, {"akka-read", "--mn", "Order"}), line(code, {"akka-read", "--mn", "Order", "extra"})},
+      {line(code, {"akka-read", "--mn", "Order"}), line(code, {"akka-read", "extra", "--mn", "Order", "more"})},
+      {line(code, {"domain", "--mn", "Order"}), line(code, {"domain", "service", "--mn", "Order", "http"})},
+      {line(code, {"go-project", "--dw", "k8s"}), line(code, {"go-project", "a", "--dw", "k8s", "b", "c"})},
+      {line(code, {"akka-actor", "--pn", "order", "--an", "Order"}),
+       line(code, {"akka-actor", "--pn", "order", "x", "--an", "Order", "openapi"})},
+      {line(design, {"zint-dsl-schema", "--sn", "s", "--ars", "a", "--ans", "c"}),
+       line(design, {"zint-dsl-schema", "--sn", "s", "--ars", "a", "b", "--ans", "c", "d"})},
+      {line(design, {"zint-dsl-service", "--sn", "user", "--mn", "CURD", "--pars", "p", "--rans", "r"}),
+       line(design, {"zint-dsl-service", "--sn", "user", "--mn", "CURD", "--pars", "p", "q", "--rans", "r", "s"})},
+      {line(design, {"zint-dsl-project", "--pn", "shop", "--cn", "me"}),
+       line(design, {"zint-dsl-project", "shop", "--pn", "shop", "--cn", "me", "zint-dsl-api"})},
+      {{"http", "-p", "99999999999"}, {"http", "extra", "-p", "99999999999", "more"}},
+  };
+  const std::string root = ::testing::TempDir() + "quorvel-extras-" + std::to_string(::getpid());
+  int n = 0;
+  for (const auto& c : cases) {
+    std::string joined;
+    for (const auto& a : c.withExtras) joined += a + " ";
+    SCOPED_TRACE(joined);
+    const std::string plainOut = root + "/" + std::to_string(n) + "a/";
+    const std::string extrasOut = root + "/" + std::to_string(n++) + "b/";
+    auto fill = [](std::vector<std::string> args, const std::string& out) {
+      for (auto& a : args) a = ReplaceAll(ReplaceAll(a, "{OUT}", out), "{EX}", QUORVEL_SOURCE_DIR "/examples/");
+      return args;
+    };
+    auto plain = RunProcess(QuorvelBin(), fill(c.plain, plainOut));
+    auto extras = RunProcess(QuorvelBin(), fill(c.withExtras, extrasOut));
+    EXPECT_EQ(extras.status, plain.status) << extras.err;
+    EXPECT_EQ(extras.err, ReplaceAll(plain.err, plainOut, extrasOut));
+    EXPECT_EQ(extras.out, ReplaceAll(plain.out, plainOut, extrasOut));
+    EXPECT_EQ(FilesBelow(extrasOut), FilesBelow(plainOut));
+    if (c.plain[0] == "gen") {
+      EXPECT_EQ(plain.status, 0) << plain.err;
+    }
+  }
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace

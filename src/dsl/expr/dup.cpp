@@ -1,5 +1,10 @@
 #include "dsl/expr/dup.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
 #include <typeinfo>
 
 #include "dsl/expr/arena.h"
@@ -9,6 +14,30 @@
 namespace quorvel::dsl::expr {
 
 namespace gostr = ::quorvel::platform::gostr;
+
+namespace {
+
+// The unqualified name of a record type as written in source ("Odd", not the
+// compiler's mangled "3Odd" or the namespaces around it); the mangled name
+// when it cannot be demangled.
+std::string RecordName(const std::type_info& type) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                   std::free);
+  if (status != 0 || demangled == nullptr) return type.name();
+  const std::string full = demangled.get();
+  // The last "::" outside template arguments ends the qualification.
+  size_t start = 0;
+  int depth = 0;
+  for (size_t i = 0; i + 1 < full.size(); ++i) {
+    if (full[i] == '<' || full[i] == '(') ++depth;
+    if (full[i] == '>' || full[i] == ')') --depth;
+    if (depth == 0 && full[i] == ':' && full[i + 1] == ':') start = i + 2;
+  }
+  return full.substr(start);
+}
+
+}  // namespace
 
 AttributeExpr* dupper::DupAttribute(AttributeExpr* att) {
   if (att == nullptr) return nullptr;
@@ -45,7 +74,7 @@ DataType* dupper::DupType(DataType* t) {
     dup->SetAttribute(DupAttribute(ut->Attribute()));
     return dup;
   }
-  throw base::InternalError(std::string("unknown type ") + typeid(*t).name());
+  throw base::InternalError("unknown type " + RecordName(typeid(*t)));
 }
 
 AttributeExpr* DupAttribute(AttributeExpr* att) {

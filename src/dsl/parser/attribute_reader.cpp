@@ -211,10 +211,15 @@ base::Result<engine::DataType*> extractDataTypeFromAttributeMetadata(const Attri
     if (!t.ok()) return t;
     found = *t;
   }
-  if (found == nullptr) {
+  return found;
+}
+
+base::Result<engine::DataType*> RequiredDataType(const AttributeMetadata& record) {
+  auto type = extractDataTypeFromAttributeMetadata(record);
+  if (type.ok() && *type == nullptr) {
     return base::Error{Format("attribute(%s)的type字段必须定义primitive、array或schema其中之一", record.name)};
   }
-  return found;
+  return type;
 }
 
 base::Status loadRequired(expr::AttributeExpr* att, const AttributeMetadata& record) {
@@ -247,7 +252,7 @@ base::Status ReadAttributeItem(const yaml::Value& item, expr::Object* target) {
     }
     description = record->description->AsString();
   }
-  auto type = extractDataTypeFromAttributeMetadata(*record);
+  auto type = RequiredDataType(*record);
   if (!type.ok()) return type.error();
   auto* att = expr::New<expr::AttributeExpr>(*type, description);
   if (auto st = loadValidation(att, *record); !st.ok()) return st;

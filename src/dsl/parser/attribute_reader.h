@@ -34,9 +34,13 @@ base::Status ReadAttributeItem(const yaml::Value& item, expr::Object* target);
 base::Result<AttributeMetadata> calculateFinallyAttributeMetadata(const yaml::Value& item);
 
 // The data type a record's type map names; a record without type map is a
-// string. A type map naming none of primitive, array and schema is refused:
-// no reader or generator can work with an attribute without a type.
+// string. A type map naming none of primitive, array and schema gives no
+// type (null) and no error.
 base::Result<engine::DataType*> extractDataTypeFromAttributeMetadata(const AttributeMetadata& record);
+// The same, refusing a type map that names no type: the items that enter the
+// model (schema attributes, payload, result, params) need one, since no
+// later pass or generator can work with an attribute without a type.
+base::Result<engine::DataType*> RequiredDataType(const AttributeMetadata& record);
 base::Result<engine::DataType*> extractDataTypeFromPrimitiveMetadata(const yaml::Value& v);
 base::Result<engine::DataType*> extractDataTypeFromArrayMetadata(const yaml::Value& v);
 base::Result<engine::DataType*> extractDataTypeFromSchemaMetadata(const yaml::Value& v);

@@ -1,6 +1,5 @@
 #include "maubrey/cmd/cmd.h"
 
-#include <initializer_list>
 #include <string>
 
 #include "maubrey/codegen/generate.h"
@@ -17,12 +16,6 @@ quorvel::cmd::ModuleGenerate Word(const std::string& word) {
   return [word](const std::string& outDir, const quorvel::codegen::Options& options) {
     return codegen::Generate(outDir, word, options);
   };
-}
-
-// Each use of a list flag is one element, commas included.
-CommandPtr OneElementPerUse(CommandPtr app, std::initializer_list<const char*> flags) {
-  for (const char* f : flags) app->get_option(std::string("--") + f)->delimiter('\0');
-  return app;
 }
 
 }  // namespace
@@ -48,29 +41,26 @@ CommandPtr NewApiCmd() {
 }
 
 CommandPtr NewServiceCmd() {
-  return OneElementPerUse(
-      GeneratorCommand("zint-dsl-service", "生成应用描述语言Service相关文件")
-          .Text("sn", "serviceName", "", "service名称", true)
-          .Text("sd", "serviceDescription", "service描述说明", "service描述说明")
-          .Text("mn", "methodName", "", "method名称,当名称为CURD特殊字符串，生成相应基础curd应用描述文件", true)
-          .Text("md", "methodDescription", "method描述说明", "method描述说明")
-          .Text("mt", "methodType", "c", "method类型：c命令q查询")
-          .List("pars", "payloadAttributeRefs", {}, "payload字段attribute引用名列表")
-          .List("pans", "payloadAttributeNames", {}, "payload字段attribute名称列表")
-          .List("rars", "resultAttributeRefs", {}, "result字段attribute引用名列表")
-          .List("rans", "resultAttributeNames", {}, "result字段attribute名称列表")
-          .Build(OutputBase::ZintsPath, Word("service")),
-      {"pars", "pans", "rars", "rans"});
+  return GeneratorCommand("zint-dsl-service", "生成应用描述语言Service相关文件")
+      .Text("sn", "serviceName", "", "service名称", true)
+      .Text("sd", "serviceDescription", "service描述说明", "service描述说明")
+      .Text("mn", "methodName", "", "method名称,当名称为CURD特殊字符串，生成相应基础curd应用描述文件", true)
+      .Text("md", "methodDescription", "method描述说明", "method描述说明")
+      .Text("mt", "methodType", "c", "method类型：c命令q查询")
+      .List("pars", "payloadAttributeRefs", {}, "payload字段attribute引用名列表")
+      .List("pans", "payloadAttributeNames", {}, "payload字段attribute名称列表")
+      .List("rars", "resultAttributeRefs", {}, "result字段attribute引用名列表")
+      .List("rans", "resultAttributeNames", {}, "result字段attribute名称列表")
+      .Build(OutputBase::ZintsPath, Word("service"));
 }
 
 CommandPtr NewSchemaCmd() {
-  return OneElementPerUse(GeneratorCommand("zint-dsl-schema", "生成应用描述语言Schema文件")
-                              .Text("sn", "schemaName", "", "schema名称", true)
-                              .Text("sd", "schemaDescription", "schema描述说明", "schema描述说明")
-                              .List("ars", "attributeRefs", {}, "attribute引用名列表")
-                              .List("ans", "attributeNames", {}, "attribute名称列表")
-                              .Build(OutputBase::ZintsPath, Word("schema")),
-                          {"ars", "ans"});
+  return GeneratorCommand("zint-dsl-schema", "生成应用描述语言Schema文件")
+      .Text("sn", "schemaName", "", "schema名称", true)
+      .Text("sd", "schemaDescription", "schema描述说明", "schema描述说明")
+      .List("ars", "attributeRefs", {}, "attribute引用名列表")
+      .List("ans", "attributeNames", {}, "attribute名称列表")
+      .Build(OutputBase::ZintsPath, Word("schema"));
 }
 
 CommandPtr NewAttributeCmd() {

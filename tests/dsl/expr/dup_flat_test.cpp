@@ -87,7 +87,7 @@ TEST_F(DupTest, UnknownTypeFamilyIsAnInternalError) {
     DupType(&odd);
     FAIL();
   } catch (const base::InternalError& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("unknown type ", 0), 0u);
+    EXPECT_STREQ(e.what(), "unknown type Odd");
   }
 }
 

@@ -179,6 +179,10 @@ const std::vector<FailingPackage>& FailingPackages() {
       {"payload item errors name no file",
        UserMethod("  name: createUser\n  type: command\n  description: d\n  payload:\n    - Foo: x\n"),
        "不支持的original attribute metadata:Foo"},
+      {"payload item with an empty type map",
+       UserMethod("  name: createUser\n  type: command\n  description: d\n  payload:\n    - name: a\n"
+                  "      type: {}\n"),
+       "attribute(a)的type字段必须定义primitive、array或schema其中之一"},
 
       // HTTP API files
       {"no api/http folder",
@@ -215,6 +219,10 @@ const std::vector<FailingPackage>& FailingPackages() {
        UserApi("  path: /users\n  endpoints:\n    - method: getUser\n      route:\n        get: /\n"
                "      params:\n        - Foo: x\n"),
        "不支持的original attribute metadata:Foo"},
+      {"params item with an empty type map",
+       UserApi("  path: /users\n  endpoints:\n    - method: getUser\n      route:\n        get: /\n"
+               "      params:\n        - name: a\n          type: {}\n"),
+       "attribute(a)的type字段必须定义primitive、array或schema其中之一"},
       {"path absent", UserApi("  endpoints: []\n"),
        "http api:user的metadata.path字段不能转换为预期的string类型"},
   };

@@ -223,6 +223,41 @@ TEST(HttpApi, EndpointsRoutesParamsResponses) {
   EXPECT_EQ(create->Params, nullptr);  // body items enter the model nowhere
 }
 
+// Body items are checked only: an item whose type map names no type, or
+// that holds a key no other item kind allows, is accepted and enters the
+// model nowhere.
+TEST(HttpApi, BodyItemsWithoutTypeOrWithOtherKeys) {
+  struct Case {
+    const char* why;
+    const char* item;
+  };
+  const Case cases[] = {
+      {"empty type map", "        - name: a\n          type: {}\n"},
+      {"type map of other keys only", "        - name: a\n          type:\n            Primitive: int\n"},
+      {"no type, required given", "        - name: a\n          type: {}\n          required: true\n"},
+      {"a key no attribute item allows", "        - name: a\n          format: email\n"},
+      {"both, beside a typed item",
+       "        - name: a\n          type: {}\n          example: x\n        - name: b\n          type:\n"
+       "            primitive: int\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    TempPackage pkg(Base({
+        {"services/user/service.yaml", "metadata:\n  name: user\n"},
+        {"services/user/methods/a.yaml", "metadata:\n  name: createUser\n  type: command\n  description: d\n"},
+        {"api/http/user.yaml", std::string("metadata:\n  service: user\n  path: /users\n  endpoints:\n"
+                                           "    - method: createUser\n      route:\n        post: /\n"
+                                           "      body:\n") + c.item},
+    }));
+    ASSERT_NO_FATAL_FAILURE(Read(pkg));
+    expr::HTTPEndpointExpr* create = Root().API->HTTP->Service("user")->Endpoint("createUser");
+    ASSERT_NE(create, nullptr);
+    EXPECT_EQ(create->Body->Type, expr::Empty());
+    EXPECT_EQ(create->Params, nullptr);
+    EXPECT_TRUE(expr::AsObject(Root().Service("user")->Method("createUser")->Payload->Type)->empty());
+  }
+}
+
 TEST(HttpApi, RouteMapWithoutKnownKeys) {
   TempPackage pkg(Base({
       {"services/user/methods/a.yaml", "metadata:\n  name: getUser\n  type: query\n  description: d\n"},

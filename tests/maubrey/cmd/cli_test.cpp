@@ -49,11 +49,11 @@ TEST_F(DesignFileCommandTest, ProjectWithItsDefaults) {
   ProcessResult r = Gen("zint-dsl-project", {"--pn", "demo", "--cn", "张三"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out, Listing({"demo.yaml", "attributes/common/count.yaml", "attributes/common/limit.yaml",
+  EXPECT_EQ(r.out, Listing({"project.yaml", "attributes/common/count.yaml", "attributes/common/limit.yaml",
                             "attributes/common/offset.yaml"},
                            {"attributes/common/count.yaml", "attributes/common/limit.yaml",
-                            "attributes/common/offset.yaml", "demo.yaml"}));
-  EXPECT_EQ(Read("demo.yaml"),
+                            "attributes/common/offset.yaml", "project.yaml"}));
+  EXPECT_EQ(Read("project.yaml"),
             "version: v1\nkind: Project\nmetadata:\n  name: demo\n  description: project描述说明\n"
             "  version: 0.0.1\n  repository: project源码仓库地址\n  contact:\n    name: 张三\n"
             "    email: project联系邮箱");
@@ -69,9 +69,9 @@ TEST_F(DesignFileCommandTest, ProjectWithoutDefaultAttributes) {
   ProcessResult r = Gen("zint-dsl-project", {"--pn", "shop", "--cn", "c", "--as=false", "--pd", "d", "--rp",
                                              "github.com/a/shop", "--ce", "c@a.com"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, Listing({"shop.yaml"}, {"shop.yaml"}));
-  EXPECT_EQ(ListTree(pkg_), Strings{"shop.yaml"});
-  EXPECT_EQ(Read("shop.yaml"),
+  EXPECT_EQ(r.out, Listing({"project.yaml"}, {"project.yaml"}));
+  EXPECT_EQ(ListTree(pkg_), Strings{"project.yaml"});
+  EXPECT_EQ(Read("project.yaml"),
             "version: v1\nkind: Project\nmetadata:\n  name: shop\n  description: d\n  version: 0.0.1\n"
             "  repository: github.com/a/shop\n  contact:\n    name: c\n    email: c@a.com");
 }
@@ -177,7 +177,7 @@ TEST_F(DesignFileCommandTest, HttpApi) {
   r = Gen("zint-dsl-api", {"--an", "info", "--sn", "userInfo"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Read("api/http/info.yaml"),
-            "version: v1\nkind: HttpApi\nmetadata:\n  service: userInfo\n  path: /user-infos\n  endpoints:\n");
+            "version: v1\nkind: HttpApi\nmetadata:\n  service: userInfo\n  path: /user-infos\n  endpoints: []\n");
 
   r = Gen("zint-dsl-api", {"--at", "grpc", "--an", "rpc", "--sn", "user"});
   EXPECT_EQ(r.status, 0) << r.err;

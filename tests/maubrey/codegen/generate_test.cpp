@@ -50,25 +50,25 @@ Options DemoProject(bool defaults) {
 TEST_F(DesignFilesTest, ProjectWithDefaultAttributes) {
   Strings paths = Run("project", DemoProject(true));
   EXPECT_EQ(paths, (Strings{Path("attributes/common/count.yaml"), Path("attributes/common/limit.yaml"),
-                            Path("attributes/common/offset.yaml"), Path("demo.yaml")}));
-  EXPECT_EQ(Read("demo.yaml"), kDemoProject);
+                            Path("attributes/common/offset.yaml"), Path("project.yaml")}));
+  EXPECT_EQ(Read("project.yaml"), kDemoProject);
   EXPECT_EQ(Read("attributes/common/count.yaml"), AttributeText("count", "匹配数目", "primitive", "int64"));
   EXPECT_EQ(Read("attributes/common/limit.yaml"), AttributeText("limit", "查询限制", "primitive", "int"));
   EXPECT_EQ(Read("attributes/common/offset.yaml"), AttributeText("offset", "查询偏离量", "primitive", "int"));
 
   // A second run writes and lists nothing and leaves the files as they are.
-  WriteFile(Path("demo.yaml"), "edited");
+  WriteFile(Path("project.yaml"), "edited");
   EXPECT_EQ(Run("project", DemoProject(true)), Strings{});
-  EXPECT_EQ(Read("demo.yaml"), "edited");
+  EXPECT_EQ(Read("project.yaml"), "edited");
 }
 
 TEST_F(DesignFilesTest, ProjectWithoutDefaultAttributesAndEmptyValues) {
   Options o = {{"projectName", std::string("shop")}};
-  EXPECT_EQ(Run("project", o), Strings{Path("shop.yaml")});
-  EXPECT_EQ(Read("shop.yaml"),
+  EXPECT_EQ(Run("project", o), Strings{Path("project.yaml")});
+  EXPECT_EQ(Read("project.yaml"),
             "version: v1\nkind: Project\nmetadata:\n  name: shop\n  description: \n  version: 0.0.1\n"
             "  repository: \n  contact:\n    name: \n    email: ");
-  EXPECT_EQ(ListTree(pkg_), Strings{"shop.yaml"});
+  EXPECT_EQ(ListTree(pkg_), Strings{"project.yaml"});
 }
 
 TEST_F(DesignFilesTest, ExistingDefaultAttributeIsKept) {
@@ -78,7 +78,7 @@ TEST_F(DesignFilesTest, ExistingDefaultAttributeIsKept) {
                   .size() == 1);
   Strings paths = Run("project", DemoProject(true));
   EXPECT_EQ(paths, (Strings{Path("attributes/common/limit.yaml"), Path("attributes/common/offset.yaml"),
-                            Path("demo.yaml")}));
+                            Path("project.yaml")}));
   EXPECT_EQ(Read("attributes/common/count.yaml"), AttributeText("count", "mine", "", ""));
 }
 
@@ -205,7 +205,7 @@ TEST_F(DesignFilesTest, OneMethodAndItsType) {
     Strings paths = Run("service", o);
     const std::string rel = std::string("services/user/methods/") + c.method + ".yaml";
     EXPECT_EQ(paths.front(), Path(rel));
-    // No payload items: the bare "payload:" line is followed by "result:".
+    // No payload items: "payload: []" is followed by "result:".
     EXPECT_EQ(Read(rel), MethodText("user", c.method, c.written, "d", {}, {}, {}, {}));
   }
 }
@@ -224,9 +224,9 @@ TEST_F(DesignFilesTest, HttpApiFile) {
     const char* text;
   };
   const Case cases[] = {
-      {"a1", "userInfo", "version: v1\nkind: HttpApi\nmetadata:\n  service: userInfo\n  path: /user-infos\n  endpoints:\n"},
-      {"a2", "user_info", "version: v1\nkind: HttpApi\nmetadata:\n  service: user_info\n  path: /user-infos\n  endpoints:\n"},
-      {"a3", "User", "version: v1\nkind: HttpApi\nmetadata:\n  service: User\n  path: /users\n  endpoints:\n"},
+      {"a1", "userInfo", "version: v1\nkind: HttpApi\nmetadata:\n  service: userInfo\n  path: /user-infos\n  endpoints: []\n"},
+      {"a2", "user_info", "version: v1\nkind: HttpApi\nmetadata:\n  service: user_info\n  path: /user-infos\n  endpoints: []\n"},
+      {"a3", "User", "version: v1\nkind: HttpApi\nmetadata:\n  service: User\n  path: /users\n  endpoints: []\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.service);

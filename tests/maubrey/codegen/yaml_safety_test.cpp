@@ -2,6 +2,8 @@
 // file keeps its keys and reads back with the very text given.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "codegen/naming.h"
 #include "maubrey/codegen/generate.h"
 #include "maubrey/support/package_dir.h"
@@ -68,6 +70,8 @@ TEST_F(YamlSafetyTest, EveryFieldReadsBackAsGiven) {
     SCOPED_TRACE(v);
     const std::string id = "n" + std::to_string(n++);
 
+    // Every project is written to the one project file.
+    std::filesystem::remove(pkg_ + "/project.yaml");
     yaml::Value project = ReadBack("project", {{"projectName", id},
                                                {"projectDescription", v},
                                                {"repositoryPath", v},

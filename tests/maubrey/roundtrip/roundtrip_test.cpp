@@ -125,8 +125,31 @@ TEST_F(RoundTripTest, QuotedValuesReadAsGiven) {
   EXPECT_EQ(dsl::expr::AsObject(flags)->Attribute("yes")->Description, "on: off");
 }
 
+// The barest files the generators write read back: a project of any name, a
+// method without payload items or description, an HTTP API without
+// endpoints.
+TEST_F(RoundTripTest, BareGeneratedFilesRead) {
+  GenerateShop("shop");
+  Gen("service", {{"serviceName", std::string("user")}, {"methodName", std::string("ping")}});
+  Gen("api", {{"apiType", std::string("http")}, {"apiName", std::string("bare")},
+              {"serviceName", std::string("user")}});
+  ASSERT_EQ(Read(), "");
+  auto& root = dsl::expr::Root();
+  EXPECT_EQ(root.Project->Name, "shop");
+  dsl::expr::MethodExpr* ping = root.Service("user")->Method("ping");
+  ASSERT_NE(ping, nullptr);
+  EXPECT_EQ(ping->Description, "");
+  EXPECT_EQ(ping->Type, "command");
+  EXPECT_EQ(ChildNames(ping->Payload->Type), Strings{});
+  EXPECT_EQ(ChildNames(ping->Result->Type), Strings{"user"});
+  auto* bare = root.API->HTTP->Service("bare");
+  ASSERT_NE(bare, nullptr);
+  EXPECT_TRUE(bare->HTTPEndpoints.empty());
+  EXPECT_EQ(bare->Paths, Strings{"/users"});
+}
+
 // Generated files that the reader refuses until the package author adds to
-// them, and why ({D} stands for the package folder).
+// them, and why.
 TEST_F(RoundTripTest, WhatTheReaderRefuses) {
   struct Case {
     const char* why;
@@ -134,22 +157,6 @@ TEST_F(RoundTripTest, WhatTheReaderRefuses) {
     std::string message;
   };
   const Case cases[] = {
-      {"the project file is written under the project's name, the reader reads project",
-       [&] { GenerateShop("shop"); },
-       "project.yaml文件加载错误: Config File \"project\" Not Found in \"[{D}]\""},
-      {"a method without payload items holds a null payload",
-       [&] {
-         GenerateShop();
-         Gen("service", {{"serviceName", std::string("user")}, {"methodName", std::string("ping")}});
-       },
-       "service:user method:ping的payload字段不能转换为预期的[]interface{}类型"},
-      {"an HTTP API without the base endpoints holds null endpoints",
-       [&] {
-         GenerateShop();
-         Gen("api", {{"apiType", std::string("http")}, {"apiName", std::string("bare")},
-                     {"serviceName", std::string("user")}});
-       },
-       "http api:bare的metadata.endpoints字段不能转换为预期的[]interface{}类型"},
       {"the base methods refer to the attribute orderId that nothing writes",
        [&] {
          GenerateShop();
@@ -178,9 +185,7 @@ TEST_F(RoundTripTest, WhatTheReaderRefuses) {
     SCOPED_TRACE(c.why);
     SetUp();
     c.generate();
-    std::string message = c.message;
-    if (auto at = message.find("{D}"); at != std::string::npos) message.replace(at, 3, pkg_);
-    EXPECT_EQ(Read(), message);
+    EXPECT_EQ(Read(), c.message);
   }
 }
 

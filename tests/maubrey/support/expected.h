@@ -20,12 +20,16 @@ inline std::string Entries(const std::vector<std::string>& refs, const std::vect
   return s;
 }
 
+// A payload without items is written as the empty list, an empty
+// description as the empty quoted text.
 inline std::string MethodText(const std::string& service, const std::string& name, const std::string& type,
                               const std::string& description, const std::vector<std::string>& payloadRefs,
                               const std::vector<std::string>& payloadNames, const std::vector<std::string>& resultRefs,
                               const std::vector<std::string>& resultNames) {
+  const bool noPayload = payloadRefs.empty() && payloadNames.empty();
   return "version: v1\nkind: Method\nmetadata:\n  name: " + name + "\n  type: " + type + "\n  description: " +
-         description + "\n  payload:\n" + Entries(payloadRefs, payloadNames) + "  result:\n" +
+         (description.empty() ? "\"\"" : description) + "\n  payload:" + (noPayload ? " []" : "") + "\n" +
+         Entries(payloadRefs, payloadNames) + "  result:\n" +
          Entries(resultRefs, resultNames) + "  - name: " + service + "\n    type: \n      schema: " + service + "\n";
 }
 
@@ -35,7 +39,8 @@ inline std::string AttributeText(const std::string& name, const std::string& des
          "\n  type: \n    " + key + ": " + value + "\n";
 }
 
-// The project file has no line break after its last line.
+// The project file project.yaml of the project demo; it has no line break
+// after its last line.
 inline const char* kDemoProject =
     "version: v1\n"
     "kind: Project\n"

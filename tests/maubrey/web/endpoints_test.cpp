@@ -79,11 +79,11 @@ TEST_F(DesignFileEndpointTest, ProjectMakesThePackageFolders) {
       R"({"projectName":"demo","projectDescription":"演示项目","repositoryPath":"github.com/acme/demo",)"
       R"("contactName":"张三","contactEmail":"zs@acme.com","isLoadDefaultAttributes":true})";
   EXPECT_EQ(Post("/zint-dsl/project", body), Ok({"attributes/common/count.yaml", "attributes/common/limit.yaml",
-                                                  "attributes/common/offset.yaml", "demo.yaml"}));
-  EXPECT_EQ(Read("demo.yaml"), kDemoProject);
+                                                  "attributes/common/offset.yaml", "project.yaml"}));
+  EXPECT_EQ(Read("project.yaml"), kDemoProject);
   EXPECT_EQ(ListTree(pkg_), (Strings{"api", "api/http", "attributes", "attributes/common",
                                      "attributes/common/count.yaml", "attributes/common/limit.yaml",
-                                     "attributes/common/offset.yaml", "demo.yaml", "schemas", "services"}));
+                                     "attributes/common/offset.yaml", "project.yaml", "schemas", "services"}));
   // Again: nothing written, nothing listed.
   EXPECT_EQ(Post("/zint-dsl/project", body), Ok({}));
 }
@@ -91,8 +91,8 @@ TEST_F(DesignFileEndpointTest, ProjectMakesThePackageFolders) {
 TEST_F(DesignFileEndpointTest, ProjectRecordDefaultsAreEmpty) {
   // Keys match without regard to case; no isLoadDefaultAttributes: no
   // attribute files; contactName is not required here.
-  EXPECT_EQ(Post("/zint-dsl/project", R"({"PROJECTNAME":"shop","repositorypath":"r"})"), Ok({"shop.yaml"}));
-  EXPECT_EQ(Read("shop.yaml"),
+  EXPECT_EQ(Post("/zint-dsl/project", R"({"PROJECTNAME":"shop","repositorypath":"r"})"), Ok({"project.yaml"}));
+  EXPECT_EQ(Read("project.yaml"),
             "version: v1\nkind: Project\nmetadata:\n  name: shop\n  description: \n  version: 0.0.1\n"
             "  repository: r\n  contact:\n    name: \n    email: ");
 }

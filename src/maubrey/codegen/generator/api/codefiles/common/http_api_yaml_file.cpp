@@ -14,13 +14,15 @@ namespace {
 // With the base endpoints the "endpoints:" line carries one trailing blank
 // and the create route two. The method names are camel case (letters and
 // digits only), so they never need quoting; the base path is one scalar
-// built from the service name and quoted as a whole when needed.
+// built from the service name and quoted as a whole when needed. Without the
+// base endpoints the list is written empty, so the file reads back before
+// endpoints are added.
 constexpr const char* kHttpApiYaml = R"(version: v1
 kind: {{.FirstUpperApiType}}Api
 metadata:
   service: {{.FirstLowerServiceName}}
   path: {{.BasePath}}
-  endpoints:{{if .IsBaseCurd}} {{end}}
+  endpoints:{{if .IsBaseCurd}} {{else}} []{{end}}
 {{if .IsBaseCurd}}  - method: create{{.FirstUpperServiceName}}
     route:
       post: /  

@@ -34,7 +34,9 @@ void ProjectYamlData::LoadFrom(std::string projectName, std::string projectDescr
 
 quorvel::codegen::File ProjectYamlFile(const ProjectYamlData& data) {
   quorvel::codegen::File file;
-  file.RelativePath = data.ProjectName + ".yaml";
+  // The reader looks the project file up under the name "project" whatever
+  // the project is called; the name lives inside the file.
+  file.RelativePath = "project.yaml";
   file.SkipExist = true;
   quorvel::codegen::SectionTemplate section;
   section.Name = "project-yaml-struct";

@@ -9,14 +9,15 @@ namespace tmpl = platform::tmpl;
 namespace {
 
 // Every result ends with the service's own schema; "type: " lines keep their
-// trailing blank.
+// trailing blank. A payload without items is the empty list: the bare key
+// would read back as null, which the reader refuses.
 constexpr const char* kMethodYaml = R"(version: v1
 kind: Method
 metadata:
   name: {{.MethodName}}
   type: {{.MethodType}}
   description: {{.MethodDescription}}
-  payload:
+  payload:{{if .PayloadIsEmpty}} []{{end}}
 {{range .PayloadAttributeRefs}}  - ref: {{.}}
     required: true
 {{end}}{{range .PayloadAttributeNames}}  - name: {{.}}
@@ -61,12 +62,16 @@ quorvel::codegen::File MethodYamlFile(const MethodYamlData& data) {
   section.Data = tmpl::Map{
       {"ServiceName", support::YamlText(data.ServiceName)},
       {"MethodName", support::YamlText(data.MethodName)},
-      {"MethodDescription", support::YamlText(data.MethodDescription)},
+      // The reader requires a description; an empty one must read back as
+      // the empty text, not as null.
+      {"MethodDescription", data.MethodDescription.empty() ? tmpl::Value(std::string("\"\""))
+                                                           : support::YamlText(data.MethodDescription)},
       {"MethodType", support::YamlText(data.MethodType)},
       {"PayloadAttributeRefs", support::YamlTextList(data.PayloadAttributeRefs)},
       {"PayloadAttributeNames", support::YamlTextList(data.PayloadAttributeNames)},
       {"ResultAttributeRefs", support::YamlTextList(data.ResultAttributeRefs)},
       {"ResultAttributeNames", support::YamlTextList(data.ResultAttributeNames)},
+      {"PayloadIsEmpty", tmpl::Value(data.PayloadAttributeRefs.empty() && data.PayloadAttributeNames.empty())},
   };
   file.SectionTemplates.push_back(std::move(section));
   return file;
