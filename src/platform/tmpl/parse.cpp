@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <deque>
 
+#include <utf8proc.h>
+
 #include "platform/gostr/gostr.h"
 #include "platform/tmpl/node.h"
 
@@ -101,49 +103,26 @@ int DecodeRune(std::string_view s, size_t i, size_t& size) {
   return r;
 }
 
+// Every caller passes a scalar value (a decoded rune, or an escape already
+// checked against surrogates and the end of Unicode), which utf8proc always
+// encodes.
+void AppendRune(std::string& out, uint32_t r) {
+  utf8proc_uint8_t buf[4];
+  utf8proc_ssize_t n = utf8proc_encode_char(static_cast<utf8proc_int32_t>(r), buf);
+  out.append(reinterpret_cast<const char*>(buf), static_cast<size_t>(n));
+}
+
 // Go's %#U: U+0021 '!'.
 std::string RuneU(int r) {
   char buf[32];
   snprintf(buf, sizeof buf, "U+%04X", r < 0 ? 0xFFFD : r);
   std::string s = buf;
   if (r >= 0x20 && r != 0x7F && r != 0xFFFD) {
-    std::string enc;
-    if (r < 0x80) {
-      enc += static_cast<char>(r);
-    } else if (r < 0x800) {
-      enc += static_cast<char>(0xC0 | (r >> 6));
-      enc += static_cast<char>(0x80 | (r & 0x3F));
-    } else if (r < 0x10000) {
-      enc += static_cast<char>(0xE0 | (r >> 12));
-      enc += static_cast<char>(0x80 | ((r >> 6) & 0x3F));
-      enc += static_cast<char>(0x80 | (r & 0x3F));
-    } else {
-      enc += static_cast<char>(0xF0 | (r >> 18));
-      enc += static_cast<char>(0x80 | ((r >> 12) & 0x3F));
-      enc += static_cast<char>(0x80 | ((r >> 6) & 0x3F));
-      enc += static_cast<char>(0x80 | (r & 0x3F));
-    }
-    s += " '" + enc + "'";
+    s += " '";
+    AppendRune(s, static_cast<uint32_t>(r));
+    s += "'";
   }
   return s;
-}
-
-void AppendRune(std::string& out, uint32_t r) {
-  if (r < 0x80) {
-    out += static_cast<char>(r);
-  } else if (r < 0x800) {
-    out += static_cast<char>(0xC0 | (r >> 6));
-    out += static_cast<char>(0x80 | (r & 0x3F));
-  } else if (r < 0x10000) {
-    out += static_cast<char>(0xE0 | (r >> 12));
-    out += static_cast<char>(0x80 | ((r >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (r & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (r >> 18));
-    out += static_cast<char>(0x80 | ((r >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((r >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (r & 0x3F));
-  }
 }
 
 class Lexer {
