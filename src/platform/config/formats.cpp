@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 #include <toml++/toml.h>
+#include <utf8proc.h>
 
 #include <cctype>
 #include <sstream>
@@ -116,25 +117,6 @@ base::Result<Value> ParseTOML(std::string_view text) {
 
 namespace {
 
-// Appends the UTF-8 form of a code point.
-void AppendUTF8(std::string& out, char32_t r) {
-  if (r < 0x80) {
-    out += static_cast<char>(r);
-  } else if (r < 0x800) {
-    out += static_cast<char>(0xC0 | (r >> 6));
-    out += static_cast<char>(0x80 | (r & 0x3F));
-  } else if (r < 0x10000) {
-    out += static_cast<char>(0xE0 | (r >> 12));
-    out += static_cast<char>(0x80 | ((r >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (r & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (r >> 18));
-    out += static_cast<char>(0x80 | ((r >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((r >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (r & 0x3F));
-  }
-}
-
 // The logical lines of a properties file: continuation lines joined (their
 // leading blanks dropped), comments and blank lines left out.
 std::vector<std::pair<int, std::string>> LogicalLines(std::string_view text) {
@@ -206,7 +188,11 @@ base::Status Unescape(std::string_view s, int line, std::string& out) {
           r = r * 16 + d;
         }
         i += 4;
-        AppendUTF8(out, r);
+        // Four digits stay within U+FFFF, all of which utf8proc encodes: a
+        // lone surrogate half too, as its three-byte form.
+        utf8proc_uint8_t buf[4];
+        utf8proc_ssize_t n = utf8proc_encode_char(static_cast<utf8proc_int32_t>(r), buf);
+        out.append(reinterpret_cast<const char*>(buf), static_cast<size_t>(n));
         break;
       }
       default: out += c;

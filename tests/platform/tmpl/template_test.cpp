@@ -128,3 +128,73 @@ TEST(Template, FixedArityGuardsDirectCalls) {
 
 }  // namespace
 }  // namespace quorvel::platform::tmpl
+
+namespace quorvel::platform::tmpl {
+namespace {
+
+// \u and \U escapes at the edges of each UTF-8 length, and the code points no
+// escape may name: surrogate halves and values beyond U+10FFFF fail to parse
+// instead of writing bytes that are no UTF-8.
+TEST(Template, EscapesWriteTheUtf8FormOfEachCodePoint) {
+  struct Case {
+    const char* text;
+    std::string want;
+  };
+  const std::string invalid = "parse: template: t:1: invalid syntax";
+  const Case cases[] = {
+      {R"({{"\u0000"}})", std::string(1, '\0')},
+      {R"({{"\u007F"}})", "\x7F"},
+      {R"({{"\u0080"}})", "\xC2\x80"},
+      {R"({{"\u07ff"}})", "\xDF\xBF"},
+      {R"({{"\u0800"}})", "\xE0\xA0\x80"},
+      {R"({{"\uD7FF"}})", "\xED\x9F\xBF"},
+      {R"({{"\uE000"}})", "\xEE\x80\x80"},
+      {R"({{"\uFFFD"}})", "\xEF\xBF\xBD"},
+      {R"({{"\uFFFF"}})", "\xEF\xBF\xBF"},
+      {R"({{"\U00010000"}})", "\xF0\x90\x80\x80"},
+      {R"({{"\U0010FFFF"}})", "\xF4\x8F\xBF\xBF"},
+      {R"({{"a\u00e9\U0001F600z"}})", "a\xC3\xA9\xF0\x9F\x98\x80z"},
+      // \x and octal escapes are single bytes, whatever they make.
+      {R"({{"\xC3\xA9\377"}})", "\xC3\xA9\xFF"},
+      {R"({{"\uD800"}})", invalid},
+      {R"({{"\uDBFF"}})", invalid},
+      {R"({{"\uDC00"}})", invalid},
+      {R"({{"\uDFFF"}})", invalid},
+      {R"({{"\U0000D800"}})", invalid},
+      {R"({{"\U00110000"}})", invalid},
+      {R"({{"\UFFFFFFFF"}})", invalid},
+      // Character constants take the same escapes and print their number.
+      {R"({{'\u0080'}} {{'\U0010FFFF'}} {{'é'}})", "128 1114111 233"},
+      {R"({{'\uD800'}})", invalid},
+      {R"({{'\U00110000'}})", invalid},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Render(c.text, Value()), c.want);
+  }
+}
+
+// A character the lexer refuses is named by its code point, and shown too
+// when it is printable.
+TEST(Template, LexErrorsNameTheCharacter) {
+  struct Case {
+    std::string text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"{{.a!}}", "parse: template: t:1: bad character U+0021 '!'"},
+      {"{{$x~}}", "parse: template: t:1: bad character U+007E '~'"},
+      {"{{.a\x01}}", "parse: template: t:1: bad character U+0001"},
+      {"{{x\x7F}}", "parse: template: t:1: bad character U+007F"},
+      {"{{\x01}}", "parse: template: t:1: unrecognized character in action: U+0001"},
+      {"{{\x1F}}", "parse: template: t:1: unrecognized character in action: U+001F"},
+      {"{{\x7F}}", "parse: template: t:1: unrecognized character in action: U+007F"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Render(c.text, Map{{"a", 1}}), c.error);
+  }
+}
+
+}  // namespace
+}  // namespace quorvel::platform::tmpl

@@ -1,0 +1,66 @@
+// The format readers on texts given directly.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/config/formats.h"
+
+namespace quorvel::platform::config {
+namespace {
+
+// A properties \u escape names one UTF-16 unit, so it reaches U+FFFF at most.
+// Each becomes its UTF-8 form; a lone surrogate half keeps the three bytes of
+// its generic form instead of failing the file, in keys as in values.
+TEST(Properties, UnicodeEscapesWriteUtf8) {
+  struct Case {
+    const char* escape;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"\\u0000", std::string(1, '\0')},
+      {"\\u0041", "A"},
+      {"\\u007f", "\x7F"},
+      {"\\u0080", "\xC2\x80"},
+      {"\\u07FF", "\xDF\xBF"},
+      {"\\u0800", "\xE0\xA0\x80"},
+      {"\\u4e2D", "\xE4\xB8\xAD"},
+      {"\\uD7FF", "\xED\x9F\xBF"},
+      {"\\uD800", "\xED\xA0\x80"},
+      {"\\udbff", "\xED\xAF\xBF"},
+      {"\\uDC00", "\xED\xB0\x80"},
+      {"\\uDFFF", "\xED\xBF\xBF"},
+      {"\\uE000", "\xEE\x80\x80"},
+      {"\\uFFFD", "\xEF\xBF\xBD"},
+      {"\\uFFFF", "\xEF\xBF\xBF"},
+      // A pair of escapes stays two separate three-byte forms.
+      {"\\uD83D\\uDE00", "\xED\xA0\xBD\xED\xB8\x80"},
+      {"a\\u00e9\\u00E9z", "a\xC3\xA9\xC3\xA9z"},
+      // Only four digits belong to the escape.
+      {"\\u00410", "A0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.escape);
+    auto value = ParseProperties(std::string("k = ") + c.escape + "\n");
+    ASSERT_TRUE(value.ok()) << value.error().message;
+    const yaml::Value* got = value->AsMap().Find("k");
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(got->AsString(), c.want);
+
+    auto key = ParseProperties(std::string("k") + c.escape + " = v\n");
+    ASSERT_TRUE(key.ok()) << key.error().message;
+    EXPECT_NE(key->AsMap().Find("k" + c.want), nullptr);
+  }
+}
+
+TEST(Properties, ShortUnicodeEscapesAreRefused) {
+  const char* texts[] = {"k = \\u\n", "k = \\u41\n", "k = \\u004\n", "k = \\u00g1\n", "k\\u12 = v\n"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    auto r = ParseProperties(text);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().message, "properties: line 1: invalid unicode escape");
+  }
+}
+
+}  // namespace
+}  // namespace quorvel::platform::config
