@@ -148,18 +148,27 @@ TEST_F(GenerateTest, PathLeavingTheOutputFolderIsRefused) {
   EXPECT_FALSE(fs::exists(dir_.parent_path() / "escape.txt"));
 }
 
-TEST_F(GenerateTest, ExecutionErrorKeepsEarlierOutput) {
-  codegen::File f;
-  f.RelativePath = "partial.txt";
+TEST_F(GenerateTest, ExecutionErrorLeavesTheFileAsItWas) {
+  // A file is written whole or not at all: neither a new file nor one that
+  // is appended to keeps the sections executed before the failure.
+  fs::create_directories(dir_);
+  std::ofstream(dir_ / "appended.txt") << "old";
   tmpl::FuncMap funcs{{"fail", [](std::span<const tmpl::Value>) -> Result<tmpl::Value> { return Error{"no"}; }}};
-  f.SectionTemplates.push_back({"first", "kept", std::nullopt, tmpl::Value()});
-  f.SectionTemplates.push_back({"second", "also {{fail}}", funcs, tmpl::Value()});
-  f.SectionTemplates.push_back({"third", "never", std::nullopt, tmpl::Value()});
-  auto r = Run({f, TextFile("later.txt", "x")});
-  ASSERT_FALSE(r.ok());
-  EXPECT_NE(r.error().message.find("second"), std::string::npos) << r.error().message;
-  EXPECT_EQ(ReadFile(dir_ / "partial.txt"), "keptalso ");
-  EXPECT_FALSE(fs::exists(dir_ / "later.txt"));
+  for (const char* name : {"partial.txt", "appended.txt"}) {
+    SCOPED_TRACE(name);
+    codegen::File f;
+    f.RelativePath = name;
+    f.SectionTemplates.push_back({"first", "kept", std::nullopt, tmpl::Value()});
+    f.SectionTemplates.push_back({"second", "also {{fail}}", funcs, tmpl::Value()});
+    f.SectionTemplates.push_back({"third", "never", std::nullopt, tmpl::Value()});
+    auto r = Run({f, TextFile("later.txt", "x")});
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.error().message.find("second"), std::string::npos) << r.error().message;
+    EXPECT_FALSE(fs::exists(dir_ / "later.txt"));
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "partial.txt"));
+  EXPECT_EQ(ReadFile(dir_ / "appended.txt"), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);  // no staging file left
 }
 
 TEST_F(GenerateTest, UnparsableTemplateIsInternalError) {
