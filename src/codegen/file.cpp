@@ -110,6 +110,15 @@ base::Result<std::string> File::Render(const std::string& dir) const {
   }
   struct stat st;
   if (SkipExist && stat(real->c_str(), &st) == 0) return std::string();
+  // Only a regular file is read or replaced: a FIFO in its place would
+  // block the reading.
+  if (lstat(real->c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (S_ISDIR(st.st_mode)) {
+      errno = EISDIR;
+      return SysError("open", target);
+    }
+    return base::Error{"open " + target + ": not a regular file"};
+  }
   if (SkipFunc && SkipFunc(target)) return std::string();
 
   if (auto s = MkdirAll(gopath::Dir(*real), 0755); !s) return s.error();
@@ -118,7 +127,7 @@ base::Result<std::string> File::Render(const std::string& dir) const {
   // failure leaves the file as it was: a later run must not skip or append
   // to a broken file.
   std::string content;
-  if (!IsTrunc && lstat(real->c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+  if (!IsTrunc && lstat(real->c_str(), &st) == 0) {
     if (auto s = ReadExisting(*real, target, content); !s) return s.error();
   }
   std::string buf;

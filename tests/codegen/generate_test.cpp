@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -259,6 +261,26 @@ TEST_F(GenerateTest, SymbolicLinksAreFollowedOnlyWithinTheOutputFolder) {
   EXPECT_TRUE(fs::is_symlink(dir_ / "here"));
   EXPECT_TRUE(fs::is_symlink(dir_ / "alias.txt"));
   fs::remove_all(outside);
+}
+
+TEST_F(GenerateTest, OnlyRegularFilesAreReplaced) {
+  fs::create_directories(dir_ / "folder.txt");
+  ASSERT_EQ(::mkfifo((dir_ / "fifo.txt").c_str(), 0644), 0);
+  // A reader keeps a write to the FIFO from blocking, should one happen.
+  const int reader = ::open((dir_ / "fifo.txt").c_str(), O_RDONLY | O_NONBLOCK);
+  const std::pair<const char*, std::string> cases[] = {
+      {"fifo.txt", "open " + P("fifo.txt") + ": not a regular file"},
+      {"folder.txt", "open " + P("folder.txt") + ": Is a directory"},
+  };
+  for (const auto& [name, error] : cases) {
+    SCOPED_TRACE(name);
+    auto r = Run({TextFile(name, "x")});
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().message, error);
+  }
+  char buf[8];
+  EXPECT_LE(::read(reader, buf, sizeof buf), 0);
+  ::close(reader);
 }
 
 TEST_F(GenerateTest, UnparsableTemplateIsInternalError) {
