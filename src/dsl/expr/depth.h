@@ -14,11 +14,10 @@ inline constexpr int kMaxSchemaNesting = 500;
 // building) stop after this many levels. That leaves room above
 // kMaxSchemaNesting for the levels that derived types add (request and
 // response bodies, payloads, views), and stays far below what overflows a
-// stack: the deepest walk takes under 1 KiB a level in an optimised build
-// (the OpenAPI document builder, 500 levels in under 512 KiB), and the smallest stack
-// a thread of this program gets by default is 2 MiB (the main thread and
-// the web service's workers get the process's stack limit, or 2 MiB when
-// it is unlimited).
+// stack. The deepest walk, the OpenAPI document builder, takes about 1 KiB
+// a level in an optimised build (500 levels fit in 512 KiB); the main
+// thread and the web service's workers get the process's stack limit, or
+// 2 MiB when it is unlimited.
 inline constexpr int kMaxWalkDepth = kMaxSchemaNesting + 100;
 
 // One level of a recursive walk, counted in depth while it lives. Going past

@@ -121,7 +121,8 @@ base::Status CycleError(const NamedAttributeExpr& nat) {
 
 // Names the type, not the child: the child's name has a prefix per level.
 base::Status DepthError(const NamedAttributeExpr& nat) {
-  return base::Error{gostr::Format("类型%s的嵌套超过了%d层, 无法展开", nat.Attribute->Type->Name(), kMaxWalkDepth)};
+  return base::Error{
+      gostr::Format("类型%s的嵌套超过了%d层, 无法展开", nat.Attribute->Type->Name(), kMaxWalkDepth)};
 }
 
 // path holds the objects being flattened on the way down: meeting one again

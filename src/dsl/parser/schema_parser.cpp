@@ -2,8 +2,8 @@
 
 #include "dsl/expr/arena.h"
 #include "dsl/expr/depth.h"
-#include "dsl/parser/nesting.h"
 #include "dsl/parser/attribute_reader.h"
+#include "dsl/parser/nesting.h"
 #include "dsl/parser/reader_support.h"
 #include "platform/gostr/gostr.h"
 
