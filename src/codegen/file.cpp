@@ -11,10 +11,12 @@
 
 #include "codegen/format/golang.h"
 #include "codegen/funcs.h"
+#include "platform/files/files.h"
 #include "platform/gopath/gopath.h"
 
 namespace quorvel::codegen {
 
+namespace files = platform::files;
 namespace gopath = platform::gopath;
 
 namespace {
@@ -64,6 +66,30 @@ std::vector<const SectionTemplate*> File::Section(std::string_view name) const {
   return found;
 }
 
+namespace {
+
+// The whole content of an existing regular file.
+base::Status ReadExisting(const std::string& path, const std::string& shownPath, std::string& out) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return SysError("open", shownPath);
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      base::Error e = SysError("read", shownPath);
+      close(fd);
+      return e;
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  close(fd);
+  return {};
+}
+
+}  // namespace
+
 base::Result<std::string> File::Render(const std::string& dir) const {
   auto absDir = gopath::Abs(dir);
   if (!absDir) return absDir.error();
@@ -72,53 +98,52 @@ base::Result<std::string> File::Render(const std::string& dir) const {
   if (target == *absDir || !gopath::Within(*absDir, target)) {
     return base::Error{"refusing to write " + RelativePath + ": the path leaves the output folder " + *absDir};
   }
+  // Nor may a symbolic link inside the folder: one is followed only when it
+  // stays within the folder.
+  auto realDir = files::ResolveLinks(*absDir);
+  if (!realDir) return realDir.error();
+  auto real = files::ResolveLinks(target);
+  if (!real) return real.error();
+  if (*real == *realDir || !gopath::Within(*realDir, *real)) {
+    return base::Error{"refusing to write " + target + ": a symbolic link leads it out of the output folder " +
+                       *absDir};
+  }
   struct stat st;
-  if (SkipExist && stat(target.c_str(), &st) == 0) return std::string();
+  if (SkipExist && stat(real->c_str(), &st) == 0) return std::string();
+  // Only a regular file is read or replaced: a FIFO in its place would
+  // block the reading.
+  if (lstat(real->c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (S_ISDIR(st.st_mode)) {
+      errno = EISDIR;
+      return SysError("open", target);
+    }
+    return base::Error{"open " + target + ": not a regular file"};
+  }
   if (SkipFunc && SkipFunc(target)) return std::string();
 
-  if (auto s = MkdirAll(gopath::Dir(target), 0755); !s) return s.error();
-  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (IsTrunc ? O_TRUNC : O_APPEND);
-  int fd = open(target.c_str(), flags, 0644);
-  if (fd < 0) return SysError("open", target);
-
-  auto writeAll = [&](const std::string& bytes) -> base::Status {
-    size_t done = 0;
-    while (done < bytes.size()) {
-      ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return SysError("write", target);
-      }
-      done += static_cast<size_t>(n);
-    }
-    return {};
-  };
-
+  if (auto s = MkdirAll(gopath::Dir(*real), 0755); !s) return s.error();
+  // The file is built whole in memory (what it holds already when appended
+  // to, then the sections) and finished before anything is written, so a
+  // failure leaves the file as it was: a later run must not skip or append
+  // to a broken file.
+  std::string content;
+  if (!IsTrunc && lstat(real->c_str(), &st) == 0) {
+    if (auto s = ReadExisting(*real, target, content); !s) return s.error();
+  }
   std::string buf;
   for (const auto& section : SectionTemplates) {
     buf.clear();
-    base::Status executed;
-    try {
-      executed = section.Write(buf);
-    } catch (...) {
-      close(fd);
-      throw;
-    }
-    auto written = writeAll(buf);
-    if (!executed) {
-      close(fd);
-      return executed.error();
-    }
-    if (!written) {
-      close(fd);
-      return written.error();
-    }
+    if (auto executed = section.Write(buf); !executed) return executed.error();
+    content += buf;
   }
-  if (close(fd) != 0) return SysError("close", target);
-
-  if (gopath::Ext(target) == ".go") {
-    if (auto s = format::FinalizeGolangSource(target); !s) return s.error();
-  } else {
+  const bool isGo = gopath::Ext(target) == ".go";
+  if (isGo) {
+    auto finished = format::FinalizeGolangText(target, std::move(content));
+    if (!finished) return finished.error();
+    content = std::move(*finished);
+  }
+  if (auto s = files::ReplaceFile(*real, content, target); !s) return s.error();
+  if (!isGo) {
     std::string notice = "没有可用于此文件:" + target + "的代码格式化工具\n";
     std::fwrite(notice.data(), 1, notice.size(), stdout);
     std::fflush(stdout);

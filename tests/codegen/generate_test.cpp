@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -148,18 +153,134 @@ TEST_F(GenerateTest, PathLeavingTheOutputFolderIsRefused) {
   EXPECT_FALSE(fs::exists(dir_.parent_path() / "escape.txt"));
 }
 
-TEST_F(GenerateTest, ExecutionErrorKeepsEarlierOutput) {
-  codegen::File f;
-  f.RelativePath = "partial.txt";
+TEST_F(GenerateTest, ExecutionErrorLeavesTheFileAsItWas) {
+  // A file is written whole or not at all: neither a new file nor one that
+  // is appended to keeps the sections executed before the failure.
+  fs::create_directories(dir_);
+  std::ofstream(dir_ / "appended.txt") << "old";
   tmpl::FuncMap funcs{{"fail", [](std::span<const tmpl::Value>) -> Result<tmpl::Value> { return Error{"no"}; }}};
-  f.SectionTemplates.push_back({"first", "kept", std::nullopt, tmpl::Value()});
-  f.SectionTemplates.push_back({"second", "also {{fail}}", funcs, tmpl::Value()});
-  f.SectionTemplates.push_back({"third", "never", std::nullopt, tmpl::Value()});
-  auto r = Run({f, TextFile("later.txt", "x")});
-  ASSERT_FALSE(r.ok());
-  EXPECT_NE(r.error().message.find("second"), std::string::npos) << r.error().message;
-  EXPECT_EQ(ReadFile(dir_ / "partial.txt"), "keptalso ");
-  EXPECT_FALSE(fs::exists(dir_ / "later.txt"));
+  for (const char* name : {"partial.txt", "appended.txt"}) {
+    SCOPED_TRACE(name);
+    codegen::File f;
+    f.RelativePath = name;
+    f.SectionTemplates.push_back({"first", "kept", std::nullopt, tmpl::Value()});
+    f.SectionTemplates.push_back({"second", "also {{fail}}", funcs, tmpl::Value()});
+    f.SectionTemplates.push_back({"third", "never", std::nullopt, tmpl::Value()});
+    auto r = Run({f, TextFile("later.txt", "x")});
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.error().message.find("second"), std::string::npos) << r.error().message;
+    EXPECT_FALSE(fs::exists(dir_ / "later.txt"));
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "partial.txt"));
+  EXPECT_EQ(ReadFile(dir_ / "appended.txt"), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);  // no staging file left
+}
+
+// The names in a folder, staging files of interrupted writes included.
+std::vector<std::string> Names(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(GenerateTest, GoFinishingFailureLeavesTheFileAsItWas) {
+  // The error shows the parser's messages and the whole text as it would
+  // have been; the final name keeps what it held (nothing, or the content
+  // before the append), so a retry appends exactly once.
+  fs::create_directories(dir_);
+  std::ofstream(dir_ / "held.go") << "package held\n";
+  for (const char* name : {"fresh.go", "held.go"}) {
+    SCOPED_TRACE(name);
+    auto r = Run({TextFile(name, "func F() {}\nfunc (\n")});
+    ASSERT_FALSE(r.ok());
+    const std::string before = name == std::string("held.go") ? "package held\n" : "";
+    EXPECT_EQ(r.error().message.substr(0, P(name).size()), P(name)) << r.error().message;
+    EXPECT_NE(r.error().message.find("\n========\nContent:\n" + before + "func F() {}\nfunc (\n"), std::string::npos)
+        << r.error().message;
+  }
+  EXPECT_EQ(Names(dir_), std::vector<std::string>{"held.go"});
+  EXPECT_EQ(ReadFile(dir_ / "held.go"), "package held\n");
+  auto r = Run({TextFile("held.go", "func F() {}\n")});
+  ASSERT_TRUE(r.ok()) << r.error().message;
+  EXPECT_EQ(ReadFile(dir_ / "held.go"), "package held\n\nfunc F() {}\n");
+}
+
+TEST_F(GenerateTest, ModesOfNewAndExistingFiles) {
+  fs::create_directories(dir_);
+  std::ofstream(dir_ / "kept.txt") << "old";
+  fs::permissions(dir_ / "kept.txt", fs::perms(0640));
+  const mode_t mask = ::umask(022);
+  auto r = Run({TextFile("kept.txt", "new"), TextFile("new.txt", "new"), TextFile("new.go", "package p\n")});
+  ::umask(mask);
+  ASSERT_TRUE(r.ok()) << r.error().message;
+  EXPECT_EQ(fs::status(dir_ / "kept.txt").permissions(), fs::perms(0640));
+  EXPECT_EQ(fs::status(dir_ / "new.txt").permissions(), fs::perms(0644));
+  EXPECT_EQ(fs::status(dir_ / "new.go").permissions(), fs::perms(0644));
+  EXPECT_EQ(ReadFile(dir_ / "kept.txt"), "oldnew");
+}
+
+TEST_F(GenerateTest, SymbolicLinksAreFollowedOnlyWithinTheOutputFolder) {
+  const fs::path outside = dir_.string() + "-outside";
+  fs::remove_all(outside);
+  fs::create_directories(outside);
+  fs::create_directories(dir_ / "real");
+  std::ofstream(outside / "file.txt") << "theirs";
+  fs::create_directory_symlink(outside, dir_ / "away");
+  fs::create_directory_symlink("real", dir_ / "here");
+  fs::create_symlink(outside / "file.txt", dir_ / "file.txt");
+  fs::create_symlink(outside / "missing.txt", dir_ / "dangling.txt");
+  fs::create_symlink("real/target.txt", dir_ / "alias.txt");
+  struct Case {
+    const char* rel;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"away/a.txt", true},         // a folder link leading out
+      {"away/deep/b.txt", true},    // ... with folders still to make
+      {"file.txt", true},           // a file link leading out
+      {"dangling.txt", true},       // a link to nothing, out
+      {"here/c.txt", false},        // a folder link within: followed
+      {"alias.txt", false},         // a file link within: written through
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rel);
+    auto r = Run({TextFile(c.rel, "x")});
+    if (c.refused) {
+      ASSERT_FALSE(r.ok());
+      EXPECT_EQ(r.error().message, "refusing to write " + P(c.rel) +
+                                       ": a symbolic link leads it out of the output folder " + dir_.string());
+    } else {
+      EXPECT_TRUE(r.ok()) << r.error().message;
+    }
+  }
+  EXPECT_EQ(Names(outside), std::vector<std::string>{"file.txt"});
+  EXPECT_EQ(ReadFile(outside / "file.txt"), "theirs");
+  EXPECT_EQ(ReadFile(dir_ / "real" / "c.txt"), "x");
+  EXPECT_EQ(ReadFile(dir_ / "real" / "target.txt"), "x");
+  EXPECT_TRUE(fs::is_symlink(dir_ / "here"));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "alias.txt"));
+  fs::remove_all(outside);
+}
+
+TEST_F(GenerateTest, OnlyRegularFilesAreReplaced) {
+  fs::create_directories(dir_ / "folder.txt");
+  ASSERT_EQ(::mkfifo((dir_ / "fifo.txt").c_str(), 0644), 0);
+  // A reader keeps a write to the FIFO from blocking, should one happen.
+  const int reader = ::open((dir_ / "fifo.txt").c_str(), O_RDONLY | O_NONBLOCK);
+  const std::pair<const char*, std::string> cases[] = {
+      {"fifo.txt", "open " + P("fifo.txt") + ": not a regular file"},
+      {"folder.txt", "open " + P("folder.txt") + ": Is a directory"},
+  };
+  for (const auto& [name, error] : cases) {
+    SCOPED_TRACE(name);
+    auto r = Run({TextFile(name, "x")});
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().message, error);
+  }
+  char buf[8];
+  EXPECT_LE(::read(reader, buf, sizeof buf), 0);
+  ::close(reader);
 }
 
 TEST_F(GenerateTest, UnparsableTemplateIsInternalError) {

@@ -476,7 +476,10 @@ TEST(DomainCommand, FactoryFileMissingFailsInGoFinishing) {
                             "user", "--pf", "pg"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("repository.go"), std::string::npos) << r.err;
-  EXPECT_TRUE(Contains(ReadFile(dir.path() + "/out/demo/" + kRepoFactory), "func CreateUserRepository("));
+  // The error shows the text; the file is not left behind, or a later run
+  // would append to a file that can never be finished.
+  EXPECT_TRUE(Contains(r.err, "func CreateUserRepository(")) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/out/demo/" + kRepoFactory));
 }
 
 // A parent path ending in "/" names no package: the written file fails Go
@@ -486,7 +489,9 @@ TEST(DomainCommand, ParentPathEndingInSlashFailsInGoFinishing) {
   RunResult r = p.Domain({"--mn", "user", "--pp", "sales/"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("sales/user.go"), std::string::npos) << r.err;
-  EXPECT_TRUE(Contains(p.Read("pkg/domain/sales/user.go"), "type User struct {"));
+  // Shown in the error, not left under the file's name to be skipped later.
+  EXPECT_TRUE(Contains(r.err, "type User struct {")) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(p.root + "pkg/domain/sales/user.go"));
 }
 
 // The bundled example: every combination the example script and the

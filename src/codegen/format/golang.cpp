@@ -20,6 +20,7 @@ namespace {
 
 namespace gosrc = platform::gosrc;
 using platform::base::Error;
+using platform::base::Result;
 using platform::base::Status;
 
 bool ReadAll(const std::string& path, std::string& out) {
@@ -56,19 +57,11 @@ Status WriteAll(const std::string& path, const std::string& content) {
 
 }  // namespace
 
-Status FinalizeGolangSource(const std::string& path) {
-  std::string src;
-  bool readOk = ReadAll(path, src);
-  if (!readOk) src.clear();
+Result<std::string> FinalizeGolangText(const std::string& path, std::string src) {
   auto sf = gosrc::ParseFile(path, src);
-  if (!readOk || !sf->ok() || sf->file() == nullptr) {
-    std::string msgs;
-    if (!readOk) {
-      msgs = "open " + path + ": " + std::strerror(errno);
-    } else {
-      msgs = sf->ErrorText();
-      if (!msgs.empty() && msgs.back() == '\n') msgs.pop_back();
-    }
+  if (!sf->ok() || sf->file() == nullptr) {
+    std::string msgs = sf->ErrorText();
+    if (!msgs.empty() && msgs.back() == '\n') msgs.pop_back();
     return Error{msgs + "\n========\nContent:\n" + src};
   }
   gosrc::File& file = *sf->file();
@@ -89,13 +82,20 @@ Status FinalizeGolangSource(const std::string& path) {
   }
   for (auto& d : drops) (void)gosrc::DeleteImport(*sf, d.name, d.path);
   gosrc::SortImports(*sf);
-  std::string printed = gosrc::PrintFile(*sf);
-  if (Status st = WriteAll(path, printed); !st.ok()) return st;
-  std::string again;
-  if (!ReadAll(path, again)) return SysError("open", path, errno);
-  auto tidied = gosrc::TidyImports(path, std::move(again));
+  auto tidied = gosrc::TidyImports(path, gosrc::PrintFile(*sf));
   if (!tidied.ok()) return tidied.error();
-  return WriteAll(path, *tidied);
+  return std::move(*tidied);
+}
+
+Status FinalizeGolangSource(const std::string& path) {
+  std::string src;
+  if (!ReadAll(path, src)) {
+    int err = errno;
+    return Error{"open " + path + ": " + std::strerror(err) + "\n========\nContent:\n"};
+  }
+  auto finished = FinalizeGolangText(path, std::move(src));
+  if (!finished.ok()) return finished.error();
+  return WriteAll(path, *finished);
 }
 
 }  // namespace quorvel::codegen::format

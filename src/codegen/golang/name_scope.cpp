@@ -3,6 +3,7 @@
 #include "codegen/golang/goify.h"
 #include "codegen/naming.h"
 #include "codegen/type_record.h"
+#include "dsl/expr/depth.h"
 #include "dsl/expr/dup.h"
 #include "dsl/expr/schema.h"
 #include "platform/base/result.h"
@@ -30,6 +31,10 @@ bool isRawStruct(expr::DataType* t) {
 }
 
 std::string Star(bool on) { return on ? "*" : ""; }
+
+// Levels of type naming under way on this thread: inline objects, arrays
+// and maps are named from the names of what they hold.
+thread_local int namingDepth = 0;
 
 }  // namespace
 
@@ -79,6 +84,7 @@ std::string NameScope::Name(std::string_view name) const {
 
 std::string NameScope::GoTypeDef(expr::AttributeExpr* att, bool ptr, bool useDefault) {
   expr::DataType* t = att ? att->Type : nullptr;
+  expr::WalkLevel level(namingDepth, t);
   if (auto* array = dynamic_cast<expr::Array*>(t)) {
     return "[]" + Star(ObjectLike(array->ElemType)) + GoTypeDef(array->ElemType, ptr, useDefault);
   }
@@ -114,6 +120,7 @@ std::string NameScope::GoTypeName(expr::AttributeExpr* att) { return GoFullTypeN
 
 std::string NameScope::GoFullTypeName(expr::AttributeExpr* att, std::string_view pkg) {
   expr::DataType* t = att ? att->Type : nullptr;
+  expr::WalkLevel level(namingDepth, t);
   if (auto* array = dynamic_cast<expr::Array*>(t)) return "[]" + GoFullTypeRef(array->ElemType, pkg);
   if (auto* prim = dynamic_cast<expr::Primitive*>(t)) return GoNativeTypeName(prim);
   if (dynamic_cast<expr::Object*>(t)) return GoTypeDef(att, false, false);

@@ -2,6 +2,7 @@
 
 #include "codegen/naming.h"
 #include "codegen/type_record.h"
+#include "dsl/expr/depth.h"
 #include "dsl/expr/schema.h"
 #include "platform/base/result.h"
 
@@ -17,6 +18,10 @@ namespace {
 
 std::string Option(const std::string& inner) { return "Option[" + inner + "]"; }
 
+// Levels of type naming under way on this thread: inline objects, lists
+// and maps are named from the names of what they hold.
+thread_local int namingDepth = 0;
+
 }  // namespace
 
 bool IsRequiredAttribute(const expr::AttributeExpr* att) {
@@ -26,6 +31,7 @@ bool IsRequiredAttribute(const expr::AttributeExpr* att) {
 std::string NameScope::ScalaTypeDef(expr::AttributeExpr* att, bool ptr, bool useDefault,
                                     bool forceNoOption, bool forceOption) const {
   expr::DataType* t = att ? att->Type : nullptr;
+  expr::WalkLevel level(namingDepth, t);
   bool required = IsRequiredAttribute(att);
   if (auto* array = dynamic_cast<expr::Array*>(t)) {
     std::string list = "List[" + ScalaTypeDef(array->ElemType, ptr, useDefault, true, false) + "]";
@@ -63,6 +69,7 @@ std::string NameScope::ScalaTypeName(expr::AttributeExpr* att) const { return Sc
 
 std::string NameScope::ScalaFullTypeName(expr::AttributeExpr* att, std::string_view pkg) const {
   expr::DataType* t = att ? att->Type : nullptr;
+  expr::WalkLevel level(namingDepth, t);
   if (auto* array = dynamic_cast<expr::Array*>(t)) return "List[" + ScalaFullTypeRef(array->ElemType, pkg) + "]";
   if (auto* prim = dynamic_cast<expr::Primitive*>(t)) return ScalaNativeTypeName(prim);
   if (dynamic_cast<expr::Object*>(t)) return ScalaTypeDef(att, false, false, false, false);

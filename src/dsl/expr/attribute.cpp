@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "dsl/expr/arena.h"
+#include "dsl/expr/depth.h"
 #include "dsl/expr/dup.h"
 #include "dsl/expr/schema.h"
 #include "platform/gostr/gostr.h"
@@ -100,8 +101,19 @@ void AttributeExpr::Prepare() {
   if (Meta == nullptr) Meta = New<MetaExpr>();
 }
 
+namespace {
+
+// Levels of the recursive walks of this file under way on this thread.
+thread_local int finalizeDepth = 0;
+thread_local int inheritDepth = 0;
+
+}  // namespace
+
 void AttributeExpr::Finalize() {
-  if (auto* ut = dynamic_cast<CustomType*>(Type)) ut->Finalize();
+  if (auto* ut = dynamic_cast<CustomType*>(Type)) {
+    WalkLevel level(finalizeDepth, ut);
+    ut->Finalize();
+  }
 }
 
 std::vector<std::string> AttributeExpr::AllRequired() const {
@@ -226,6 +238,7 @@ void AttributeExpr::InheritRecursive(AttributeExpr* parent, std::set<const Attri
       continue;
     }
     if (!att->ShouldInherit(patt) || seen.count(att)) continue;
+    WalkLevel level(inheritDepth, att->Type);
     seen.insert(att);
     Object* pobj = AsObject(patt->Type);
     std::vector<NamedAttributeExpr> grand(AsObject(att->Type)->begin(), AsObject(att->Type)->end());
@@ -254,7 +267,7 @@ void AttributeExpr::DebugAt(std::string_view prefix, std::map<const AttributeExp
                             std::ostream& out) const {
   std::string label = std::string(static_cast<size_t>(depth) * 2, ' ') + std::string(prefix);
   int& visits = seen[this];
-  if (visits > 1) {
+  if (visits > 1 || depth > kMaxWalkDepth) {
     out << gostr::Format("%s: ...\n", label);
     return;
   }

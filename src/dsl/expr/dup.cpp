@@ -8,6 +8,7 @@
 #include <typeinfo>
 
 #include "dsl/expr/arena.h"
+#include "dsl/expr/depth.h"
 #include "dsl/expr/schema.h"
 #include "platform/gostr/gostr.h"
 
@@ -36,6 +37,9 @@ std::string RecordName(const std::type_info& type) {
   }
   return full.substr(start);
 }
+
+// Schema levels of the copies under way on this thread.
+thread_local int copyDepth = 0;
 
 }  // namespace
 
@@ -69,6 +73,7 @@ DataType* dupper::DupType(DataType* t) {
   if (auto* ut = dynamic_cast<CustomType*>(t)) {
     auto it = uts.find(ut->Name());
     if (it != uts.end()) return it->second;
+    WalkLevel level(copyDepth, ut);
     CustomType* dup = ut->Dup(nullptr);
     uts[ut->Name()] = dup;
     dup->SetAttribute(DupAttribute(ut->Attribute()));
@@ -139,9 +144,15 @@ base::Status CycleError(const NamedAttributeExpr& nat) {
   return base::Error{gostr::Format("属性%s的类型包含自身, 无法展开", nat.Name)};
 }
 
+// Names the type, not the child: the child's name has a prefix per level.
+base::Status DepthError(const NamedAttributeExpr& nat) {
+  return base::Error{
+      gostr::Format("类型%s的嵌套超过了%d层, 无法展开", nat.Attribute->Type->Name(), kMaxWalkDepth)};
+}
+
 // path holds the objects being flattened on the way down: meeting one again
 // means a schema contains itself and the walk would never end.
-base::Status Flat(Object* target, Object* source, std::set<Object*>& path) {
+base::Status Flat(Object* target, Object* source, std::set<Object*>& path, int depth) {
   path.insert(source);
   for (size_t i = 0; i < source->size(); ++i) {
     NamedAttributeExpr nat = (*source)[i];
@@ -153,15 +164,16 @@ base::Status Flat(Object* target, Object* source, std::set<Object*>& path) {
       continue;
     }
     if (path.count(o)) return CycleError(nat);
+    if (depth >= kMaxWalkDepth) return DepthError(nat);
     for (auto& inner : *o) inner.Name = gostr::Format("%s.%s", nat.Name, inner.Name);
-    st = Flat(target, o, path);
+    st = Flat(target, o, path, depth + 1);
     if (!st.ok()) return st;
   }
   path.erase(source);
   return base::Ok();
 }
 
-base::Status FlatInMost(Object* target, Object* source, std::set<Object*>& path) {
+base::Status FlatInMost(Object* target, Object* source, std::set<Object*>& path, int depth) {
   path.insert(source);
   for (size_t i = 0; i < source->size(); ++i) {
     NamedAttributeExpr nat = (*source)[i];
@@ -173,7 +185,8 @@ base::Status FlatInMost(Object* target, Object* source, std::set<Object*>& path)
       continue;
     }
     if (path.count(o)) return CycleError(nat);
-    st = FlatInMost(target, o, path);
+    if (depth >= kMaxWalkDepth) return DepthError(nat);
+    st = FlatInMost(target, o, path, depth + 1);
     if (!st.ok()) return st;
   }
   path.erase(source);
@@ -184,12 +197,12 @@ base::Status FlatInMost(Object* target, Object* source, std::set<Object*>& path)
 
 base::Status FlatObject(Object* target, Object* source) {
   std::set<Object*> path;
-  return Flat(target, source, path);
+  return Flat(target, source, path, 0);
 }
 
 base::Status FlatObjectInMostName(Object* target, Object* source) {
   std::set<Object*> path;
-  return FlatInMost(target, source, path);
+  return FlatInMost(target, source, path, 0);
 }
 
 }  // namespace quorvel::dsl::expr

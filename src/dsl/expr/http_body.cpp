@@ -3,6 +3,7 @@
 #include <set>
 
 #include "dsl/expr/arena.h"
+#include "dsl/expr/depth.h"
 #include "dsl/expr/dup.h"
 #include "dsl/expr/http.h"
 #include "platform/gostr/gostr.h"
@@ -97,10 +98,14 @@ AttributeExpr* EmptyAttribute() { return New<AttributeExpr>(Empty()); }
 
 bool HasNoChild(const MappedAttributeExpr* ma) { return ma == nullptr || ma->Obj()->empty(); }
 
+// Schema levels of the renaming under way on this thread.
+thread_local int suffixDepth = 0;
+
 void AppendSuffix(DataType* dt, std::string_view suffix, std::set<std::string>& seen) {
   if (dt == nullptr) return;
   if (auto* ut = dynamic_cast<CustomType*>(dt)) {
     if (seen.count(ut->ID())) return;
+    WalkLevel level(suffixDepth, ut);
     ut->Rename(ut->Name() + std::string(suffix));
     seen.insert(ut->ID());
     if (ut->Attribute()) AppendSuffix(ut->Attribute()->Type, suffix, seen);

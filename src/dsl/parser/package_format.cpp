@@ -8,6 +8,7 @@
 
 #include "platform/config/settings.h"
 #include "platform/config/text.h"
+#include "platform/files/files.h"
 #include "platform/gopath/gopath.h"
 #include "platform/gostr/gostr.h"
 
@@ -36,6 +37,8 @@ base::Result<std::vector<Entry>> ListEntries(const std::string& folder) {
   while (dirent* e = ::readdir(d)) {
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
+    // A staging file left by a generation that was killed is no design file.
+    if (platform::files::IsStagingName(name)) continue;
     struct stat st;
     std::string path = folder + "/" + name;
     bool isFolder = ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);

@@ -50,7 +50,8 @@ struct Entry {
 };
 
 // The entries of a folder sorted by name, byte-wise; hidden entries
-// included. Fails with "open <folder>: <reason>" when the folder cannot be
+// included, but not the staging files of interrupted writes (see
+// platform/files). Fails with "open <folder>: <reason>" when the folder cannot be
 // listed.
 base::Result<std::vector<Entry>> ListEntries(const std::string& folder);
 

@@ -1,7 +1,9 @@
 #include "dsl/parser/schema_parser.h"
 
 #include "dsl/expr/arena.h"
+#include "dsl/expr/depth.h"
 #include "dsl/parser/attribute_reader.h"
+#include "dsl/parser/nesting.h"
 #include "dsl/parser/reader_support.h"
 #include "platform/gostr/gostr.h"
 
@@ -32,6 +34,11 @@ engine::base::Status parserSchema(expr::RootExpr& root, const std::string& schem
   }
   if (!chain.insert(schemaName).second) {
     return base::Error{Format("schema:%s的combines形成了循环引用", schemaName)};
+  }
+  // Each combined schema is read one level further down.
+  if (chain.size() > static_cast<size_t>(expr::kMaxSchemaNesting)) {
+    chain.erase(schemaName);
+    return base::Error{Format("schema:%s的combines嵌套超过了%d层", schemaName, expr::kMaxSchemaNesting)};
   }
   struct Leave {
     std::set<std::string>& chain;
@@ -90,7 +97,7 @@ engine::base::Status SchemaParser::Parse() {
     std::set<std::string> chain;
     if (auto st = parserSchema(root, name, name, chain); !st.ok()) return parserError(name, st.error());
   }
-  return base::Ok();
+  return CheckSchemaNesting(root);
 }
 
 }  // namespace quorvel::dsl::parser

@@ -1,11 +1,11 @@
 #include "platform/config/reader.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "platform/config/formats.h"
 #include "platform/config/text.h"
@@ -72,6 +72,40 @@ bool IsRegularFile(const std::string& path) {
 
 }  // namespace
 
+base::Result<std::string> ReadRegularFile(const std::string& path) {
+  auto notRegular = [&] { return base::Error{"open " + path + ": not a regular file"}; };
+  auto tooLarge = [&] { return base::Error{"read " + path + ": file too large (more than 64 MiB)"}; };
+  struct stat st;
+  // Looked at before opening: opening a FIFO waits for a writer.
+  if (::stat(path.c_str(), &st) != 0) return base::Error{"open " + path + ": " + ErrnoText(errno)};
+  if (!S_ISREG(st.st_mode)) return notRegular();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return base::Error{"open " + path + ": " + ErrnoText(errno)};
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  // The path may have been swapped between the look and the open.
+  if (::fstat(fd, &st) != 0) return base::Error{"read " + path + ": " + ErrnoText(errno)};
+  if (!S_ISREG(st.st_mode)) return notRegular();
+  if (static_cast<uint64_t>(st.st_size) > kMaxFileSize) return tooLarge();
+  std::string out;
+  out.reserve(static_cast<size_t>(st.st_size));
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return base::Error{"read " + path + ": " + ErrnoText(errno)};
+    }
+    if (n == 0) break;
+    // A file may grow while it is read.
+    if (out.size() + static_cast<size_t>(n) > kMaxFileSize) return tooLarge();
+    out.append(buf, static_cast<size_t>(n));
+  }
+  return out;
+}
+
 base::Result<Value> ParseConfig(std::string_view extension, std::string_view text) {
   base::Result<Value> r = base::Error{"Unsupported Config Type \"" + std::string(extension) + "\""};
   if (extension == "json") r = ParseJSON(text);
@@ -103,11 +137,9 @@ base::Status Reader::Read() {
     // The folder list prints as Go prints a []string with %s, then quoted.
     return base::Error{gostr::Format("Config File %q Not Found in %q", name_, "[" + *abs + "]")};
   }
-  std::ifstream in(found, std::ios::binary);
-  if (!in) return base::Error{"open " + found + ": " + ErrnoText(errno)};
-  std::stringstream buf;
-  buf << in.rdbuf();
-  auto parsed = ParseConfig(ext, buf.str());
+  auto text = ReadRegularFile(found);
+  if (!text.ok()) return text.error();
+  auto parsed = ParseConfig(ext, *text);
   if (!parsed.ok()) return base::Error{"While parsing config: " + parsed.error().message};
   all_ = std::move(*parsed);
   path_ = found;

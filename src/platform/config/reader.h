@@ -2,6 +2,7 @@
 // from the extension found, its keys case-insensitive outside lists.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,17 @@ class Reader {
   std::string path_;
   yaml::Value all_;
 };
+
+// The largest design or configuration file read. Real ones are a few KiB;
+// the cap keeps a mistaken path from filling memory.
+inline constexpr uint64_t kMaxFileSize = uint64_t{64} << 20;
+
+// Reads a whole regular file, following symbolic links. Anything else (a
+// folder, a FIFO, a device, a socket) fails with "open <path>: not a
+// regular file" without being read from, so a FIFO cannot block the read
+// and a device cannot feed it for ever; a file above kMaxFileSize fails
+// with "read <path>: file too large (more than 64 MiB)".
+base::Result<std::string> ReadRegularFile(const std::string& path);
 
 // Parses a file's text in a format named by its extension (json, toml,
 // yaml, yml, properties, props, prop, hcl) and folds key case: keys of maps

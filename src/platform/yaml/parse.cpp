@@ -288,11 +288,16 @@ class Decoder {
   void Mapping(const Node* n, Map& m) { MappingInto(n, m, false); }
 
   void MappingInto(const Node* n, Map& m, bool textKeys) {
+    // The keys written in this mapping itself, which merged keys never
+    // replace, wherever the merge key stands (kept only where it matters).
+    Map explicitKeys;
+    bool merges = false;
+    for (size_t i = 0; i + 1 < n->children.size() && !merges; i += 2) merges = IsMerge(n->children[i]);
     for (size_t i = 0; i + 1 < n->children.size(); i += 2) {
       const Node* k = n->children[i];
       const Node* v = n->children[i + 1];
       if (IsMerge(k)) {
-        Merge(v, m, textKeys);
+        Merge(v, m, textKeys, explicitKeys);
         continue;
       }
       Value key;
@@ -305,6 +310,7 @@ class Decoder {
         key = Decode(k);
         if (key.IsList() || key.IsMap()) throw Failure{"invalid map key: " + GoSyntax(key)};
       }
+      if (merges) explicitKeys.Set(key, Value());
       m.Set(std::move(key), Decode(v));
     }
   }
@@ -330,19 +336,25 @@ class Decoder {
     return true;
   }
 
-  void Merge(const Node* v, Map& m, bool textKeys) {
+  // Each merged map is read on its own (its own keys above its own merges),
+  // then set into m, except for the keys written in m's mapping itself.
+  void Merge(const Node* v, Map& m, bool textKeys, const Map& explicitKeys) {
     auto wantMap = [] { throw Failure{"map merge requires map or sequence of maps as the value"}; };
     auto one = [&](const Node* n) {
       Count();
+      Map merged;
       if (n->kind == Node::Kind::Alias) {
         if (n->alias->kind != Node::Kind::Mapping) wantMap();
         Alias(n, [&](const Node* t) {
           Count();
-          MappingInto(t, m, textKeys);
+          MappingInto(t, merged, textKeys);
           return Value();
         });
       } else {
-        MappingInto(n, m, textKeys);
+        MappingInto(n, merged, textKeys);
+      }
+      for (auto& [key, value] : merged.entries()) {
+        if (explicitKeys.Find(key) == nullptr) m.Set(std::move(key), std::move(value));
       }
     };
     switch (v->kind) {

@@ -42,6 +42,20 @@ const std::string kNotMap = "map[string]interface{}";
 
 }  // namespace
 
+Files SchemaChain(int n, bool combines) {
+  Files f;
+  for (int i = 0; i < n; ++i) {
+    std::string text = "metadata:\n  name: T" + std::to_string(i) + "\n  attributes:\n    - name: v\n";
+    if (i + 1 < n) {
+      const std::string next = "T" + std::to_string(i + 1);
+      text += combines ? "  combines:\n    - name: " + next + "\n"
+                       : "    - name: c\n      type:\n        schema: " + next + "\n";
+    }
+    f.push_back({"schemas/T" + std::to_string(i) + ".yaml", text});
+  }
+  return f;
+}
+
 Files FailingPackage::Package() const { return bare ? files : Plus(Base(), files); }
 
 const std::vector<FailingPackage>& FailingPackages() {
@@ -135,6 +149,10 @@ const std::vector<FailingPackage>& FailingPackages() {
        {{"schemas/base.yaml", "metadata:\n  name: base\n  combines:\n    - name: order\n"},
         {"schemas/order.yaml", "metadata:\n  name: order\n  combines:\n    - name: base\n"}},
        "Schema:base Error:schema:base的combines形成了循环引用"},
+      {"schemas nested one level too deep", SchemaChain(501, false),
+       "Schema:T0 Error:schema的嵌套超过了500层(从T0到T500)"},
+      {"combines nested one level too deep", SchemaChain(501, true),
+       "Schema:T0 Error:schema:T500的combines嵌套超过了500层"},
       {"schema combines itself",
        {{"schemas/order.yaml", "metadata:\n  name: order\n  combines:\n    - name: order\n"}},
        "Schema:order Error:schema:order的combines形成了循环引用"},

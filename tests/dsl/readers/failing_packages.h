@@ -21,4 +21,8 @@ struct FailingPackage {
 
 const std::vector<FailingPackage>& FailingPackages();
 
+// Schemas T0 ... T<n-1> (files schemas/T<i>.yaml), each with a child c of
+// the next one's type, or, with combines, combining the next one.
+Files SchemaChain(int n, bool combines);
+
 }  // namespace quorvel::dsl::parser::testing

@@ -11,6 +11,7 @@
 #include "dsl/expr/http.h"
 #include "dsl/expr/root.h"
 #include "dsl/parser/http_api_parser.h"
+#include "failing_packages.h"
 #include "package_fixture.h"
 
 namespace quorvel::dsl::parser::testing {
@@ -147,6 +148,42 @@ TEST(Schemas, EntryNameAndFormats) {
   EXPECT_EQ(names, (std::vector<std::string>{"empty", "user", "user"}));
   EXPECT_EQ(Root().Schemas[1]->Attribute()->Description, "json");
   EXPECT_TRUE(expr::AsObject(Root().Schema("empty"))->empty());
+}
+
+TEST(Schemas, StagingFilesOfAnInterruptedWriteAreNoEntries) {
+  // What a killed design-file generation may leave beside the file it wrote.
+  TempPackage pkg(Base({{"schemas/user.yaml", "metadata:\n  name: user\n"},
+                        {"schemas/.quorvel-tmp-77-0badf00d-user.yaml", "metadata:\n  na"},
+                        {"api/http/.quorvel-tmp-77-0badf00d-user.yaml", ""}}));
+  Read(pkg);
+  ASSERT_EQ(Root().Schemas.size(), 1u);
+  EXPECT_EQ(Root().Schemas[0]->Name(), "user");
+}
+
+TEST(Schemas, NestingUpToTheBoundAndRecursionRead) {
+  // A chain exactly at the bound, a schema that holds itself, and two that
+  // hold each other all go through every pass of a reading.
+  struct Case {
+    const char* name;
+    Files files;
+  };
+  const Case cases[] = {
+      {"500 levels", SchemaChain(500, false)},
+      {"self", {{"schemas/node.yaml", "metadata:\n  name: node\n  attributes:\n    - name: next\n"
+                                      "      type:\n        schema: node\n"}}},
+      {"mutual", {{"schemas/a.yaml", "metadata:\n  name: a\n  attributes:\n    - name: b\n"
+                                     "      type:\n        array: b\n"},
+                  {"schemas/b.yaml", "metadata:\n  name: b\n  attributes:\n    - name: a\n"
+                                     "      type:\n        schema: a\n"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempPackage pkg(Base(c.files));
+    SetUpEngine();
+    pkg.Use();
+    const auto st = engine::RunDSL();
+    EXPECT_TRUE(st.ok()) << st.error().message;
+  }
 }
 
 TEST(Services, FoldersMethodsAndNames) {

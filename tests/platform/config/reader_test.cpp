@@ -74,6 +74,39 @@ TEST_F(ReaderTest, NotFoundNamesTheAbsoluteFolder) {
   EXPECT_EQ(s2.error().message, "Config File \"missing\" Not Found in \"[" + dir() + "/sub]\"");
 }
 
+TEST_F(ReaderTest, OnlyRegularFilesOfBoundedSizeAreRead) {
+  // A device behind a link and a file above the cap fail naming the path;
+  // a link to a regular file is read as that file.
+  Write("real.yaml", "metadata: {name: x}\n");
+  fs::create_symlink("/dev/null", dir_ / "null.yaml");
+  fs::create_symlink(dir_ / "real.yaml", dir_ / "linked.yaml");
+  {
+    std::ofstream big(dir_ / "big.yaml");
+  }
+  fs::resize_file(dir_ / "big.yaml", kMaxFileSize + 1);  // sparse: nothing is stored
+  struct Case {
+    const char* name;
+    std::string error;  // "" when it reads
+  };
+  const Case cases[] = {
+      {"null", "open " + dir() + "/null.yaml: not a regular file"},
+      {"big", "read " + dir() + "/big.yaml: file too large (more than 64 MiB)"},
+      {"linked", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reader r(dir(), c.name);
+    auto s = r.Read();
+    if (c.error.empty()) {
+      ASSERT_TRUE(s.ok()) << s.error().message;
+      EXPECT_EQ(r.GetString("metadata.name"), "x");
+    } else {
+      ASSERT_FALSE(s.ok());
+      EXPECT_EQ(s.error().message, c.error);
+    }
+  }
+}
+
 TEST_F(ReaderTest, EmptyNameReadsConfig) {
   Write("config.yaml", "metadata: {name: x}\n");
   Reader r(dir(), "");

@@ -92,6 +92,30 @@ TEST(YamlRead, TextKeyedMatchesReference) {
   }
 }
 
+TEST(YamlRead, ExplicitKeysWinOverMergedOnes) {
+  // Keys written in a map win over merged ones wherever "<<" stands; among
+  // merged maps the earlier one wins; a merged map's own keys win over its
+  // own merges. Compared as read without merges.
+  struct Case {
+    const char* doc;
+    const char* same;
+  };
+  const Case cases[] = {
+      {"{a: 1, <<: {a: 2}}", "{a: 1}"},
+      {"{<<: {a: 2}, a: 1}", "{a: 1}"},
+      {"{a: 1, <<: {a: 2, b: 3}}", "{a: 1, b: 3}"},
+      {"{<<: [{a: 1}, {a: 2, b: 2}]}", "{a: 1, b: 2}"},
+      {"{b: 0, <<: [{a: 1}, {a: 2, b: 2}]}", "{b: 0, a: 1}"},
+      {"{<<: {a: 1, <<: {a: 2, c: 3}}, c: 4}", "{a: 1, c: 4}"},
+      {"base: &base {name: a, type: {primitive: int}}\nitems:\n- name: b\n  <<: *base\n",
+       "base: {name: a, type: {primitive: int}}\nitems:\n- {name: b, type: {primitive: int}}\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.doc);
+    for (bool textKeyed : {false, true}) EXPECT_EQ(Ours(c.doc, textKeyed), Ours(c.same, textKeyed));
+  }
+}
+
 TEST(YamlRead, AliasExpansionIsBounded) {
   // Each level doubles the previous one: 2^30 leaves if fully expanded.
   std::string doc = "a0: &a0 [x, x]\n";

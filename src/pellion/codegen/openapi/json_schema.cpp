@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "codegen/golang/goify.h"
+#include "dsl/expr/depth.h"
 #include "pellion/codegen/openapi/builder.h"
 #include "platform/gostr/gostr.h"
 
@@ -15,6 +16,10 @@ namespace {
 
 using LT = expr::LooseValue::Type;
 using yaml::Value;
+
+// Definitions being filled on this thread, each inside the one before: a
+// definition of a schema fills those of the schemas it holds first.
+thread_local int definitionDepth = 0;
 
 std::unique_ptr<DefinitionTable>& TableSlot() {
   static std::unique_ptr<DefinitionTable> table;
@@ -194,6 +199,7 @@ std::string ResultTypeRefWithPrefix(expr::APIExpr* api, expr::SchemaExpr* ut, st
 void GenerateTypeDefinitionWithName(expr::APIExpr* api, expr::SchemaExpr* ut, const std::string& name) {
   auto& table = Definitions();
   if (table.count(name) != 0) return;
+  dsl::expr::WalkLevel level(definitionDepth, ut);
   SchemaPtr s = NewSchema();
   s->Title = name;
   // Stored before it is filled: a type that refers to itself ends in a
@@ -206,6 +212,7 @@ void GenerateResultTypeDefinition(expr::APIExpr* api, expr::SchemaExpr* ut, std:
   auto& table = Definitions();
   const std::string name = ut->Name();
   if (table.count(name) != 0) return;
+  dsl::expr::WalkLevel level(definitionDepth, ut);
   SchemaPtr s = NewSchema();
   s->Title = "Mediatype identifier: " + name;
   table[name] = s;
