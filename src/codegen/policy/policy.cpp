@@ -143,6 +143,10 @@ std::string GoIdentifier(std::string_view name) {
   return form;
 }
 
+std::string GoIdentifierStart(std::string_view name) {
+  return IsGoIdentifier(name) ? std::string(name) : GoIdentifier(name);
+}
+
 std::string GoPackageName(std::string_view name) {
   std::string out;
   for (unsigned char c : name) out += IsAsciiLetter(c) || IsAsciiDigit(c) || c == '_' ? static_cast<char>(c) : '_';

@@ -51,6 +51,11 @@ bool IsGoKeyword(std::string_view s);
 // leading digit.
 std::string GoIdentifier(std::string_view name);
 
+// The start of an identifier that a suffix completes (a name followed by
+// "Service", "Id", ...): the name itself where it is an identifier, a
+// keyword included, since the suffix makes it none; else GoIdentifier.
+std::string GoIdentifierStart(std::string_view name);
+
 // A package clause name or qualifier from a folder name: the name where it
 // is an identifier and no keyword; otherwise every other character becomes
 // "_", a leading digit gets "_" before it, and a keyword "_" after it.
