@@ -54,7 +54,8 @@ void WriteHostileDesign(const fs::path& dir, const std::string& projectName) {
             "version: v1\nkind: Service\nmetadata:\n  name: order-item\n  description: '" + kQuoted + "'\n");
   for (auto [name, type] : {std::pair{"createOrderItem", "command"}, {"updateOrderItem", "command"},
                             {"removeOrderItem", "command"}, {"getOrderItem", "query"},
-                            {"listOrderItem", "query"}, {"searchOrderItem", "query"}}) {
+                            {"listOrderItem", "query"}, {"searchOrderItem", "query"},
+                            {"approve-order-item", "command"}}) {
     WriteFile(dir / "services/order-item/methods" / (std::string(name) + ".yaml"), Method(name, type));
   }
   WriteFile(dir / "api/http/order-item.yaml",
