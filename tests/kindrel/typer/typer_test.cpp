@@ -4,8 +4,8 @@
 // (stand_ins/: Akka typed actors, cluster sharding and persistence, Akka
 // HTTP routing and testkit, spray-json, Slick, ScalaTest) and for the names
 // the generated project supplies (project_names.scala.in). Every error the
-// typer reports must be one the generated files are specified to have, in
-// the known set below; any other error, and any known error that no longer
+// typer reports must be one the generated files have by design, in the
+// known set below; any other error, and any known error that no longer
 // occurs, fails the test.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -73,8 +73,8 @@ struct TyperError {
   std::string text;
 };
 
-// The errors the Parts themselves cause, for a file name pattern and a
-// pattern of the message. Each says why the generated files must have it.
+// The errors the generated files have by design, for a file name pattern
+// and a pattern of the message. Each says why the files have it.
 struct KnownError {
   const char* file;
   const char* message;
@@ -85,8 +85,8 @@ struct KnownError {
 };
 
 const KnownError kKnownErrors[] = {
-    // Names that the Parts name and that neither a generator nor the
-    // generated project's listed supply writes.
+    // Names that the generated files use and that neither a generator nor
+    // the project's supplied names write.
     {"(EntityBehavior|RepositoryBehavior)\\.scala", "not found: type JacksonCborSerializable",
      "the behaviours' messages extend a serialisation marker no generator writes"},
     {"EntityBehavior\\.scala", "not found: value EventProcessorSettings",
@@ -101,14 +101,14 @@ const KnownError kKnownErrors[] = {
      "depot"},
     {"Behavior\\.scala", "not found: value (createTime|UUID)",
      "the shard repository's create method sets createTime and names UUID without importing it", "depot"},
-    // Fields that the Parts count on and that a design need not have.
+    // Fields that the generated files count on and that a design need not have.
     {"Behavior\\.scala", "value (\\w+Id|entityId) is not a member of .*PayloadData",
      "the behaviours read the entity id from payload fields named {u}Id or entityId"},
     {"Behavior\\.scala", "too many arguments for method apply: .*EntityBehavior\\.\\w+Command in",
      "the service behaviours pass {u}Id = entityId, which the entity message has only when the payload has it", "shop"},
     {"(Dao|DbIoAction|IntegrationTest)\\.scala", "value \\w+Id is not a member of",
      "the read model, its actions and the route test count on a model field named {u}Id", "shop"},
-    // Types and fields that the Parts give different files differently.
+    // Types and fields that different generated files give differently.
     {"\\.scala", "not found: type [A-Z]\\w*\\n.*List\\[",
      "a list of a schema type names the schema, while the domain model names its value object after the field",
      "shop"},
@@ -139,8 +139,8 @@ const KnownError kKnownErrors[] = {
      "so the filter's condition has no type (nor where the filter names a missing {u}Id field)", "shop"},
 };
 
-// The imports the Parts give some files none of, although they name what
-// other generated files declare; the project adds them. The typer run adds
+// The imports some generated files lack, although they name what other
+// generated files declare; the project adds them. The typer run adds
 // them the same way, so that it checks every use of those names instead of
 // stopping at the first: the behaviours name the entity behaviour, the
 // domain model and (shard repository) the repository behaviour; the entity
