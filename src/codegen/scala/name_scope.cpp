@@ -1,6 +1,7 @@
 #include "codegen/scala/name_scope.h"
 
 #include "codegen/naming.h"
+#include "codegen/policy/policy.h"
 #include "codegen/type_record.h"
 #include "dsl/expr/depth.h"
 #include "dsl/expr/schema.h"
@@ -45,8 +46,10 @@ std::string NameScope::ScalaTypeDef(expr::AttributeExpr* att, bool ptr, bool use
   }
   if (auto* object = dynamic_cast<expr::Object*>(t)) {
     std::string out = "(";
+    // A field named like a keyword, or with characters no plain identifier
+    // holds, is written in backquotes and keeps its design name.
     for (const expr::NamedAttributeExpr& child : *object) {
-      out += "\n\t" + child.Name + ": " +
+      out += "\n\t" + policy::ScalaIdentifier(child.Name) + ": " +
              ScalaTypeDef(child.Attribute, ptr, useDefault, forceNoOption, forceOption) + ",";
     }
     out += "\n)";

@@ -1,10 +1,14 @@
 #include "kindrel/codegen/layout/layout.h"
 
 #include <algorithm>
+#include <set>
 
 #include "codegen/naming.h"
+#include "codegen/policy/policy.h"
 
 namespace quorvel::kindrel::codegen::layout {
+
+namespace policy = ::quorvel::codegen::policy;
 
 namespace {
 
@@ -62,6 +66,69 @@ base::Result<Placement> Place(std::string_view projectName, std::string_view sub
     pkg += "." + dotted;
   }
   return Placement{dir + "/" + std::string(fileName), pkg};
+}
+
+base::Status CheckProject(const expr::ProjectExpr* project, std::string_view subProjectName) {
+  const std::string name = project != nullptr ? project->Name : "";
+  const std::string word = WithoutHyphens(name);
+  if (!policy::IsScalaPlainIdentifier(word) || !policy::IsFileName(word)) {
+    return policy::Refusal("项目名称", "Scala包名", name);
+  }
+  if (subProjectName.empty()) return base::Ok();
+  const std::string subWord = WithoutHyphens(subProjectName);
+  if (!policy::IsScalaPlainIdentifier(subWord) || !policy::IsFileName(subWord)) {
+    return policy::Refusal("子模块名称(--spn)", "Scala包名", subProjectName);
+  }
+  if (!policy::IsFileName(name + "-" + std::string(subProjectName))) {
+    return policy::Refusal("子模块名称(--spn)", "文件夹名", subProjectName);
+  }
+  return base::Ok();
+}
+
+base::Status CheckModulePath(std::string_view what, std::string_view path) {
+  return policy::CheckScalaPackagePath(what, path);
+}
+
+base::Status CheckDesignName(std::string_view what, std::string_view name) {
+  if (auto st = policy::CheckScalaName(what, name); !st) return st;
+  return policy::CheckScalaTypeName(what, name, FirstUpper(name));
+}
+
+base::Status CheckFields(std::string_view what, const expr::Object* object) {
+  // Walked with a list of pending attributes rather than by recursion, so
+  // that deeply nested designs cannot exhaust the stack; each design type is
+  // entered once, which also ends the walk for types that refer to
+  // themselves.
+  std::vector<const expr::AttributeExpr*> pending;
+  std::set<const expr::CustomType*> entered;
+  auto fieldsOf = [&](const expr::Object* o) -> base::Status {
+    for (const expr::NamedAttributeExpr& child : *o) {
+      if (auto st = policy::CheckScalaName(what, child.Name); !st) return st;
+      pending.push_back(child.Attribute);
+    }
+    return base::Ok();
+  };
+  if (object != nullptr) {
+    if (auto st = fieldsOf(object); !st) return st;
+  }
+  while (!pending.empty()) {
+    const expr::AttributeExpr* att = pending.back();
+    pending.pop_back();
+    const expr::DataType* t = att != nullptr ? att->Type : nullptr;
+    if (const auto* array = dynamic_cast<const expr::Array*>(t)) {
+      pending.push_back(array->ElemType);
+    } else if (const auto* map = dynamic_cast<const expr::Map*>(t)) {
+      pending.push_back(map->KeyType);
+      pending.push_back(map->ElemType);
+    } else if (const auto* inner = dynamic_cast<const expr::Object*>(t)) {
+      if (auto st = fieldsOf(inner); !st) return st;
+    } else if (const auto* user = dynamic_cast<const expr::CustomType*>(t)) {
+      if (auto st = policy::CheckScalaTypeName("schema名称", user->Name(), FirstUpper(user->Name())); !st) return st;
+      // Flattening writes the design type's own fields in its place.
+      if (entered.insert(user).second) pending.push_back(user->Attribute());
+    }
+  }
+  return base::Ok();
 }
 
 std::string FirstUpper(std::string_view name) { return ::quorvel::codegen::CamelCase(name, true, false); }

@@ -44,6 +44,24 @@ std::string FirstUpper(std::string_view name);
 // SnakeCase with every "_" turned into "-".
 std::string Kebab(std::string_view name);
 
+// The checks every generator makes before it builds its first file, so that
+// a name or option that cannot form the Scala it must form is refused with
+// a message naming it, and nothing is written.
+
+// The project word and the sub-project word are package names, and the
+// sub-project folder ({PN}-{SN}) a folder name.
+base::Status CheckProject(const expr::ProjectExpr* project, std::string_view subProjectName);
+// An option that becomes folders and package names below a fixed folder
+// ("a/b" gives the folder a/b and the package a.b); empty is allowed.
+base::Status CheckModulePath(std::string_view what, std::string_view path);
+// A design name whose first-upper form names Scala classes and objects and
+// which is written as a value or field (backquoted where it must be).
+base::Status CheckDesignName(std::string_view what, std::string_view name);
+// The fields of an object: each name a Scala field, each design type the
+// fields refer to (also inside lists and maps, and in nested objects) a
+// Scala class name.
+base::Status CheckFields(std::string_view what, const expr::Object* object);
+
 // The design root among the roots a generator receives, or null.
 expr::RootExpr* DesignRoot(const std::vector<dsl::engine::Root*>& roots);
 

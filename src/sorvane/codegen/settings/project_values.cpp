@@ -1,5 +1,6 @@
 #include "sorvane/codegen/settings/project_values.h"
 
+#include "codegen/policy/policy.h"
 #include "platform/gopath/gopath.h"
 #include "platform/gostr/gostr.h"
 
@@ -20,7 +21,7 @@ const std::string& ProjectRepository(const dsl::expr::RootExpr& root) {
   return root.Project ? root.Project->Repository : Empty();
 }
 
-std::string GoStringLiteral(const std::string& text) { return platform::gostr::Quote(text); }
+std::string GoStringLiteral(const std::string& text) { return ::quorvel::codegen::policy::GoStringLiteral(text); }
 
 bool HasImportUnsafeCharacter(std::string_view text) {
   for (unsigned char c : text) {

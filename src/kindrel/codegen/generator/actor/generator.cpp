@@ -7,6 +7,7 @@ namespace quorvel::kindrel::codegen::generator::actor {
 
 namespace common = codefiles::common;
 using ::quorvel::codegen::File;
+namespace expr = ::quorvel::dsl::expr;
 
 std::shared_ptr<Generator> NewGenerator(const ::quorvel::codegen::Options& options) {
   auto g = std::make_shared<Generator>();
@@ -17,6 +18,25 @@ std::shared_ptr<Generator> NewGenerator(const ::quorvel::codegen::Options& optio
   return g;
 }
 
+namespace {
+
+// Everything the behaviours of one service name, checked before the first
+// file is built.
+base::Status CheckNames(const expr::ServiceExpr& service, const expr::ProjectExpr* project,
+                        const std::string& subProjectName, const std::string& parentModuleName) {
+  if (auto st = layout::CheckProject(project, subProjectName); !st) return st;
+  if (auto st = layout::CheckModulePath("父模块名称(--pn)", parentModuleName); !st) return st;
+  if (auto st = layout::CheckDesignName("服务名称", service.Name); !st) return st;
+  for (const expr::MethodExpr* method : service.Methods) {
+    if (auto st = layout::CheckDesignName("方法名称", method->Name); !st) return st;
+    const expr::Object* payload = method->Payload != nullptr ? expr::AsObject(method->Payload->Type) : nullptr;
+    if (auto st = layout::CheckFields("方法" + method->Name + "的字段名称", payload); !st) return st;
+  }
+  return base::Ok();
+}
+
+}  // namespace
+
 base::Result<std::vector<File>> Generator::Gen(const std::vector<dsl::engine::Root*>& roots) {
   std::vector<File> files;
   auto* root = layout::DesignRoot(roots);
@@ -26,6 +46,11 @@ base::Result<std::vector<File>> Generator::Gen(const std::vector<dsl::engine::Ro
   auto* schema = root->Schema(service->Name);
   auto* project = root->Project;
   if (project == nullptr) return base::Error{"设计中没有项目"};
+  const bool writes = actorType == "entityBehavior" || actorType == "serviceBehavior" ||
+                      actorType == "shardRepositoryBehavior";
+  if (writes) {
+    if (auto st = CheckNames(*service, project, subProjectName, parentModuleName); !st) return st.error();
+  }
   auto needSchema = [&]() -> base::Status {
     if (schema == nullptr) return base::Error{"设计中没有与服务" + service->Name + "同名的模型"};
     return base::Ok();

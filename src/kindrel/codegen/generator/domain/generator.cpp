@@ -1,6 +1,7 @@
 #include "kindrel/codegen/generator/domain/generator.h"
 
 #include "kindrel/codegen/generator/domain/codefiles/common/anemic_domain_model_file.h"
+#include "codegen/policy/policy.h"
 #include "kindrel/codegen/layout/layout.h"
 
 namespace quorvel::kindrel::codegen::generator::domain {
@@ -17,6 +18,41 @@ std::shared_ptr<Generator> NewGenerator(const ::quorvel::codegen::Options& optio
   return g;
 }
 
+namespace {
+
+// Everything the domain model file names, checked before it is built.
+base::Status CheckNames(const Generator& g, const expr::CustomType& schema, const expr::ServiceExpr& service,
+                        const expr::ProjectExpr* project) {
+  if (auto st = layout::CheckProject(project, g.subProjectName); !st) return st;
+  if (auto st = layout::CheckModulePath("領域模型父模块路径(--pp)", g.parentPath); !st) return st;
+  if (auto st = layout::CheckDesignName("領域模型名称(--mn)", schema.Name()); !st) return st;
+  const expr::Object* entity = expr::AsObject(schema.Attribute() != nullptr ? schema.Attribute()->Type : nullptr);
+  if (auto st = layout::CheckFields("模型" + schema.Name() + "的字段名称", entity); !st) return st;
+  // Object-valued fields give value objects named after the field.
+  if (entity != nullptr) {
+    for (const expr::NamedAttributeExpr& field : *entity) {
+      if (field.Attribute == nullptr) continue;
+      expr::Array* array = expr::AsArray(field.Attribute->Type);
+      bool valueObject = expr::AsObject(field.Attribute->Type) != nullptr ||
+                         (array != nullptr && array->ElemType != nullptr && expr::AsObject(array->ElemType->Type) != nullptr);
+      if (!valueObject) continue;
+      if (auto st = ::quorvel::codegen::policy::CheckScalaTypeName("字段名称", field.Name, layout::FirstUpper(field.Name));
+          !st) {
+        return st;
+      }
+    }
+  }
+  for (const expr::MethodExpr* method : service.Methods) {
+    if (method->Type != "command") continue;
+    if (auto st = layout::CheckDesignName("方法名称", method->Name); !st) return st;
+    const expr::Object* payload = method->Payload != nullptr ? expr::AsObject(method->Payload->Type) : nullptr;
+    if (auto st = layout::CheckFields("方法" + method->Name + "的字段名称", payload); !st) return st;
+  }
+  return base::Ok();
+}
+
+}  // namespace
+
 base::Result<std::vector<::quorvel::codegen::File>> Generator::Gen(const std::vector<dsl::engine::Root*>& roots) {
   std::vector<::quorvel::codegen::File> files;
   expr::RootExpr* root = layout::DesignRoot(roots);
@@ -26,6 +62,7 @@ base::Result<std::vector<::quorvel::codegen::File>> Generator::Gen(const std::ve
   if (modelType != "anemicDomainModel") return files;
   if (schema == nullptr) return base::Error{"没有找到领域模型: " + modelName};
   if (service == nullptr) return base::Error{"没有找到领域模型的服务: " + modelName};
+  if (auto st = CheckNames(*this, *schema, *service, root->Project); !st) return st.error();
   codefiles::common::AnemicDomainModelData data;
   if (auto st = data.LoadFrom(schema, service, root->Project, subProjectName, parentPath); !st) return st.error();
   files.push_back(codefiles::common::AnemicDomainModelFile(data));

@@ -1,6 +1,7 @@
 #include "kindrel/codegen/generator/http/generator.h"
 
 #include "kindrel/codegen/generator/http/codefiles/common/codefiles.h"
+#include "codegen/policy/policy.h"
 #include "kindrel/codegen/layout/layout.h"
 
 namespace quorvel::kindrel::codegen::generator::http {
@@ -15,6 +16,48 @@ std::shared_ptr<Generator> NewGenerator(const ::quorvel::codegen::Options& optio
   g->modelName = layout::OptionText(options, "modelName");
   return g;
 }
+
+namespace {
+
+// Everything the route, its test and the protocol files name, checked before
+// the first file is built.
+base::Status CheckNames(const Generator& g, const expr::HTTPServiceExpr& httpService, const expr::ServiceExpr& service,
+                        expr::CustomType& model, const expr::ProjectExpr* project) {
+  if (auto st = layout::CheckProject(project, g.subProjectName); !st) return st;
+  if (auto st = layout::CheckModulePath("关联服务父模块名称(--sfn)", g.serviceParentModuleName); !st) return st;
+  if (auto st = layout::CheckDesignName("http路由模块名称(--rn)", httpService.HttpServiceName); !st) return st;
+  if (auto st = layout::CheckDesignName("服务名称", service.Name); !st) return st;
+  if (auto st = layout::CheckDesignName("模型名称", model.Name()); !st) return st;
+  expr::Object* entity = expr::AsObject(&model);
+  if (auto st = layout::CheckFields("模型" + model.Name() + "的字段名称", entity); !st) return st;
+  if (entity != nullptr) {
+    // Object-valued members have JSON formats named after them.
+    for (const expr::NamedAttributeExpr& member : *entity) {
+      if (member.Attribute == nullptr || expr::AsObject(member.Attribute->Type) == nullptr) continue;
+      if (auto st = ::quorvel::codegen::policy::CheckScalaTypeName("字段名称", member.Name, layout::FirstUpper(member.Name));
+          !st) {
+        return st;
+      }
+    }
+  }
+  for (const expr::MethodExpr* method : service.Methods) {
+    if (auto st = layout::CheckDesignName("方法名称", method->Name); !st) return st;
+    const expr::Object* payload = method->Payload != nullptr ? expr::AsObject(method->Payload->Type) : nullptr;
+    if (auto st = layout::CheckFields("方法" + method->Name + "的字段名称", payload); !st) return st;
+  }
+  for (expr::HTTPEndpointExpr* endpoint : httpService.HTTPEndpoints) {
+    const std::string what = "http接口" + endpoint->Name() + "的参数名称";
+    expr::MappedAttributeExpr* query = endpoint->QueryParams();
+    if (query != nullptr && query->AttributeExpr != nullptr) {
+      if (auto st = layout::CheckFields(what, expr::AsObject(query->AttributeExpr->Type)); !st) return st;
+    }
+    const expr::Object* body = endpoint->Body != nullptr ? expr::AsObject(endpoint->Body->Type) : nullptr;
+    if (auto st = layout::CheckFields(what, body); !st) return st;
+  }
+  return base::Ok();
+}
+
+}  // namespace
 
 base::Result<std::vector<::quorvel::codegen::File>> Generator::Gen(const std::vector<dsl::engine::Root*>& roots) {
   namespace common = codefiles::common;
@@ -33,6 +76,7 @@ base::Result<std::vector<::quorvel::codegen::File>> Generator::Gen(const std::ve
   }
   expr::ProjectExpr* project = root->Project;
   const std::string U = layout::FirstUpper(model->Name());
+  if (auto st = CheckNames(*this, *httpService, *service, *model, project); !st) return st.error();
 
   // The packages of the files that the route and the test refer to.
   auto packageOf = [&](const std::string& folder) { return common::PackageOf(project, subProjectName, folder); };
@@ -70,7 +114,11 @@ base::Result<std::vector<::quorvel::codegen::File>> Generator::Gen(const std::ve
   common::RouterIntegrationTestData testData;
   if (auto st = testData.LoadFrom(httpService, model, project, subProjectName); !st) return st.error();
   testData.Imports = {*response + "." + U + "Response._"};
-  if (!serviceParentModuleName.empty()) testData.Imports.push_back(*json + "._");
+  if (!serviceParentModuleName.empty()) {
+    testData.Imports.push_back(*json + "._");
+    // The proxy service behaviour the test starts, as the route imports it.
+    testData.Imports.push_back(*behaviors + "._");
+  }
   files.push_back(common::RouterIntegrationTestFile(testData));
   return files;
 }

@@ -1,6 +1,7 @@
 #include "sorvane/codegen/generator/domain/generator.h"
 
 #include "codegen/naming.h"
+#include "codegen/policy/policy.h"
 #include "dsl/expr/root.h"
 #include "platform/gostr/gostr.h"
 #include "sorvane/codegen/generator/domain/codefiles/beego/beego.h"
@@ -31,16 +32,22 @@ bool HasUnsafeByte(std::string_view s) {
   return s.find('\\') != std::string_view::npos || s.find('\0') != std::string_view::npos;
 }
 
+namespace policy = ::quorvel::codegen::policy;
+
 }  // namespace
 
 base::Status CheckPathNames(std::string_view modelName, std::string_view parentPath) {
   // The parent path is a folder below pkg/domain: it may not be absolute
   // nor climb out with "..", so no file lands outside the output folder.
   bool parentOk = !parentPath.starts_with("/") && !HasUnsafeByte(parentPath);
+  // Every folder name must be one a file system and an import path take
+  // (no white space, quotes or control characters). An empty name, as a
+  // trailing "/" makes, names no package; the written file then fails Go
+  // finishing, which reports it.
   for (size_t start = 0; parentOk;) {
     size_t slash = parentPath.find('/', start);
     std::string_view segment = parentPath.substr(start, slash == std::string_view::npos ? slash : slash - start);
-    if (segment == "." || segment == "..") parentOk = false;
+    if (!segment.empty() && !policy::IsFileName(segment)) parentOk = false;
     if (slash == std::string_view::npos) break;
     start = slash + 1;
   }
@@ -49,10 +56,12 @@ base::Status CheckPathNames(std::string_view modelName, std::string_view parentP
   }
   // The snake-case model name is a file name.
   std::string file = core::SnakeCase(modelName);
-  if (file.find('/') != std::string::npos || HasUnsafeByte(file) || file == "." || file == "..") {
+  if (file.find('/') != std::string::npos || HasUnsafeByte(file) || !policy::IsFileName(file)) {
     return base::Error{"領域模型名称不能用作文件名: " + platform::gostr::Quote(std::string(modelName))};
   }
-  return {};
+  // The upper camel-case model name names the struct, the repository and
+  // the domain service that other files refer to.
+  return policy::CheckGoExportedName("領域模型名称", modelName, core::CamelCase(modelName, true, false));
 }
 
 base::Result<std::vector<core::File>> Generator::Gen(const std::vector<dsl::engine::Root*>& roots) {

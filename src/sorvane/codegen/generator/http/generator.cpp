@@ -1,5 +1,7 @@
 #include "sorvane/codegen/generator/http/generator.h"
 
+#include "codegen/naming.h"
+#include "codegen/policy/policy.h"
 #include "dsl/expr/http.h"
 #include "dsl/expr/root.h"
 #include "platform/gostr/gostr.h"
@@ -13,6 +15,7 @@ namespace quorvel::sorvane::codegen::generator::http {
 namespace core = ::quorvel::codegen;
 namespace expr = ::quorvel::dsl::expr;
 namespace files = codefiles::beego;
+namespace policy = ::quorvel::codegen::policy;
 
 std::shared_ptr<Generator> NewGenerator(const core::Options& options) {
   auto g = std::make_shared<Generator>();
@@ -37,6 +40,35 @@ expr::CustomType* ChosenSchema(const expr::RootExpr& root, const expr::HTTPServi
   return root.Schema(parentModule);
 }
 
+// The names the port's files are called and declared by: the HTTP service
+// and its endpoints give file names (snake case) and the types and methods
+// other files refer to (upper camel case), the bound service the service
+// type the controller constructs.
+platform::base::Status CheckNames(const expr::HTTPServiceExpr& svc) {
+  const std::string& name = svc.Name();
+  if (!policy::IsFileName(::quorvel::codegen::SnakeCase(name))) return policy::Refusal("http路由模块名称", "文件名", name);
+  if (auto st = policy::CheckGoExportedName("http路由模块名称", name, ::quorvel::codegen::CamelCase(name, true, false));
+      !st) {
+    return st;
+  }
+  if (svc.ServiceExpr != nullptr) {
+    const std::string& service = svc.ServiceExpr->Name;
+    if (auto st = policy::CheckGoExportedName("服务名称", service, ::quorvel::codegen::CamelCase(service, true, false));
+        !st) {
+      return st;
+    }
+  }
+  for (const expr::HTTPEndpointExpr* endpoint : svc.HTTPEndpoints) {
+    const std::string& method = endpoint->Name();
+    if (!policy::IsFileName(::quorvel::codegen::SnakeCase(method))) return policy::Refusal("方法名称", "文件名", method);
+    if (auto st = policy::CheckGoExportedName("方法名称", method, ::quorvel::codegen::CamelCase(method, true, false));
+        !st) {
+      return st;
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 platform::base::Result<std::vector<core::File>> Generator::Gen(const std::vector<dsl::engine::Root*>& roots) {
@@ -53,6 +85,10 @@ platform::base::Result<std::vector<core::File>> Generator::Gen(const std::vector
     // Everything is built before the first file is handed over, so a
     // refused request leaves nothing written.
     if (auto st = settings::CheckRepository(settings::ProjectRepository(*root)); !st) return st.error();
+    // The parent module is a folder path below pkg/application in the
+    // controller's import paths.
+    if (auto st = policy::CheckGoImportPath("关联服务父模块名称", serviceParentModuleName); !st) return st.error();
+    if (auto st = CheckNames(*svc); !st) return st.error();
     auto resolved = settings::Resolve();
     if (!resolved) return resolved.error();
     const expr::ProjectExpr* project = root->Project;

@@ -1,5 +1,6 @@
 #include "sorvane/codegen/generator/service/generator.h"
 
+#include "codegen/policy/policy.h"
 #include "dsl/expr/root.h"
 #include "platform/gopath/gopath.h"
 #include "platform/gostr/gostr.h"
@@ -16,14 +17,18 @@ namespace base = ::quorvel::platform::base;
 namespace expr = ::quorvel::dsl::expr;
 namespace gopath = ::quorvel::platform::gopath;
 using ::quorvel::platform::gostr::Quote;
+namespace policy = ::quorvel::codegen::policy;
 
 namespace {
 
 // The parent module becomes folders below pkg/application and part of the
-// import paths; one that climbs out of pkg/application is refused.
+// import paths; one that climbs out of pkg/application is refused, and so
+// is every folder name that an import path cannot hold (empty, "." or "..",
+// white space, quotes, control characters).
 base::Status CheckParentModule(const std::string& parent) {
   std::string folder = gopath::Clean("pkg/application/" + parent);
-  if (settings::HasImportUnsafeCharacter(parent) || !gopath::Within("pkg/application", folder)) {
+  if (settings::HasImportUnsafeCharacter(parent) || !gopath::Within("pkg/application", folder) ||
+      !policy::CheckGoImportPath("", parent)) {
     return base::Error{"服务父模块名称不能用作文件夹: " + Quote(parent)};
   }
   return base::Ok();
@@ -32,10 +37,16 @@ base::Status CheckParentModule(const std::string& parent) {
 // A design name whose snake form becomes a file name directly inside its
 // folder: a "/" would put the file elsewhere, "../" out of the folder.
 base::Status CheckFileName(const std::string& designName, const std::string& snake) {
-  if (snake.find('/') != std::string::npos || settings::HasImportUnsafeCharacter(snake)) {
+  if (snake.find('/') != std::string::npos || settings::HasImportUnsafeCharacter(snake) || !policy::IsFileName(snake)) {
     return base::Error{"名称不能用作文件名: " + Quote(designName)};
   }
   return base::Ok();
+}
+
+// A design name whose upper camel-case form names a type or method that
+// other generated files refer to.
+base::Status CheckExportedName(const char* what, const std::string& designName, const std::string& form) {
+  return policy::CheckGoExportedName(what, designName, form);
 }
 
 }  // namespace
@@ -66,6 +77,10 @@ base::Result<std::vector<core::File>> Generator::Gen(const std::vector<dsl::engi
     serviceData.LoadFrom(*service, root->Project, parentModuleName);
     if (auto st = settings::CheckRepository(serviceData.ProjectRepository); !st) return st.error();
     if (auto st = CheckFileName(service->Name, serviceData.SnakeCaseName); !st) return st.error();
+    if (auto st = CheckExportedName("服务名称", service->Name, serviceData.FirstUpperName); !st) return st.error();
+    for (const codefiles::common::methodData& m : serviceData.MethodDatas) {
+      if (auto st = CheckExportedName("方法名称", m.MethodFirstLowerName, m.MethodFirstUpperName); !st) return st.error();
+    }
     out.push_back(codefiles::common::ServiceFile(serviceData, *resolved));
 
     for (const expr::MethodExpr* method : service->Methods) {

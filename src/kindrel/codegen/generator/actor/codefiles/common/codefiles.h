@@ -149,7 +149,8 @@ File ShardRepositorySingleServiceBehaviorFile(const ShardRepositorySingleService
 
 // The name of a pattern variable made from a design name: Scala reads a
 // pattern name that starts with an upper-case letter as a constant, so a
-// method written CreateOrder binds createOrder... instead.
+// method written CreateOrder binds createOrder... instead; a name that is
+// no plain identifier binds its lower camel-case form.
 std::string CaseName(const std::string& name);
 // Shared by the builders: the leaves of a method's payload, innermost names.
 base::Result<expr::Object*> FlatPayload(expr::MethodExpr* method);

@@ -20,7 +20,7 @@ constexpr std::string_view kEntityTemplate = R"(object {{ .FirstUpperName }}Enti
 {{- $U := .FirstUpperName }}{{ $u := .FirstLowerName }}{{ $D := .EntityDescription }}{{ $K := .SnakeCaseName }}{{ $uc := .EntityCaseName }}
 
   sealed trait InMessage extends JacksonCborSerializable {
-    def {{ $u }}Id: String
+    def {{ scalaName $u "Id" }}: String
   }
 
   sealed trait OutMessage extends JacksonCborSerializable
@@ -35,24 +35,24 @@ constexpr std::string_view kEntityTemplate = R"(object {{ .FirstUpperName }}Enti
 {{ range .MessageProtocolDatas }}
   final case class {{ .FirstUpperName }}{{ .ProtocolTypeFirstUpperName }}(
 {{- range .ParameterDefs }}
-      {{ .FirstLowerName }}: {{ .TypeFirstUpperName }},
+      {{ scalaName .FirstLowerName }}: {{ .TypeFirstUpperName }},
 {{- end }}
       replyTo: ActorRef[{{ if .IsCommand }}{{ .FirstUpperName }}Event{{ else }}Get{{ $U }}Data{{ end }}]
   ) extends InMessage
 {{ end }}
   final case object GracefulStop extends InMessage {
-    override def {{ $u }}Id: String = ""
+    override def {{ scalaName $u "Id" }}: String = ""
   }
 {{ range .MessageProtocolDatas }}{{ if .IsCommand }}
   sealed trait {{ .FirstUpperName }}Event extends OutMessage
 
-  final case class {{ .FirstUpperName }}SuccessEvent({{ $u }}: {{ $U }}, had{{ .FirstUpperName }}: Had{{ .FirstUpperName }}) extends {{ .FirstUpperName }}Event
+  final case class {{ .FirstUpperName }}SuccessEvent({{ scalaName $u }}: {{ $U }}, had{{ .FirstUpperName }}: Had{{ .FirstUpperName }}) extends {{ .FirstUpperName }}Event
 
   final case class {{ .FirstUpperName }}FailEvent(reason: String) extends {{ .FirstUpperName }}Event
 {{ end }}{{ end }}
   sealed trait Get{{ $U }}Data extends OutMessage
 
-  final case class Get{{ $U }}DataSuccess({{ $u }}: {{ $U }}) extends Get{{ $U }}Data
+  final case class Get{{ $U }}DataSuccess({{ scalaName $u }}: {{ $U }}) extends Get{{ $U }}Data
 
   final case class Get{{ $U }}DataFail(reason: String) extends Get{{ $U }}Data
 {{ range .MessageProtocolDatas }}{{ if .IsCommand }}
@@ -66,11 +66,11 @@ constexpr std::string_view kEntityTemplate = R"(object {{ .FirstUpperName }}Enti
       cmd match {
 {{- range .MessageProtocolDatas }}{{ $msg := . }}
 {{- if .IsCreate }}
-        case {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}: {{ .FirstUpperName }}{{ .ProtocolTypeFirstUpperName }} =>
+        case {{ .CaseName }}: {{ .FirstUpperName }}{{ .ProtocolTypeFirstUpperName }} =>
           val now = DateTime.now().toString("yyyy-MM-dd HH:mm:ss")
           val had{{ .FirstUpperName }} = Had{{ .FirstUpperName }}(
 {{- range .ParameterDefs }}
-            {{ .FirstLowerName }} = {{ $msg.CaseName }}{{ $msg.ProtocolTypeFirstUpperName }}.{{ .FirstLowerName }},
+            {{ scalaName .FirstLowerName }} = {{ $msg.CaseName }}.{{ scalaName .FirstLowerName }},
 {{- end }}
             occurredOn = now
           )
@@ -78,18 +78,18 @@ constexpr std::string_view kEntityTemplate = R"(object {{ .FirstUpperName }}Enti
             .persist(Had{{ .FirstUpperName }}PersistentEvent(had{{ .FirstUpperName }}))
             .thenRun {
               case Created({{ $uc }}) =>
-                {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}.replyTo ! {{ .FirstUpperName }}SuccessEvent({{ $uc }}, had{{ .FirstUpperName }})
+                {{ .CaseName }}.replyTo ! {{ .FirstUpperName }}SuccessEvent({{ $uc }}, had{{ .FirstUpperName }})
               case _ =>
-                {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}.replyTo ! {{ .FirstUpperName }}FailEvent("创建{{ $D }}失败，无效的状态转换")
+                {{ .CaseName }}.replyTo ! {{ .FirstUpperName }}FailEvent("创建{{ scalaText $D }}失败，无效的状态转换")
             }
 {{- else if .IsCommand }}
-        case {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}: {{ .FirstUpperName }}{{ .ProtocolTypeFirstUpperName }} =>
-          {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}.replyTo ! {{ .FirstUpperName }}FailEvent("{{ $D }}不存在")
+        case {{ .CaseName }}: {{ .FirstUpperName }}{{ .ProtocolTypeFirstUpperName }} =>
+          {{ .CaseName }}.replyTo ! {{ .FirstUpperName }}FailEvent("{{ scalaText $D }}不存在")
           context.self ! GracefulStop
           Effect.none
 {{- else }}
-        case {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}: {{ .FirstUpperName }}{{ .ProtocolTypeFirstUpperName }} =>
-          {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}.replyTo ! Get{{ $U }}DataFail("{{ $D }}不存在")
+        case {{ .CaseName }}: {{ .FirstUpperName }}{{ .ProtocolTypeFirstUpperName }} =>
+          {{ .CaseName }}.replyTo ! Get{{ $U }}DataFail("{{ scalaText $D }}不存在")
           context.self ! GracefulStop
           Effect.none
 {{- end }}
@@ -105,7 +105,7 @@ constexpr std::string_view kEntityTemplate = R"(object {{ .FirstUpperName }}Enti
           Created(
             {{ $U }}(
 {{- range .ParameterDefs }}
-              {{ .FirstLowerName }} = had{{ $msg.FirstUpperName }}.{{ .FirstLowerName }},
+              {{ scalaName .FirstLowerName }} = had{{ $msg.FirstUpperName }}.{{ scalaName .FirstLowerName }},
 {{- end }}
             )
           )
@@ -114,25 +114,25 @@ constexpr std::string_view kEntityTemplate = R"(object {{ .FirstUpperName }}Enti
       }
   }
 
-  final case class Created({{ $u }}: {{ $U }}) extends State {
+  final case class Created({{ scalaName $u }}: {{ $U }}) extends State {
 
     import org.joda.time.DateTime
 
     override def applyCommand(cmd: InMessage, context: ActorContext[InMessage]): Effect[PersistentEvent, State] =
       cmd match {
 {{- range .MessageProtocolDatas }}{{ $msg := . }}
-        case {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}: {{ .FirstUpperName }}{{ .ProtocolTypeFirstUpperName }} =>
+        case {{ .CaseName }}: {{ .FirstUpperName }}{{ .ProtocolTypeFirstUpperName }} =>
 {{- if .IsGet }}
-          {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}.replyTo ! Get{{ $U }}DataSuccess({{ $u }})
+          {{ .CaseName }}.replyTo ! Get{{ $U }}DataSuccess({{ scalaName $u }})
           Effect.none
 {{- else if .IsCreate }}
-          {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}.replyTo ! Create{{ $U }}FailEvent(s"{{ $D }}已经存在")
+          {{ .CaseName }}.replyTo ! Create{{ $U }}FailEvent(s"{{ scalaSText $D }}已经存在")
           Effect.none
 {{- else if .IsUpdate }}
           val now = DateTime.now().toString("yyyy-MM-dd HH:mm:ss")
           val had{{ .FirstUpperName }} = Had{{ .FirstUpperName }}(
 {{- range .ParameterDefs }}
-            {{ .FirstLowerName }} = {{ $msg.CaseName }}{{ $msg.ProtocolTypeFirstUpperName }}.{{ .FirstLowerName }},
+            {{ scalaName .FirstLowerName }} = {{ $msg.CaseName }}.{{ scalaName .FirstLowerName }},
 {{- end }}
             occurredOn = now
           )
@@ -140,15 +140,15 @@ constexpr std::string_view kEntityTemplate = R"(object {{ .FirstUpperName }}Enti
             .persist(Had{{ .FirstUpperName }}PersistentEvent(had{{ .FirstUpperName }}))
             .thenRun {
               case Created({{ $uc }}) =>
-                {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}.replyTo ! {{ .FirstUpperName }}SuccessEvent({{ $uc }}, had{{ .FirstUpperName }})
+                {{ .CaseName }}.replyTo ! {{ .FirstUpperName }}SuccessEvent({{ $uc }}, had{{ .FirstUpperName }})
               case _ =>
-                {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}.replyTo ! {{ .FirstUpperName }}FailEvent("更新{{ $D }}失败，无效的状态转换")
+                {{ .CaseName }}.replyTo ! {{ .FirstUpperName }}FailEvent("更新{{ scalaText $D }}失败，无效的状态转换")
             }
 {{- else if .IsRemove }}
           val now = DateTime.now().toString("yyyy-MM-dd HH:mm:ss")
           val had{{ .FirstUpperName }} = Had{{ .FirstUpperName }}(
 {{- range .ParameterDefs }}
-            {{ .FirstLowerName }} = {{ $msg.CaseName }}{{ $msg.ProtocolTypeFirstUpperName }}.{{ .FirstLowerName }},
+            {{ scalaName .FirstLowerName }} = {{ $msg.CaseName }}.{{ scalaName .FirstLowerName }},
 {{- end }}
             occurredOn = now
           )
@@ -156,16 +156,16 @@ constexpr std::string_view kEntityTemplate = R"(object {{ .FirstUpperName }}Enti
             .persist(Had{{ .FirstUpperName }}PersistentEvent(had{{ .FirstUpperName }}))
             .thenRun {
               case Deleted({{ $uc }}) =>
-                {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}.replyTo ! {{ .FirstUpperName }}SuccessEvent({{ $uc }}, had{{ .FirstUpperName }})
+                {{ .CaseName }}.replyTo ! {{ .FirstUpperName }}SuccessEvent({{ $uc }}, had{{ .FirstUpperName }})
                 context.self ! GracefulStop
               case _ =>
-                {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}.replyTo ! {{ .FirstUpperName }}FailEvent("移除{{ $D }}失败，无效的状态转换")
+                {{ .CaseName }}.replyTo ! {{ .FirstUpperName }}FailEvent("移除{{ scalaText $D }}失败，无效的状态转换")
             }
 {{- else if .IsCommand }}
           val now = DateTime.now().toString("yyyy-MM-dd HH:mm:ss")
           val had{{ .FirstUpperName }} = Had{{ .FirstUpperName }}(
 {{- range .ParameterDefs }}
-            {{ $msg.CaseName }}{{ $msg.ProtocolTypeFirstUpperName }}.{{ .FirstLowerName }},
+            {{ $msg.CaseName }}.{{ scalaName .FirstLowerName }},
 {{- end }}
             now
           )
@@ -173,12 +173,12 @@ constexpr std::string_view kEntityTemplate = R"(object {{ .FirstUpperName }}Enti
             .persist(Had{{ .FirstUpperName }}PersistentEvent(had{{ .FirstUpperName }}))
             .thenRun {
               case Created({{ $uc }}) =>
-                {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}.replyTo ! {{ .FirstUpperName }}SuccessEvent({{ $uc }}, had{{ .FirstUpperName }})
+                {{ .CaseName }}.replyTo ! {{ .FirstUpperName }}SuccessEvent({{ $uc }}, had{{ .FirstUpperName }})
               case _ =>
-                {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}.replyTo ! {{ .FirstUpperName }}FailEvent("无效的状态转换")
+                {{ .CaseName }}.replyTo ! {{ .FirstUpperName }}FailEvent("无效的状态转换")
             }
 {{- else }}
-          {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}.replyTo ! Get{{ $U }}DataSuccess({{ $u }})
+          {{ .CaseName }}.replyTo ! Get{{ $U }}DataSuccess({{ scalaName $u }})
           Effect.none
 {{- end }}
 {{- end }}
@@ -190,33 +190,33 @@ constexpr std::string_view kEntityTemplate = R"(object {{ .FirstUpperName }}Enti
 {{- range .MessageProtocolDatas }}{{ $msg := . }}{{ if .IsCommand }}
         case had{{ .FirstUpperName }}PersistentEvent: Had{{ .FirstUpperName }}PersistentEvent =>
 {{- if .IsRemove }}
-          Deleted({{ $u }})
+          Deleted({{ scalaName $u }})
 {{- else if .IsCreate }}
-          Created({{ $u }})
+          Created({{ scalaName $u }})
 {{- else }}
           Created(
-            {{ $u }}.{{ if .IsUpdate }}update{{ else }}{{ .FirstLowerName }}{{ end }}(
+            {{ scalaName $u }}.{{ if .IsUpdate }}update{{ else }}{{ scalaName .FirstLowerName }}{{ end }}(
 {{- range .ParameterDefs }}
-              had{{ $msg.FirstUpperName }}PersistentEvent.had{{ $msg.FirstUpperName }}.{{ .FirstLowerName }},
+              had{{ $msg.FirstUpperName }}PersistentEvent.had{{ $msg.FirstUpperName }}.{{ scalaName .FirstLowerName }},
 {{- end }}
             )
           )
 {{- end }}
 {{- end }}{{ end }}
-        case _ => Created({{ $u }})
+        case _ => Created({{ scalaName $u }})
       }
   }
 
-  final case class Deleted({{ $u }}: {{ $U }}) extends State {
+  final case class Deleted({{ scalaName $u }}: {{ $U }}) extends State {
 
     override def applyCommand(cmd: InMessage, context: ActorContext[InMessage]): Effect[PersistentEvent, State] =
       cmd match {
 {{- range .MessageProtocolDatas }}
-        case {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}: {{ .FirstUpperName }}{{ .ProtocolTypeFirstUpperName }} =>
+        case {{ .CaseName }}: {{ .FirstUpperName }}{{ .ProtocolTypeFirstUpperName }} =>
 {{- if .IsCommand }}
-          {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}.replyTo ! {{ .FirstUpperName }}FailEvent("{{ $D }}不存在")
+          {{ .CaseName }}.replyTo ! {{ .FirstUpperName }}FailEvent("{{ scalaText $D }}不存在")
 {{- else }}
-          {{ .CaseName }}{{ .ProtocolTypeFirstUpperName }}.replyTo ! Get{{ $U }}DataFail("{{ $D }}不存在")
+          {{ .CaseName }}.replyTo ! Get{{ $U }}DataFail("{{ scalaText $D }}不存在")
 {{- end }}
           context.self ! GracefulStop
           Effect.none
@@ -225,7 +225,7 @@ constexpr std::string_view kEntityTemplate = R"(object {{ .FirstUpperName }}Enti
         case _ => Effect.stop()
       }
 
-    override def applyEvent(event: PersistentEvent): State = Deleted({{ $u }})
+    override def applyEvent(event: PersistentEvent): State = Deleted({{ scalaName $u }})
   }
 
   val EntityKey: EntityTypeKey[InMessage] = EntityTypeKey[InMessage]("{{ $U }}")
@@ -244,7 +244,7 @@ constexpr std::string_view kEntityTemplate = R"(object {{ .FirstUpperName }}Enti
           event match {
 {{- range .MessageProtocolDatas }}{{ if .IsCommand }}
             case _: Had{{ .FirstUpperName }}PersistentEvent =>
-              Set("{{ $K }}-{{ .SnakeCaseName }}", s"{{ $K }}-event-$n")
+              Set("{{ scalaText $K }}-{{ scalaText .SnakeCaseName }}", s"{{ scalaSText $K }}-event-$n")
 {{- end }}{{ end }}
             case _ => Set.empty[String]
           }
@@ -264,7 +264,7 @@ constexpr std::string_view kEntityTemplate = R"(object {{ .FirstUpperName }}Enti
       }
         .withSettings(ClusterShardingSettings(system).withRememberEntities(true))
         .withMessageExtractor(new HashCodeNoEnvelopeMessageExtractor[InMessage](numberOfShards = 30) {
-          override def entityId(message: InMessage): String = message.{{ $u }}Id
+          override def entityId(message: InMessage): String = message.{{ scalaName $u "Id" }}
         })
         .withStopMessage(GracefulStop)
     )
@@ -289,7 +289,7 @@ tmpl::Value MessageValue(const messageProtocolData& m) {
   r.Set("IsRemove", m.IsRemove);
   r.Set("IsGet", m.IsGet);
   r.Set("IsCommand", m.IsCommand);
-  r.Set("CaseName", CaseName(m.FirstLowerName));
+  r.Set("CaseName", CaseName(m.FirstLowerName + m.ProtocolTypeFirstUpperName));
   tmpl::List params;
   for (const auto& p : m.ParameterDefs) params.push_back(ParameterValue(p));
   r.Set("ParameterDefs", tmpl::Value(std::move(params)));

@@ -1,5 +1,6 @@
 // The proxy service behaviour: receives every method's request and hands it
 // to a short-lived behaviour spawned for that one request.
+#include "codegen/policy/policy.h"
 #include "kindrel/codegen/generator/actor/codefiles/common/codefiles.h"
 #include "kindrel/codegen/layout/layout.h"
 #include "platform/gostr/gostr.h"
@@ -14,15 +15,17 @@ constexpr std::string_view kProxyTemplate = R"(object {{ .FirstUpperName }}Servi
     Behaviors.setup { context =>
       Behaviors.receiveMessage {
 {{- range .SingleServiceBehaviorDatas }}
-        case {{ .CaseName }}{{ .SingleServiceType }}: {{ .FirstUpperName }}{{ .SingleServiceType }} =>
-          val {{ .FirstLowerName }}ActorRef = context.spawnAnonymous({{ .FirstUpperName }}Behavior({{ .BehaviorArgs }}))
-          {{ .FirstLowerName }}ActorRef ! {{ .CaseName }}{{ .SingleServiceType }}
+        case {{ .CaseName }}: {{ .FirstUpperName }}{{ .SingleServiceType }} =>
+          val {{ scalaName .FirstLowerName "ActorRef" }} = context.spawnAnonymous({{ .FirstUpperName }}Behavior({{ .BehaviorArgs }}))
+          {{ scalaName .FirstLowerName "ActorRef" }} ! {{ .CaseName }}
           Behaviors.same
 {{- end }}
       }
     }
 }
 )";
+
+std::string Id(const std::string& name) { return ::quorvel::codegen::policy::ScalaIdentifier(name); }
 
 }  // namespace
 
@@ -53,26 +56,26 @@ base::Status ProxyServiceBehaviorData::LoadFrom(expr::ServiceExpr* service, expr
     d.SingleServiceType = layout::FirstUpper(method->Type);
     if (kind == ProxyKind::Service) {
       if (method->Type == "command" || method->Name == "get" + U) {
-        d.BehaviorArgs = u + "ShardRegion";
+        d.BehaviorArgs = Id(u + "ShardRegion");
       } else {
-        d.BehaviorArgs = U + "RepositoryActorRef";
+        d.BehaviorArgs = Id(U + "RepositoryActorRef");
         needsRepository = true;
       }
     } else if (method->Name == "create" + U) {
-      d.BehaviorArgs = "entityShardRegion, " + u + "RepositoryShardRegion";
+      d.BehaviorArgs = "entityShardRegion, " + Id(u + "RepositoryShardRegion");
       needsEntityRegion = true;
     } else {
-      d.BehaviorArgs = u + "RepositoryShardRegion";
+      d.BehaviorArgs = Id(u + "RepositoryShardRegion");
     }
     SingleServiceBehaviorDatas.push_back(std::move(d));
   }
   if (kind == ProxyKind::Service) {
-    ApplyParams = u + "ShardRegion: ActorRef[" + U + "EntityBehavior.InMessage]";
-    if (needsRepository) ApplyParams += ", " + U + "RepositoryActorRef: ActorRef[" + U + "RepositoryBehavior.InMessage]";
+    ApplyParams = Id(u + "ShardRegion") + ": ActorRef[" + U + "EntityBehavior.InMessage]";
+    if (needsRepository) ApplyParams += ", " + Id(U + "RepositoryActorRef") + ": ActorRef[" + U + "RepositoryBehavior.InMessage]";
   } else {
     ApplyParams.clear();
     if (needsEntityRegion) ApplyParams = "entityShardRegion: ActorRef[EntityEntityBehavior.InMessage], ";
-    ApplyParams += u + "RepositoryShardRegion: ActorRef[Shard" + U + "RepositoryBehavior.InMessage]";
+    ApplyParams += Id(u + "RepositoryShardRegion") + ": ActorRef[Shard" + U + "RepositoryBehavior.InMessage]";
   }
   return base::Ok();
 }
@@ -90,7 +93,7 @@ tmpl::Value ProxyServiceBehaviorData::ToValue() const {
     s.Set("FirstLowerName", d.FirstLowerName);
     s.Set("SingleServiceType", d.SingleServiceType);
     s.Set("BehaviorArgs", d.BehaviorArgs);
-    s.Set("CaseName", CaseName(d.FirstLowerName));
+    s.Set("CaseName", CaseName(d.FirstLowerName + d.SingleServiceType));
     list.push_back(tmpl::MakeRecord(std::move(s)));
   }
   r.Set("SingleServiceBehaviorDatas", tmpl::Value(std::move(list)));

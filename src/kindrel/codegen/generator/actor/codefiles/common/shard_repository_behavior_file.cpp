@@ -26,35 +26,35 @@ constexpr std::string_view kRepositoryTemplate = R"(object Shard{{ .FirstUpperNa
     def applyEvent(event: PersistentEvent): State
   }
 
-  final case class AddCommand(entityId: String, {{ $u }}: {{ $U }}, replyTo: ActorRef[AddResult]) extends InMessage
+  final case class AddCommand(entityId: String, {{ scalaName $u }}: {{ $U }}, replyTo: ActorRef[AddResult]) extends InMessage
 
   sealed trait AddResult extends OutMessage
 
-  final case class AddSuccess({{ $u }}: {{ $U }}) extends AddResult
+  final case class AddSuccess({{ scalaName $u }}: {{ $U }}) extends AddResult
 
   final case class AddFailure(reason: String) extends AddResult
 
-  final case class UpdateCommand(entityId: String, {{ $u }}: {{ $U }}, replyTo: ActorRef[UpdateResult]) extends InMessage
+  final case class UpdateCommand(entityId: String, {{ scalaName $u }}: {{ $U }}, replyTo: ActorRef[UpdateResult]) extends InMessage
 
   sealed trait UpdateResult extends OutMessage
 
-  final case class UpdateSuccess({{ $u }}: {{ $U }}) extends UpdateResult
+  final case class UpdateSuccess({{ scalaName $u }}: {{ $U }}) extends UpdateResult
 
   final case class UpdateFailure(reason: String) extends UpdateResult
 
-  final case class RemoveCommand(entityId: String, {{ $u }}: {{ $U }}, replyTo: ActorRef[RemoveResult]) extends InMessage
+  final case class RemoveCommand(entityId: String, {{ scalaName $u }}: {{ $U }}, replyTo: ActorRef[RemoveResult]) extends InMessage
 
   sealed trait RemoveResult extends OutMessage
 
-  final case class RemoveSuccess({{ $u }}: {{ $U }}) extends RemoveResult
+  final case class RemoveSuccess({{ scalaName $u }}: {{ $U }}) extends RemoveResult
 
   final case class RemoveFailure(reason: String) extends RemoveResult
 
-  final case class FindOneQuery(entityId: String, {{ $u }}Id: String, replyTo: ActorRef[FindOneResult]) extends InMessage
+  final case class FindOneQuery(entityId: String, {{ scalaName $u "Id" }}: String, replyTo: ActorRef[FindOneResult]) extends InMessage
 
   sealed trait FindOneResult extends OutMessage
 
-  final case class FindOneSuccess({{ $u }}: {{ $U }}) extends FindOneResult
+  final case class FindOneSuccess({{ scalaName $u }}: {{ $U }}) extends FindOneResult
 
   final case class FindOneFailure(reason: String) extends FindOneResult
 
@@ -67,7 +67,7 @@ constexpr std::string_view kRepositoryTemplate = R"(object Shard{{ .FirstUpperNa
 
   sealed trait FindResult extends OutMessage
 
-  final case class FindSuccess(count: Long = 0, {{ $u }}s: List[{{ $U }}] = List.empty) extends FindResult
+  final case class FindSuccess(count: Long = 0, {{ scalaName $u "s" }}: List[{{ $U }}] = List.empty) extends FindResult
 
   final case class FindFailure(reason: String) extends FindResult
 
@@ -75,21 +75,21 @@ constexpr std::string_view kRepositoryTemplate = R"(object Shard{{ .FirstUpperNa
     override def entityId: String = ""
   }
 
-  final case class {{ $U }}AddedPersistentEvent({{ $u }}: {{ $U }}, occurredOn: String) extends PersistentEvent
+  final case class {{ $U }}AddedPersistentEvent({{ scalaName $u }}: {{ $U }}, occurredOn: String) extends PersistentEvent
 
-  final case class {{ $U }}UpdatedPersistentEvent({{ $u }}: {{ $U }}, occurredOn: String) extends PersistentEvent
+  final case class {{ $U }}UpdatedPersistentEvent({{ scalaName $u }}: {{ $U }}, occurredOn: String) extends PersistentEvent
 
-  final case class {{ $U }}RemovedPersistentEvent({{ $u }}: {{ $U }}, occurredOn: String) extends PersistentEvent
+  final case class {{ $U }}RemovedPersistentEvent({{ scalaName $u }}: {{ $U }}, occurredOn: String) extends PersistentEvent
 
-  final case class Storage({{ $u }}s: Map[String, {{ $U }}]) extends State {
+  final case class Storage({{ scalaName $u "s" }}: Map[String, {{ $U }}]) extends State {
 
     import org.joda.time.DateTime
 
     override def applyCommand(cmd: InMessage): Effect[PersistentEvent, State] =
       cmd match {
         case AddCommand(_, {{ $uc }}, replyTo) =>
-          if ({{ $u }}s.values.exists(_.{{ $u }}Name == {{ $uc }}.{{ $u }}Name)) {
-            replyTo ! AddFailure(s"{{ $D }}[]已经存在")
+          if ({{ scalaName $u "s" }}.values.exists(_.{{ scalaName $u "Name" }} == {{ $uc }}.{{ scalaName $u "Name" }})) {
+            replyTo ! AddFailure(s"{{ scalaSText $D }}[]已经存在")
             Effect.none
           } else {
             val now = DateTime.now().toString("yyyy-MM-dd HH:mm:ss")
@@ -98,11 +98,11 @@ constexpr std::string_view kRepositoryTemplate = R"(object Shard{{ .FirstUpperNa
               .thenRun(_ => replyTo ! AddSuccess({{ $uc }}))
           }
         case UpdateCommand(_, {{ $uc }}, replyTo) =>
-          if ({{ $u }}s.isEmpty) {
-            Effect.stop().thenRun(_ => replyTo ! UpdateFailure("无效的{{ $D }}操作"))
-          } else if ({{ $u }}s.contains({{ $uc }}.{{ $u }}Id)) {
-            if ({{ $u }}s.values.exists(other => other.{{ $u }}Id != {{ $uc }}.{{ $u }}Id && other.{{ $u }}Name == {{ $uc }}.{{ $u }}Name)) {
-              replyTo ! UpdateFailure(s"{{ $D }}[]已经存在")
+          if ({{ scalaName $u "s" }}.isEmpty) {
+            Effect.stop().thenRun(_ => replyTo ! UpdateFailure("无效的{{ scalaText $D }}操作"))
+          } else if ({{ scalaName $u "s" }}.contains({{ $uc }}.{{ scalaName $u "Id" }})) {
+            if ({{ scalaName $u "s" }}.values.exists(other => other.{{ scalaName $u "Id" }} != {{ $uc }}.{{ scalaName $u "Id" }} && other.{{ scalaName $u "Name" }} == {{ $uc }}.{{ scalaName $u "Name" }})) {
+              replyTo ! UpdateFailure(s"{{ scalaSText $D }}[]已经存在")
               Effect.none
             } else {
               val now = DateTime.now().toString("yyyy-MM-dd HH:mm:ss")
@@ -111,39 +111,39 @@ constexpr std::string_view kRepositoryTemplate = R"(object Shard{{ .FirstUpperNa
                 .thenRun(_ => replyTo ! UpdateSuccess({{ $uc }}))
             }
           } else {
-            replyTo ! UpdateFailure(s"{{ $D }}不存在")
+            replyTo ! UpdateFailure(s"{{ scalaSText $D }}不存在")
             Effect.none
           }
         case RemoveCommand(_, {{ $uc }}, replyTo) =>
-          if ({{ $u }}s.isEmpty) {
-            Effect.stop().thenRun(_ => replyTo ! RemoveFailure("无效的{{ $D }}操作"))
-          } else if ({{ $u }}s.contains({{ $uc }}.{{ $u }}Id)) {
+          if ({{ scalaName $u "s" }}.isEmpty) {
+            Effect.stop().thenRun(_ => replyTo ! RemoveFailure("无效的{{ scalaText $D }}操作"))
+          } else if ({{ scalaName $u "s" }}.contains({{ $uc }}.{{ scalaName $u "Id" }})) {
             val now = DateTime.now().toString("yyyy-MM-dd HH:mm:ss")
             Effect
               .persist({{ $U }}RemovedPersistentEvent({{ $uc }}, now))
               .thenRun(_ => replyTo ! RemoveSuccess({{ $uc }}))
           } else {
-            replyTo ! RemoveFailure(s"{{ $D }}不存在")
+            replyTo ! RemoveFailure(s"{{ scalaSText $D }}不存在")
             Effect.none
           }
-        case FindOneQuery(_, {{ $uc }}Id, replyTo) =>
-          if ({{ $u }}s.isEmpty) {
-            Effect.stop().thenRun(_ => replyTo ! FindOneFailure("无效的{{ $D }}操作"))
+        case FindOneQuery(_, {{ scalaBinder $u "Id" }}, replyTo) =>
+          if ({{ scalaName $u "s" }}.isEmpty) {
+            Effect.stop().thenRun(_ => replyTo ! FindOneFailure("无效的{{ scalaText $D }}操作"))
           } else {
-            {{ $u }}s.get({{ $uc }}Id) match {
+            {{ scalaName $u "s" }}.get({{ scalaBinder $u "Id" }}) match {
               case Some({{ $uc }}) =>
                 replyTo ! FindOneSuccess({{ $uc }})
                 Effect.none
               case None =>
-                replyTo ! FindOneFailure(s"{{ $D }}不存在")
+                replyTo ! FindOneFailure(s"{{ scalaSText $D }}不存在")
                 Effect.none
             }
           }
         case FindQuery(_, offset, limit, replyTo) =>
-          if ({{ $u }}s.isEmpty) {
-            Effect.stop().thenRun(_ => replyTo ! FindFailure("无效的{{ $D }}操作"))
+          if ({{ scalaName $u "s" }}.isEmpty) {
+            Effect.stop().thenRun(_ => replyTo ! FindFailure("无效的{{ scalaText $D }}操作"))
           } else {
-            val all = {{ $u }}s.values.toList
+            val all = {{ scalaName $u "s" }}.values.toList
             val count = all.length
             val page =
               if (offset.isDefined || limit.isDefined) all.drop(offset.getOrElse(0)).take(limit.getOrElse(20))
@@ -158,11 +158,11 @@ constexpr std::string_view kRepositoryTemplate = R"(object Shard{{ .FirstUpperNa
     override def applyEvent(event: PersistentEvent): State =
       event match {
         case {{ $U }}AddedPersistentEvent({{ $uc }}, _) =>
-          copy({{ $u }}s = {{ $u }}s.updated({{ $uc }}.{{ $u }}Id, {{ $uc }}))
+          copy({{ scalaName $u "s" }} = {{ scalaName $u "s" }}.updated({{ $uc }}.{{ scalaName $u "Id" }}, {{ $uc }}))
         case {{ $U }}UpdatedPersistentEvent({{ $uc }}, _) =>
-          copy({{ $u }}s = {{ $u }}s.updated({{ $uc }}.{{ $u }}Id, {{ $uc }}))
+          copy({{ scalaName $u "s" }} = {{ scalaName $u "s" }}.updated({{ $uc }}.{{ scalaName $u "Id" }}, {{ $uc }}))
         case {{ $U }}RemovedPersistentEvent({{ $uc }}, _) =>
-          copy({{ $u }}s = {{ $u }}s - {{ $uc }}.{{ $u }}Id)
+          copy({{ scalaName $u "s" }} = {{ scalaName $u "s" }} - {{ $uc }}.{{ scalaName $u "Id" }})
       }
   }
 
@@ -181,11 +181,11 @@ constexpr std::string_view kRepositoryTemplate = R"(object Shard{{ .FirstUpperNa
           val n = math.abs(entityId.hashCode % parallelism)
           event match {
             case _: {{ $U }}AddedPersistentEvent =>
-              Set("{{ $K }}-repository-add", s"{{ $K }}-repository-$n", "{{ $K }}-repository-event")
+              Set("{{ scalaText $K }}-repository-add", s"{{ scalaSText $K }}-repository-$n", "{{ scalaText $K }}-repository-event")
             case _: {{ $U }}UpdatedPersistentEvent =>
-              Set("{{ $K }}-repository-update", s"{{ $K }}-repository-$n", "{{ $K }}-repository-event")
+              Set("{{ scalaText $K }}-repository-update", s"{{ scalaSText $K }}-repository-$n", "{{ scalaText $K }}-repository-event")
             case _: {{ $U }}RemovedPersistentEvent =>
-              Set("{{ $K }}-repository-remove", s"{{ $K }}-repository-$n", "{{ $K }}-repository-event")
+              Set("{{ scalaText $K }}-repository-remove", s"{{ scalaSText $K }}-repository-$n", "{{ scalaText $K }}-repository-event")
           }
         }
         .withRetention(RetentionCriteria.snapshotEvery(numberOfEvents = 100, keepNSnapshots = 2))

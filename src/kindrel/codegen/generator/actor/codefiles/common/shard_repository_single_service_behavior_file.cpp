@@ -57,16 +57,16 @@ constexpr std::string_view kShardSingleTemplate = R"(object {{ .FirstUpperName }
 
   sealed trait {{ $M }}ResultData extends OutMessage
 {{ if .IsList }}
-  final case class {{ $M }}SuccessData(count: Long, {{ $u }}s: List[{{ $U }}]) extends {{ $M }}ResultData
+  final case class {{ $M }}SuccessData(count: Long, {{ scalaName $u "s" }}: List[{{ $U }}]) extends {{ $M }}ResultData
 {{- else }}
-  final case class {{ $M }}SuccessData({{ $u }}: {{ $U }}) extends {{ $M }}ResultData
+  final case class {{ $M }}SuccessData({{ scalaName $u }}: {{ $U }}) extends {{ $M }}ResultData
 {{- end }}
 
   final case class {{ $M }}FailData(reason: String) extends {{ $M }}ResultData
 {{ if .IsCreate }}
   def apply(
       entityShardRegion: ActorRef[EntityEntityBehavior.InMessage],
-      {{ $u }}RepositoryShardRegion: ActorRef[Shard{{ $U }}RepositoryBehavior.InMessage]
+      {{ scalaName $u "RepositoryShardRegion" }}: ActorRef[Shard{{ $U }}RepositoryBehavior.InMessage]
   ): Behavior[InMessage] =
     Behaviors.setup { context =>
       import org.joda.time.DateTime
@@ -87,12 +87,12 @@ constexpr std::string_view kShardSingleTemplate = R"(object {{ .FirstUpperName }
               Behaviors.stopped
             case EntityEntityBehavior.EntityData(Some(entityData)) =>
               val {{ $uc }} = {{ $U }}(
-                {{ $u }}Id = UUID.randomUUID().toString,
+                {{ scalaName $u "Id" }} = UUID.randomUUID().toString,
                 createTime = DateTime.now().toString("yyyy-MM-dd HH:mm:ss")
               )
               val addResultAdapter: ActorRef[Shard{{ $U }}RepositoryBehavior.AddResult] =
                 context.messageAdapter(result => AdaptedAddResult(result, replyTo))
-              {{ $u }}RepositoryShardRegion ! Shard{{ $U }}RepositoryBehavior.AddCommand(entityData.entityId, {{ $uc }}, addResultAdapter)
+              {{ scalaName $u "RepositoryShardRegion" }} ! Shard{{ $U }}RepositoryBehavior.AddCommand(entityData.entityId, {{ $uc }}, addResultAdapter)
               Behaviors.same
           }
 
@@ -106,7 +106,7 @@ constexpr std::string_view kShardSingleTemplate = R"(object {{ .FirstUpperName }
               Behaviors.stopped
           }
 {{ else }}
-  def apply({{ $u }}RepositoryShardRegion: ActorRef[Shard{{ $U }}RepositoryBehavior.InMessage]): Behavior[InMessage] =
+  def apply({{ scalaName $u "RepositoryShardRegion" }}: ActorRef[Shard{{ $U }}RepositoryBehavior.InMessage]): Behavior[InMessage] =
     Behaviors.setup { context =>
       Behaviors.receiveMessage {
 {{- if .IsUpdate }}
@@ -115,7 +115,7 @@ constexpr std::string_view kShardSingleTemplate = R"(object {{ .FirstUpperName }
           val findOneResultAdapter: ActorRef[Shard{{ $U }}RepositoryBehavior.FindOneResult] =
             context.messageAdapter(result => AdaptedFindOneResult(result, payloadData, replyTo))
           context.setReceiveTimeout(5.seconds, TimeOut)
-          {{ $u }}RepositoryShardRegion ! Shard{{ $U }}RepositoryBehavior.FindOneQuery(entityId, payloadData.{{ $u }}Id, findOneResultAdapter)
+          {{ scalaName $u "RepositoryShardRegion" }} ! Shard{{ $U }}RepositoryBehavior.FindOneQuery(entityId, payloadData.{{ scalaName $u "Id" }}, findOneResultAdapter)
           Behaviors.same
 
         case AdaptedFindOneResult(findOneResult, payloadData, replyTo) =>
@@ -123,7 +123,7 @@ constexpr std::string_view kShardSingleTemplate = R"(object {{ .FirstUpperName }
             case Shard{{ $U }}RepositoryBehavior.FindOneSuccess({{ $uc }}) =>
               val updateResultAdapter: ActorRef[Shard{{ $U }}RepositoryBehavior.UpdateResult] =
                 context.messageAdapter(result => AdaptedUpdateResult(result, replyTo))
-              {{ $u }}RepositoryShardRegion ! Shard{{ $U }}RepositoryBehavior.UpdateCommand(payloadData.entityId, {{ $uc }}.update(), updateResultAdapter)
+              {{ scalaName $u "RepositoryShardRegion" }} ! Shard{{ $U }}RepositoryBehavior.UpdateCommand(payloadData.entityId, {{ $uc }}.update(), updateResultAdapter)
               Behaviors.same
             case Shard{{ $U }}RepositoryBehavior.FindOneFailure(reason) =>
               replyTo ! {{ $M }}FailData(reason)
@@ -145,7 +145,7 @@ constexpr std::string_view kShardSingleTemplate = R"(object {{ .FirstUpperName }
           val findOneResultAdapter: ActorRef[Shard{{ $U }}RepositoryBehavior.FindOneResult] =
             context.messageAdapter(result => AdaptedFindOneResult(result, payloadData, replyTo))
           context.setReceiveTimeout(5.seconds, TimeOut)
-          {{ $u }}RepositoryShardRegion ! Shard{{ $U }}RepositoryBehavior.FindOneQuery(entityId, payloadData.{{ $u }}Id, findOneResultAdapter)
+          {{ scalaName $u "RepositoryShardRegion" }} ! Shard{{ $U }}RepositoryBehavior.FindOneQuery(entityId, payloadData.{{ scalaName $u "Id" }}, findOneResultAdapter)
           Behaviors.same
 
         case AdaptedFindOneResult(findOneResult, payloadData, replyTo) =>
@@ -153,7 +153,7 @@ constexpr std::string_view kShardSingleTemplate = R"(object {{ .FirstUpperName }
             case Shard{{ $U }}RepositoryBehavior.FindOneSuccess({{ $uc }}) =>
               val removeResultAdapter: ActorRef[Shard{{ $U }}RepositoryBehavior.RemoveResult] =
                 context.messageAdapter(result => AdaptedRemoveResult(result, replyTo))
-              {{ $u }}RepositoryShardRegion ! Shard{{ $U }}RepositoryBehavior.RemoveCommand(payloadData.entityId, {{ $uc }}, removeResultAdapter)
+              {{ scalaName $u "RepositoryShardRegion" }} ! Shard{{ $U }}RepositoryBehavior.RemoveCommand(payloadData.entityId, {{ $uc }}, removeResultAdapter)
               Behaviors.same
             case Shard{{ $U }}RepositoryBehavior.FindOneFailure(reason) =>
               replyTo ! {{ $M }}FailData(reason)
@@ -175,7 +175,7 @@ constexpr std::string_view kShardSingleTemplate = R"(object {{ .FirstUpperName }
           val findOneResultAdapter: ActorRef[Shard{{ $U }}RepositoryBehavior.FindOneResult] =
             context.messageAdapter(result => AdaptedFindOneResult(result, replyTo))
           context.setReceiveTimeout(5.seconds, TimeOut)
-          {{ $u }}RepositoryShardRegion ! Shard{{ $U }}RepositoryBehavior.FindOneQuery(entityId, payloadData.{{ $u }}Id, findOneResultAdapter)
+          {{ scalaName $u "RepositoryShardRegion" }} ! Shard{{ $U }}RepositoryBehavior.FindOneQuery(entityId, payloadData.{{ scalaName $u "Id" }}, findOneResultAdapter)
           Behaviors.same
 
         case AdaptedFindOneResult(findOneResult, replyTo) =>
@@ -193,13 +193,13 @@ constexpr std::string_view kShardSingleTemplate = R"(object {{ .FirstUpperName }
           val findResultAdapter: ActorRef[Shard{{ $U }}RepositoryBehavior.FindResult] =
             context.messageAdapter(result => AdaptedFindResult(result, replyTo))
           context.setReceiveTimeout(5.seconds, TimeOut)
-          {{ $u }}RepositoryShardRegion ! Shard{{ $U }}RepositoryBehavior.FindQuery(entityId, payloadData.offset, payloadData.limit, findResultAdapter)
+          {{ scalaName $u "RepositoryShardRegion" }} ! Shard{{ $U }}RepositoryBehavior.FindQuery(entityId, payloadData.offset, payloadData.limit, findResultAdapter)
           Behaviors.same
 
         case AdaptedFindResult(findResult, replyTo) =>
           findResult match {
-            case Shard{{ $U }}RepositoryBehavior.FindSuccess(count, {{ $uc }}s) =>
-              replyTo ! {{ $M }}SuccessData(count, {{ $uc }}s)
+            case Shard{{ $U }}RepositoryBehavior.FindSuccess(count, {{ scalaBinder $u "s" }}) =>
+              replyTo ! {{ $M }}SuccessData(count, {{ scalaBinder $u "s" }})
               Behaviors.stopped
             case Shard{{ $U }}RepositoryBehavior.FindFailure(reason) =>
               replyTo ! {{ $M }}FailData(reason)

@@ -17,7 +17,7 @@ namespace {
 // Entity answers are matched by their qualified names, and the entity's own
 // id is passed once, as entityId.
 constexpr std::string_view kSingleTemplate = R"(object {{ .FirstUpperName }}Behavior {
-{{- $M := .FirstUpperName }}{{ $m := .FirstLowerName }}{{ $c := .CaseName }}{{ $U := .EntityFirstUpperName }}{{ $u := .EntityFirstLowerName }}{{ $T := .SingleServiceType }}{{ $uc := .EntityCaseName }}
+{{- $M := .FirstUpperName }}{{ $m := .FirstLowerName }}{{ $U := .EntityFirstUpperName }}{{ $u := .EntityFirstLowerName }}{{ $T := .SingleServiceType }}{{ $uc := .EntityCaseName }}
 
   sealed trait InMessage
 
@@ -27,10 +27,10 @@ constexpr std::string_view kSingleTemplate = R"(object {{ .FirstUpperName }}Beha
 
   final case class {{ $M }}{{ $T }}(payloadData: PayloadData, replyTo: ActorRef[{{ $M }}ResultData]) extends InMessage
 {{ if .IsCommand }}
-  private final case class Adapted{{ $M }}Event({{ $m }}Event: {{ $U }}EntityBehavior.{{ $M }}Event, replyTo: ActorRef[{{ $M }}ResultData])
+  private final case class Adapted{{ $M }}Event({{ scalaName $m "Event" }}: {{ $U }}EntityBehavior.{{ $M }}Event, replyTo: ActorRef[{{ $M }}ResultData])
       extends InMessage
 {{- else if .IsGet }}
-  private final case class Adapted{{ $M }}Data({{ $m }}Data: {{ $U }}EntityBehavior.Get{{ $U }}Data, replyTo: ActorRef[{{ $M }}ResultData])
+  private final case class Adapted{{ $M }}Data({{ scalaName $m "Data" }}: {{ $U }}EntityBehavior.Get{{ $U }}Data, replyTo: ActorRef[{{ $M }}ResultData])
       extends InMessage
 {{- else }}
   private final case class AdaptedFindResult(findResult: {{ $U }}RepositoryBehavior.FindResult, replyTo: ActorRef[{{ $M }}ResultData])
@@ -41,18 +41,18 @@ constexpr std::string_view kSingleTemplate = R"(object {{ .FirstUpperName }}Beha
 
   sealed trait {{ $M }}ResultData extends OutMessage
 {{ if .IsCommand }}
-  final case class {{ $M }}SuccessData({{ $u }}: {{ $U }}) extends {{ $M }}ResultData
+  final case class {{ $M }}SuccessData({{ scalaName $u }}: {{ $U }}) extends {{ $M }}ResultData
 {{- else if .IsGet }}
-  final case class {{ $M }}SuccessData({{ $u }}: {{ $U }}) extends {{ $M }}ResultData
+  final case class {{ $M }}SuccessData({{ scalaName $u }}: {{ $U }}) extends {{ $M }}ResultData
 {{- else }}
-  final case class {{ $M }}SuccessData(count: Long, {{ $u }}s: List[{{ $U }}]) extends {{ $M }}ResultData
+  final case class {{ $M }}SuccessData(count: Long, {{ scalaName $u "s" }}: List[{{ $U }}]) extends {{ $M }}ResultData
 {{- end }}
 
   final case class {{ $M }}FailData(reason: String) extends {{ $M }}ResultData
 {{ if .IsCommand }}
-  def apply({{ $u }}ShardRegion: ActorRef[{{ $U }}EntityBehavior.InMessage]): Behavior[InMessage] =
+  def apply({{ scalaName $u "ShardRegion" }}: ActorRef[{{ $U }}EntityBehavior.InMessage]): Behavior[InMessage] =
 {{- else if .IsGet }}
-  def apply({{ $u }}ShardRegion: ActorRef[{{ $U }}EntityBehavior.InMessage]): Behavior[InMessage] =
+  def apply({{ scalaName $u "ShardRegion" }}: ActorRef[{{ $U }}EntityBehavior.InMessage]): Behavior[InMessage] =
 {{- else }}
   def apply({{ $U }}RepositoryActorRef: ActorRef[{{ $U }}RepositoryBehavior.InMessage]): Behavior[InMessage] =
 {{- end }}
@@ -60,21 +60,21 @@ constexpr std::string_view kSingleTemplate = R"(object {{ .FirstUpperName }}Beha
       Behaviors.receiveMessage {
         case {{ $M }}{{ $T }}(payloadData, replyTo) =>
 {{- if .IsCommand }}
-          val {{ $m }}EventAdapter: ActorRef[{{ $U }}EntityBehavior.{{ $M }}Event] =
+          val {{ scalaName $m "EventAdapter" }}: ActorRef[{{ $U }}EntityBehavior.{{ $M }}Event] =
             context.messageAdapter(event => Adapted{{ $M }}Event(event, replyTo))
-          val entityId = payloadData.{{ $u }}Id
+          val entityId = payloadData.{{ scalaName $u "Id" }}
           context.setReceiveTimeout(3.seconds, TimeOut(replyTo))
-          {{ $u }}ShardRegion ! {{ $U }}EntityBehavior.{{ $M }}{{ $T }}(
-            {{ $u }}Id = entityId,
+          {{ scalaName $u "ShardRegion" }} ! {{ $U }}EntityBehavior.{{ $M }}{{ $T }}(
+            {{ scalaName $u "Id" }} = entityId,
 {{- range .PayloadDatas }}{{ if not .IsEntityId }}
-            {{ .FirstLowerName }} = payloadData.{{ .FirstLowerName }},
+            {{ scalaName .FirstLowerName }} = payloadData.{{ scalaName .FirstLowerName }},
 {{- end }}{{ end }}
-            replyTo = {{ $m }}EventAdapter
+            replyTo = {{ scalaName $m "EventAdapter" }}
           )
           Behaviors.same
 
-        case Adapted{{ $M }}Event({{ $c }}Event, replyTo) =>
-          {{ $c }}Event match {
+        case Adapted{{ $M }}Event({{ scalaBinder $m "Event" }}, replyTo) =>
+          {{ scalaBinder $m "Event" }} match {
             case {{ $U }}EntityBehavior.{{ $M }}SuccessEvent({{ $uc }}, had{{ $M }}) =>
               replyTo ! {{ $M }}SuccessData({{ $uc }})
               Behaviors.stopped
@@ -83,11 +83,11 @@ constexpr std::string_view kSingleTemplate = R"(object {{ .FirstUpperName }}Beha
               Behaviors.stopped
           }
 {{- else if .IsGet }}
-          val {{ $m }}DataAdapter: ActorRef[{{ $U }}EntityBehavior.Get{{ $U }}Data] =
+          val {{ scalaName $m "DataAdapter" }}: ActorRef[{{ $U }}EntityBehavior.Get{{ $U }}Data] =
             context.messageAdapter(data => Adapted{{ $M }}Data(data, replyTo))
-          val entityId = payloadData.{{ $u }}Id
+          val entityId = payloadData.{{ scalaName $u "Id" }}
           context.setReceiveTimeout(3.seconds, TimeOut(replyTo))
-          {{ $u }}ShardRegion ! {{ $U }}EntityBehavior.{{ $M }}{{ $T }}(entityId, {{ $m }}DataAdapter)
+          {{ scalaName $u "ShardRegion" }} ! {{ $U }}EntityBehavior.{{ $M }}{{ $T }}(entityId, {{ scalaName $m "DataAdapter" }})
           Behaviors.same
 
         case Adapted{{ $M }}Data(get{{ $U }}Data, replyTo) =>
@@ -106,9 +106,9 @@ constexpr std::string_view kSingleTemplate = R"(object {{ .FirstUpperName }}Beha
           var queryOptions: Map[String, Any] = Map.empty
 {{- range .PayloadDatas }}
 {{- if .IsOption }}
-          payloadData.{{ .FirstLowerName }}.foreach(value => queryOptions += ("{{ .FirstLowerName }}" -> value))
+          payloadData.{{ scalaName .FirstLowerName }}.foreach(value => queryOptions += ("{{ scalaText .FirstLowerName }}" -> value))
 {{- else }}
-          queryOptions += ("{{ .FirstLowerName }}" -> payloadData.{{ .FirstLowerName }})
+          queryOptions += ("{{ scalaText .FirstLowerName }}" -> payloadData.{{ scalaName .FirstLowerName }})
 {{- end }}
 {{- end }}
           {{ $U }}RepositoryActorRef ! {{ $U }}RepositoryBehavior.FindQuery(queryOptions, findResultAdapter)
@@ -116,8 +116,8 @@ constexpr std::string_view kSingleTemplate = R"(object {{ .FirstUpperName }}Beha
 
         case AdaptedFindResult(findResult, replyTo) =>
           findResult match {
-            case {{ $U }}RepositoryBehavior.FindSuccess(count, {{ $uc }}s) =>
-              replyTo ! {{ $M }}SuccessData(count, {{ $uc }}s)
+            case {{ $U }}RepositoryBehavior.FindSuccess(count, {{ scalaBinder $u "s" }}) =>
+              replyTo ! {{ $M }}SuccessData(count, {{ scalaBinder $u "s" }})
               Behaviors.stopped
             case {{ $U }}RepositoryBehavior.FindFailure(reason) =>
               replyTo ! {{ $M }}FailData(reason)
@@ -185,7 +185,6 @@ tmpl::Value SingleServiceBehaviorData::ToValue() const {
   r.Set("IsList", IsList);
   r.Set("EntityCaseName", CaseName(EntityFirstLowerName));
   r.Set("PayloadDef", PayloadDef);
-  r.Set("CaseName", CaseName(FirstLowerName));
   tmpl::List list;
   for (const auto& p : PayloadDatas) {
     tmpl::SimpleRecord d("common.payloadData");

@@ -1,3 +1,4 @@
+#include "codegen/policy/policy.h"
 #include "codegen/scala/name_scope.h"
 #include "codegen/scala/section/source_header.h"
 #include "kindrel/codegen/generator/actor/codefiles/common/codefiles.h"
@@ -6,11 +7,7 @@ namespace quorvel::kindrel::codegen::generator::actor::codefiles::common {
 
 namespace scala = ::quorvel::codegen::scala;
 
-std::string CaseName(const std::string& name) {
-  std::string out = name;
-  if (!out.empty() && out[0] >= 'A' && out[0] <= 'Z') out[0] = static_cast<char>(out[0] - 'A' + 'a');
-  return out;
-}
+std::string CaseName(const std::string& name) { return ::quorvel::codegen::policy::ScalaBinder(name); }
 
 base::Result<expr::Object*> FlatPayload(expr::MethodExpr* method) {
   auto* flat = expr::New<expr::Object>();
@@ -34,7 +31,7 @@ File ScalaFile(const std::string& relativePath, const std::string& pkg, const st
   f.RelativePath = relativePath;
   f.SkipExist = true;
   f.SectionTemplates.push_back(scala::section::Header("", pkg, specs));
-  f.SectionTemplates.push_back({sectionName, source, std::nullopt, std::move(data)});
+  f.SectionTemplates.push_back({sectionName, source, ::quorvel::codegen::policy::ScalaTemplateFuncs(), std::move(data)});
   return f;
 }
 

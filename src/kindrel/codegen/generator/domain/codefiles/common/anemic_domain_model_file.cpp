@@ -1,5 +1,6 @@
 #include "kindrel/codegen/generator/domain/codefiles/common/anemic_domain_model_file.h"
 
+#include "codegen/policy/policy.h"
 #include "codegen/scala/name_scope.h"
 #include "codegen/scala/section/source_header.h"
 #include "kindrel/codegen/layout/layout.h"
@@ -28,13 +29,13 @@ constexpr std::string_view kTemplate = R"(object {{ .FirstUpperName }} {
     def update{{ .ParameterDef }}: {{ $U }} = {
       var updated{{ $U }} = this
 {{- range .UpdateMethodParameter }}
-      {{ .FirstLowerName }}.foreach({{ .FirstLowerName }} => updated{{ $U }} = updated{{ $U }}.copy({{ .FirstLowerName }} = {{ if .IsOption }}Some({{ .FirstLowerName }}){{ else }}{{ .FirstLowerName }}{{ end }}))
+      {{ scalaName .FirstLowerName }}.foreach({{ scalaName .FirstLowerName }} => updated{{ $U }} = updated{{ $U }}.copy({{ scalaName .FirstLowerName }} = {{ if .IsOption }}Some({{ scalaName .FirstLowerName }}){{ else }}{{ scalaName .FirstLowerName }}{{ end }}))
 {{- end }}
       updated{{ $U }}
     }
 {{- else }}
 
-    def {{ .FirstLowerName }}{{ .ParameterDef }}: {{ $U }} = {
+    def {{ scalaName .FirstLowerName }}{{ .ParameterDef }}: {{ $U }} = {
       copy()
     }
 {{- end }}
@@ -50,9 +51,9 @@ constexpr std::string_view kTemplate = R"(object {{ .FirstUpperName }} {
 {{- end }}
 
   trait {{ $U }}Repository {
-    def save({{ $u }}: {{ $U }}): Future[Option[{{ $U }}]]
+    def save({{ scalaName $u }}: {{ $U }}): Future[Option[{{ $U }}]]
 
-    def remove({{ $u }}: {{ $U }}): Future[Option[{{ $U }}]]
+    def remove({{ scalaName $u }}: {{ $U }}): Future[Option[{{ $U }}]]
 
     def findOne(queryOptions: Map[String, Any]): Future[Option[{{ $U }}]]
 
@@ -184,7 +185,8 @@ File AnemicDomainModelFile(const AnemicDomainModelData& data) {
   f.SkipExist = true;
   f.SectionTemplates.push_back(
       scala::section::Header("", data.PackName, {scala::section::SimpleImport("scala.concurrent.Future")}));
-  f.SectionTemplates.push_back({"anemic-domain-model-object-struct", std::string(kTemplate), std::nullopt, data.ToValue()});
+  f.SectionTemplates.push_back({"anemic-domain-model-object-struct", std::string(kTemplate),
+                                 ::quorvel::codegen::policy::ScalaTemplateFuncs(), data.ToValue()});
   return f;
 }
 

@@ -24,6 +24,9 @@ struct messageProtocolData {
   // The request body's fields: its case class has the flattened payload, so
   // its format counts the flattened fields.
   int ParameterCount = 0;
+  // The fields of the behaviour's success data: the entity, or the count
+  // and the list.
+  int SuccessParameterCount = 1;
 };
 
 struct valueObject {
@@ -118,6 +121,9 @@ struct routerEndpointData {
   bool IsCommand = false;
   std::vector<queryParam> QueryParams;
   std::vector<commandParam> CommandParams;
+  // The method's behaviour answers with the count and the list (see
+  // ListsOnSuccess).
+  bool HasListSuccess = false;
 };
 
 struct RouterData {
@@ -174,6 +180,12 @@ struct RouterIntegrationTestData {
   std::vector<testEndpointData> TestEndpointDatas;
   // The classes the test names from the other generated files.
   std::vector<std::string> Imports;
+  // The JSON support trait the test mixes in is the model's, as the route's
+  // is; and the proxy it starts takes a repository reference when some
+  // method is answered by the repository (the test passes dead letters
+  // until the project supplies a repository).
+  std::string ModelFirstUpperName;
+  bool ProxyNeedsRepository = false;
 
   base::Status LoadFrom(expr::HTTPServiceExpr* httpServiceExpr, expr::CustomType* schemaExpr,
                         expr::ProjectExpr* projectExpr, const std::string& subProjectName);
@@ -192,8 +204,17 @@ std::string Role(const expr::MethodExpr* method, const std::string& serviceFirst
 std::vector<queryParam> QueryParamsOf(const expr::HTTPEndpointExpr* endpoint);
 base::Result<std::vector<commandParam>> CommandParamsOf(const expr::HTTPEndpointExpr* endpoint);
 // A name usable as a pattern variable (Scala reads an upper-case pattern
-// name as a constant): Customer gives customer.
+// name as a constant): Customer gives customer; a name that is no plain
+// identifier binds its lower camel-case form.
 std::string PatternName(const std::string& name);
+// Whether the single-service behaviour of the method answers with the count
+// and the list of entities rather than one entity: every method that is
+// neither a command nor the get method is answered by the repository's find.
+bool ListsOnSuccess(const expr::MethodExpr* method, const std::string& serviceFirstUpper);
+// Whether the proxy service behaviour of the service takes a repository
+// reference besides the entity's shard region: some method of it is
+// answered by the repository.
+bool ProxyNeedsRepository(const expr::ServiceExpr* service);
 // The package of folder below the main root.
 base::Result<std::string> PackageOf(expr::ProjectExpr* projectExpr, const std::string& subProjectName,
                                     const std::string& folder);

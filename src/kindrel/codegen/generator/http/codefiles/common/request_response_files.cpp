@@ -13,7 +13,7 @@ constexpr std::string_view kRequestTemplate = R"(object {{ .FirstUpperName }}Req
 
   final case class {{ .FirstUpperName }}RequestBody(
 {{- range .FieldDatas }}
-    {{ .FirstLowerName }}: {{ if .IsOption }}Option[{{ .TypeFirstUpperName }}]{{ else }}{{ .TypeFirstUpperName }}{{ end }},
+    {{ scalaName .FirstLowerName }}: {{ if .IsOption }}Option[{{ .TypeFirstUpperName }}]{{ else }}{{ .TypeFirstUpperName }}{{ end }},
 {{- end }}
   )
 {{- end }}

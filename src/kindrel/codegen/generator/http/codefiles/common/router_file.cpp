@@ -18,86 +18,90 @@ constexpr std::string_view kSuccess =
     R"(                case {{ .FirstUpperName }}Behavior.{{ .FirstUpperName }}SuccessData({{ $p }}) => complete(StatusCodes.OK -> {{ .FirstUpperName }}SuccessResponse(data = {{ .FirstUpperName }}Behavior.{{ .FirstUpperName }}SuccessData({{ $p }})))
 )";
 constexpr std::string_view kListSuccess =
-    R"(                case {{ .FirstUpperName }}Behavior.{{ .FirstUpperName }}SuccessData(count, {{ $p }}s) => complete(StatusCodes.OK -> {{ .FirstUpperName }}SuccessResponse(data = {{ .FirstUpperName }}Behavior.{{ .FirstUpperName }}SuccessData(count, {{ $p }}s)))
+    R"(                case {{ .FirstUpperName }}Behavior.{{ .FirstUpperName }}SuccessData(count, {{ scalaBinder $v "s" }}) => complete(StatusCodes.OK -> {{ .FirstUpperName }}SuccessResponse(data = {{ .FirstUpperName }}Behavior.{{ .FirstUpperName }}SuccessData(count, {{ scalaBinder $v "s" }})))
 )";
 constexpr std::string_view kFailure =
     R"(                case {{ .FirstUpperName }}Behavior.{{ .FirstUpperName }}FailData(reason) => complete(StatusCodes.OK -> FailResponse(code = 400, msg = reason))
 )";
 
 constexpr std::string_view kResultHead =
-    R"(              val {{ .FirstLowerName }}ResultData: Future[{{ .FirstUpperName }}Behavior.{{ .FirstUpperName }}ResultData] = )";
+    R"(              val {{ scalaName .FirstLowerName "ResultData" }}: Future[{{ .FirstUpperName }}Behavior.{{ .FirstUpperName }}ResultData] = )";
 
 constexpr std::string_view kParameters = R"(              parameters(
 {{- range .QueryParams }}
-                Symbol("{{ .FirstLowerName }}").as[{{ .ParamType }}].?,
+                Symbol("{{ scalaText .FirstLowerName }}").as[{{ .ParamType }}].?,
 {{- end }}
               ) { (
 {{- range .QueryParams }}
-                {{ .FirstLowerName }},
+                {{ scalaName .FirstLowerName }},
 {{- end }}
               ) =>
 )";
 
-std::string OnSuccess(std::string_view successCase) {
-  return std::string("              onSuccess({{ .FirstLowerName }}ResultData) {\n") + std::string(successCase) +
+// The success case matches the success data that the method's behaviour
+// declares: the count and the list for the queries its repository answers,
+// the entity otherwise.
+std::string OnSuccess() {
+  return std::string("              onSuccess({{ scalaName .FirstLowerName \"ResultData\" }}) {\n") +
+         "{{ if .HasListSuccess }}" + std::string(kListSuccess) + "{{ else }}" + std::string(kSuccess) + "{{ end }}" +
          std::string(kFailure) + "              }\n";
 }
 
 std::string EntityForm() {
   return std::string("            {{ .HttpMethod }} {\n") +
          "              entity(as[{{ .FirstUpperName }}RequestBody]) { requestBody =>\n" + std::string(kResultHead) +
-         "{{ $v }}ServiceActor.ask({{ .FirstUpperName }}Behavior.{{ .FirstUpperName }}{{ .MethodType }}({{ "
+         "{{ scalaName $v \"ServiceActor\" }}.ask({{ .FirstUpperName }}Behavior.{{ .FirstUpperName }}{{ .MethodType }}({{ "
          ".FirstUpperName }}Behavior.PayloadData(\n"
          "{{- range .CommandParams }}\n"
-         "                {{ .FirstLowerName }} = requestBody.{{ .FirstLowerName }},\n"
+         "                {{ scalaName .FirstLowerName }} = requestBody.{{ scalaName .FirstLowerName }},\n"
          "{{- end }}\n"
          "              ), _))\n" +
-         OnSuccess(kSuccess) + "              }\n            }";
+         OnSuccess() + "              }\n            }";
 }
 
 std::string IdentifierForm() {
   return std::string("            {{ .HttpMethod }} {\n") + std::string(kResultHead) +
-         "{{ $v }}ServiceActor.ask({{ .FirstUpperName }}Behavior.{{ .FirstUpperName }}{{ .MethodType }}({{ "
-         ".FirstUpperName }}Behavior.PayloadData({{ $v }}Id.toString), _))\n" +
-         OnSuccess(kSuccess) + "            }";
+         "{{ scalaName $v \"ServiceActor\" }}.ask({{ .FirstUpperName }}Behavior.{{ .FirstUpperName }}{{ .MethodType }}({{ "
+         ".FirstUpperName }}Behavior.PayloadData({{ scalaName $v \"Id\" }}.toString), _))\n" +
+         OnSuccess() + "            }";
 }
 
 std::string ListForm() {
   return std::string("            {{ .HttpMethod }} {\n") + std::string(kParameters) +
          "              val payloadData = {{ .FirstUpperName }}Behavior.PayloadData(\n"
          "{{- range .QueryParams }}\n"
-         "                {{ .FirstLowerName }} = {{ .FirstLowerName }},\n"
+         "                {{ scalaName .FirstLowerName }} = {{ scalaName .FirstLowerName }},\n"
          "{{- end }}\n"
          "              )\n" +
          std::string(kResultHead) +
-         "{{ $v }}ServiceActor.ask({{ .FirstUpperName }}Behavior.{{ .FirstUpperName }}Query(payloadData, _))\n" +
-         OnSuccess(kListSuccess) + "              }\n            }";
+         "{{ scalaName $v \"ServiceActor\" }}.ask({{ .FirstUpperName }}Behavior.{{ .FirstUpperName }}Query(payloadData, _))\n" +
+         OnSuccess() + "              }\n            }";
 }
 
 std::string QueryForm() {
   return std::string("            {{ .HttpMethod }} {\n") + std::string(kParameters) + std::string(kResultHead) +
-         "{{ $v }}ServiceActor.ask({{ .FirstUpperName }}Behavior.{{ .FirstUpperName }}{{ .MethodType }}({{ "
+         "{{ scalaName $v \"ServiceActor\" }}.ask({{ .FirstUpperName }}Behavior.{{ .FirstUpperName }}{{ .MethodType }}({{ "
          ".FirstUpperName }}Behavior.PayloadData(\n"
          "{{- range .QueryParams }}\n"
-         "                {{ .FirstLowerName }} = {{ .FirstLowerName }},\n"
+         "                {{ scalaName .FirstLowerName }} = {{ scalaName .FirstLowerName }},\n"
          "{{- end }}\n"
          "              ), _))\n" +
-         OnSuccess(kSuccess) + "              }\n            }";
+         OnSuccess() + "              }\n            }";
 }
 
 const std::string& Template() {
   static const std::string t =
-      std::string(R"(class {{ .FirstUpperName }}Route({{ .ServiceFirstLowerName }}ServiceActor: ActorRef[Any])(implicit system: ActorSystem[_]) extends {{ .ModelFirstUpperName }}JsonSupport with ResponseJsonSupport {
+      std::string(R"(class {{ .FirstUpperName }}Route({{ scalaName .ServiceFirstLowerName "ServiceActor" }}: ActorRef[Any])(implicit system: ActorSystem[_]) extends {{ .ModelFirstUpperName }}JsonSupport with ResponseJsonSupport {
 {{- $v := .ServiceFirstLowerName }}{{ $p := .ServicePatternName }}
 
   import akka.actor.typed.scaladsl.AskPattern._
 
   implicit val timeout: Timeout = 3.seconds
 
-  def {{ .FirstLowerName }}Route(): Route =
-    pathPrefix("{{ .PrefixPath }}") {
+  def {{ scalaName .FirstLowerName "Route" }}(): Route =
+    pathPrefix("{{ scalaText .PrefixPath }}") {
       concat(
-        path(JavaUUID) { {{ $v }}Id =>
+        path(JavaUUID) { {{ scalaName $v "Id" }} =>
           concat(
 {{- range .RouterEndpointDatas }}{{ if .IsGetUpdateRemove }}{{ if .IsUpdate }}
 )") + EntityForm() + ",\n{{- else }}\n" + IdentifierForm() + ",\n{{- end }}{{ end }}{{ end }}\n" +
@@ -110,7 +114,7 @@ const std::string& Template() {
       R"(          )
         },
 {{- range .RouterEndpointDatas }}{{ if .IsOther }}
-        path("{{ .Path }}") {
+        path("{{ scalaText .Path }}") {
 {{- if .IsCommand }}
 )" + EntityForm() + "\n{{- else }}\n" + QueryForm() + "\n{{- end }}\n" +
       R"(        },
@@ -154,6 +158,7 @@ base::Status RouterData::LoadFrom(expr::HTTPServiceExpr* httpServiceExpr, expr::
     d.IsUpdate = role == "update";
     d.IsList = role == "list";
     d.IsCommand = method->Type == "command";
+    d.HasListSuccess = ListsOnSuccess(method, ServiceFirstUpperName);
     d.QueryParams = QueryParamsOf(endpoint);
     auto commands = CommandParamsOf(endpoint);
     if (!commands) return commands.error();
@@ -194,6 +199,7 @@ tmpl::Value RouterData::ToValue() const {
         .Set("IsUpdate", e.IsUpdate)
         .Set("IsList", e.IsList)
         .Set("IsCommand", e.IsCommand)
+        .Set("HasListSuccess", e.HasListSuccess)
         .Set("QueryParams", Records(std::move(queries)))
         .Set("CommandParams", Records(std::move(commands)));
     endpoints.push_back(std::move(r));

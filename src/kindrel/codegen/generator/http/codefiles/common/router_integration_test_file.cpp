@@ -4,18 +4,21 @@
 #include <algorithm>
 #include <cctype>
 
+#include "codegen/policy/policy.h"
 #include "kindrel/codegen/generator/http/codefiles/common/codefiles.h"
 #include "kindrel/codegen/layout/layout.h"
 #include "platform/gostr/gostr.h"
 
 namespace quorvel::kindrel::codegen::generator::http::codefiles::common {
 
+namespace policy = ::quorvel::codegen::policy;
+
 namespace {
 
 // Pieces of the cases; inside them "." is the endpoint, $h the HTTP
 // service's name, $v the service's name.
 constexpr std::string_view kBodyRequest = R"(        {{ .HttpMethod }}(
-          s"{{ .Path }}",
+          s"{{ scalaSText .Path }}",
           HttpEntity(
             ContentTypes.`application/json`,
             """{
@@ -24,27 +27,27 @@ constexpr std::string_view kBodyRequest = R"(        {{ .HttpMethod }}(
 {{- end }}
             }"""
           ),
-        ) ~> route.{{ $h }}Route() ~> check {
+        ) ~> route.{{ scalaName $h "Route" }}() ~> check {
           status.shouldBe(StatusCodes.OK)
 )";
-constexpr std::string_view kPlainRequest = R"(        {{ .HttpMethod }}(s"{{ .Path }}") ~> route.{{ $h }}Route() ~> check {
+constexpr std::string_view kPlainRequest = R"(        {{ .HttpMethod }}(s"{{ scalaSText .Path }}") ~> route.{{ scalaName $h "Route" }}() ~> check {
           status.shouldBe(StatusCodes.OK)
 )";
 constexpr std::string_view kQueryRequest =
-    R"(        {{ .HttpMethod }}().withUri(Uri(s"{{ .Path }}").withQuery(Uri.Query(Map({{ .QueryParamsMapDef }})))) ~> route.{{ $h }}Route() ~> check {
+    R"(        {{ .HttpMethod }}().withUri(Uri(s"{{ scalaSText .Path }}").withQuery(Uri.Query(Map({{ .QueryParamsMapDef }})))) ~> route.{{ scalaName $h "Route" }}() ~> check {
           status.shouldBe(StatusCodes.OK)
 )";
-constexpr std::string_view kFreshId = "        val {{ $v }}Id = UUID.randomUUID().toString\n";
-constexpr std::string_view kSuccessBind = R"(          val {{ .FirstLowerName }}SuccessResponse = responseAs[{{ .FirstUpperName }}SuccessResponse]
+constexpr std::string_view kFreshId = "        val {{ scalaName $v \"Id\" }} = UUID.randomUUID().toString\n";
+constexpr std::string_view kSuccessBind = R"(          val {{ scalaName .FirstLowerName "SuccessResponse" }} = responseAs[{{ .FirstUpperName }}SuccessResponse]
 )";
-constexpr std::string_view kCodeMsg = R"(          {{ .FirstLowerName }}SuccessResponse.code.shouldBe(0)
-          {{ .FirstLowerName }}SuccessResponse.msg.shouldBe("ok")
+constexpr std::string_view kCodeMsg = R"(          {{ scalaName .FirstLowerName "SuccessResponse" }}.code.shouldBe(0)
+          {{ scalaName .FirstLowerName "SuccessResponse" }}.msg.shouldBe("ok")
 )";
 constexpr std::string_view kEntityCheck =
-    "          {{ .FirstLowerName }}SuccessResponse.data.{{ $v }}.{{ $v }}Id.shouldBe(\"\")\n";
-constexpr std::string_view kCountCheck = "          {{ .FirstLowerName }}SuccessResponse.data.count.shouldBe(1)\n";
-constexpr std::string_view kFailure = R"(          val {{ .FirstLowerName }}FailResponse = responseAs[FailResponse]
-          {{ .FirstLowerName }}FailResponse.code.shouldBe(400)
+    "          {{ scalaName .FirstLowerName \"SuccessResponse\" }}.data.{{ scalaName $v }}.{{ scalaName $v \"Id\" }}.shouldBe(\"\")\n";
+constexpr std::string_view kCountCheck = "          {{ scalaName .FirstLowerName \"SuccessResponse\" }}.data.count.shouldBe(1)\n";
+constexpr std::string_view kFailure = R"(          val {{ scalaName .FirstLowerName "FailResponse" }} = responseAs[FailResponse]
+          {{ scalaName .FirstLowerName "FailResponse" }}.code.shouldBe(400)
 )";
 constexpr std::string_view kCaseEnd = "        }\n      }\n";
 
@@ -58,36 +61,36 @@ std::string Success(std::string_view extra) {
 }
 
 std::string Block(const std::string& cases) {
-  return "\n    describe(\"{{ .Description }}\") {\n" + cases + "    }\n";
+  return "\n    describe(\"{{ scalaText .Description }}\") {\n" + cases + "    }\n";
 }
 
 const std::string& Template() {
   static const std::string create = Block(Case(
       "发送正确的初始化数据，创建成功", "", kBodyRequest,
-      std::string(kSuccessBind) + "          {{ $v }}Id = {{ .FirstLowerName }}SuccessResponse.data.{{ $v }}.{{ $v }}Id\n" +
+      std::string(kSuccessBind) + "          {{ scalaName $v \"Id\" }} = {{ scalaName .FirstLowerName \"SuccessResponse\" }}.data.{{ scalaName $v }}.{{ scalaName $v \"Id\" }}\n" +
           std::string(kCodeMsg) + std::string(kEntityCheck)));
   static const std::string update =
-      Block(Case("提交可选的有效[{{ .CommandParamsDef }}]数据，更新成功", "", kBodyRequest, Success(kEntityCheck)));
+      Block(Case("提交可选的有效[{{ scalaText .CommandParamsDef }}]数据，更新成功", "", kBodyRequest, Success(kEntityCheck)));
   static const std::string get =
-      Block(Case("提交有效的{{ $v }}Id，返回{{ $D }}", "", kPlainRequest, Success(kEntityCheck)) + "\n" +
-            Case("提交不存在的{{ $v }}Id，返回错误", kFreshId, kPlainRequest, std::string(kFailure)));
+      Block(Case("提交有效的{{ scalaText $v }}Id，返回{{ scalaText $D }}", "", kPlainRequest, Success(kEntityCheck)) + "\n" +
+            Case("提交不存在的{{ scalaText $v }}Id，返回错误", kFreshId, kPlainRequest, std::string(kFailure)));
   static const std::string list = Block(
-      Case("返回全部的{{ $D }}", "", kPlainRequest,
+      Case("返回全部的{{ scalaText $D }}", "", kPlainRequest,
            Success(std::string(kCountCheck) +
-                   "          {{ .FirstLowerName }}SuccessResponse.data.{{ $v }}s(0).{{ $v }}Id.shouldBe(\"\")\n")) +
+                   "          {{ scalaName .FirstLowerName \"SuccessResponse\" }}.data.{{ scalaName $v \"s\" }}(0).{{ scalaName $v \"Id\" }}.shouldBe(\"\")\n")) +
       "\n" +
-      Case("提交可选的条件[{{ .QueryParamsDef }}]，返回匹配到的{{ $D }}列表", "", kQueryRequest, Success(kCountCheck)));
+      Case("提交可选的条件[{{ scalaText .QueryParamsDef }}]，返回匹配到的{{ scalaText $D }}列表", "", kQueryRequest, Success(kCountCheck)));
   static const std::string otherCommand =
-      Block(Case("提交有效的[{{ .CommandParamsDef }}]数据，成功", "", kBodyRequest, Success(kEntityCheck)));
+      Block(Case("提交有效的[{{ scalaText .CommandParamsDef }}]数据，成功", "", kBodyRequest, Success(kEntityCheck)));
   static const std::string otherQuery =
-      Block(Case("提交查询条件[{{ .QueryParamsDef }}]，返回", "", kQueryRequest, Success(kCountCheck)));
+      Block(Case("提交查询条件[{{ scalaText .QueryParamsDef }}]，返回", "", kQueryRequest, Success(kCountCheck)));
   static const std::string remove =
-      Block(Case("提交有效的{{ $v }}Id，返回被删除的{{ $D }}", "", kPlainRequest, Success(kEntityCheck)) + "\n" +
-            Case("提交已删除的{{ $v }}Id，返回400错误", "", kPlainRequest, std::string(kFailure)) + "\n" +
-            Case("提交无效的{{ $v }}Id，返回400错误", kFreshId, kPlainRequest, std::string(kFailure)));
+      Block(Case("提交有效的{{ scalaText $v }}Id，返回被删除的{{ scalaText $D }}", "", kPlainRequest, Success(kEntityCheck)) + "\n" +
+            Case("提交已删除的{{ scalaText $v }}Id，返回400错误", "", kPlainRequest, std::string(kFailure)) + "\n" +
+            Case("提交无效的{{ scalaText $v }}Id，返回400错误", kFreshId, kPlainRequest, std::string(kFailure)));
 
   static const std::string t =
-      std::string(R"(class {{ .FirstUpperName }}IntegrationTest extends AnyFunSpecLike with BeforeAndAfterAll with Matchers with ScalatestRouteTest with {{ .FirstUpperName }}JsonSupport with ResponseJsonSupport {
+      std::string(R"(class {{ .FirstUpperName }}IntegrationTest extends AnyFunSpecLike with BeforeAndAfterAll with Matchers with ScalatestRouteTest with {{ .ModelFirstUpperName }}JsonSupport with ResponseJsonSupport {
 {{- $h := .FirstLowerName }}{{ $v := .ServiceFirstLowerName }}{{ $V := .ServiceFirstUpperName }}{{ $D := .EntityDescription }}
 
   override def testConfig = ConfigFactory.load("application-test")
@@ -126,10 +129,10 @@ const std::string& Template() {
     Cluster(typedSystem).manager ! JoinSeedNodes(seedNodes)
     //val ?{{ $V }}RepositoryActorRef = system.spawnAnonymous(?{{ $V }}RepositoryBehavior)
     //system.spawnAnonymous(?{{ $V }}RepositoryUpdateSubscriberBehavior(?{{ $V }}RepositoryActorRef))
-    val {{ $v }}ShardRegion = {{ $V }}EntityBehavior.initShardRegion(typedSystem)
-    val {{ $v }}ServiceActorRef = system.spawnAnonymous({{ $V }}ServiceBehavior({{ $v }}ShardRegion))
-    val route = new {{ .FirstUpperName }}Route({{ $v }}ServiceActorRef)
-    var {{ $v }}Id: String = ""
+    val {{ scalaName $v "ShardRegion" }} = {{ $V }}EntityBehavior.initShardRegion(typedSystem)
+    val {{ scalaName $v "ServiceActorRef" }} = system.spawnAnonymous({{ $V }}ServiceBehavior({{ scalaName $v "ShardRegion" }}{{ if .ProxyNeedsRepository }}, typedSystem.deadLetters{{ end }}))
+    val route = new {{ .FirstUpperName }}Route({{ scalaName $v "ServiceActorRef" }})
+    var {{ scalaName $v "Id" }}: String = ""
 
     describe("初始化集成测试准备数据与必要步骤") {}
 {{- range .TestEndpointDatas }}
@@ -193,6 +196,8 @@ base::Status RouterIntegrationTestData::LoadFrom(expr::HTTPServiceExpr* httpServ
   expr::ServiceExpr* service = httpServiceExpr->ServiceExpr;
   ServiceFirstLowerName = service != nullptr ? service->Name : "";
   ServiceFirstUpperName = layout::FirstUpper(ServiceFirstLowerName);
+  ModelFirstUpperName = layout::FirstUpper(schemaExpr->Name());
+  ProxyNeedsRepository = common::ProxyNeedsRepository(service);
   auto placed = layout::Place(projectExpr->Name, subProjectName, "actor/http/routes",
                               FirstUpperName + "IntegrationTest.scala", layout::SourceRoot::Test);
   if (!placed) return placed.error();
@@ -232,7 +237,8 @@ base::Status RouterIntegrationTestData::LoadFrom(expr::HTTPServiceExpr* httpServ
     if (q != nullptr) {
       for (const auto& child : *q) {
         names.push_back(child.Name);
-        entries.push_back(platform::gostr::Sprintf("\"%s\" -> \"%s\"", {child.Name, ParamTypeName(child.Attribute)}));
+        entries.push_back(platform::gostr::Sprintf(
+            "\"%s\" -> \"%s\"", {policy::ScalaStringText(child.Name), policy::ScalaStringText(ParamTypeName(child.Attribute))}));
       }
     }
     for (const auto& c : d.CommandParams) commandNames.push_back(c.FirstLowerName);
@@ -282,7 +288,9 @@ tmpl::Value RouterIntegrationTestData::ToValue() const {
       .Set("PackName", PackName)
       .Set("RelativePath", RelativePath)
       .Set("SlickImport", SlickImport)
-      .Set("TestEndpointDatas", Records(std::move(endpoints)));
+      .Set("TestEndpointDatas", Records(std::move(endpoints)))
+      .Set("ModelFirstUpperName", ModelFirstUpperName)
+      .Set("ProxyNeedsRepository", ProxyNeedsRepository);
   return tmpl::MakeRecord(std::move(r));
 }
 

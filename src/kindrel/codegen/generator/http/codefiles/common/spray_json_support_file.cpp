@@ -12,19 +12,19 @@ constexpr std::string_view kTemplate = R"(trait {{ .FirstUpperName }}JsonSupport
 
   import DefaultJsonProtocol._
 {{ range .MessageProtocolDatas }}
-  implicit val {{ .FirstLowerName }}RequestBodyDataFormat: RootJsonFormat[{{ $U }}Request.{{ .FirstUpperName }}RequestBody] = jsonFormat{{ .ParameterCount }}({{ $U }}Request.{{ .FirstUpperName }}RequestBody)
+  implicit val {{ scalaName .FirstLowerName "RequestBodyDataFormat" }}: RootJsonFormat[{{ $U }}Request.{{ .FirstUpperName }}RequestBody] = jsonFormat{{ .ParameterCount }}({{ $U }}Request.{{ .FirstUpperName }}RequestBody)
 {{- end }}
 {{ range .ValueObjects }}
-  implicit val {{ .FirstLowerName }}Format: RootJsonFormat[{{ .FirstUpperName }}] = jsonFormat{{ .ParameterCount }}({{ .FirstUpperName }})
+  implicit val {{ scalaName .FirstLowerName "Format" }}: RootJsonFormat[{{ .FirstUpperName }}] = jsonFormat{{ .ParameterCount }}({{ .FirstUpperName }})
 {{- end }}
 
-  implicit val {{ .FirstLowerName }}Format: RootJsonFormat[{{ $U }}] = jsonFormat{{ .EntityParameterCount }}({{ $U }})
+  implicit val {{ scalaName .FirstLowerName "Format" }}: RootJsonFormat[{{ $U }}] = jsonFormat{{ .EntityParameterCount }}({{ $U }})
 {{ range .MessageProtocolDatas }}
-  implicit val {{ .FirstLowerName }}SuccessDataFormat: RootJsonFormat[{{ .FirstUpperName }}Behavior.{{ .FirstUpperName }}SuccessData] = jsonFormat1({{ .FirstUpperName }}Behavior.{{ .FirstUpperName }}SuccessData)
-  implicit val {{ .FirstLowerName }}FailDataFormat: RootJsonFormat[{{ .FirstUpperName }}Behavior.{{ .FirstUpperName }}FailData] = jsonFormat1({{ .FirstUpperName }}Behavior.{{ .FirstUpperName }}FailData)
+  implicit val {{ scalaName .FirstLowerName "SuccessDataFormat" }}: RootJsonFormat[{{ .FirstUpperName }}Behavior.{{ .FirstUpperName }}SuccessData] = jsonFormat{{ .SuccessParameterCount }}({{ .FirstUpperName }}Behavior.{{ .FirstUpperName }}SuccessData)
+  implicit val {{ scalaName .FirstLowerName "FailDataFormat" }}: RootJsonFormat[{{ .FirstUpperName }}Behavior.{{ .FirstUpperName }}FailData] = jsonFormat1({{ .FirstUpperName }}Behavior.{{ .FirstUpperName }}FailData)
 {{- end }}
 {{ range .MessageProtocolDatas }}
-  implicit val {{ .FirstLowerName }}SuccessResponseFormat: RootJsonFormat[{{ .FirstUpperName }}SuccessResponse] = jsonFormat3({{ .FirstUpperName }}SuccessResponse)
+  implicit val {{ scalaName .FirstLowerName "SuccessResponseFormat" }}: RootJsonFormat[{{ .FirstUpperName }}SuccessResponse] = jsonFormat3({{ .FirstUpperName }}SuccessResponse)
 {{- end }}
 }
 )";
@@ -45,7 +45,8 @@ base::Status SprayJsonSupportData::LoadFrom(expr::CustomType* schemaExpr, expr::
     expr::Object* payload = method->Payload != nullptr ? expr::AsObject(method->Payload->Type) : nullptr;
     auto flat = Flatten(payload);
     if (!flat) return flat.error();
-    MessageProtocolDatas.push_back({layout::FirstUpper(method->Name), method->Name, Count(*flat)});
+    MessageProtocolDatas.push_back({layout::FirstUpper(method->Name), method->Name, Count(*flat),
+                                    ListsOnSuccess(method, layout::FirstUpper(serviceExpr->Name)) ? 2 : 1});
   }
   ValueObjects.clear();
   if (model != nullptr) {
@@ -78,7 +79,10 @@ tmpl::Value SprayJsonSupportData::ToValue() const {
   std::vector<tmpl::SimpleRecord> messages, vos;
   for (const auto& m : MessageProtocolDatas) {
     tmpl::SimpleRecord r("common.messageProtocolData");
-    r.Set("FirstUpperName", m.FirstUpperName).Set("FirstLowerName", m.FirstLowerName).Set("ParameterCount", m.ParameterCount);
+    r.Set("FirstUpperName", m.FirstUpperName)
+        .Set("FirstLowerName", m.FirstLowerName)
+        .Set("ParameterCount", m.ParameterCount)
+        .Set("SuccessParameterCount", m.SuccessParameterCount);
     messages.push_back(std::move(r));
   }
   for (const auto& v : ValueObjects) {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "codegen/policy/policy.h"
 #include "codegen/scala/section/source_header.h"
 #include "kindrel/codegen/generator/http/codefiles/common/codefiles.h"
 #include "kindrel/codegen/layout/layout.h"
@@ -48,10 +49,19 @@ base::Result<std::vector<commandParam>> CommandParamsOf(const expr::HTTPEndpoint
   return params;
 }
 
-std::string PatternName(const std::string& name) {
-  std::string out = name;
-  if (!out.empty() && out[0] >= 'A' && out[0] <= 'Z') out[0] = static_cast<char>(out[0] - 'A' + 'a');
-  return out;
+std::string PatternName(const std::string& name) { return ::quorvel::codegen::policy::ScalaBinder(name); }
+
+bool ListsOnSuccess(const expr::MethodExpr* method, const std::string& serviceFirstUpper) {
+  return method->Type != "command" && method->Name != "get" + serviceFirstUpper;
+}
+
+bool ProxyNeedsRepository(const expr::ServiceExpr* service) {
+  if (service == nullptr) return false;
+  const std::string U = layout::FirstUpper(service->Name);
+  for (const expr::MethodExpr* method : service->Methods) {
+    if (ListsOnSuccess(method, U)) return true;
+  }
+  return false;
 }
 
 base::Result<std::string> PackageOf(expr::ProjectExpr* projectExpr, const std::string& subProjectName,
@@ -69,7 +79,7 @@ File ScalaFile(const std::string& relativePath, const std::string& pkg, const st
   f.RelativePath = relativePath;
   f.SkipExist = true;
   f.SectionTemplates.push_back(scala::section::Header("", pkg, specs));
-  f.SectionTemplates.push_back({sectionName, std::string(source), std::nullopt, std::move(data)});
+  f.SectionTemplates.push_back({sectionName, std::string(source), ::quorvel::codegen::policy::ScalaTemplateFuncs(), std::move(data)});
   return f;
 }
 

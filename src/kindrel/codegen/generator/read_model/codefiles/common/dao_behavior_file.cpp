@@ -9,10 +9,11 @@ namespace {
 
 // FindQuery keeps the comma after its last parameter; a line break follows
 // it, since Scala accepts a trailing comma only before a line end.
-// Pattern variables use CaseName: a model named Customer binds customerDto,
-// since an upper-case name in a pattern would be read as a constant.
+// Pattern variables are scalaBinder forms: a model named Customer binds
+// customerDto, since an upper-case name in a pattern would be read as a
+// constant.
 constexpr std::string_view kTemplate = R"(object {{ .FirstUpperName }}DaoBehavior {
-{{- $U := .FirstUpperName }}{{ $u := .FirstLowerName }}{{ $c := .CaseName }}
+{{- $U := .FirstUpperName }}{{ $u := .FirstLowerName }}
 
   sealed trait InMessage
 
@@ -27,52 +28,52 @@ constexpr std::string_view kTemplate = R"(object {{ .FirstUpperName }}DaoBehavio
 
   sealed trait FindOneResult extends OutMessage
 
-  final case class FindOneSuccess({{ $u }}Dto: {{ $U }}Dto) extends FindOneResult
+  final case class FindOneSuccess({{ scalaName $u "Dto" }}: {{ $U }}Dto) extends FindOneResult
 
   final case class FindOneFailure(reason: String) extends FindOneResult
 
-  private final case class AdaptedFindOneDaoSuccessResult({{ $u }}Dto: Option[{{ $U }}Dto], replyTo: ActorRef[FindOneResult]) extends InMessage
+  private final case class AdaptedFindOneDaoSuccessResult({{ scalaName $u "Dto" }}: Option[{{ $U }}Dto], replyTo: ActorRef[FindOneResult]) extends InMessage
 
   private final case class AdaptedFindOneDaoFailureResult(reason: String, replyTo: ActorRef[FindOneResult]) extends InMessage
 
   sealed trait FindResult extends OutMessage
 
-  final case class FindSuccess(count: Long, {{ $u }}Dtos: List[{{ $U }}Dto]) extends FindResult
+  final case class FindSuccess(count: Long, {{ scalaName $u "Dtos" }}: List[{{ $U }}Dto]) extends FindResult
 
   final case class FindFailure(reason: String) extends FindResult
 
-  private final case class AdaptedFindDaoSuccessResult(count: Long, {{ $u }}Dtos: List[{{ $U }}Dto], replyTo: ActorRef[FindResult]) extends InMessage
+  private final case class AdaptedFindDaoSuccessResult(count: Long, {{ scalaName $u "Dtos" }}: List[{{ $U }}Dto], replyTo: ActorRef[FindResult]) extends InMessage
 
   private final case class AdaptedFindDaoFailureResult(reason: String, replyTo: ActorRef[FindResult]) extends InMessage
 
-  def apply({{ $u }}Dao: {{ $U }}Dao): Behavior[InMessage] =
+  def apply({{ scalaName $u "Dao" }}: {{ $U }}Dao): Behavior[InMessage] =
     Behaviors.setup { context =>
       Behaviors.receiveMessage {
         case FindOneQuery(queryOptions, replyTo) =>
-          val futureResult = {{ $u }}Dao.findOne(queryOptions)
+          val futureResult = {{ scalaName $u "Dao" }}.findOne(queryOptions)
           context.pipeToSelf(futureResult) {
-            case Success({{ $c }}Dto) => AdaptedFindOneDaoSuccessResult({{ $c }}Dto, replyTo)
+            case Success({{ scalaBinder $u "Dto" }}) => AdaptedFindOneDaoSuccessResult({{ scalaBinder $u "Dto" }}, replyTo)
             case Failure(exception) => AdaptedFindOneDaoFailureResult(exception.getMessage, replyTo)
           }
           Behaviors.same
         case FindQuery(queryOptions, replyTo) =>
-          val futureResult = {{ $u }}Dao.find(queryOptions)
+          val futureResult = {{ scalaName $u "Dao" }}.find(queryOptions)
           context.pipeToSelf(futureResult) {
-            case Success((count, {{ $c }}Dtos)) => AdaptedFindDaoSuccessResult(count, {{ $c }}Dtos, replyTo)
+            case Success((count, {{ scalaBinder $u "Dtos" }})) => AdaptedFindDaoSuccessResult(count, {{ scalaBinder $u "Dtos" }}, replyTo)
             case Failure(exception) => AdaptedFindDaoFailureResult(exception.getMessage, replyTo)
           }
           Behaviors.same
-        case AdaptedFindOneDaoSuccessResult({{ $c }}Dto, replyTo) =>
-          {{ $c }}Dto match {
+        case AdaptedFindOneDaoSuccessResult({{ scalaBinder $u "Dto" }}, replyTo) =>
+          {{ scalaBinder $u "Dto" }} match {
             case None => replyTo ! FindOneFailure("找不到相关资源")
-            case Some({{ $c }}Dto) => replyTo ! FindOneSuccess({{ $c }}Dto)
+            case Some({{ scalaBinder $u "Dto" }}) => replyTo ! FindOneSuccess({{ scalaBinder $u "Dto" }})
           }
           Behaviors.same
         case AdaptedFindOneDaoFailureResult(reason, replyTo) =>
           replyTo ! FindOneFailure(reason)
           Behaviors.same
-        case AdaptedFindDaoSuccessResult(count, {{ $c }}Dtos, replyTo) =>
-          replyTo ! FindSuccess(count, {{ $c }}Dtos)
+        case AdaptedFindDaoSuccessResult(count, {{ scalaBinder $u "Dtos" }}, replyTo) =>
+          replyTo ! FindSuccess(count, {{ scalaBinder $u "Dtos" }})
           Behaviors.same
         case AdaptedFindDaoFailureResult(reason, replyTo) =>
           replyTo ! FindFailure(reason)
@@ -104,8 +105,7 @@ tmpl::Value DaoBehaviorData::ToValue() const {
   r.Set("FirstUpperName", FirstUpperName)
       .Set("FirstLowerName", FirstLowerName)
       .Set("PackName", PackName)
-      .Set("RelativePath", RelativePath)
-      .Set("CaseName", PatternName(FirstLowerName));
+      .Set("RelativePath", RelativePath);
   return tmpl::MakeRecord(std::move(r));
 }
 

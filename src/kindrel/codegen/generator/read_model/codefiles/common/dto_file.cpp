@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::string_view kTemplate = R"(case class {{ .FirstUpperName }}Dto(
 {{- range .FieldDatas }}
-  {{ .FirstLowerName }}: {{ if .IsOption }}Option[{{ .TypeName }}]{{ else }}{{ .TypeName }}{{ end }},
+  {{ scalaName .FirstLowerName }}: {{ if .IsOption }}Option[{{ .TypeName }}]{{ else }}{{ .TypeName }}{{ end }},
 {{- end }}
 )
 )";

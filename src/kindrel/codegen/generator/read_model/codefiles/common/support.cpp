@@ -1,3 +1,4 @@
+#include "codegen/policy/policy.h"
 #include "codegen/scala/section/source_header.h"
 #include "kindrel/codegen/generator/read_model/codefiles/common/codefiles.h"
 
@@ -35,7 +36,8 @@ base::Result<std::vector<ModelField>> FlattenedFields(expr::CustomType* schema) 
   f.RelativePath = relativePath;
   f.SkipExist = true;
   f.SectionTemplates.push_back(scala::section::Header("", pkg, specs));
-  f.SectionTemplates.push_back({sectionName, std::string(source), std::nullopt, std::move(data)});
+  f.SectionTemplates.push_back(
+      {sectionName, std::string(source), ::quorvel::codegen::policy::ScalaTemplateFuncs(), std::move(data)});
   return f;
 }
 
@@ -45,10 +47,6 @@ tmpl::Value Records(std::vector<tmpl::SimpleRecord> records) {
   return tmpl::Value(std::move(l));
 }
 
-std::string PatternName(const std::string& name) {
-  std::string out = name;
-  if (!out.empty() && out[0] >= 'A' && out[0] <= 'Z') out[0] = static_cast<char>(out[0] - 'A' + 'a');
-  return out;
-}
+std::string PatternName(const std::string& name) { return ::quorvel::codegen::policy::ScalaBinder(name); }
 
 }  // namespace quorvel::kindrel::codegen::generator::read_model::codefiles::common

@@ -21,10 +21,10 @@ constexpr std::string_view kTemplate = R"(object Slick{{ .FirstUpperName }}Dao {
 class Slick{{ $U }}Dao extends {{ $U }}Dao {
 
   def findOne(queryOptions: Map[String, Any]): Future[Option[{{ $U }}Dto]] = {
-    val {{ $u }}Id = queryOptions.get("{{ $u }}Id")
-    val query = {{ $U }}Schema.{{ $u }}s.filter { {{ $u }} =>
+    val {{ scalaName $u "Id" }} = queryOptions.get("{{ scalaText $u "Id" }}")
+    val query = {{ $U }}Schema.{{ scalaName $u "s" }}.filter { {{ scalaName $u }} =>
       List(
-        {{ $u }}Id.map({{ $u }}.{{ $u }}Id === _.asInstanceOf[String]),
+        {{ scalaName $u "Id" }}.map({{ scalaName $u }}.{{ scalaName $u "Id" }} === _.asInstanceOf[String]),
       ).collect({ case Some(criteria) => criteria }).reduceLeftOption(_ && _).getOrElse(true: Rep[Boolean])
     }
     val queryCount = query.length
@@ -38,7 +38,7 @@ class Slick{{ $U }}Dao extends {{ $U }}Dao {
         Some(
           {{ $U }}Dto(
 {{- range .DtoFieldDatas }}
-            {{ .FirstLowerName }} = row._{{ .Number }}{{ if .IsDatetime }}.map(time => time.toString){{ end }},
+            {{ scalaName .FirstLowerName }} = row._{{ .Number }}{{ if .IsDatetime }}.map(time => time.toString){{ end }},
 {{- end }}
           )
         )
@@ -48,14 +48,14 @@ class Slick{{ $U }}Dao extends {{ $U }}Dao {
 
   def find(queryOptions: Map[String, Any]): Future[(Long, List[{{ $U }}Dto])] = {
 {{- range .DtoFieldDatas }}
-    val {{ .FirstLowerName }} = queryOptions.get("{{ .FirstLowerName }}")
+    val {{ scalaName .FirstLowerName }} = queryOptions.get("{{ scalaText .FirstLowerName }}")
 {{- end }}
     val offset = queryOptions.get("offset")
     val limit = queryOptions.get("limit")
-    var query = {{ $U }}Schema.{{ $u }}s.filter { {{ $u }} =>
+    var query = {{ $U }}Schema.{{ scalaName $u "s" }}.filter { {{ scalaName $u }} =>
       List(
 {{- range .DtoFieldDatas }}
-        {{ .FirstLowerName }}.map({{ $u }}.{{ .FirstLowerName }} === _.asInstanceOf[{{ .TypeName }}]),
+        {{ scalaName .FirstLowerName }}.map({{ scalaName $u }}.{{ scalaName .FirstLowerName }} === _.asInstanceOf[{{ .TypeName }}]),
 {{- end }}
       ).collect({ case Some(criteria) => criteria }).reduceLeftOption(_ && _).getOrElse(true: Rep[Boolean])
     }
@@ -72,7 +72,7 @@ class Slick{{ $U }}Dao extends {{ $U }}Dao {
           rows.map { row =>
             {{ $U }}Dto(
 {{- range .DtoFieldDatas }}
-              {{ .FirstLowerName }} = row._{{ .Number }}{{ if .IsDatetime }}.map(time => time.toString){{ end }},
+              {{ scalaName .FirstLowerName }} = row._{{ .Number }}{{ if .IsDatetime }}.map(time => time.toString){{ end }},
 {{- end }}
             )
           }.toList

@@ -20,10 +20,10 @@ constexpr std::string_view kTemplate = R"(object {{ .FirstUpperName }}DbIoAction
 class {{ $U }}DbIoAction {
 
   def insert{{ $U }}(persistentEvent: HadCreate{{ $U }}PersistentEvent): DBIO[Int] =
-    {{ $U }}Schema.{{ $u }}s.map({{ $u }} =>
+    {{ $U }}Schema.{{ scalaName $u "s" }}.map({{ scalaName $u }} =>
       (
 {{- range .DbFieldDatas }}
-        {{ $u }}.{{ .FirstLowerName }},
+        {{ scalaName $u }}.{{ scalaName .FirstLowerName }},
 {{- end }}
       )
     ) += (
@@ -31,7 +31,7 @@ class {{ $U }}DbIoAction {
 {{- if .IsDatetime }}
       {{ if .IsOption }}Some({{ end }}LocalDateTime.parse(persistentEvent.hadCreate{{ $U }}.occurredOn, DateTimeFormatter.ofPattern("yyyy-MM-dd HH:mm:ss")){{ if .IsOption }}){{ end }},
 {{- else }}
-      persistentEvent.hadCreate{{ $U }}.{{ .FirstLowerName }},
+      persistentEvent.hadCreate{{ $U }}.{{ scalaName .FirstLowerName }},
 {{- end }}
 {{- end }}
     )
@@ -39,14 +39,14 @@ class {{ $U }}DbIoAction {
   def update{{ $U }}(persistentEvent: HadUpdate{{ $U }}PersistentEvent): DBIO[Vector[Int]] = {
     var updateActions: Vector[DBIO[Int]] = Vector.empty
 {{- range .DbFieldDatas }}
-    persistentEvent.hadUpdate{{ $U }}.{{ .FirstLowerName }}.foreach({{ .FirstLowerName }} =>
-      updateActions = updateActions :+ {{ $U }}Schema.{{ $u }}s
-        .filter(_.{{ $u }}Id === persistentEvent.hadUpdate{{ $U }}.{{ $u }}Id)
-        .map({{ $u }} => ({{ $u }}.{{ .FirstLowerName }}))
+    persistentEvent.hadUpdate{{ $U }}.{{ scalaName .FirstLowerName }}.foreach({{ scalaName .FirstLowerName }} =>
+      updateActions = updateActions :+ {{ $U }}Schema.{{ scalaName $u "s" }}
+        .filter(_.{{ scalaName $u "Id" }} === persistentEvent.hadUpdate{{ $U }}.{{ scalaName $u "Id" }})
+        .map({{ scalaName $u }} => ({{ scalaName $u }}.{{ scalaName .FirstLowerName }}))
 {{- if .IsDatetime }}
-        .update((Some(LocalDateTime.parse({{ .FirstLowerName }}, DateTimeFormatter.ofPattern("yyyy-MM-dd HH:mm:ss")))))
+        .update((Some(LocalDateTime.parse({{ scalaName .FirstLowerName }}, DateTimeFormatter.ofPattern("yyyy-MM-dd HH:mm:ss")))))
 {{- else }}
-        .update(({{ .FirstLowerName }}))
+        .update(({{ scalaName .FirstLowerName }}))
 {{- end }}
     )
 {{- end }}
@@ -54,7 +54,7 @@ class {{ $U }}DbIoAction {
   }
 
   def remove{{ $U }}(persistentEvent: HadRemove{{ $U }}PersistentEvent): DBIO[Int] =
-    {{ $U }}Schema.{{ $u }}s.filter(_.{{ $u }}Id === persistentEvent.hadRemove{{ $U }}.{{ $u }}Id).delete
+    {{ $U }}Schema.{{ scalaName $u "s" }}.filter(_.{{ scalaName $u "Id" }} === persistentEvent.hadRemove{{ $U }}.{{ scalaName $u "Id" }}).delete
 }
 )";
 

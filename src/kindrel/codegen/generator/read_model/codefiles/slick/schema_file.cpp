@@ -1,5 +1,6 @@
 // The Slick table class of the read model and its table query.
 #include "codegen/naming.h"
+#include "codegen/policy/policy.h"
 #include "codegen/scala/name_scope.h"
 #include "kindrel/codegen/generator/read_model/codefiles/common/codefiles.h"
 #include "kindrel/codegen/generator/read_model/codefiles/slick/codefiles.h"
@@ -13,18 +14,18 @@ namespace {
 
 constexpr std::string_view kTemplate = R"(object {{ .FirstUpperName }}Schema {
 
-  class {{ .FirstUpperName }}s(tag: Tag) extends Table[({{ .TableTypeDef }})](tag, "{{ .SnakeCaseName }}s") {
+  class {{ .FirstUpperName }}s(tag: Tag) extends Table[({{ .TableTypeDef }})](tag, "{{ scalaText .SnakeCaseName }}s") {
 {{- range .ColumnDatas }}
-    def {{ .FirstLowerName }} = column[{{ if .IsOption }}Option[{{ .TypeName }}]{{ else }}{{ .TypeName }}{{ end }}]("{{ .SnakeCaseName }}")
+    def {{ scalaName .FirstLowerName }} = column[{{ if .IsOption }}Option[{{ .TypeName }}]{{ else }}{{ .TypeName }}{{ end }}]("{{ scalaText .SnakeCaseName }}")
 {{- end }}
 
     def * = ({{ .TableDef }})
 {{ range .ColumnDatas }}
-    def idx{{ .FirstUpperName }} = index("{{ $.SnakeCaseName }}_idx_{{ .SnakeCaseName }}", {{ .FirstLowerName }})
+    def idx{{ .FirstUpperName }} = index("{{ scalaText $.SnakeCaseName }}_idx_{{ scalaText .SnakeCaseName }}", {{ scalaName .FirstLowerName }})
 {{- end }}
   }
 
-  val {{ .FirstLowerName }}s = TableQuery[{{ .FirstUpperName }}s]
+  val {{ scalaName .FirstLowerName "s" }} = TableQuery[{{ .FirstUpperName }}s]
 }
 )";
 
@@ -57,7 +58,8 @@ base::Status SchemaData::LoadFrom(expr::CustomType* schemaExpr, expr::ProjectExp
     if (!TableTypeDef.empty()) TableTypeDef += ",";
     TableTypeDef += c.IsOption ? "Option[" + c.TypeName + "]" : c.TypeName;
     if (!TableDef.empty()) TableDef += ",";
-    TableDef += f.Name;
+    // The projection names the columns' defs, backquoted where they are.
+    TableDef += ::quorvel::codegen::policy::ScalaIdentifier(f.Name);
     ColumnDatas.push_back(std::move(c));
   }
   auto placed = layout::Place(projectExpr->Name, subProjectName, "infrastructure/slick/schema",

@@ -25,7 +25,7 @@ using ::quorvel::sorvane::codegen::settings::GoServiceSettings;
 // The three forms of one design name n every data record carries.
 struct NamingFields {
   std::string SnakeCaseName;   // SnakeCase(n)
-  std::string FirstLowerName;  // n exactly as written
+  std::string FirstLowerName;  // n exactly as written where it is a Go identifier, else its Go form
   std::string FirstUpperName;  // CamelCase(n), first letter upper
 
   void LoadFrom(std::string_view name);
@@ -61,7 +61,7 @@ std::string GoFieldType(expr::AttributeExpr* att);
 std::string LocalName(std::string_view name);
 
 // The Go package of the domain files under the parent path: its last
-// segment, or "domain" without one.
+// segment (in a Go form where it is no identifier), or "domain" without one.
 std::string DomainPackage(std::string_view parentPath);
 
 // Replaces the attribute's meta by one that holds only the given tag.

@@ -5,6 +5,7 @@
 #include "codegen/golang/goify.h"
 #include "codegen/golang/name_scope.h"
 #include "codegen/naming.h"
+#include "codegen/policy/policy.h"
 #include "dsl/expr/arena.h"
 #include "dsl/expr/dup.h"
 #include "platform/gosrc/parser.h"
@@ -31,7 +32,10 @@ std::string ReadWholeFile(const std::string& path) {
 
 void NamingFields::LoadFrom(std::string_view name) {
   SnakeCaseName = core::SnakeCase(name);
-  FirstLowerName = std::string(name);
+  // The receivers, parameters and locals named after the design name need a
+  // Go identifier: a name that is none gets its Go form, as the HTTP port's
+  // identifiers do.
+  FirstLowerName = ::quorvel::codegen::policy::GoIdentifier(name);
   FirstUpperName = core::CamelCase(name, true, false);
 }
 
@@ -126,7 +130,10 @@ bool UsesTime(std::string_view goText) {
 std::string DomainPackage(std::string_view parentPath) {
   if (parentPath.empty()) return "domain";
   size_t slash = parentPath.rfind('/');
-  return std::string(slash == std::string_view::npos ? parentPath : parentPath.substr(slash + 1));
+  std::string_view last = slash == std::string_view::npos ? parentPath : parentPath.substr(slash + 1);
+  // An empty last folder (a trailing "/") stays an empty name, which Go
+  // finishing then reports.
+  return last.empty() ? std::string() : ::quorvel::codegen::policy::GoPackageName(last);
 }
 
 void SetOnlyTag(expr::AttributeExpr* att, const std::string& tag, std::vector<std::string> values) {

@@ -245,13 +245,29 @@ tmpl::Value RepositoryFactoryData::ToValue() const {
   return tmpl::Value(std::move(m));
 }
 
+namespace {
+
+// The domain package under its own name where that is not the last folder
+// of its path (a folder such as item-y holds the package item_y): Go
+// finishing takes an unnamed import's name from its path and would delete
+// the import as unused.
+section::ImportSpec DomainImport(const RepositoryData& data) {
+  const std::string& path = data.domainImportPath;
+  const size_t slash = path.rfind('/');
+  const std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (!data.ParentPath.empty() && last != data.ParentPath) return section::NewImport(data.ParentPath, path);
+  return section::SimpleImport(path);
+}
+
+}  // namespace
+
 core::File RepositoryFile(const RepositoryData& data, const GoServiceSettings& settings) {
   tmpl::Value v = data.ToValue();
   return SkipExistFile(
       "pkg/infrastructure/repository/pg_" + data.naming.SnakeCaseName + "_repository.go",
       {section::Header("", "repository",
                        {section::SimpleImport("fmt"), LibraryImport(Library::GoPg),
-                        section::SimpleImport(data.domainImportPath),
+                        DomainImport(data),
                         section::SimpleImport(ProjectPath(data.ProjectRepository, "/pkg/infrastructure/pg/models")),
                         section::NewImport("pgTransaction", MorvathPath(settings, "transaction/pg"))}),
        Section("repository-struct", kStructTemplate, v),

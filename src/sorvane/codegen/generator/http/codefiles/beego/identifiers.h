@@ -1,6 +1,7 @@
 // Go identifiers from design names that the generated port uses as written:
 // a name that is already an identifier stays as it is; any other name is
-// given a Go form, so that the generated source still parses.
+// given a Go form, so that the generated source still parses. The rules are
+// those every Go generator follows (codegen/policy).
 #pragma once
 
 #include <string>

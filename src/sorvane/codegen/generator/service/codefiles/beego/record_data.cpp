@@ -1,5 +1,6 @@
 #include "codegen/golang/name_scope.h"
 #include "codegen/naming.h"
+#include "codegen/policy/policy.h"
 #include "dsl/expr/arena.h"
 #include "dsl/expr/dup.h"
 #include "dsl/expr/types.h"
@@ -23,7 +24,9 @@ std::string LastSegment(const std::string& name) {
 
 base::Status recordData::LoadFrom(const expr::MethodExpr& method, const std::string& suffix) {
   SnakeCaseName = ::quorvel::codegen::SnakeCase(method.Name);
-  FirstLowerName = method.Name + suffix;
+  // The receiver of the record's methods: a method name that is no Go
+  // identifier starts it in its Go form.
+  FirstLowerName = ::quorvel::codegen::policy::GoIdentifierStart(method.Name) + suffix;
   FirstUpperName = CamelCase(method.Name, true, false) + suffix;
 
   auto* payload = method.Payload ? dynamic_cast<expr::Object*>(method.Payload->Type) : nullptr;

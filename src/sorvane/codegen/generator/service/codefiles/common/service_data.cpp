@@ -1,4 +1,5 @@
 #include "codegen/naming.h"
+#include "codegen/policy/policy.h"
 #include "dsl/expr/types.h"
 #include "platform/gostr/gostr.h"
 #include "sorvane/codegen/generator/service/codefiles/common/common.h"
@@ -10,10 +11,15 @@ namespace engine = ::quorvel::dsl::engine;
 namespace tmpl = ::quorvel::platform::tmpl;
 using ::quorvel::codegen::CamelCase;
 using ::quorvel::platform::gostr::Format;
+namespace policy = ::quorvel::codegen::policy;
 
 namespace {
 
 std::string Upper(const std::string& name) { return CamelCase(name, true, false); }
+
+// The start of identifiers made from a design name (the name followed by a
+// suffix).
+std::string IdentifierBase(const std::string& name) { return policy::GoIdentifierStart(name); }
 
 // A child that the record's flattening replaces by its own children: the
 // command record has no field of this name to copy from.
@@ -31,7 +37,7 @@ void methodData::LoadFrom(const expr::MethodExpr& method, const std::string& ser
   MethodFirstLowerName = m;
   MethodFirstUpperName = Upper(m);
   MethodTypeFirstUpperName = Upper(t);
-  ParameterDef = Format("%s%s *%s.%s%s", m, Upper(t), t, Upper(m), Upper(t));
+  ParameterDef = Format("%s%s *%s.%s%s", IdentifierBase(m), Upper(t), policy::GoPackageName(t), Upper(m), Upper(t));
   ReturnDef = "interface{}, error";
   Description = method.Description;
   const std::string& s = serviceFirstUpperName;
@@ -68,7 +74,7 @@ tmpl::Value methodData::ToValue() const {
   m["CreateFieldFirstUpperNames"] = tmpl::Value(std::move(fields));
   // What the template cannot compute: the parameter's name as the signature
   // declares it, and which steps the selected pattern shares.
-  m["ParameterName"] = MethodFirstLowerName + MethodTypeFirstUpperName;
+  m["ParameterName"] = IdentifierBase(MethodFirstLowerName) + MethodTypeFirstUpperName;
   m["FindsOne"] = IsUpdate || IsRemove || IsGet;
   m["UsesRepository"] = IsCreate || IsUpdate || IsRemove || IsGet || IsList;
   return tmpl::Value(std::move(m));
@@ -97,10 +103,16 @@ tmpl::Value ServiceData::ToValue() const {
   m["ParentModuleName"] = ParentModuleName;
   m["SnakeCaseName"] = SnakeCaseName;
   m["ProjectRepository"] = ProjectRepository;
-  m["FirstLowerName"] = FirstLowerName;
+  m["FirstLowerName"] = IdentifierBase(FirstLowerName);
+  m["LocalName"] = policy::GoIdentifier(FirstLowerName);
   m["FirstUpperName"] = FirstUpperName;
   m["Description"] = Description;
   m["MethodDatas"] = tmpl::Value(std::move(methods));
+  // The domain types are named through the parent module's package: the
+  // last folder of the parent module, in the Go form of a package name.
+  const size_t slash = ParentModuleName.rfind('/');
+  m["DomainQualifier"] = policy::GoPackageName(
+      slash == std::string::npos ? std::string_view(ParentModuleName) : std::string_view(ParentModuleName).substr(slash + 1));
   return tmpl::Value(std::move(m));
 }
 

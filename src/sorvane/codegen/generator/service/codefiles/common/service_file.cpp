@@ -21,8 +21,11 @@ type {{ .FirstUpperName }}Service struct {
 // parameter as the signature declares it (method name and type), so a
 // method such as createUser of a type other than command still compiles.
 // Package-qualified names of the parent module come before the locals that
-// are named after the service, which may spell the same word.
-constexpr std::string_view kServiceMethodsTemplate = R"tmpl({{- $x := .FirstLowerName }}{{ $X := .FirstUpperName }}{{ $P := .ParentModuleName }}
+// are named after the service, which may spell the same word. $x starts the
+// names made from the service's name ($x followed by Service, Repository,
+// s), $v is the local that holds one entity: the name itself where Go
+// takes it, else its Go form.
+constexpr std::string_view kServiceMethodsTemplate = R"tmpl({{- $x := .FirstLowerName }}{{ $v := .LocalName }}{{ $X := .FirstUpperName }}{{ $P := .DomainQualifier }}
 {{- range .MethodDatas }}
 {{- $param := .ParameterName }}
 
@@ -62,48 +65,48 @@ func ({{ $x }}Service *{{ $X }}Service) {{ .MethodFirstUpperName }}({{ .Paramete
 	}
 {{- end }}
 {{- if .IsCreate }}
-	if {{ $x }}, err := {{ $x }}Repository.Save(new{{ $X }}); err != nil {
+	if {{ $v }}, err := {{ $x }}Repository.Save(new{{ $X }}); err != nil {
 		return nil, application.ThrowError(application.INTERNAL_SERVER_ERROR, err.Error())
 	} else {
 		if err := transactionContext.CommitTransaction(); err != nil {
 			return nil, application.ThrowError(application.TRANSACTION_ERROR, err.Error())
 		}
-		return {{ $x }}, nil
+		return {{ $v }}, nil
 	}
 {{- else if .FindsOne }}
-	{{ $x }}, err := {{ $x }}Repository.FindOne(map[string]interface{}{"{{ $x }}Id": {{ $param }}.{{ $X }}Id})
+	{{ $v }}, err := {{ $x }}Repository.FindOne(map[string]interface{}{"{{ $x }}Id": {{ $param }}.{{ $X }}Id})
 	if err != nil {
 		return nil, application.ThrowError(application.INTERNAL_SERVER_ERROR, err.Error())
 	}
-	if {{ $x }} == nil {
+	if {{ $v }} == nil {
 		return nil, application.ThrowError(application.RES_NO_FIND_ERROR, fmt.Sprintf("%v", {{ $param }}.{{ $X }}Id))
 	}
 {{- if .IsUpdate }}
-	if err := {{ $x }}.Update(tool_funs.SimpleStructToMap({{ $param }})); err != nil {
+	if err := {{ $v }}.Update(tool_funs.SimpleStructToMap({{ $param }})); err != nil {
 		return nil, application.ThrowError(application.BUSINESS_ERROR, err.Error())
 	}
-	if {{ $x }}, err := {{ $x }}Repository.Save({{ $x }}); err != nil {
+	if {{ $v }}, err := {{ $x }}Repository.Save({{ $v }}); err != nil {
 		return nil, application.ThrowError(application.INTERNAL_SERVER_ERROR, err.Error())
 	} else {
 		if err := transactionContext.CommitTransaction(); err != nil {
 			return nil, application.ThrowError(application.TRANSACTION_ERROR, err.Error())
 		}
-		return {{ $x }}, nil
+		return {{ $v }}, nil
 	}
 {{- else if .IsRemove }}
-	if {{ $x }}, err := {{ $x }}Repository.Remove({{ $x }}); err != nil {
+	if {{ $v }}, err := {{ $x }}Repository.Remove({{ $v }}); err != nil {
 		return nil, application.ThrowError(application.INTERNAL_SERVER_ERROR, err.Error())
 	} else {
 		if err := transactionContext.CommitTransaction(); err != nil {
 			return nil, application.ThrowError(application.TRANSACTION_ERROR, err.Error())
 		}
-		return {{ $x }}, nil
+		return {{ $v }}, nil
 	}
 {{- else }}
 	if err := transactionContext.CommitTransaction(); err != nil {
 		return nil, application.ThrowError(application.TRANSACTION_ERROR, err.Error())
 	}
-	return {{ $x }}, nil
+	return {{ $v }}, nil
 {{- end }}
 {{- else if .IsList }}
 	if count, {{ $x }}s, err := {{ $x }}Repository.Find(tool_funs.SimpleStructToMap({{ $param }})); err != nil {

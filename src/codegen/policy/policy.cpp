@@ -1,0 +1,287 @@
+#include "codegen/policy/policy.h"
+
+#include <array>
+#include <span>
+#include <cstdio>
+
+#include "codegen/golang/goify.h"
+#include "codegen/naming.h"
+#include "codegen/runes.h"
+#include "platform/gostr/gostr.h"
+
+namespace quorvel::codegen::policy {
+
+namespace {
+
+bool IsAsciiLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsAsciiDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool IsControl(unsigned char c) { return c < ' ' || c == 0x7f; }
+
+template <size_t N>
+bool OneOf(std::string_view s, const std::array<std::string_view, N>& words) {
+  for (std::string_view w : words) {
+    if (s == w) return true;
+  }
+  return false;
+}
+
+// Splits on "/" and calls check on every segment; the first failure wins.
+template <typename Check>
+base::Status EachSegment(std::string_view path, Check check) {
+  size_t start = 0;
+  while (true) {
+    size_t slash = path.find('/', start);
+    std::string_view segment = path.substr(start, slash == std::string_view::npos ? slash : slash - start);
+    if (auto st = check(segment); !st) return st;
+    if (slash == std::string_view::npos) return base::Ok();
+    start = slash + 1;
+  }
+}
+
+std::string Joined(std::span<const platform::tmpl::Value> args, base::Status& status) {
+  std::string out;
+  for (const platform::tmpl::Value& a : args) {
+    if (a.kind() == platform::tmpl::Value::Kind::String) {
+      out += a.AsString();
+    } else if (a.kind() == platform::tmpl::Value::Kind::Int) {
+      out += std::to_string(a.AsInt());
+    } else {
+      status = base::Error{"scala name and text functions take strings"};
+    }
+  }
+  return out;
+}
+
+template <typename F>
+platform::tmpl::Func TextFunc(F f) {
+  return [f](std::span<const platform::tmpl::Value> args) -> base::Result<platform::tmpl::Value> {
+    base::Status st;
+    std::string joined = Joined(args, st);
+    if (!st) return st.error();
+    return platform::tmpl::Value(f(joined));
+  };
+}
+
+// The escapes shared by both kinds of Scala string literal. Unicode escapes
+// are written only for characters that cannot end or break the literal:
+// older compilers replace them before reading the literal at all.
+void AppendEscaped(std::string& out, unsigned char c) {
+  switch (c) {
+    case '\\': out += "\\\\"; return;
+    case '\n': out += "\\n"; return;
+    case '\r': out += "\\r"; return;
+    case '\t': out += "\\t"; return;
+    case '\b': out += "\\b"; return;
+    case '\f': out += "\\f"; return;
+    default: break;
+  }
+  if (IsControl(c)) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+    out += buf;
+    return;
+  }
+  out.push_back(static_cast<char>(c));
+}
+
+}  // namespace
+
+base::Error Refusal(std::string_view what, std::string_view kind, std::string_view value) {
+  return base::Error{std::string(what) + "不能用作" + std::string(kind) + ": " + platform::gostr::Quote(value)};
+}
+
+// ---- file and folder names ------------------------------------------------
+
+bool IsFileName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (Rune r : DecodeRunes(name)) {
+    if (r < 0x80 && (IsControl(static_cast<unsigned char>(r)) || r == '/' || r == '\\' || r == '"' ||
+                     r == '\'' || r == '`')) {
+      return false;
+    }
+    if (IsSpace(r) || r == kRuneError) return false;
+  }
+  return true;
+}
+
+base::Status CheckFileName(std::string_view what, std::string_view name) {
+  if (!IsFileName(name)) return Refusal(what, "文件名", name);
+  return base::Ok();
+}
+
+base::Status CheckFolderPath(std::string_view what, std::string_view path, bool allowEmpty) {
+  if (path.empty() && allowEmpty) return base::Ok();
+  return EachSegment(path, [&](std::string_view segment) -> base::Status {
+    if (!IsFileName(segment)) return Refusal(what, "文件夹路径", path);
+    return base::Ok();
+  });
+}
+
+// ---- Go -------------------------------------------------------------------
+
+bool IsGoIdentifier(std::string_view s) {
+  if (s.empty() || IsAsciiDigit(static_cast<unsigned char>(s.front()))) return false;
+  for (unsigned char c : s) {
+    if (!IsAsciiLetter(c) && !IsAsciiDigit(c) && c != '_') return false;
+  }
+  return true;
+}
+
+bool IsGoKeyword(std::string_view s) {
+  static constexpr std::array<std::string_view, 25> kKeywords = {
+      "break",  "case",   "chan",   "const",  "continue", "default", "defer", "else",      "fallthrough",
+      "for",    "func",   "go",     "goto",   "if",       "import",  "interface", "map",   "package",
+      "range",  "return", "select", "struct", "switch",   "type",    "var"};
+  return OneOf(s, kKeywords);
+}
+
+std::string GoIdentifier(std::string_view name) {
+  if (IsGoIdentifier(name) && !IsGoKeyword(name)) return std::string(name);
+  std::string form = golang::Goify(name, false);
+  // CamelCase keeps digits in front; an identifier cannot start with one.
+  if (!form.empty() && IsAsciiDigit(static_cast<unsigned char>(form.front()))) form = "_" + form;
+  return form;
+}
+
+std::string GoIdentifierStart(std::string_view name) {
+  return IsGoIdentifier(name) ? std::string(name) : GoIdentifier(name);
+}
+
+std::string GoPackageName(std::string_view name) {
+  std::string out;
+  for (unsigned char c : name) out += IsAsciiLetter(c) || IsAsciiDigit(c) || c == '_' ? static_cast<char>(c) : '_';
+  if (out.empty() || IsAsciiDigit(static_cast<unsigned char>(out.front()))) out = "_" + out;
+  if (IsGoKeyword(out)) out += "_";
+  return out;
+}
+
+std::string GoStringLiteral(std::string_view text) { return platform::gostr::Quote(text); }
+
+base::Status CheckGoExportedName(std::string_view what, std::string_view designName, std::string_view form) {
+  // Unicode letters are Go letters too, and CamelCase keeps only letters
+  // and digits: what can go wrong is an empty form or a leading digit.
+  bool ok = !form.empty();
+  if (ok) {
+    DecodedRune first = DecodeRuneAt(form, 0);
+    ok = first.valid && IsLetter(first.rune);
+  }
+  if (!ok) return Refusal(what, "Go标识符", designName);
+  return base::Ok();
+}
+
+base::Status CheckGoImportPath(std::string_view what, std::string_view path) {
+  return EachSegment(path, [&](std::string_view segment) -> base::Status {
+    if (!IsFileName(segment)) return Refusal(what, "Go导入路径", path);
+    return base::Ok();
+  });
+}
+
+// ---- Scala ----------------------------------------------------------------
+
+bool IsScalaKeyword(std::string_view s) {
+  // Scala 2's reserved words, and the words later versions reserve.
+  static constexpr std::array<std::string_view, 45> kKeywords = {
+      "abstract", "case",     "catch",   "class",    "def",       "do",      "else",     "enum",   "export",
+      "extends",  "false",    "final",   "finally",  "for",       "forSome", "given",    "if",     "implicit",
+      "import",   "lazy",     "macro",   "match",    "new",       "null",    "object",   "override",
+      "package",  "private",  "protected", "return", "sealed",    "super",   "then",     "this",   "throw",
+      "trait",    "try",      "true",    "type",     "val",       "var",     "while",    "with",   "yield",
+      "_"};
+  return OneOf(s, kKeywords);
+}
+
+bool IsScalaPlainIdentifier(std::string_view s) {
+  if (s.empty() || IsScalaKeyword(s)) return false;
+  size_t i = 0;
+  bool first = true;
+  while (i < s.size()) {
+    DecodedRune d = DecodeRuneAt(s, i);
+    if (!d.valid) return false;
+    bool letter = d.rune == '_' || IsLetter(d.rune);
+    if (!letter && (first || !IsDigit(d.rune))) return false;
+    first = false;
+    i += d.size;
+  }
+  return true;
+}
+
+bool IsScalaBackquotable(std::string_view name) {
+  if (name.empty()) return false;
+  for (Rune r : DecodeRunes(name)) {
+    if (r == kRuneError || r == '`' || r == '"' || r == '\\' || r < ' ' || r == 0x7f) return false;
+  }
+  return true;
+}
+
+std::string ScalaIdentifier(std::string_view name) {
+  if (IsScalaPlainIdentifier(name)) return std::string(name);
+  return "`" + std::string(name) + "`";
+}
+
+std::string ScalaBinder(std::string_view name) {
+  std::string lowered(name);
+  if (!lowered.empty() && lowered[0] >= 'A' && lowered[0] <= 'Z') lowered[0] = static_cast<char>(lowered[0] - 'A' + 'a');
+  if (IsScalaPlainIdentifier(lowered)) return lowered;
+  std::string form = CamelCase(name, false, false);
+  if (form.empty()) return "value";
+  if (IsDigit(DecodeRuneAt(form, 0).rune)) form = "_" + form;
+  if (IsScalaKeyword(form)) form += "_";
+  return form;
+}
+
+base::Status CheckScalaName(std::string_view what, std::string_view name) {
+  if (!IsScalaBackquotable(name)) return Refusal(what, "Scala标识符", name);
+  return base::Ok();
+}
+
+base::Status CheckScalaTypeName(std::string_view what, std::string_view designName, std::string_view form) {
+  if (!IsScalaPlainIdentifier(form)) return Refusal(what, "Scala类型名", designName);
+  return base::Ok();
+}
+
+base::Status CheckScalaPackagePath(std::string_view what, std::string_view path, bool allowEmpty) {
+  if (path.empty() && allowEmpty) return base::Ok();
+  return EachSegment(path, [&](std::string_view segment) -> base::Status {
+    if (!IsScalaPlainIdentifier(segment) || !IsFileName(segment)) return Refusal(what, "Scala包名", path);
+    return base::Ok();
+  });
+}
+
+std::string ScalaStringText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) {
+    if (c == '"') {
+      out += "\\\"";
+    } else {
+      AppendEscaped(out, c);
+    }
+  }
+  return out;
+}
+
+std::string ScalaInterpolatedText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) {
+    if (c == '"') {
+      out += "${\"\\\"\"}";
+    } else if (c == '$') {
+      out += "$$";
+    } else {
+      AppendEscaped(out, c);
+    }
+  }
+  return out;
+}
+
+platform::tmpl::FuncMap ScalaTemplateFuncs() {
+  platform::tmpl::FuncMap funcs;
+  funcs["scalaName"] = TextFunc([](const std::string& s) { return ScalaIdentifier(s); });
+  funcs["scalaBinder"] = TextFunc([](const std::string& s) { return ScalaBinder(s); });
+  funcs["scalaText"] = TextFunc([](const std::string& s) { return ScalaStringText(s); });
+  funcs["scalaSText"] = TextFunc([](const std::string& s) { return ScalaInterpolatedText(s); });
+  return funcs;
+}
+
+}  // namespace quorvel::codegen::policy

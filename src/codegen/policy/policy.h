@@ -1,0 +1,122 @@
+// What the generators may place in generated sources, and how: one rule for
+// every kind of value a design or an option puts into Go or Scala code or
+// into a path. A design *text* (a description, a message, a route) is
+// always escaped for the literal it lands in. A design *name* is written as
+// an identifier where it is one, in a form that is one where the language
+// offers such a form (a Go form, Scala backquotes), and refused where it
+// cannot form what it must (a type or package name, a file name). Refusals
+// happen before a generator hands over its first file, so a refused request
+// writes nothing.
+//
+// Every check takes what the value is ("領域模型名称(modelName, --mn)",
+// "schema名称") so that the error names the option or design element, the
+// kind it was meant to form, and the value itself.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/base/result.h"
+#include "platform/tmpl/template.h"
+
+namespace quorvel::codegen::policy {
+
+namespace base = ::quorvel::platform::base;
+
+// The error for a value that cannot form a kind of thing: what, then
+// "不能用作" and the kind, then the value as a quoted Go string (so that a
+// line break or quote in it stays visible).
+base::Error Refusal(std::string_view what, std::string_view kind, std::string_view value);
+
+// ---- file and folder names ----------------------------------------------
+
+// One name of a file or folder: not empty, not "." or "..", and without
+// "/", "\\", white space, quotes, backquotes or control characters.
+bool IsFileName(std::string_view name);
+base::Status CheckFileName(std::string_view what, std::string_view name);
+
+// A relative folder path of such names joined with "/"; empty when
+// allowEmpty. A leading or doubled "/" makes an empty name and is refused.
+base::Status CheckFolderPath(std::string_view what, std::string_view path, bool allowEmpty = true);
+
+// ---- Go -----------------------------------------------------------------
+
+// ASCII letters, digits and "_", not starting with a digit.
+bool IsGoIdentifier(std::string_view s);
+bool IsGoKeyword(std::string_view s);
+
+// A design name where Go needs an identifier that only the generated file
+// uses (a receiver, a local, a parameter): the name itself when it is an
+// identifier and no keyword, else its Go form (Goify), with "_" before a
+// leading digit.
+std::string GoIdentifier(std::string_view name);
+
+// The start of an identifier that a suffix completes (a name followed by
+// "Service", "Id", ...): the name itself where it is an identifier, a
+// keyword included, since the suffix makes it none; else GoIdentifier.
+std::string GoIdentifierStart(std::string_view name);
+
+// A package clause name or qualifier from a folder name: the name where it
+// is an identifier and no keyword; otherwise every other character becomes
+// "_", a leading digit gets "_" before it, and a keyword "_" after it.
+std::string GoPackageName(std::string_view name);
+
+// A double-quoted Go string literal of any text.
+std::string GoStringLiteral(std::string_view text);
+
+// A name the generated code declares and other files refer to (a type, an
+// exported method): refused unless form, the Go spelling the generator
+// derived from the design name, is an identifier.
+base::Status CheckGoExportedName(std::string_view what, std::string_view designName, std::string_view form);
+
+// Segments of an import path below the project's repository, joined with
+// "/": each a file name, none empty.
+base::Status CheckGoImportPath(std::string_view what, std::string_view path);
+
+// ---- Scala --------------------------------------------------------------
+
+bool IsScalaKeyword(std::string_view s);
+
+// An identifier Scala reads as written: a letter or "_" first, then letters,
+// digits and "_", and no keyword. Letters are Unicode letters.
+bool IsScalaPlainIdentifier(std::string_view s);
+
+// Whether name can stand in backquotes: not empty, and without backquotes,
+// double quotes, backslashes or control characters.
+bool IsScalaBackquotable(std::string_view name);
+
+// name as a Scala identifier: as written when plain, else in backquotes.
+// Only for names that IsScalaBackquotable accepts.
+std::string ScalaIdentifier(std::string_view name);
+
+// A plain identifier to bind in a pattern, where backquotes would mean
+// "compare with" instead: the name with its first letter lower-cased when
+// that is plain; otherwise its lower camel-case form ("order-item" gives
+// orderItem), with "_" after a keyword and before a leading digit.
+std::string ScalaBinder(std::string_view name);
+
+// A design name written as a Scala field, parameter or value.
+base::Status CheckScalaName(std::string_view what, std::string_view name);
+// A design name whose first-upper form names a Scala class, object or
+// trait: form must be a plain identifier.
+base::Status CheckScalaTypeName(std::string_view what, std::string_view designName, std::string_view form);
+// A package path of plain identifiers joined with "." from an option
+// written with "/" between segments (or a single segment).
+base::Status CheckScalaPackagePath(std::string_view what, std::string_view path, bool allowEmpty = true);
+
+// The inside of a Scala string literal "..." holding text: quotes,
+// backslashes and control characters escaped.
+std::string ScalaStringText(std::string_view text);
+// The same for an s"..." literal: "$" doubled too, and a quote written as
+// ${"\""}, since older compilers read \" as the end of an interpolated text.
+std::string ScalaInterpolatedText(std::string_view text);
+
+// Section functions for Scala templates, so that every place that writes a
+// name or text says which rule it follows:
+//   scalaName a b ...    ScalaIdentifier of the joined arguments
+//   scalaBinder a b ...  ScalaBinder of the joined arguments
+//   scalaText t          ScalaStringText
+//   scalaSText t         ScalaInterpolatedText
+platform::tmpl::FuncMap ScalaTemplateFuncs();
+
+}  // namespace quorvel::codegen::policy

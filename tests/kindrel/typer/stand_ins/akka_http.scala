@@ -1,0 +1,232 @@
+// Stand-ins for the Akka HTTP 10.2 routing DSL, its spray-json support and
+// its route testkit, as far as the generated routes and route tests use
+// them: signatures only. The directives keep the library's shapes (a
+// directive applied to a block, to a function of its extractions, or to a
+// partial function), simplified from its magnets to plain overloads.
+package akka.http.scaladsl.model {
+  abstract class StatusCode
+  object StatusCodes {
+    val OK: StatusCode = ???
+    val BadRequest: StatusCode = ???
+  }
+
+  abstract class ContentType
+  object ContentTypes {
+    val `application/json`: ContentType = ???
+  }
+
+  abstract class HttpEntity
+  object HttpEntity {
+    def apply(contentType: ContentType, string: String): HttpEntity = ???
+  }
+
+  abstract class HttpMessage
+  abstract class HttpRequest extends HttpMessage {
+    def withUri(uri: Uri): HttpRequest
+  }
+  abstract class HttpResponse extends HttpMessage
+
+  abstract class Uri {
+    def withQuery(query: Uri.Query): Uri
+  }
+  object Uri {
+    def apply(input: String): Uri = ???
+    abstract class Query
+    object Query {
+      def apply(params: Map[String, String]): Query = ???
+    }
+  }
+}
+
+package akka.http.scaladsl.marshalling {
+  import akka.http.scaladsl.model.{HttpEntity, HttpResponse, StatusCode}
+
+  trait Marshaller[-A, +B]
+  object Marshaller {
+    implicit val MessageEntityMarshaller: ToEntityMarshaller[HttpEntity] = ???
+    implicit def fromStatusCodeAndValue[T](implicit mt: ToEntityMarshaller[T]): ToResponseMarshaller[(StatusCode, T)] = ???
+  }
+
+  final class ToResponseMarshallable private ()
+  object ToResponseMarshallable {
+    implicit def apply[A](value: A)(implicit marshaller: ToResponseMarshaller[A]): ToResponseMarshallable = ???
+  }
+}
+
+package akka.http.scaladsl {
+  import akka.http.scaladsl.model.{HttpEntity, HttpRequest, HttpResponse}
+
+  package object marshalling {
+    type ToEntityMarshaller[T] = Marshaller[T, HttpEntity]
+    type ToResponseMarshaller[T] = Marshaller[T, HttpResponse]
+  }
+  package object unmarshalling {
+    type FromEntityUnmarshaller[T] = Unmarshaller[HttpEntity, T]
+    type FromRequestUnmarshaller[T] = Unmarshaller[HttpRequest, T]
+    type FromResponseUnmarshaller[T] = Unmarshaller[HttpResponse, T]
+    type FromStringUnmarshaller[T] = Unmarshaller[String, T]
+  }
+}
+
+package akka.http.scaladsl.unmarshalling {
+  import akka.http.scaladsl.model.{HttpRequest, HttpResponse}
+
+  trait Unmarshaller[-A, B]
+  object Unmarshaller {
+    implicit def messageUnmarshallerFromEntityUnmarshaller[T](implicit um: FromEntityUnmarshaller[T]): FromRequestUnmarshaller[T] = ???
+    implicit def responseUnmarshallerFromEntityUnmarshaller[T](implicit um: FromEntityUnmarshaller[T]): FromResponseUnmarshaller[T] = ???
+    implicit val intFromString: FromStringUnmarshaller[Int] = ???
+    implicit val longFromString: FromStringUnmarshaller[Long] = ???
+    implicit val shortFromString: FromStringUnmarshaller[Short] = ???
+    implicit val byteFromString: FromStringUnmarshaller[Byte] = ???
+    implicit val floatFromString: FromStringUnmarshaller[Float] = ???
+    implicit val doubleFromString: FromStringUnmarshaller[Double] = ???
+    implicit val booleanFromString: FromStringUnmarshaller[Boolean] = ???
+    implicit val stringFromString: FromStringUnmarshaller[String] = ???
+    implicit val uuidFromString: FromStringUnmarshaller[java.util.UUID] = ???
+  }
+}
+
+package akka.http.scaladsl.marshallers.sprayjson {
+  import akka.http.scaladsl.marshalling.ToEntityMarshaller
+  import akka.http.scaladsl.unmarshalling.FromEntityUnmarshaller
+  import spray.json.{RootJsonReader, RootJsonWriter}
+
+  trait SprayJsonSupport {
+    implicit def sprayJsonUnmarshaller[T](implicit reader: RootJsonReader[T]): FromEntityUnmarshaller[T] = ???
+    implicit def sprayJsonMarshaller[T](implicit writer: RootJsonWriter[T]): ToEntityMarshaller[T] = ???
+  }
+  object SprayJsonSupport extends SprayJsonSupport
+}
+
+package akka.http.scaladsl.server {
+  import scala.concurrent.Future
+  import akka.http.scaladsl.marshalling.ToResponseMarshallable
+  import akka.http.scaladsl.unmarshalling.{FromRequestUnmarshaller, FromStringUnmarshaller}
+
+  abstract class RequestContext
+  abstract class RouteResult
+
+  // Matchers that extract nothing (path segments written as strings) and
+  // matchers that extract one value.
+  abstract class PathMatcher0
+  object PathMatcher0 {
+    implicit def segmentStringToPathMatcher(segment: String): PathMatcher0 = ???
+  }
+  abstract class PathMatcher1[T]
+
+  abstract class Directive0 {
+    def apply(inner: => Route): Route
+  }
+  abstract class Directive1[A] {
+    def apply(inner: A => Route): Route
+  }
+  abstract class Directive2[A, B] {
+    def apply(inner: (A, B) => Route): Route
+  }
+  abstract class Directive3[A, B, C] {
+    def apply(inner: (A, B, C) => Route): Route
+  }
+  abstract class Directive4[A, B, C, D] {
+    def apply(inner: (A, B, C, D) => Route): Route
+  }
+  abstract class Directive5[A, B, C, D, E] {
+    def apply(inner: (A, B, C, D, E) => Route): Route
+  }
+
+  abstract class StandardRoute extends (RequestContext => Future[RouteResult])
+
+  // A named parameter: required, or optional with ".?".
+  final class NameReceptacle[T](val name: String) {
+    def ?(implicit fsu: FromStringUnmarshaller[T]): ParamSpec[Option[T]] = ???
+  }
+  final class ParamSpec[T] private ()
+  object ParamSpec {
+    implicit def forReceptacle[T](r: NameReceptacle[T])(implicit fsu: FromStringUnmarshaller[T]): ParamSpec[T] = ???
+  }
+
+  trait Directives {
+    implicit class SymbolParameter(val symbol: Symbol) {
+      def as[T]: NameReceptacle[T] = ???
+    }
+
+    val JavaUUID: PathMatcher1[java.util.UUID] = ???
+
+    def concat(routes: Route*): Route = ???
+    def pathPrefix(pm: PathMatcher0): Directive0 = ???
+    def path(pm: PathMatcher0): Directive0 = ???
+    def path[T](pm: PathMatcher1[T]): Directive1[T] = ???
+    def pathEnd: Directive0 = ???
+
+    def get: Directive0 = ???
+    def post: Directive0 = ???
+    def put: Directive0 = ???
+    def delete: Directive0 = ???
+    def patch: Directive0 = ???
+
+    def as[T](implicit um: FromRequestUnmarshaller[T]): FromRequestUnmarshaller[T] = um
+    def entity[T](um: FromRequestUnmarshaller[T]): Directive1[T] = ???
+
+    def parameters[A](a: ParamSpec[A]): Directive1[A] = ???
+    def parameters[A, B](a: ParamSpec[A], b: ParamSpec[B]): Directive2[A, B] = ???
+    def parameters[A, B, C](a: ParamSpec[A], b: ParamSpec[B], c: ParamSpec[C]): Directive3[A, B, C] = ???
+    def parameters[A, B, C, D](a: ParamSpec[A], b: ParamSpec[B], c: ParamSpec[C], d: ParamSpec[D]): Directive4[A, B, C, D] = ???
+    def parameters[A, B, C, D, E](a: ParamSpec[A], b: ParamSpec[B], c: ParamSpec[C], d: ParamSpec[D],
+                                  e: ParamSpec[E]): Directive5[A, B, C, D, E] = ???
+
+    def onSuccess[T](future: => Future[T]): Directive1[T] = ???
+    def complete(m: => ToResponseMarshallable): StandardRoute = ???
+  }
+  object Directives extends Directives
+}
+
+package akka.http.scaladsl {
+  import scala.concurrent.Future
+
+  package object server {
+    type Route = RequestContext => Future[RouteResult]
+  }
+}
+
+package akka.http.scaladsl.testkit {
+  import scala.concurrent.duration.FiniteDuration
+  import scala.reflect.ClassTag
+  import akka.http.scaladsl.marshalling.ToEntityMarshaller
+  import akka.http.scaladsl.model.{HttpRequest, StatusCode}
+  import akka.http.scaladsl.server.Route
+  import akka.http.scaladsl.unmarshalling.FromResponseUnmarshaller
+
+  final case class RouteTestTimeout(duration: FiniteDuration)
+
+  abstract class RouteTestResult {
+    def ~>[T](f: RouteTestResult => T): T
+  }
+
+  abstract class RequestBuilder {
+    def apply(): HttpRequest
+    def apply(uri: String): HttpRequest
+    def apply[T](uri: String, content: T)(implicit m: ToEntityMarshaller[T]): HttpRequest
+  }
+
+  trait RouteTest {
+    implicit def system: akka.actor.ActorSystem
+    implicit def executor: scala.concurrent.ExecutionContextExecutor
+    def testConfig: com.typesafe.config.Config
+
+    val Get: RequestBuilder = ???
+    val Post: RequestBuilder = ???
+    val Put: RequestBuilder = ???
+    val Delete: RequestBuilder = ???
+    val Patch: RequestBuilder = ???
+
+    implicit class WithRoute(request: HttpRequest) {
+      def ~>(route: Route): RouteTestResult = ???
+    }
+
+    def check[T](body: => T): RouteTestResult => T = ???
+    def status: StatusCode = ???
+    def responseAs[T: FromResponseUnmarshaller: ClassTag]: T = ???
+  }
+
+  trait ScalatestRouteTest extends RouteTest
+}
