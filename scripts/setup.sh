@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Installs every package the build and the tests need (skipping what is
-# already there), then configures and builds quorvel into ./build.
+# Installs every Debian package the build and the tests need (skipping what
+# is already there), then configures ./build and builds the quorvel binary
+# alone; scripts/test.sh builds the rest (tests, benchmarks, reference tools).
+# Not root: the packages are installed through sudo, or, without sudo, the
+# script prints the apt-get line to run as root and stops.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,7 +17,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # reference tools used only by tests and benchmarks
   golang-go golang-golang-x-tools golang-gopkg-yaml.v2-dev
-  chromium scala wrk
+  chromium scala wrk curl
   # fuzzing
   clang-14 libclang-rt-14-dev
 )
@@ -26,11 +29,21 @@ for p in "${packages[@]}"; do
   fi
 done
 if [ ${#missing[@]} -gt 0 ]; then
+  as_root=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "missing packages: ${missing[*]}" >&2
+      echo "run as root, then run this script again:" >&2
+      echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+      exit 1
+    fi
+    as_root=(sudo)
+  fi
   echo "installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build
+cmake --build build --target quorvel

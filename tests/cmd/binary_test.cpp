@@ -69,14 +69,25 @@ TEST(Binary, GenerationRoadOnTheBuiltBinary) {
 
 namespace {
 
-// The README's main command must keep working on the bundled example.
+// The README's main command must keep working on the bundled example: one
+// folder per stack, and a second run into the same folder refuses instead of
+// appending the factory functions again.
 TEST(Binary, ExampleScriptGeneratesFromTheExamplePackage) {
   const std::string out = ::testing::TempDir() + "quorvel-example-" + std::to_string(::getpid()) + "/";
   auto r = RunProcess("/bin/bash", {QUORVEL_SOURCE_DIR "/scripts/example.sh", out});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find(out + "shop/document/openapi/swagger.yaml"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find(out + "shop/main.go"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("OrderEntityBehavior.scala"), std::string::npos) << r.out;
+  for (const std::string file :
+       {"openapi/shop/document/openapi/swagger.yaml", "go/shop/main.go", "go/shop/pkg/domain/order.go",
+        "go/shop/pkg/application/domain/service/order.go", "go/shop/pkg/port/beego/controllers/order_controller.go",
+        "scala/shop/src/main/scala/com/tessivar/shop/actor/behaviors/domain/order/OrderEntityBehavior.scala",
+        "scala/shop/src/main/scala/com/tessivar/shop/actor/behaviors/application/order/OrderServiceBehavior.scala"}) {
+    EXPECT_NE(r.out.find("\n" + out + file + "\n"), std::string::npos) << file << "\n" << r.out;
+  }
+  EXPECT_EQ(r.out.find(out + "shop/"), std::string::npos) << r.out;
+  auto again = RunProcess("/bin/bash", {QUORVEL_SOURCE_DIR "/scripts/example.sh", out});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_NE(again.err.find("exists from an earlier run"), std::string::npos) << again.err;
+  EXPECT_EQ(again.out, "");
   RunProcess("/bin/rm", {"-rf", out});
 }
 

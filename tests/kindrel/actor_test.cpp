@@ -395,30 +395,41 @@ namespace {
 TEST_F(ActorTest, ExamplePackage) {
   UseExamplePackage();
   const std::string main = "shop-web-shop/src/main/scala/com/tessivar/shop/webshop/actor/behaviors/";
+  const std::string app = main + "application/customer/";
   struct Case {
     std::string type;
     std::vector<std::string> want;
   };
   const Case cases[] = {
       {"serviceBehavior",
-       {main + "application/customer/CreateCustomerBehavior.scala", main + "application/customer/CustomerServiceBehavior.scala",
-        main + "application/customer/GetCustomerBehavior.scala"}},
+       {app + "CreateCustomerBehavior.scala", app + "CustomerServiceBehavior.scala", app + "GetCustomerBehavior.scala",
+        app + "ListCustomerBehavior.scala", app + "RemoveCustomerBehavior.scala", app + "UpdateCustomerBehavior.scala"}},
       {"entityBehavior", {main + "domain/customer/CustomerEntityBehavior.scala"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
     fs::remove_all(dir);
     std::string err;
-    EXPECT_EQ(Run(ActorOptions(c.type, "Customer", "web-shop", "customer"), &err), c.want) << err;
+    EXPECT_EQ(Run(ActorOptions(c.type, "customer", "web-shop", "customer"), &err), c.want) << err;
   }
   const std::string entity = Text(main + "domain/customer/CustomerEntityBehavior.scala");
   EXPECT_EQ(entity.rfind("\npackage com.tessivar.shop.webshop.actor.behaviors.domain.customer\n", 0), 0u);
   EXPECT_NE(entity.find("\"创建顾客失败，无效的状态转换\""), std::string::npos) << entity;
   EXPECT_NE(entity.find("EntityTypeKey[InMessage](\"Customer\")"), std::string::npos);
   EXPECT_NE(entity.find("Set(\"customer-create-customer\", s\"customer-event-$n\")"), std::string::npos);
-  // The service is written Customer: patterns bind customer, not the
-  // constant Customer, and the record fields keep the name as written.
-  EXPECT_NE(entity.find("case Created(customer) =>"), std::string::npos);
+  EXPECT_NE(entity.find("final case class Created(customer: Customer) extends State"), std::string::npos);
+}
+
+// A service whose name is written with a capital: patterns bind the
+// lower-case name, not the constant, and the record fields keep the name as
+// written.
+TEST_F(ActorTest, ServiceNameWrittenWithACapital) {
+  build = [] { BuildOrderModel("Customer", "shop"); };
+  std::string err;
+  const auto written = Run(ActorOptions("entityBehavior", "Customer", "", "customer"), &err);
+  ASSERT_EQ(written.size(), 1u) << err;
+  const std::string entity = Text(written[0]);
+  EXPECT_NE(entity.find("case Created(customer) =>"), std::string::npos) << entity;
   EXPECT_EQ(entity.find("case Created(Customer)"), std::string::npos);
   EXPECT_NE(entity.find("final case class Created(Customer: Customer) extends State"), std::string::npos);
 }

@@ -82,7 +82,7 @@ TEST(KindrelBinary, GenerationRoad) {
   const std::string examples = std::string(QUORVEL_SOURCE_DIR) + "/examples/";
   // A sub-command whose generator writes nothing makes the folder and prints
   // one empty line; the folder is the code path and the name concatenated.
-  auto r = RunProcess(QuorvelBin(), {"gen", "akka-domain", "-c", code, "-n", "shop", "-e", examples, "--mn", "Order",
+  auto r = RunProcess(QuorvelBin(), {"gen", "akka-domain", "-c", code, "-n", "shop", "-e", examples, "--mn", "order",
                                      "--mt", "none"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "\n");
@@ -117,9 +117,9 @@ TEST(KindrelBinary, ActorFromExamplePackage) {
   fs::create_directories(base);
   const std::vector<std::string> args = {"gen", "akka-actor", "-e", std::string(QUORVEL_SOURCE_DIR) + "/examples/",
                                          "-n", "shop", "-c", base.string() + "/", "--at", "serviceBehavior",
-                                         "--an", "Customer", "--pn", "customer", "--spn", "web-shop"};
+                                         "--an", "customer", "--pn", "customer", "--spn", "web-shop"};
   auto r = RunProcess(QuorvelBin(), args);
-  if (r.status != 0 && r.err.find("Customer") != std::string::npos) {
+  if (r.status != 0 && r.err.find("customer") != std::string::npos) {
     fs::remove_all(base);
     GTEST_SKIP() << "the program reads no design files yet: " << r.err;
   }
@@ -127,7 +127,8 @@ TEST(KindrelBinary, ActorFromExamplePackage) {
   const std::string dir = (base / "shop").string() +
                           "/shop-web-shop/src/main/scala/com/tessivar/shop/webshop/actor/behaviors/application/customer/";
   const std::vector<std::string> files = {dir + "CreateCustomerBehavior.scala", dir + "CustomerServiceBehavior.scala",
-                                          dir + "GetCustomerBehavior.scala"};
+                                          dir + "GetCustomerBehavior.scala",    dir + "ListCustomerBehavior.scala",
+                                          dir + "RemoveCustomerBehavior.scala", dir + "UpdateCustomerBehavior.scala"};
   std::string notices, listing;
   for (const auto& f : files) listing += f + "\n";
   EXPECT_NE(r.out.find(listing), std::string::npos) << r.out;

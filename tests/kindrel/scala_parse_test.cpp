@@ -64,7 +64,7 @@ TEST_F(ScalaParseTest, EveryGeneratedFileParses) {
     auto result = codegen::Generate(out.string() + "/", "actor",
                                     Options{{"subProjectName", "web-shop"},
                                             {"actorType", type},
-                                            {"actorName", "Customer"},
+                                            {"actorName", "customer"},
                                             {"parentModuleName", "customer"}});
     ASSERT_TRUE(result) << result.error().message;
     ASSERT_FALSE(result->empty());

@@ -510,10 +510,10 @@ TEST(DomainCommand, ExamplePackage) {
     std::vector<std::string> flags;
     std::vector<std::string> want;
   } cases[] = {
-      {{"domain", "--mn", "Order", "--pf", "pg"},
+      {{"domain", "--mn", "order", "--pf", "pg"},
        {kRepoFactory, "pkg/domain/order.go", "pkg/infrastructure/pg/models/order.go",
         "pkg/infrastructure/repository/pg_order_repository.go"}},
-      {{"domain", "--mn", "Customer", "--pf", "beego"},
+      {{"domain", "--mn", "customer", "--pf", "beego"},
        {kRepoFactory, "pkg/domain/customer.go", "pkg/infrastructure/beego/models/customer.go",
         "pkg/infrastructure/repository/beego_customer_repository.go"}},
       {{"domain", "--mn", "Address", "--mt", "valueObject"}, {"pkg/domain/address.go"}},
@@ -531,11 +531,11 @@ TEST(DomainCommand, ExamplePackage) {
   }
   EXPECT_EQ(GoToolsListing(root, all), "");
   std::string order = ReadFile(root + "pkg/domain/order.go");
-  EXPECT_TRUE(Contains(order, "\t\tOrder.CreatedAt = createdAt.(time.Time)\n")) << order;
-  EXPECT_TRUE(Contains(order, "\t\tOrder.Lines = lines.([]*OrderLine)\n")) << order;
-  EXPECT_TRUE(Contains(order, "\t\tOrder.Paid = paid.(bool)\n")) << order;
+  EXPECT_TRUE(Contains(order, "\t\torder.CreatedAt = createdAt.(time.Time)\n")) << order;
+  EXPECT_TRUE(Contains(order, "\t\torder.Lines = lines.([]*OrderLine)\n")) << order;
+  EXPECT_TRUE(Contains(order, "\t\torder.Paid = paid.(bool)\n")) << order;
   std::string customer = ReadFile(root + "pkg/domain/customer.go");
-  EXPECT_TRUE(Contains(customer, "\t\tCustomer.Address.City = city.(string)\n")) << customer;
+  EXPECT_TRUE(Contains(customer, "\t\tcustomer.Address.City = city.(string)\n")) << customer;
 }
 
 // The built program's web service on a free loopback port, for one test.

@@ -64,29 +64,39 @@ const std::vector<ShopCase>& ShopCases() {
        {"pkg/port/beego/controllers/customer_controller.go", "pkg/port/beego/routers/customer_router.go",
         "test/integration/beego/customer/create_customer_test.go",
         "test/integration/beego/customer/customer_suite_test.go",
-        "test/integration/beego/customer/get_customer_test.go"},
+        "test/integration/beego/customer/get_customer_test.go",
+        "test/integration/beego/customer/list_customer_test.go",
+        "test/integration/beego/customer/remove_customer_test.go",
+        "test/integration/beego/customer/update_customer_test.go"},
        {{"pkg/port/beego/routers/customer_router.go",
          {"package routers\n", "\t\"example.com/shop/pkg/port/beego/controllers\"\n",
           "\tbeego.Router(\"/customers/\", &controllers.CustomerController{}, \"Post:CreateCustomer\")\n"
-          "\tbeego.Router(\"/customers/:id\", &controllers.CustomerController{}, \"Get:GetCustomer\")\n}\n"}},
+          "\tbeego.Router(\"/customers/:customerId\", &controllers.CustomerController{}, \"Get:GetCustomer\")\n"
+          "\tbeego.Router(\"/customers/:customerId\", &controllers.CustomerController{}, \"Put:UpdateCustomer\")\n"
+          "\tbeego.Router(\"/customers/:customerId\", &controllers.CustomerController{}, \"Delete:RemoveCustomer\")\n"
+          "\tbeego.Router(\"/customers/\", &controllers.CustomerController{}, \"Get:ListCustomer\")\n}\n"}},
         {"pkg/port/beego/controllers/customer_controller.go",
          {"type CustomerController struct {\n\tbeego.Controller\n}\n",
           "\t\"example.com/shop/pkg/application/customer/command\"\n",
           "\t\"github.com/quorvel/morvath/web/beego/utils\"\n",
           "func (controller *CustomerController) CreateCustomer() {\n"
-          "\tCustomerService := service.NewCustomerService(nil)\n"
+          "\tcustomerService := service.NewCustomerService(nil)\n"
           "\tcreateCustomerCommand := &command.CreateCustomerCommand{}\n"
           "\trequestBody, _ := controller.Ctx.Input.GetData(\"requestBody\").([]byte)\n"
           "\t_ = json.Unmarshal(requestBody, createCustomerCommand)\n"
-          "\tdata, err := CustomerService.CreateCustomer(createCustomerCommand)\n"
+          "\tdata, err := customerService.CreateCustomer(createCustomerCommand)\n"
           "\tvar response utils.JsonResponse\n"
           "\tif err != nil {\n\t\tresponse = utils.ResponseError(controller.Ctx, err)\n"
           "\t} else {\n\t\tresponse = utils.ResponseData(controller.Ctx, data)\n\t}\n"
           "\tcontroller.Data[\"json\"] = response\n\tcontroller.ServeJSON()\n}\n",
           "\tgetCustomerQuery := &query.GetCustomerQuery{}\n"
-          "\tid := controller.GetString(\":id\")\n"
-          "\tgetCustomerQuery.Id = id\n"
-          "\tdata, err := CustomerService.GetCustomer(getCustomerQuery)\n"}},
+          "\tcustomerId := controller.GetString(\":customerId\")\n"
+          "\tgetCustomerQuery.CustomerId = customerId\n"
+          "\tdata, err := customerService.GetCustomer(getCustomerQuery)\n",
+          // a command reads the body, then the path parameters over it
+          "\t_ = json.Unmarshal(requestBody, updateCustomerCommand)\n"
+          "\tcustomerId := controller.GetString(\":customerId\")\n"
+          "\tupdateCustomerCommand.CustomerId = customerId\n"}},
         {"test/integration/beego/customer/customer_suite_test.go",
          {"package customer\n", "func TestCustomer(t *testing.T) {\n\tRegisterFailHandler(Fail)\n"
                                 "\tRunSpecs(t, \"Beego Port Customer Correlations Test Case Suite\")\n}\n",
@@ -96,47 +106,59 @@ const std::vector<ShopCase>& ShopCases() {
         {"test/integration/beego/customer/create_customer_test.go",
          {"var _ = Describe(\"创建顾客\", func() {\n\tDescribe(\"提交数据创建顾客\", func() {\n"
           "\t\tContext(\"提交正确的新顾客数据\", func() {\n\t\t\tIt(\"返回顾客数据\", func() {\n",
-          "\t\t\t\tbody := map[string]interface{}{}\n\t\t\t\thttpExpect.POST(\"/customers/\").\n"
+          "\t\t\t\tbody := map[string]interface{}{\n\t\t\t\t\t\"customerId\": \"string\",\n"
+          "\t\t\t\t\t\"name\":       \"string\",\n\t\t\t\t\t\"email\":      \"string\",\n"
+          "\t\t\t\t\t\"tags\":       \"array\",\n\t\t\t\t}\n\t\t\t\thttpExpect.POST(\"/customers/\").\n"
           "\t\t\t\t\tWithJSON(body).\n",
           "\t\t\t\t\tContainsKey(\"id\").\n\t\t\t\t\tValueNotEqual(\"id\", BeZero())\n",
           "_, err := pG.DB.Exec(\"DELETE FROM customers WHERE true\")\n"}},
         {"test/integration/beego/customer/get_customer_test.go",
-         {"\tvar CustomerId int64\n", "\t\t\tpg.Scan(&CustomerId),\n",
-          "\t\t\t\"INSERT INTO customers (id, name, email, tags, address, created_at, version) VALUES (DEFAULT, ?, "
-          "?, ?, ?, ?, ?) RETURNING id\",\n"
-          "\t\t\t\"testName\", \"testEmail\", \"testTags\", \"testAddress\", \"testCreatedAt\", \"testVersion\")\n",
-          "\tDescribe(\"根据CustomerId参数返回顾客\", func() {\n\t\tContext(\"传入有效的CustomerId\", func() {\n"
+         {"\tvar customerId int64\n", "\t\t\tpg.Scan(&customerId),\n",
+          "\t\t\t\"INSERT INTO customers (id, customer_id, name, email, tags, address, created_at, version) VALUES "
+          "(DEFAULT, ?, ?, ?, ?, ?, ?, ?) RETURNING id\",\n"
+          "\t\t\t\"testCustomerId\", \"testName\", \"testEmail\", \"testTags\", \"testAddress\", \"testCreatedAt\", "
+          "\"testVersion\")\n",
+          "\tDescribe(\"根据customerId参数返回顾客\", func() {\n\t\tContext(\"传入有效的customerId\", func() {\n"
           "\t\t\tIt(\"返回顾客数据\", func() {\n",
-          "\t\t\t\thttpExpect.GET(\"/customers/{id}\").\n\t\t\t\t\tExpect().\n",
+          "\t\t\t\thttpExpect.GET(\"/customers/{customerId}\").\n\t\t\t\t\tExpect().\n",
           "_, err := pG.DB.Exec(\"DELETE FROM customers WHERE true\")\n"}}}},
       {"order",
        {"pkg/port/beego/controllers/order_controller.go", "pkg/port/beego/routers/order_router.go",
-        "test/integration/beego/order/list_orders_test.go", "test/integration/beego/order/order_suite_test.go",
-        "test/integration/beego/order/place_order_test.go"},
+        "test/integration/beego/order/create_order_test.go", "test/integration/beego/order/get_order_test.go",
+        "test/integration/beego/order/list_order_test.go", "test/integration/beego/order/order_suite_test.go",
+        "test/integration/beego/order/pay_order_test.go", "test/integration/beego/order/remove_order_test.go",
+        "test/integration/beego/order/update_order_test.go"},
        {{"pkg/port/beego/routers/order_router.go",
-         {"\tbeego.Router(\"/orders/\", &controllers.OrderController{}, \"Post:PlaceOrder\")\n"
-          "\tbeego.Router(\"/orders/customer/:customerId\", &controllers.OrderController{}, \"Get:ListOrders\")\n"}},
+         {"\tbeego.Router(\"/orders/:orderId/pay\", &controllers.OrderController{}, \"Post:PayOrder\")\n"
+          "\tbeego.Router(\"/orders/:orderId\", &controllers.OrderController{}, \"Delete:RemoveOrder\")\n"
+          "\tbeego.Router(\"/orders/\", &controllers.OrderController{}, \"Get:ListOrder\")\n"}},
         {"pkg/port/beego/controllers/order_controller.go",
          {"\t\"example.com/shop/pkg/application/order/service\"\n",
-          "\tlistOrdersQuery := &query.ListOrdersQuery{}\n"
-          "\tcustomerId := controller.GetString(\":customerId\")\n"
-          "\tlistOrdersQuery.CustomerId = customerId\n"
-          "\toffset, _ := controller.GetInt(\"offset\")\n\tlistOrdersQuery.Offset = offset\n"
-          "\tlimit, _ := controller.GetInt(\"limit\")\n\tlistOrdersQuery.Limit = limit\n"
-          "\tdata, err := OrderService.ListOrders(listOrdersQuery)\n"}},
+          "\tlistOrderQuery := &query.ListOrderQuery{}\n"
+          "\tcustomerId := controller.GetString(\"customerId\")\n"
+          "\tlistOrderQuery.CustomerId = customerId\n"
+          "\toffset, _ := controller.GetInt(\"offset\")\n\tlistOrderQuery.Offset = offset\n"
+          "\tlimit, _ := controller.GetInt(\"limit\")\n\tlistOrderQuery.Limit = limit\n"
+          "\tdata, err := orderService.ListOrder(listOrderQuery)\n"}},
         {"test/integration/beego/order/order_suite_test.go",
          {"package order\n", "\tRunSpecs(t, \"Beego Port Order Correlations Test Case Suite\")\n"}},
-        {"test/integration/beego/order/place_order_test.go",
-         {"var _ = Describe(\"下单\", func() {\n\tvar OrderId int64\n",
-          "\t\t\t\"INSERT INTO orders (id, customer_id, lines, total, paid, created_at, version) VALUES (DEFAULT, ?, "
-          "?, ?, ?, ?, ?) RETURNING id\",\n",
-          "\t\t\t\"testCustomerId\", \"testLines\", \"testTotal\", \"testPaid\", \"testCreatedAt\", \"testVersion\")\n",
-          "\tDescribe(\"下单\", func() {\n\t\tContext(\"\", func() {\n\t\t\tIt(\"\", func() {\n",
-          "\t\t\t\t\t\"customerId\": \"string\",\n\t\t\t\t\t\"lines\":      \"array\",\n",
+        {"test/integration/beego/order/pay_order_test.go",
+         {"var _ = Describe(\"支付订单\", func() {\n\tvar orderId int64\n",
+          "\t\t\t\"INSERT INTO orders (id, order_id, customer_id, lines, total, paid, created_at, version) VALUES "
+          "(DEFAULT, ?, ?, ?, ?, ?, ?, ?) RETURNING id\",\n",
+          "\t\t\t\"testOrderId\", \"testCustomerId\", \"testLines\", \"testTotal\", \"testPaid\", \"testCreatedAt\", "
+          "\"testVersion\")\n",
+          // a method without a role: its description as the title, no context
+          "\tDescribe(\"支付订单\", func() {\n\t\tContext(\"\", func() {\n\t\t\tIt(\"\", func() {\n",
+          "\t\t\t\tbody := map[string]interface{}{}\n\t\t\t\thttpExpect.POST(\"/orders/{orderId}/pay\").\n",
           "\t\t\t\t\tValue(\"data\").\n\t\t\t\t\tObject()\n\t\t\t})\n",
           "_, err := pG.DB.Exec(\"DELETE FROM orders WHERE true\")\n"}},
-        {"test/integration/beego/order/list_orders_test.go",
-         {"\t\t\t\thttpExpect.GET(\"/orders/customer/{customerId}\").\n"
+        {"test/integration/beego/order/create_order_test.go",
+         {"\t\t\t\t\t\"orderId\":    \"string\",\n\t\t\t\t\t\"customerId\": \"string\",\n"
+          "\t\t\t\t\t\"lines\":      \"array\",\n"}},
+        {"test/integration/beego/order/list_order_test.go",
+         {"\t\t\t\thttpExpect.GET(\"/orders/\").\n"
+          "\t\t\t\t\tWithQuery(\"customerId\", \"string\").\n"
           "\t\t\t\t\tWithQuery(\"offset\", \"int\").\n\t\t\t\t\tWithQuery(\"limit\", \"int\").\n"
           "\t\t\t\t\tExpect().\n"}}}},
   };

@@ -125,11 +125,14 @@ TEST(ServiceCommand, WritesTheServiceFileAndOneRecordPerCommandOrQuery) {
     std::string zints, zint, service, parent;
     std::vector<std::string> paths;
   } cases[] = {
-      {ExamplesDir(), "shop", "Customer", "domain",
-       {"pkg/application/domain/command/create_customer.go", "pkg/application/domain/query/get_customer.go",
-        "pkg/application/domain/service/customer.go"}},
-      {ExamplesDir(), "shop", "Order", "order",
-       {"pkg/application/order/command/place_order.go", "pkg/application/order/query/list_orders.go",
+      {ExamplesDir(), "shop", "customer", "domain",
+       {"pkg/application/domain/command/create_customer.go", "pkg/application/domain/command/remove_customer.go",
+        "pkg/application/domain/command/update_customer.go", "pkg/application/domain/query/get_customer.go",
+        "pkg/application/domain/query/list_customer.go", "pkg/application/domain/service/customer.go"}},
+      {ExamplesDir(), "shop", "order", "order",
+       {"pkg/application/order/command/create_order.go", "pkg/application/order/command/pay_order.go",
+        "pkg/application/order/command/remove_order.go", "pkg/application/order/command/update_order.go",
+        "pkg/application/order/query/get_order.go", "pkg/application/order/query/list_order.go",
         "pkg/application/order/service/order.go"}},
       {demo, "demo", "user", "user",
        {"pkg/application/user/command/audit.go", "pkg/application/user/command/create_user.go",
@@ -283,16 +286,17 @@ TEST(ServiceCommand, ServiceFileFrameAndImports) {
        "\tnewUserService := &UserService{}\n\treturn newUserService\n}\n",
        {"Audit", "CreateUser", "GetUser", "ListUser", "MoveUser", "RemoveUser", "UpdateUser"}},
       // The parent module domain: the domain package's import is used.
-      {ExamplesDir(), "shop", "Customer", "domain", "pkg/application/domain/service/customer.go",
+      {ExamplesDir(), "shop", "customer", "domain", "pkg/application/domain/service/customer.go",
        "package service\n\nimport (\n\t\"fmt\"\n\n\t\"example.com/shop/pkg/application/domain/command\"\n"
        "\t\"example.com/shop/pkg/application/domain/query\"\n\t\"example.com/shop/pkg/application/factory\"\n"
-       "\t\"example.com/shop/pkg/domain\"\n\t\"github.com/quorvel/morvath/core/application\"\n)\n\n"
+       "\t\"example.com/shop/pkg/domain\"\n\t\"github.com/quorvel/morvath/core/application\"\n"
+       "\t\"github.com/quorvel/morvath/utils/tool_funs\"\n)\n\n"
        "// 顾客服务\ntype CustomerService struct {\n}\n\n// 创建顾客\n"
-       "func (CustomerService *CustomerService) CreateCustomer(createCustomerCommand *command.CreateCustomerCommand) "
+       "func (customerService *CustomerService) CreateCustomer(createCustomerCommand *command.CreateCustomerCommand) "
        "(interface{}, error) {\n",
        "\nfunc NewCustomerService(options map[string]interface{}) *CustomerService {\n"
        "\tnewCustomerService := &CustomerService{}\n\treturn newCustomerService\n}\n",
-       {"CreateCustomer", "GetCustomer"}},
+       {"CreateCustomer", "GetCustomer", "ListCustomer", "RemoveCustomer", "UpdateCustomer"}},
       // No method uses fmt, tool_funs or a query: their imports are gone.
       {demo, "demo", "UserAccount", "account", "pkg/application/account/service/user_account.go",
        "package service\n\nimport (\n\t\"example.com/demo/pkg/application/account/command\"\n"
@@ -325,7 +329,15 @@ TEST(ServiceCommand, RecordsHaveFlatTaggedFieldsAndTheirValidation) {
   std::string demo = WriteFixture(fixture);
   Gen user = RunService(demo, "demo", out.path() + "/", "user", "user");
   ASSERT_EQ(user.result.status, 0) << user.result.err;
-  Gen shop = RunService(ExamplesDir(), "shop", out.path() + "/", "Customer", "domain");
+  // The example with a schema child in a payload: createCustomer also takes
+  // an address.
+  TempDir zints;
+  fs::copy(ExamplesDir() + "shop", zints.path() + "/shop", fs::copy_options::recursive);
+  const std::string method = zints.path() + "/shop/services/customer/methods/createCustomer.yaml";
+  std::string text = ReadFile(method);
+  text.insert(text.find("  result:\n"), "    - name: address\n      type:\n        schema: Address\n");
+  std::ofstream(method, std::ios::trunc) << text;
+  Gen shop = RunService(zints.path() + "/", "shop", out.path() + "/", "customer", "domain");
   ASSERT_EQ(shop.result.status, 0) << shop.result.err;
   struct Case {
     std::string file, imports, record;
@@ -347,8 +359,10 @@ TEST(ServiceCommand, RecordsHaveFlatTaggedFieldsAndTheirValidation) {
       // Shared attribute definitions and schema children keep their own
       // required-ness.
       {shop.root + "/pkg/application/domain/command/create_customer.go", "",
-       "type CreateCustomerCommand struct {\n\t// 姓名\n\tName string `json:\"name\" valid:\"Required\"`\n"
+       "type CreateCustomerCommand struct {\n\t// 顾客标识\n\tCustomerId string `json:\"customerId\" valid:\"Required\"`\n"
+       "\t// 姓名\n\tName string `json:\"name\" valid:\"Required\"`\n"
        "\t// 电子邮箱\n\tEmail string `json:\"email\" valid:\"Required\"`\n"
+       "\t// 标签\n\tTags []string `json:\"tags,omitempty\"`\n"
        "\t// 街道\n\tStreet string `json:\"street\" valid:\"Required\"`\n"
        "\t// 城市\n\tCity string `json:\"city\" valid:\"Required\"`\n"
        "\t// 邮编\n\tZip string `json:\"zip,omitempty\"`\n}\n"},
@@ -402,7 +416,8 @@ TEST(ServiceCommand, RefusesWhatItCannotWriteAndWritesNothing) {
   struct Case {
     std::string zints, zint, service, parent, message;
   } cases[] = {
-      {ExamplesDir(), "shop", "customer", "domain", "没有找到应用服务: customer"},
+      // Service names are compared as written.
+      {ExamplesDir(), "shop", "Customer", "domain", "没有找到应用服务: Customer"},
       {demo, "demo", "nobody", "user", "没有找到应用服务: nobody"},
       // A service folder without method files is no service of the design.
       {demo, "demo", "empty", "user", "没有找到应用服务: empty"},
@@ -456,8 +471,8 @@ TEST(ServiceCommand, GoToolsListNothing) {
   struct Case {
     std::string zints, zint, service, parent;
   } cases[] = {
-      {ExamplesDir(), "shop", "Customer", "domain"},
-      {ExamplesDir(), "shop", "Order", "order"},
+      {ExamplesDir(), "shop", "customer", "domain"},
+      {ExamplesDir(), "shop", "order", "order"},
       {demo, "demo", "user", "user"},
       {demo, "demo", "UserAccount", "account"},
       {demo, "demo", "item", "item"},
@@ -612,7 +627,7 @@ TEST(ServiceEndpoint, WritesTheSameFilesAsTheCommandLine) {
   struct Case {
     std::string zints, zint, service, parent;
   } cases[] = {
-      {ExamplesDir(), "shop", "Customer", "domain"},
+      {ExamplesDir(), "shop", "customer", "domain"},
       {demo, "demo", "user", "user"},
   };
   for (const Case& c : cases) {

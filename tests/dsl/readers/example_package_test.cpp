@@ -61,14 +61,19 @@ TEST_F(ExamplePackage, Schemas) {
   const Case cases[] = {
       {"Address", {"street", "city", "zip"}, {"street", "city"}},
       {"Audit", {"createdAt", "version"}, {}},
-      // own attributes, then those of the combined Audit
-      {"Customer", {"id", "name", "email", "tags", "address", "createdAt", "version"}, {"id", "name", "email"}},
-      {"Order", {"id", "customerId", "lines", "total", "paid", "createdAt", "version"}, {"id", "customerId", "lines"}},
       {"OrderLine", {"productId", "quantity", "price"}, {"productId", "quantity"}},
+      // own attributes, then those of the combined Audit
+      {"customer",
+       {"id", "customerId", "name", "email", "tags", "address", "createdAt", "version"},
+       {"id", "customerId", "name", "email"}},
+      {"order",
+       {"id", "orderId", "customerId", "lines", "total", "paid", "createdAt", "version"},
+       {"id", "orderId", "customerId", "lines"}},
   };
+  // Entry names sort byte-wise: upper-case names first.
   std::vector<std::string> names;
   for (auto* s : Root().Schemas) names.push_back(s->Name());
-  EXPECT_EQ(names, (std::vector<std::string>{"Address", "Audit", "Customer", "Order", "OrderLine"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Address", "Audit", "OrderLine", "customer", "order"}));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.schema);
     expr::CustomType* s = Root().Schema(c.schema);
@@ -81,7 +86,7 @@ TEST_F(ExamplePackage, Schemas) {
 }
 
 TEST_F(ExamplePackage, AttributeTypes) {
-  const expr::Object* customer = expr::AsObject(Root().Schema("Customer"));
+  const expr::Object* customer = expr::AsObject(Root().Schema("customer"));
   ASSERT_NE(customer, nullptr);
   EXPECT_EQ(customer->Attribute("id")->Type, &expr::String);
   EXPECT_EQ(customer->Attribute("id")->Description, "唯一标识");  // from attributes/id.yaml
@@ -92,7 +97,7 @@ TEST_F(ExamplePackage, AttributeTypes) {
   ASSERT_NE(tags, nullptr);
   EXPECT_EQ(tags->ElemType->Type, &expr::String);
 
-  const expr::Object* order = expr::AsObject(Root().Schema("Order"));
+  const expr::Object* order = expr::AsObject(Root().Schema("order"));
   auto* lines = dynamic_cast<expr::Array*>(order->Attribute("lines")->Type);
   ASSERT_NE(lines, nullptr);
   EXPECT_EQ(lines->ElemType->Type, Root().Schema("OrderLine"));
@@ -106,14 +111,24 @@ TEST_F(ExamplePackage, Services) {
     std::vector<std::string> payload, result;
   };
   const Case cases[] = {
-      {"Customer", "createCustomer", "command", {"name", "email", "address"}, {"Customer"}},
-      {"Customer", "getCustomer", "query", {"id"}, {"Customer"}},
-      {"Order", "listOrders", "query", {"customerId", "offset", "limit"}, {"orders", "count"}},
-      {"Order", "placeOrder", "command", {"customerId", "lines"}, {"Order"}},
+      {"customer", "createCustomer", "command", {"customerId", "name", "email", "tags"}, {"customer"}},
+      {"customer", "getCustomer", "query", {"customerId"}, {"customer"}},
+      {"customer", "listCustomer", "query", {"offset", "limit"}, {"customers", "count"}},
+      {"customer", "removeCustomer", "command", {"customerId"}, {"customer"}},
+      {"customer", "updateCustomer", "command", {"customerId", "name", "email"}, {"customer"}},
+      {"order", "createOrder", "command", {"orderId", "customerId", "lines"}, {"order"}},
+      {"order", "listOrder", "query", {"customerId", "offset", "limit"}, {"orders", "count"}},
+      {"order", "payOrder", "command", {"orderId"}, {"order"}},
+      {"order", "updateOrder", "command", {"orderId", "paid"}, {"order"}},
   };
   std::vector<std::string> names;
   for (auto* s : Root().Services) names.push_back(s->Name);
-  EXPECT_EQ(names, (std::vector<std::string>{"Customer", "Order"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"customer", "order"}));
+  // Methods in file-name order.
+  std::vector<std::string> methods;
+  for (auto* m : Root().Service("customer")->Methods) methods.push_back(m->Name);
+  EXPECT_EQ(methods, (std::vector<std::string>{"createCustomer", "getCustomer", "listCustomer", "removeCustomer",
+                                               "updateCustomer"}));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.method);
     expr::ServiceExpr* s = Root().Service(c.service);
@@ -135,16 +150,20 @@ TEST_F(ExamplePackage, HttpEndpoints) {
     bool emptyBody;
   };
   const Case cases[] = {
-      {"customer", "createCustomer", "POST", "/", {}, {}, {201, 400}, true},
-      {"customer", "getCustomer", "GET", "/{id}", {"id"}, {}, {200, 404}, true},
-      {"order", "placeOrder", "POST", "/", {}, {}, {201}, false},
-      {"order", "listOrders", "GET", "/customer/{customerId}", {"customerId"}, {"offset", "limit"}, {200}, true},
+      {"customer", "createCustomer", "POST", "/", {}, {}, {201, 400}, false},
+      {"customer", "getCustomer", "GET", "/{customerId}", {"customerId"}, {}, {200, 404}, true},
+      {"customer", "updateCustomer", "PUT", "/{customerId}", {"customerId"}, {}, {200}, false},
+      {"customer", "removeCustomer", "DELETE", "/{customerId}", {"customerId"}, {}, {200}, true},
+      {"customer", "listCustomer", "GET", "/", {}, {"offset", "limit"}, {200}, true},
+      {"order", "createOrder", "POST", "/", {}, {}, {201}, false},
+      {"order", "payOrder", "POST", "/{orderId}/pay", {"orderId"}, {}, {200}, true},
+      {"order", "listOrder", "GET", "/", {}, {"customerId", "offset", "limit"}, {200}, true},
   };
   expr::HTTPExpr* http = Root().API->HTTP;
   ASSERT_EQ(http->Services.size(), 2u);
   EXPECT_EQ(http->Service("customer")->Paths, std::vector<std::string>{"/customers"});
   EXPECT_EQ(http->Service("order")->Paths, std::vector<std::string>{"/orders"});
-  EXPECT_EQ(http->Service("order")->ServiceExpr, Root().Service("Order"));
+  EXPECT_EQ(http->Service("order")->ServiceExpr, Root().Service("order"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.endpoint);
     expr::HTTPEndpointExpr* e = http->Service(c.httpService)->Endpoint(c.endpoint);
@@ -163,11 +182,25 @@ TEST_F(ExamplePackage, HttpEndpoints) {
     ASSERT_NE(e->Body, nullptr);
     EXPECT_EQ(e->Body->Type == expr::Empty(), c.emptyBody);
   }
-  // The one endpoint without params or body gets a body derived from its
-  // payload.
-  expr::HTTPEndpointExpr* place = http->Service("order")->Endpoint("placeOrder");
-  EXPECT_EQ(place->Body->Type->Name(), "PlaceOrderRequestBody");
-  EXPECT_EQ(ChildNames(expr::AsObject(place->Body->Type)), (std::vector<std::string>{"customerId", "lines"}));
+  // Endpoints without params get a body derived from the payload, less the
+  // route's wildcards; without anything left the body is the empty schema.
+  struct Body {
+    std::string httpService, endpoint, name;
+    std::vector<std::string> fields;
+  };
+  const Body bodies[] = {
+      {"customer", "createCustomer", "CreateCustomerRequestBody", {"customerId", "name", "email", "tags"}},
+      {"customer", "updateCustomer", "UpdateCustomerRequestBody", {"name", "email"}},
+      {"order", "createOrder", "CreateOrderRequestBody", {"orderId", "customerId", "lines"}},
+      {"order", "updateOrder", "UpdateOrderRequestBody", {"paid"}},
+  };
+  for (const Body& b : bodies) {
+    SCOPED_TRACE(b.endpoint);
+    expr::HTTPEndpointExpr* e = http->Service(b.httpService)->Endpoint(b.endpoint);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->Body->Type->Name(), b.name);
+    EXPECT_EQ(ChildNames(expr::AsObject(e->Body->Type)), b.fields);
+  }
 }
 
 TEST_F(ExamplePackage, ReadsAgainTheSame) {

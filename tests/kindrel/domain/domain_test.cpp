@@ -35,7 +35,7 @@ TEST_F(DomainTest, PathsAndPackages) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.spn + "/" + c.pp);
     const fs::path out = dir / std::to_string(n++);
-    auto r = codegen::Generate(out.string(), "domain", DomainOptions("Customer", c.spn, c.pp));
+    auto r = codegen::Generate(out.string(), "domain", DomainOptions("customer", c.spn, c.pp));
     ASSERT_TRUE(r) << r.error().message;
     ASSERT_EQ(Relative(*r, out), std::vector<std::string>{c.path});
     const std::string text = ReadFile((*r)[0]);
@@ -97,12 +97,13 @@ TEST_F(DomainTest, ValueObjectsOfTheExamplePackage) {
     std::vector<std::string> lines;
   };
   const Case cases[] = {
-      {"Customer",
+      {"customer",
        {"  final case class Address (\n\tstreet: String,\n\tcity: String,\n\tzip: Option[String],\n)",
         "\taddress: Option[Address],", "  final case class HadCreateCustomer("}},
-      {"Order",
+      {"order",
        {"  final case class Lines (\n\tproductId: String,\n\tquantity: Int,\n\tprice: Option[Double],\n)",
-        "\tlines: List[OrderLine],", "  final case class HadPlaceOrder(\n\tcustomerId: String,"}},
+        "\tlines: List[OrderLine],", "  final case class HadCreateOrder(\n\torderId: String,\n\tcustomerId: String,",
+        "    def payOrder(\n\torderId: String,\n): Order = {", "  final case class HadPayOrder(\n\torderId: String,"}},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -117,7 +118,7 @@ TEST_F(DomainTest, ValueObjectsOfTheExamplePackage) {
 
 TEST_F(DomainTest, OtherModelTypeWritesNothingAndMissingNamesFail) {
   UseExamplePackage();
-  auto none = codegen::Generate((dir / "a").string(), "domain", DomainOptions("Customer", "", "", "richDomainModel"));
+  auto none = codegen::Generate((dir / "a").string(), "domain", DomainOptions("customer", "", "", "richDomainModel"));
   ASSERT_TRUE(none) << none.error().message;
   EXPECT_TRUE(none->empty());
   // A type that names no model needs no schema either.
@@ -135,11 +136,11 @@ TEST_F(DomainTest, OtherModelTypeWritesNothingAndMissingNamesFail) {
 
 TEST_F(DomainTest, ExistingFileIsLeftAlone) {
   UseExamplePackage();
-  auto first = codegen::Generate(dir.string(), "domain", DomainOptions("Order"));
+  auto first = codegen::Generate(dir.string(), "domain", DomainOptions("order"));
   ASSERT_TRUE(first);
   ASSERT_EQ(first->size(), 1u);
   std::ofstream((*first)[0]) << "kept";
-  auto second = codegen::Generate(dir.string(), "domain", DomainOptions("Order"));
+  auto second = codegen::Generate(dir.string(), "domain", DomainOptions("order"));
   ASSERT_TRUE(second);
   EXPECT_TRUE(second->empty());
   EXPECT_EQ(ReadFile((*first)[0]), "kept");
@@ -203,7 +204,7 @@ TEST_F(DomainTest, GeneratedFilesParse) {
   ASSERT_TRUE(r) << r.error().message;
   written.insert(written.end(), r->begin(), r->end());
   UseExamplePackage();
-  for (const std::string model : {"Customer", "Order"}) {
+  for (const std::string model : {"customer", "order"}) {
     auto e = codegen::Generate((dir / model).string(), "domain", DomainOptions(model));
     ASSERT_TRUE(e) << e.error().message;
     written.insert(written.end(), e->begin(), e->end());

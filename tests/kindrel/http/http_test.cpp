@@ -70,41 +70,49 @@ TEST_F(HttpTest, QuotedLines) {
   };
   const Case cases[] = {
       {"customer", "", "CustomerRoute.scala",
-       {"class CustomerRoute(CustomerServiceActor: ActorRef[Any])(implicit system: ActorSystem[_]) extends "
+       {"class CustomerRoute(customerServiceActor: ActorRef[Any])(implicit system: ActorSystem[_]) extends "
         "CustomerJsonSupport with ResponseJsonSupport {",
         "  import akka.actor.typed.scaladsl.AskPattern._", "  implicit val timeout: Timeout = 3.seconds",
-        "  def customerRoute(): Route =", "    pathPrefix(\"/customers\") {", "        path(JavaUUID) { CustomerId =>",
+        "  def customerRoute(): Route =", "    pathPrefix(\"/customers\") {", "        path(JavaUUID) { customerId =>",
+        // get, update and remove on the identifier; create and list at the end of the prefix
         "val getCustomerResultData: Future[GetCustomerBehavior.GetCustomerResultData] = "
-        "CustomerServiceActor.ask(GetCustomerBehavior.GetCustomerQuery(GetCustomerBehavior.PayloadData(CustomerId."
+        "customerServiceActor.ask(GetCustomerBehavior.GetCustomerQuery(GetCustomerBehavior.PayloadData(customerId."
         "toString), _))",
         "case GetCustomerBehavior.GetCustomerSuccessData(customer) => complete(StatusCodes.OK -> "
         "GetCustomerSuccessResponse(data = GetCustomerBehavior.GetCustomerSuccessData(customer)))",
         "case GetCustomerBehavior.GetCustomerFailData(reason) => complete(StatusCodes.OK -> FailResponse(code = 400, "
         "msg = reason))",
+        "            put {\n              entity(as[UpdateCustomerRequestBody]) { requestBody =>",
+        "UpdateCustomerBehavior.PayloadData(\n                name = requestBody.name,\n"
+        "                email = requestBody.email,\n              ), _))",
+        "            delete {\n              val removeCustomerResultData",
         "        pathEnd {", "            post {\n              entity(as[CreateCustomerRequestBody]) { requestBody =>",
-        "CustomerServiceActor.ask(CreateCustomerBehavior.CreateCustomerCommand(CreateCustomerBehavior.PayloadData("}},
-      {"order", "", "OrderRoute.scala",
-       {"        path(\"/\") {\n            post {\n              entity(as[PlaceOrderRequestBody]) { requestBody =>",
-        "        path(\"/customer/{customerId}\") {\n            get {\n              parameters(\n"
+        "customerServiceActor.ask(CreateCustomerBehavior.CreateCustomerCommand(CreateCustomerBehavior.PayloadData(",
+        "            get {\n              parameters(\n"
         "                Symbol(\"offset\").as[Int].?,\n                Symbol(\"limit\").as[Int].?,\n"
         "              ) { (\n                offset,\n                limit,\n              ) =>",
-        "OrderServiceActor.ask(ListOrdersBehavior.ListOrdersQuery(ListOrdersBehavior.PayloadData(\n"
-        "                offset = offset,\n                limit = limit,\n              ), _))"}},
+        "case ListCustomerBehavior.ListCustomerSuccessData(count, customers) => complete(StatusCodes.OK -> "
+        "ListCustomerSuccessResponse(data = ListCustomerBehavior.ListCustomerSuccessData(count, customers)))"}},
+      {"order", "", "OrderRoute.scala",
+       // a method without a role gets a path of its own
+       {"        path(\"/{orderId}/pay\") {\n            post {\n              entity(as[PayOrderRequestBody]) { "
+        "requestBody =>",
+        "orderServiceActor.ask(ListOrderBehavior.ListOrderQuery(payloadData, _))"}},
       {"customer", "", "CustomerRequest.scala",
        {"object CustomerRequest {",
-        "  final case class CreateCustomerRequestBody(\n    name: String,\n    email: String,\n"
-        "    street: Option[String],\n    city: Option[String],\n    zip: Option[String],\n  )",
-        "  final case class GetCustomerRequestBody(\n    id: String,\n  )"}},
+        "  final case class CreateCustomerRequestBody(\n    customerId: String,\n    name: String,\n"
+        "    email: String,\n    tags: Option[List[String]],\n  )",
+        "  final case class GetCustomerRequestBody(\n    customerId: String,\n  )",
+        "  final case class ListCustomerRequestBody(\n    offset: Option[Int],\n    limit: Option[Int],\n  )"}},
       {"customer", "", "CustomerResponse.scala",
        {"  final case class CreateCustomerSuccessResponse(\n    code: Int = 0,\n    msg: String = \"ok\",\n"
         "    data: CreateCustomerBehavior.CreateCustomerSuccessData,\n  ) extends SuccessResponse"}},
       {"customer", "", "CustomerJsonSupport.scala",
        {"trait CustomerJsonSupport extends SprayJsonSupport {\n\n  import DefaultJsonProtocol._",
-        // the request body's case class has the five flattened fields
         "  implicit val createCustomerRequestBodyDataFormat: RootJsonFormat[CustomerRequest.CreateCustomerRequestBody] "
-        "= jsonFormat5(CustomerRequest.CreateCustomerRequestBody)",
+        "= jsonFormat4(CustomerRequest.CreateCustomerRequestBody)",
         "  implicit val addressFormat: RootJsonFormat[Address] = jsonFormat3(Address)",
-        "  implicit val CustomerFormat: RootJsonFormat[Customer] = jsonFormat7(Customer)",
+        "  implicit val customerFormat: RootJsonFormat[Customer] = jsonFormat8(Customer)",
         "  implicit val getCustomerFailDataFormat: RootJsonFormat[GetCustomerBehavior.GetCustomerFailData] = "
         "jsonFormat1(GetCustomerBehavior.GetCustomerFailData)",
         "  implicit val getCustomerSuccessResponseFormat: RootJsonFormat[GetCustomerSuccessResponse] = "
@@ -121,22 +129,28 @@ TEST_F(HttpTest, QuotedLines) {
         "List(\"akka://com-tessivar-shop-actor-http-routes-CustomerIntegrationTest@127.0.0.1:2551\").map("
         "AddressFromURIString.parse)",
         "    //val ?CustomerRepositoryActorRef = system.spawnAnonymous(?CustomerRepositoryBehavior)",
-        "    val CustomerShardRegion = CustomerEntityBehavior.initShardRegion(typedSystem)",
+        "    val customerShardRegion = CustomerEntityBehavior.initShardRegion(typedSystem)",
         "    describe(\"初始化集成测试准备数据与必要步骤\") {}", "    describe(\"创建顾客\") {",
         "      it(\"发送正确的初始化数据，创建成功\") {", "        Post(\n          s\"/customers/\",",
-        "          CustomerId = createCustomerSuccessResponse.data.Customer.CustomerId",
-        "    describe(\"查询顾客\") {", "      it(\"提交有效的CustomerId，返回顾客\") {",
-        "      it(\"提交不存在的CustomerId，返回错误\") {\n        val CustomerId = UUID.randomUUID().toString\n"
-        "        Get(s\"/customers/{id}\") ~> route.customerRoute() ~> check {",
+        "              \"customerId\": \"string\",\n              \"name\": \"string\",",
+        "          customerId = createCustomerSuccessResponse.data.customer.customerId",
+        "    describe(\"查询顾客\") {", "      it(\"提交有效的customerId，返回顾客\") {",
+        "      it(\"提交不存在的customerId，返回错误\") {\n        val customerId = UUID.randomUUID().toString\n"
+        "        Get(s\"/customers/{customerId}\") ~> route.customerRoute() ~> check {",
         "          getCustomerFailResponse.code.shouldBe(400)",
+        "      it(\"提交可选的有效[name,email]数据，更新成功\") {",
+        "      it(\"提交可选的条件[offset,limit]，返回匹配到的顾客列表\") {",
         "    val clearPersistentEventOffsetsAction = sqlu\"\"\"DELETE FROM persistent_event_offsets WHERE true\"\"\""}},
       {"order", "web-shop", "OrderIntegrationTest.scala",
        {"List(\"akka://com-tessivar-shop-webshop-actor-http-routes-OrderIntegrationTest@127.0.0.1:2551\")",
         "    import com.tessivar.shop.webshop.infrastructure.slick.postgres.CustomPostgresProfile.api._",
-        "      it(\"提交有效的[customerId,lines]数据，成功\") {",
-        "      it(\"提交查询条件[offset,limit]，返回\") {\n        Get().withUri(Uri(s\"/orders/customer/{customerId}\")"
-        ".withQuery(Uri.Query(Map(\"offset\" -> \"int\",\"limit\" -> \"int\")))) ~> route.orderRoute() ~> check {",
-        "          listOrdersSuccessResponse.data.count.shouldBe(1)"}},
+        // the body of a method without a role holds nothing but its identifier, which the path carries
+        "      it(\"提交有效的[]数据，成功\") {\n        Post(\n          s\"/orders/{orderId}/pay\",",
+        "      it(\"提交可选的条件[customerId,offset,limit]，返回匹配到的订单列表\") {\n        Get().withUri(Uri("
+        "s\"/orders/\").withQuery(Uri.Query(Map(\"customerId\" -> \"string\",\"offset\" -> \"int\",\"limit\" -> "
+        "\"int\")))) ~> route.orderRoute() ~> check {",
+        "          listOrderSuccessResponse.data.count.shouldBe(1)",
+        "      it(\"提交已删除的orderId，返回400错误\") {"}},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -184,12 +198,38 @@ TEST_F(HttpTest, NeighbourNames) {
   auto actor = codegen::Generate((dir / "actor").string(), "actor",
                                  Options{{"subProjectName", ""},
                                          {"actorType", "serviceBehavior"},
-                                         {"actorName", "Customer"},
+                                         {"actorName", "customer"},
                                          {"parentModuleName", "customer"}});
   ASSERT_TRUE(actor) << actor.error().message;
   const std::string behaviour = Generated(*actor, "/CreateCustomerBehavior.scala");
   EXPECT_EQ(behaviour.rfind("\npackage com.tessivar.shop.actor.behaviors.application.customer\n", 0), 0u) << behaviour;
   EXPECT_NE(behaviour.find("object CreateCustomerBehavior {"), std::string::npos) << behaviour;
+}
+
+// A payload member of a schema type: the request body's case class holds the
+// schema's fields in its place, and the JSON format's arity counts those
+// flattened fields.
+TEST_F(HttpTest, SchemaMemberOfAPayload) {
+  const fs::path zints = dir / "zints";
+  fs::create_directories(zints);
+  fs::copy(std::string(QUORVEL_SOURCE_DIR) + "/examples/shop", zints / "shop", fs::copy_options::recursive);
+  const fs::path method = zints / "shop/services/customer/methods/createCustomer.yaml";
+  std::string text = ReadFile(method);
+  const std::string at = "  result:\n";
+  text.insert(text.find(at), "    - name: address\n      type:\n        schema: Address\n");
+  std::ofstream(method, std::ios::trunc) << text;
+  platform::config::Settings().Set("zintsPath", zints.string() + "/");
+
+  auto r = codegen::Generate((dir / "out").string(), "http", HttpOptions("customer", "customer", ""));
+  ASSERT_TRUE(r) << r.error().message;
+  const std::string request = Generated(*r, "CustomerRequest.scala");
+  EXPECT_NE(request.find("  final case class CreateCustomerRequestBody(\n    customerId: String,\n    name: String,\n"
+                         "    email: String,\n    tags: Option[List[String]],\n    street: Option[String],\n"
+                         "    city: Option[String],\n    zip: Option[String],\n  )"),
+            std::string::npos)
+      << request;
+  const std::string json = Generated(*r, "CustomerJsonSupport.scala");
+  EXPECT_NE(json.find("= jsonFormat7(CustomerRequest.CreateCustomerRequestBody)"), std::string::npos) << json;
 }
 
 TEST_F(HttpTest, MissingNamesFail) {

@@ -49,7 +49,7 @@ TEST_F(ReadModelTest, FilesByFramework) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pf + "/" + c.spn);
     const fs::path out = dir / std::to_string(n++);
-    auto r = codegen::Generate(out.string(), "read", ReadOptions("Customer", c.pf, c.spn));
+    auto r = codegen::Generate(out.string(), "read", ReadOptions("customer", c.pf, c.spn));
     ASSERT_TRUE(r) << r.error().message;
     EXPECT_EQ(Relative(*r, out), c.paths);
     const std::string pkg = c.spn.empty() ? "com.tessivar.shop" : "com.tessivar.shop.webshop";
@@ -70,44 +70,53 @@ TEST_F(ReadModelTest, QuotedLines) {
     std::vector<std::string> lines;
   };
   const Case cases[] = {
-      {"Customer", "", "CustomerDto.scala",
-       {"case class CustomerDto(\n  id: String,\n  name: String,\n  email: String,\n  tags: Option[List[String]],\n"
-        "  street: Option[String],\n  city: Option[String],\n  zip: Option[String],\n  createdAt: Option[String],\n"
-        "  version: Option[Long],\n)"}},
-      {"Customer", "", "CustomerSchema.scala",
+      {"customer", "", "CustomerDto.scala",
+       {"case class CustomerDto(\n  id: String,\n  customerId: String,\n  name: String,\n  email: String,\n"
+        "  tags: Option[List[String]],\n  street: Option[String],\n  city: Option[String],\n  zip: Option[String],\n"
+        "  createdAt: Option[String],\n  version: Option[Long],\n)"}},
+      {"customer", "", "CustomerSchema.scala",
        {"import java.time.LocalDateTime", "import com.tessivar.shop.infrastructure.slick.postgres.CustomPostgresProfile.api._",
-        "  class Customers(tag: Tag) extends Table[(String,String,String,Option[List[String]],Option[String],"
+        "  class Customers(tag: Tag) extends Table[(String,String,String,String,Option[List[String]],Option[String],"
         "Option[String],Option[String],Option[LocalDateTime],Option[Long])](tag, \"customers\") {",
         "    def id = column[String](\"id\")", "    def tags = column[Option[List[String]]](\"tags\")",
         "    def createdAt = column[Option[LocalDateTime]](\"created_at\")",
-        "    def * = (id,name,email,tags,street,city,zip,createdAt,version)",
+        "    def * = (id,customerId,name,email,tags,street,city,zip,createdAt,version)",
         "    def idxCreatedAt = index(\"customer_idx_created_at\", createdAt)",
-        "  val Customers = TableQuery[Customers]"}},
-      {"Customer", "web-shop", "SlickCustomerDao.scala",
+        "  val customers = TableQuery[Customers]"}},
+      {"customer", "web-shop", "SlickCustomerDao.scala",
        {"import com.tessivar.shop.webshop.infrastructure.slick.postgres.CustomPostgresProfile.api._",
         "import com.tessivar.shop.webshop.application.dto.CustomerDto",
         "class SlickCustomerDao extends CustomerDao {",
-        "    val CustomerId = queryOptions.get(\"CustomerId\")",
-        "        CustomerId.map(Customer.CustomerId === _.asInstanceOf[String]),\n"
+        "    val customerId = queryOptions.get(\"customerId\")",
+        "        customerId.map(customer.customerId === _.asInstanceOf[String]),\n"
         "      ).collect({ case Some(criteria) => criteria }).reduceLeftOption(_ && _).getOrElse(true: Rep[Boolean])",
-        "            createdAt = row._8.map(time => time.toString),",
-        "        createdAt.map(Customer.createdAt === _.asInstanceOf[String]),",
+        "            createdAt = row._9.map(time => time.toString),",
+        "        createdAt.map(customer.createdAt === _.asInstanceOf[String]),",
         "    offset.foreach(offset => query = query.drop(offset.asInstanceOf[Int]))"}},
-      {"Customer", "", "CustomerDbIoAction.scala",
+      {"customer", "", "CustomerDbIoAction.scala",
        {"  def insertCustomer(persistentEvent: HadCreateCustomerPersistentEvent): DBIO[Int] =",
         "      persistentEvent.hadCreateCustomer.id,",
         "      Some(LocalDateTime.parse(persistentEvent.hadCreateCustomer.occurredOn, "
         "DateTimeFormatter.ofPattern(\"yyyy-MM-dd HH:mm:ss\"))),",
         "  def updateCustomer(persistentEvent: HadUpdateCustomerPersistentEvent): DBIO[Vector[Int]] = {",
         "        .update((Some(LocalDateTime.parse(createdAt, DateTimeFormatter.ofPattern(\"yyyy-MM-dd HH:mm:ss\")))))",
-        "    CustomerSchema.Customers.filter(_.CustomerId === persistentEvent.hadRemoveCustomer.CustomerId).delete"}},
-      {"Customer", "", "CustomerDaoBehavior.scala",
-       {"  final case class FindOneSuccess(CustomerDto: CustomerDto) extends FindOneResult",
-        "  def apply(CustomerDao: CustomerDao): Behavior[InMessage] =",
+        "    CustomerSchema.customers.filter(_.customerId === persistentEvent.hadRemoveCustomer.customerId).delete"}},
+      {"customer", "", "CustomerDaoBehavior.scala",
+       {"  final case class FindOneSuccess(customerDto: CustomerDto) extends FindOneResult",
+        "  def apply(customerDao: CustomerDao): Behavior[InMessage] =",
         "            case Success(customerDto) => AdaptedFindOneDaoSuccessResult(customerDto, replyTo)",
         "            case None => replyTo ! FindOneFailure(\"找不到相关资源\")"}},
+      // A model written with a capital keeps the name as written wherever
+      // the first-lower form is asked for.
+      {"OrderLine", "", "SlickOrderLineDao.scala",
+       {"    val OrderLineId = queryOptions.get(\"OrderLineId\")",
+        "        OrderLineId.map(OrderLine.OrderLineId === _.asInstanceOf[String]),"}},
+      {"OrderLine", "", "OrderLineDaoBehavior.scala",
+       {"  final case class FindOneSuccess(OrderLineDto: OrderLineDto) extends FindOneResult",
+        "  def apply(OrderLineDao: OrderLineDao): Behavior[InMessage] ="}},
       {"OrderLine", "", "OrderLineSchema.scala",
        {"  class OrderLines(tag: Tag) extends Table[(String,Int,Option[Double])](tag, \"order_lines\") {",
+        "  val OrderLines = TableQuery[OrderLines]",
         "    def idxProductId = index(\"order_line_idx_product_id\", productId)"}},
   };
   int n = 0;
@@ -135,7 +144,7 @@ TEST_F(ReadModelTest, GeneratedFilesParse) {
   if (!HasScalac()) GTEST_SKIP() << "scalac is not installed";
   std::vector<std::string> written;
   int n = 0;
-  for (const std::string model : {"Customer", "Order", "OrderLine"}) {
+  for (const std::string model : {"customer", "order", "OrderLine"}) {
     auto r = codegen::Generate((dir / std::to_string(n++)).string(), "read", ReadOptions(model, "slick", "web-shop"));
     ASSERT_TRUE(r) << r.error().message;
     written.insert(written.end(), r->begin(), r->end());
@@ -157,8 +166,8 @@ TEST_F(ReadModelTest, ThroughTheProgram) {
     std::string first;
   };
   const Case cases[] = {
-      {{"akka-read", "--mn", "Order", "--pf", "slick"}, 5, "/shop/src/main/scala/com/tessivar/shop/actor/behaviors/"},
-      {{"akka-domain", "--mn", "Order", "--spn", "web-shop"}, 1,
+      {{"akka-read", "--mn", "order", "--pf", "slick"}, 5, "/shop/src/main/scala/com/tessivar/shop/actor/behaviors/"},
+      {{"akka-domain", "--mn", "order", "--spn", "web-shop"}, 1,
        "/shop/shop-web-shop/src/main/scala/com/tessivar/shop/webshop/domain/Order.scala"},
       {{"akka-http", "--rn", "order", "--sfn", "sales"}, 5,
        "/shop/src/main/scala/com/tessivar/shop/actor/http/protocol/json/OrderJsonSupport.scala"},

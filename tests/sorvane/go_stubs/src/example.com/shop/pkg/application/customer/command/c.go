@@ -1,3 +1,5 @@
 package command
 
-type CreateCustomerCommand struct{ Name string }
+type CreateCustomerCommand struct{ CustomerId, Name string }
+type UpdateCustomerCommand struct{ CustomerId, Name string }
+type RemoveCustomerCommand struct{ CustomerId string }

@@ -1,3 +1,4 @@
 package query
 
-type GetCustomerQuery struct{ Id string }
+type GetCustomerQuery struct{ CustomerId string }
+type ListCustomerQuery struct{ Offset, Limit int }

@@ -14,3 +14,12 @@ func (s *CustomerService) CreateCustomer(c *command.CreateCustomerCommand) (inte
 func (s *CustomerService) GetCustomer(c *query.GetCustomerQuery) (interface{}, error) {
 	return nil, nil
 }
+func (s *CustomerService) UpdateCustomer(c *command.UpdateCustomerCommand) (interface{}, error) {
+	return nil, nil
+}
+func (s *CustomerService) RemoveCustomer(c *command.RemoveCustomerCommand) (interface{}, error) {
+	return nil, nil
+}
+func (s *CustomerService) ListCustomer(c *query.ListCustomerQuery) (interface{}, error) {
+	return nil, nil
+}

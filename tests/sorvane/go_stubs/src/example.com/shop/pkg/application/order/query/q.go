@@ -1,6 +1,7 @@
 package query
 
-type ListOrdersQuery struct {
+type GetOrderQuery struct{ OrderId string }
+type ListOrderQuery struct {
 	CustomerId    string
 	Offset, Limit int
 }
