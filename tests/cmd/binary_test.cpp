@@ -133,12 +133,12 @@ TEST(Binary, ExtraWordsAreIgnored) {
   };
   const Case cases[] = {
       {line(code, {"openapi"}), line(code, {"openapi", "extra"})},
-      {line(code, {"akka-read", "--mn", "Order"}), line(code, {"akka-read", "--mn", "Order", "extra"})},
-      {line(code, {"akka-read", "--mn", "Order"}), line(code, {"akka-read", "extra", "--mn", "Order", "more"})},
-      {line(code, {"domain", "--mn", "Order"}), line(code, {"domain", "service", "--mn", "Order", "http"})},
+      {line(code, {"akka-read", "--mn", "order"}), line(code, {"akka-read", "--mn", "order", "extra"})},
+      {line(code, {"akka-read", "--mn", "order"}), line(code, {"akka-read", "extra", "--mn", "order", "more"})},
+      {line(code, {"domain", "--mn", "order"}), line(code, {"domain", "service", "--mn", "order", "http"})},
       {line(code, {"go-project", "--dw", "k8s"}), line(code, {"go-project", "a", "--dw", "k8s", "b", "c"})},
-      {line(code, {"akka-actor", "--pn", "order", "--an", "Order"}),
-       line(code, {"akka-actor", "--pn", "order", "x", "--an", "Order", "openapi"})},
+      {line(code, {"akka-actor", "--pn", "order", "--an", "order"}),
+       line(code, {"akka-actor", "--pn", "order", "x", "--an", "order", "openapi"})},
       {line(design, {"zint-dsl-schema", "--sn", "s", "--ars", "a", "--ans", "c"}),
        line(design, {"zint-dsl-schema", "--sn", "s", "--ars", "a", "b", "--ans", "c", "d"})},
       {line(design, {"zint-dsl-service", "--sn", "user", "--mn", "CURD", "--pars", "p", "--rans", "r"}),

@@ -198,7 +198,7 @@ TEST(OutputIntegrity, WriteFailingPartWayLeavesNoBrokenFileAndARerunCompletes) {
       {"go-project", {}, false, {"go-project", "--wf", "beego", "--pf", "pg", "--mf", "sarama"}, 1024},
       // Only the appended factory file goes over the limit.
       {"appended factory", {"go-project", "--pf", "pg"}, true,
-       {"domain", "--mn", "Order", "--mt", "entity", "--pf", "pg"}, 4500},
+       {"domain", "--mn", "order", "--mt", "entity", "--pf", "pg"}, 4500},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

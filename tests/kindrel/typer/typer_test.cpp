@@ -103,40 +103,42 @@ const KnownError kKnownErrors[] = {
      "the shard repository's create method sets createTime and names UUID without importing it", "depot"},
     // Fields that the generated files count on and that a design need not have.
     {"Behavior\\.scala", "value (\\w+Id|entityId) is not a member of .*PayloadData",
-     "the behaviours read the entity id from payload fields named {u}Id or entityId"},
-    {"Behavior\\.scala", "too many arguments for method apply: .*EntityBehavior\\.\\w+Command in",
-     "the service behaviours pass {u}Id = entityId, which the entity message has only when the payload has it", "shop"},
-    {"(Dao|DbIoAction|IntegrationTest)\\.scala", "value \\w+Id is not a member of",
-     "the read model, its actions and the route test count on a model field named {u}Id", "shop"},
+     "the behaviours read the entity id from payload fields named {u}Id or entityId", "depot"},
     // Types and fields that different generated files give differently.
     {"\\.scala", "not found: type [A-Z]\\w*\\n.*List\\[",
      "a list of a schema type names the schema, while the domain model names its value object after the field",
      "shop"},
-    {"EntityBehavior\\.scala", "type mismatch;\\n found   : (\\w+)\\n required: Option\\[\\1\\]",
+    {"EntityBehavior\\.scala", "type mismatch;\\n found   : ([\\w\\[\\], ]+)\\n required: Option\\[\\1\\]\\n",
      "entity messages have plain types where domain events have Option types: fields that are not required, and "
      "every field of the update event"},
     {"EntityBehavior\\.scala", "not enough arguments for method apply: .*domain\\.\\w+\\.\\w+ in object",
      "a created entity is built from the create message's fields, not the model's", "shop"},
-    {"Behavior\\.scala", "type mismatch;\\n found   : Option\\[(\\w+)\\]\\n required: \\1",
+    {"Update\\w+Behavior\\.scala", "type mismatch;\\n found   : Option\\[(\\w+)\\]\\n required: \\1",
      "the update method's payload has only Option types, while the entity message and the repository query take "
-     "its id plain",
-     "depot"},
+     "its id plain"},
+    {"Create\\w+Behavior\\.scala", "type mismatch;\\n found   : Option\\[([\\w\\[\\], ]+)\\]\\n required: \\1\\n",
+     "the create method's payload gives fields that are not required Option types, while the entity's create message "
+     "takes every field plain",
+     "shop"},
     {"Behavior\\.scala", "not enough arguments for method update:",
      "the shard repository's update method calls the entity's update without arguments", "depot"},
     {"Route\\.scala", "not enough arguments for method apply: .*PayloadData in object PayloadData",
-     "the route fills the payload from the request body, which a design's body list leaves empty, and from query "
-     "parameters only"},
+     "the route fills the payload of a method with a request body from the body and the query parameters only, "
+     "leaving out the path's parameters"},
     {"Route\\.scala", "type mismatch;\\n found   : Option\\[(\\w+)\\]\\n required: \\1",
      "the route reads every query parameter as optional", "depot"},
-    {"DbIoAction\\.scala", "not found: type Had(Create|Update|Remove)\\w+PersistentEvent",
-     "the database actions name the events of create, update and remove methods the service need not have", "shop"},
     {"DbIoAction\\.scala", "too many arguments for method \\+=",
      "the insert reads every model field from the create event", "shop"},
+    {"DbIoAction\\.scala", "value \\w+ is not a member of .*\\.HadUpdate\\w+\\n",
+     "the update action reads every model field from the update event, which holds only the update method's payload",
+     "shop"},
+    {"DbIoAction\\.scala", "type mismatch;\\n found   : (\\w+)\\n required: Option\\[\\1\\]\\n",
+     "the update action sets a column that is not required to the value taken out of the event's Option", "shop"},
     {"Slick\\w*Dao\\.scala",
      "could not find implicit value for parameter om: .*Comparable\\[Option\\[java\\.time\\.LocalDateTime\\],String",
      "the find filters compare a datetime column with a value cast to String", "shop"},
-    {"(Slick\\w*Dao|DbIoAction)\\.scala", "ambiguous implicit values:\\n.*CanBeQueryCondition",
-     "so the filter's condition has no type (nor where the filter names a missing {u}Id field)", "shop"},
+    {"Slick\\w*Dao\\.scala", "ambiguous implicit values:\\n.*CanBeQueryCondition",
+     "so the filter's condition has no type", "shop"},
 };
 
 // The imports some generated files lack, although they name what other
@@ -354,11 +356,11 @@ TEST_F(ScalaTyper, ExamplePackage) {
   for (auto [upper, module] : {std::pair{"Order", "order"}, {"Customer", "customer"}}) {
     p.services.push_back({upper, module});
     p.readModels.push_back(upper);
-    p.commands.push_back({"akka-actor", "--at", "entityBehavior", "--an", upper, "--pn", module});
-    p.commands.push_back({"akka-actor", "--at", "serviceBehavior", "--an", upper, "--pn", module});
-    p.commands.push_back({"akka-domain", "--mn", upper});
+    p.commands.push_back({"akka-actor", "--at", "entityBehavior", "--an", module, "--pn", module});
+    p.commands.push_back({"akka-actor", "--at", "serviceBehavior", "--an", module, "--pn", module});
+    p.commands.push_back({"akka-domain", "--mn", module});
     p.commands.push_back({"akka-http", "--rn", module, "--sfn", module});
-    p.commands.push_back({"akka-read", "--mn", upper, "--pf", "slick"});
+    p.commands.push_back({"akka-read", "--mn", module, "--pf", "slick"});
   }
   ExpectOnlyKnownErrors(Typecheck(p), "shop");
 }
