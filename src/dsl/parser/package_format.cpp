@@ -36,9 +36,14 @@ base::Result<std::vector<Entry>> ListEntries(const std::string& folder) {
   while (dirent* e = ::readdir(d)) {
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
-    struct stat st;
-    std::string path = folder + "/" + name;
-    bool isFolder = ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    // The listing itself says what most entries are; only where the file
+    // system leaves it open is the entry asked (links are not folders).
+    bool isFolder = e->d_type == DT_DIR;
+    if (e->d_type == DT_UNKNOWN) {
+      struct stat st;
+      std::string path = folder + "/" + name;
+      isFolder = ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    }
     out.push_back(Entry{name, isFolder});
   }
   int err = errno;
