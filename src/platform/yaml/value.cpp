@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <unordered_map>
+#include <utility>
 
 namespace quorvel::platform::yaml {
 
@@ -268,25 +271,77 @@ bool KeyLess(const Value& a, const Value& b) {
   return NaturalLess(a.AsString(), b.AsString());
 }
 
+namespace {
+
+// Below this many entries a search entry by entry is as quick as an index.
+constexpr size_t kIndexFrom = 16;
+
+struct KeyHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+}  // namespace
+
+struct Map::KeyIndex {
+  std::unordered_map<std::string, size_t, KeyHash, std::equal_to<>> positions;
+  void Add(const Value& key, size_t position) {
+    if (key.IsString()) positions.try_emplace(key.AsString(), position);
+  }
+};
+
+Map::Map(Order order) : order_(order) {}
+Map::Map(const Map& o) : order_(o.order_), entries_(o.entries_) {}
+Map::Map(Map&& o) noexcept = default;
+Map& Map::operator=(const Map& o) {
+  if (this != &o) {
+    order_ = o.order_;
+    entries_ = o.entries_;
+    index_.reset();
+  }
+  return *this;
+}
+Map& Map::operator=(Map&& o) noexcept = default;
+Map::~Map() = default;
+
+std::vector<Map::Entry>& Map::entries() {
+  index_.reset();
+  return entries_;
+}
+
+const Map::KeyIndex* Map::Index() const {
+  if (index_ == nullptr && entries_.size() >= kIndexFrom) {
+    index_ = std::make_unique<KeyIndex>();
+    for (size_t i = 0; i < entries_.size(); ++i) index_->Add(entries_[i].first, i);
+  }
+  return index_.get();
+}
+
 void Map::Set(Value key, Value value) {
   if (Value* v = Find(key)) {
     *v = std::move(value);
     return;
   }
+  Append(std::move(key), std::move(value));
+}
+
+void Map::Append(Value key, Value value) {
   entries_.emplace_back(std::move(key), std::move(value));
+  if (index_ != nullptr) index_->Add(entries_.back().first, entries_.size() - 1);
 }
 
 const Value* Map::Find(const Value& key) const {
+  if (key.IsString()) return Find(std::string_view(key.AsString()));
   for (const auto& e : entries_)
     if (e.first == key) return &e.second;
   return nullptr;
 }
-Value* Map::Find(const Value& key) {
-  for (auto& e : entries_)
-    if (e.first == key) return &e.second;
-  return nullptr;
-}
+Value* Map::Find(const Value& key) { return const_cast<Value*>(std::as_const(*this).Find(key)); }
 const Value* Map::Find(std::string_view key) const {
+  if (const KeyIndex* index = Index()) {
+    auto it = index->positions.find(key);
+    return it == index->positions.end() ? nullptr : &entries_[it->second].second;
+  }
   for (const auto& e : entries_)
     if (e.first.IsString() && e.first.AsString() == key) return &e.second;
   return nullptr;
@@ -295,6 +350,7 @@ bool Map::Erase(const Value& key) {
   for (auto it = entries_.begin(); it != entries_.end(); ++it) {
     if (it->first == key) {
       entries_.erase(it);
+      index_.reset();
       return true;
     }
   }
