@@ -32,8 +32,16 @@ base::Result<std::vector<Entry>> ListEntries(const std::string& folder) {
   DIR* d = ::opendir(folder.c_str());
   if (d == nullptr) return base::Error{"open " + folder + ": " + config::ErrnoText(errno)};
   std::vector<Entry> out;
-  errno = 0;
-  while (dirent* e = ::readdir(d)) {
+  int err = 0;
+  while (true) {
+    // Only readdir's own failure counts: the work between two calls may
+    // leave errno set (a failed lstat, an allocator that set it).
+    errno = 0;
+    dirent* e = ::readdir(d);
+    if (e == nullptr) {
+      err = errno;
+      break;
+    }
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
     // The listing itself says what most entries are; only where the file
@@ -46,7 +54,6 @@ base::Result<std::vector<Entry>> ListEntries(const std::string& folder) {
     }
     out.push_back(Entry{name, isFolder});
   }
-  int err = errno;
   ::closedir(d);
   if (err != 0) return base::Error{"readdirent " + folder + ": " + config::ErrnoText(err)};
   std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
