@@ -161,10 +161,8 @@ char32_t NextRune(std::string_view s, size_t& i) {
   return r;
 }
 
-std::u32string Runes(std::string_view s) {
-  std::u32string out;
+void Runes(std::string_view s, std::u32string& out) {
   for (size_t i = 0; i < s.size();) out.push_back(NextRune(s, i));
-  return out;
 }
 
 bool IsDigit(char32_t r) { return r >= '0' && r <= '9'; }
@@ -191,7 +189,13 @@ bool IsLetter(char32_t r) {
 }  // namespace
 
 bool NaturalLess(std::string_view as, std::string_view bs) {
-  std::u32string a = Runes(as), b = Runes(bs);
+  // Writing a document compares keys by the thousand: the decoded runes
+  // live in buffers kept from call to call.
+  static thread_local std::u32string a, b;
+  a.clear();
+  b.clear();
+  Runes(as, a);
+  Runes(bs, b);
   for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
     if (a[i] == b[i]) continue;
     bool al = IsLetter(a[i]), bl = IsLetter(b[i]);
@@ -386,11 +390,15 @@ std::vector<const Map::Entry*> Map::Ordered() const {
     // "000800me" before "0E" before "7 a"). Sorting a canonical order
     // stably keeps the written order independent of how the map was filled
     // (the dump of a key is unique to it).
-    std::vector<std::pair<std::string, const Entry*>> keyed;
-    keyed.reserve(out.size());
-    for (const Entry* e : out) keyed.emplace_back(Dump(e->first), e);
-    MergeSort(keyed, [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (size_t i = 0; i < keyed.size(); ++i) out[i] = keyed[i].second;
+    // The dumps are made once and the entries sorted by position, so the
+    // texts are never copied while sorting.
+    std::vector<std::string> dumps;
+    dumps.reserve(out.size());
+    for (const Entry* e : out) dumps.push_back(Dump(e->first));
+    std::vector<size_t> byDump(out.size());
+    for (size_t i = 0; i < byDump.size(); ++i) byDump[i] = i;
+    MergeSort(byDump, [&dumps](size_t a, size_t b) { return dumps[a] < dumps[b]; });
+    for (size_t i = 0; i < byDump.size(); ++i) out[i] = &entries_[byDump[i]];
     MergeSort(out, [](const Entry* a, const Entry* b) { return KeyLess(a->first, b->first); });
   }
   return out;
