@@ -15,19 +15,15 @@
 #include "dsl/parser/service_parser.h"
 #include "kindrel/cmd/cmd.h"
 #include "maubrey/cmd/cmd.h"
-#include "maubrey/web/routers.h"
 #include "pellion/cmd/openapi_cmd.h"
 #include "pellion/codegen/openapi/builder.h"
-#include "pellion/web/routers.h"
 #include "platform/base/result.h"
 #include "sorvane/cmd/commands.h"
-#include "sorvane/web/routers.h"
-#include "web/routers.h"
-#include "web/server.h"
+#include "web_service.h"
 
 namespace {
 
-void StartUp() {
+void StartUp(int argc, char** argv) {
   using namespace quorvel;
   // The evaluation context.
   dsl::engine::Reset();
@@ -42,16 +38,8 @@ void StartUp() {
   // The command layer; `http` runs the web service.
   cmd::GenCmd() = cmd::NewGenCmd();
   cmd::HttpCmd() = cmd::NewHttpCmd();
-  cmd::SetHttpRunner(web::ListenAndServe);
-  // Web routes of the generator modules: OpenAPI, Go service, design files.
-  pellion::web::RegisterRoutes();
-  sorvane::web::InitRouters();
-  maubrey::web::RegisterRoutes();
-  // Help routes: the constant lists, then the design-package lists.
-  web::RegisterConstantHelpRoutes();
-  web::RegisterDslHelpRoutes();
-  // The web service's two filters.
-  web::InsertFilters();
+  // What `http` runs, the web routes, the help routes and the two filters.
+  StartUpWebService(argc, argv);
   // The design root (only one root is ever registered), then the readers of
   // the design files in the order a reading runs them.
   (void)dsl::engine::RegisterRoot(&dsl::expr::Root());
@@ -66,7 +54,7 @@ void StartUp() {
 int main(int argc, char** argv) {
   using namespace quorvel;
   try {
-    StartUp();
+    StartUp(argc, argv);
     // The generator sub-commands, in the order help lists them.
     auto& gen = cmd::GenCmd();
     gen->add_subcommand(maubrey::cmd::NewProjectCmd());

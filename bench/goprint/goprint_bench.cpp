@@ -1,8 +1,11 @@
-// Formatting the Go source tree on one thread, beside gofmt restricted to
-// one CPU over the same files (one process, -l), and the ratio of the two;
-// how many files come out as gofmt writes them; and the peak memory of
-// formatting the largest file alone, in a child process, against its size.
+// Formatting the Go source tree on one thread beside gofmt over the same
+// files (one process, -l, GOMAXPROCS=1), both on the same one CPU (as
+// taskset -c would pin them) and in turn, round by round, so that both see
+// the same machine; the ratio of their medians; how many files come out as
+// gofmt writes them; and the peak memory of formatting the largest file
+// alone, in a child process, against its size.
 #include <benchmark/benchmark.h>
+#include <sched.h>
 #include <spawn.h>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -91,35 +94,43 @@ const std::vector<std::string>& GofmtOutputs() {
   return out;
 }
 
-double oursSeconds = 0, gofmtSeconds = 0;
+// The CPU both sides run on, -1 when the process could not be pinned.
+int pinnedCpu = -1;
 
-void BM_PrintCorpusOneThread(benchmark::State& state) {
-  const Corpus& c = TheCorpus();
-  size_t bytes = 0;
-  for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    for (size_t i = 0; i < c.texts.size(); i++) {
-      auto sf = gosrc::ParseFile(c.paths[i], c.texts[i]);
-      if (!sf->ok()) continue;
-      gosrc::SortImports(*sf);
-      std::string out = gosrc::PrintFile(*sf);
-      bytes += out.size();
-      benchmark::DoNotOptimize(out);
-    }
-    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    if (oursSeconds == 0 || s < oursSeconds) oursSeconds = s;
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(bytes));
-  state.counters["files"] = static_cast<double>(c.paths.size());
-  // Outside the timing: how many outputs are gofmt's.
-  const auto& want = GofmtOutputs();
-  int same = 0;
-  for (size_t i = 0; i < c.texts.size() && i < want.size(); i++) same += Format(c.paths[i], c.texts[i]) == want[i];
-  state.counters["identical"] = same;
+// Pins this process, and so every child it starts, to the CPU it is on.
+void PinToOneCpu() {
+  const int cpu = sched_getcpu();
+  if (cpu < 0) return;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  CPU_SET(cpu, &set);
+  if (sched_setaffinity(0, sizeof set, &set) == 0) pinnedCpu = cpu;
 }
-BENCHMARK(BM_PrintCorpusOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-void BM_GofmtOneCpu(benchmark::State& state) {
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Seconds of formatting the whole corpus in this process.
+double OursOnce(size_t& bytes) {
+  const Corpus& c = TheCorpus();
+  auto t0 = std::chrono::steady_clock::now();
+  for (size_t i = 0; i < c.texts.size(); i++) {
+    auto sf = gosrc::ParseFile(c.paths[i], c.texts[i]);
+    if (!sf->ok()) continue;
+    gosrc::SortImports(*sf);
+    std::string out = gosrc::PrintFile(*sf);
+    bytes += out.size();
+    benchmark::DoNotOptimize(out);
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Seconds of one gofmt -l process over the whole corpus, or -1.
+double GofmtOnce() {
   const Corpus& c = TheCorpus();
   std::vector<char*> argv;
   std::string prog = "gofmt", flag = "-l";
@@ -137,21 +148,60 @@ void BM_GofmtOneCpu(benchmark::State& state) {
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    pid_t pid;
-    if (posix_spawnp(&pid, "gofmt", &fa, nullptr, argv.data(), envp.data()) != 0) {
-      state.SkipWithError("gofmt not found");
-      break;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    if (gofmtSeconds == 0 || s < gofmtSeconds) gofmtSeconds = s;
-  }
+  auto t0 = std::chrono::steady_clock::now();
+  pid_t pid;
+  const int spawned = posix_spawnp(&pid, "gofmt", &fa, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&fa);
+  if (spawned != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
-BENCHMARK(BM_GofmtOneCpu)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+double oursMedian = 0, gofmtMedian = 0;
+
+// Ours and gofmt in turn, the order swapped every round.
+void BM_OursAndGofmtInTurnOnOneCpu(benchmark::State& state) {
+  const Corpus& c = TheCorpus();
+  if (c.paths.empty()) {
+    state.SkipWithError("no Go source tree");
+    return;
+  }
+  std::vector<double> ours, gofmt;
+  size_t bytes = 0;
+  constexpr int kRounds = 5;
+  for (auto _ : state) {
+    for (int round = 0; round < kRounds; ++round) {
+      for (int k = 0; k < 2; ++k) {
+        if ((round + k) % 2 == 0) {
+          ours.push_back(OursOnce(bytes));
+          continue;
+        }
+        const double g = GofmtOnce();
+        if (g < 0) {
+          state.SkipWithError("gofmt not found");
+          return;
+        }
+        gofmt.push_back(g);
+      }
+    }
+  }
+  oursMedian = Median(ours);
+  gofmtMedian = Median(gofmt);
+  state.SetBytesProcessed(static_cast<int64_t>(bytes));
+  state.counters["files"] = static_cast<double>(c.paths.size());
+  state.counters["cpu"] = pinnedCpu;
+  state.counters["ours_s"] = oursMedian;
+  state.counters["ours_min_s"] = *std::min_element(ours.begin(), ours.end());
+  state.counters["gofmt_s"] = gofmtMedian;
+  state.counters["gofmt_min_s"] = *std::min_element(gofmt.begin(), gofmt.end());
+  // Outside the timing: how many outputs are gofmt's.
+  const auto& want = GofmtOutputs();
+  int same = 0;
+  for (size_t i = 0; i < c.texts.size() && i < want.size(); i++) same += Format(c.paths[i], c.texts[i]) == want[i];
+  state.counters["identical"] = same;
+}
+BENCHMARK(BM_OursAndGofmtInTurnOnOneCpu)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 constexpr const char* kChildFlag = "--format-one=";
 std::string selfPath;
@@ -228,11 +278,14 @@ int main(int argc, char** argv) {
     return out.empty() ? 1 : 0;
   }
   selfPath = fs::canonical("/proc/self/exe").string();
+  PinToOneCpu();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (oursSeconds > 0 && gofmtSeconds > 0)
-    std::printf("gofmt (GOMAXPROCS=1) / ours (one thread): %.2f (gofmt %.2fs, ours %.2fs)\n",
-                gofmtSeconds / oursSeconds, gofmtSeconds, oursSeconds);
+  if (oursMedian > 0 && gofmtMedian > 0) {
+    std::printf("gofmt (GOMAXPROCS=1) / ours (one thread), medians, both on CPU %d in turn: %.2f"
+                " (gofmt %.2fs, ours %.2fs)\n",
+                pinnedCpu, gofmtMedian / oursMedian, gofmtMedian, oursMedian);
+  }
   return 0;
 }

@@ -68,13 +68,45 @@ void RegisterParser(std::unique_ptr<Parser> parser) {
 
 void RegisterParser(Parser* parser) { Context().parsers.push_back(parser); }
 
-base::Status RunDSL() {
-  DslContext& ctx = Context();
-  for (Root* r : ctx.roots) r->ResetRoot();
-  for (Parser* p : ctx.parsers) {
+namespace {
+
+// Opens the reading scope of every parser that offers one and closes them
+// again on the way out, however the parsing ends.
+class ReadingScopes {
+ public:
+  explicit ReadingScopes(const std::vector<Parser*>& parsers) {
+    for (Parser* p : parsers) {
+      if (auto* s = dynamic_cast<ReadingScope*>(p)) {
+        s->BeginReading();
+        open_.push_back(s);
+      }
+    }
+  }
+  ~ReadingScopes() {
+    for (ReadingScope* s : open_) s->EndReading();
+  }
+  ReadingScopes(const ReadingScopes&) = delete;
+  ReadingScopes& operator=(const ReadingScopes&) = delete;
+
+ private:
+  std::vector<ReadingScope*> open_;
+};
+
+base::Status RunParsers(const std::vector<Parser*>& parsers) {
+  ReadingScopes scopes(parsers);
+  for (Parser* p : parsers) {
     base::Status st = p->Parse();
     if (!st.ok()) return st;
   }
+  return base::Ok();
+}
+
+}  // namespace
+
+base::Status RunDSL() {
+  DslContext& ctx = Context();
+  for (Root* r : ctx.roots) r->ResetRoot();
+  if (base::Status st = RunParsers(ctx.parsers); !st.ok()) return st;
   for (Root* r : ctx.roots) {
     if (auto* p = dynamic_cast<Preparer*>(r)) p->Prepare();
     r->WalkSets(WalkPass<Preparer>);

@@ -61,6 +61,18 @@ class Parser {
   virtual base::Status Parse() = 0;
 };
 
+// A parser that remembers what it has read for the length of one reading (a
+// design file that several steps name is then read from disk once) offers
+// this: RunDSL calls BeginReading on every such parser before the first
+// parser runs and EndReading once the parsers are done, also when one fails
+// or throws. Nothing read is kept from one reading to the next.
+class ReadingScope {
+ public:
+  virtual ~ReadingScope() = default;
+  virtual void BeginReading() = 0;
+  virtual void EndReading() = 0;
+};
+
 // Embedded by every design-file parser; holds nothing.
 struct BaseParser {};
 

@@ -21,30 +21,31 @@ class LooseValue {
   // ArrayVal, MapVal and Val are the design's own containers (a list, a map
   // from any value, a map from text); List and Map are plain native ones;
   // Record is a structured value with named fields.
-  enum class Type {
+  enum class Type : uint8_t {
     Absent, Bool, Int, Int8, Int16, Int32, Int64, UInt, UInt8, UInt16, UInt32, UInt64,
     Float32, Float64, String, Bytes, Time, List, Map, ArrayVal, MapVal, Val, Record,
   };
 
   LooseValue() = default;
-  LooseValue(bool b) : type_(Type::Bool), b_(b) {}
-  LooseValue(int i) : type_(Type::Int), i_(i) {}
-  LooseValue(const char* s) : type_(Type::String), s_(s) {}
-  LooseValue(std::string s) : type_(Type::String), s_(std::move(s)) {}
+  LooseValue(bool b) : type_(Type::Bool), slot_(Slot::kBool) { scalar_.b = b; }
+  LooseValue(int i) : type_(Type::Int), slot_(Slot::kSigned) { scalar_.i = i; }
+  LooseValue(const char* s) : LooseValue(std::string(s)) {}
+  LooseValue(std::string s)
+      : type_(Type::String), box_(Box::kText), contents_(std::make_shared<std::string>(std::move(s))) {}
 
-  static LooseValue Signed(Type t, int64_t v) { LooseValue x; x.type_ = t; x.i_ = v; return x; }
-  static LooseValue Unsigned(Type t, uint64_t v) { LooseValue x; x.type_ = t; x.u_ = v; return x; }
-  static LooseValue Float(Type t, double v) { LooseValue x; x.type_ = t; x.f_ = v; return x; }
+  static LooseValue Signed(Type t, int64_t v) { LooseValue x; x.type_ = t; x.slot_ = Slot::kSigned; x.scalar_.i = v; return x; }
+  static LooseValue Unsigned(Type t, uint64_t v) { LooseValue x; x.type_ = t; x.slot_ = Slot::kUnsigned; x.scalar_.u = v; return x; }
+  static LooseValue Float(Type t, double v) { LooseValue x; x.type_ = t; x.slot_ = Slot::kFloat; x.scalar_.f = v; return x; }
   static LooseValue Bytes(std::string bytes) { LooseValue x(std::move(bytes)); x.type_ = Type::Bytes; return x; }
   // A point in time as nanoseconds since the Unix epoch.
   static LooseValue TimeAt(int64_t unixNano) { return Signed(Type::Time, unixNano); }
   // t is List or ArrayVal.
   static LooseValue List(LooseList items, Type t = Type::List) {
-    LooseValue x; x.type_ = t; x.list_ = std::make_shared<LooseList>(std::move(items)); return x;
+    LooseValue x; x.type_ = t; x.box_ = Box::kList; x.contents_ = std::make_shared<LooseList>(std::move(items)); return x;
   }
   // t is Map, MapVal, Val or Record (Val and Record keys are texts).
   static LooseValue Entries(LooseEntries entries, Type t = Type::Map) {
-    LooseValue x; x.type_ = t; x.entries_ = std::make_shared<LooseEntries>(std::move(entries)); return x;
+    LooseValue x; x.type_ = t; x.box_ = Box::kEntries; x.contents_ = std::make_shared<LooseEntries>(std::move(entries)); return x;
   }
 
   Type type() const { return type_; }
@@ -52,26 +53,47 @@ class LooseValue {
   bool IsList() const { return type_ == Type::List || type_ == Type::ArrayVal; }
   bool IsMap() const { return type_ == Type::Map || type_ == Type::MapVal || type_ == Type::Val; }
 
-  bool AsBool() const { return b_; }
-  int64_t AsSigned() const { return i_; }
-  uint64_t AsUnsigned() const { return u_; }
-  double AsFloat() const { return f_; }
-  const std::string& AsString() const { return s_; }
-  const LooseList& Items() const { static const LooseList none; return list_ ? *list_ : none; }
-  const LooseEntries& MapEntries() const { static const LooseEntries none; return entries_ ? *entries_ : none; }
+  // Each accessor gives its own kind of content, or the zero of it when the
+  // value holds another kind.
+  bool AsBool() const { return slot_ == Slot::kBool && scalar_.b; }
+  int64_t AsSigned() const { return slot_ == Slot::kSigned ? scalar_.i : 0; }
+  uint64_t AsUnsigned() const { return slot_ == Slot::kUnsigned ? scalar_.u : 0; }
+  double AsFloat() const { return slot_ == Slot::kFloat ? scalar_.f : 0; }
+  const std::string& AsString() const {
+    static const std::string none;
+    return box_ == Box::kText ? *static_cast<const std::string*>(contents_.get()) : none;
+  }
+  const LooseList& Items() const {
+    static const LooseList none;
+    return box_ == Box::kList ? *static_cast<const LooseList*>(contents_.get()) : none;
+  }
+  const LooseEntries& MapEntries() const {
+    static const LooseEntries none;
+    return box_ == Box::kEntries ? *static_cast<const LooseEntries*>(contents_.get()) : none;
+  }
   // Containers are shared: changing them is seen by every copy of the value.
-  LooseList* MutableItems() { return list_.get(); }
-  LooseEntries* MutableEntries() { return entries_.get(); }
+  LooseList* MutableItems() { return box_ == Box::kList ? static_cast<LooseList*>(contents_.get()) : nullptr; }
+  LooseEntries* MutableEntries() {
+    return box_ == Box::kEntries ? static_cast<LooseEntries*>(contents_.get()) : nullptr;
+  }
 
  private:
+  // Every attribute holds two values, mostly absent, and attributes are
+  // copied by the hundred thousand: a value keeps one number or one shared
+  // box of contents (texts are never changed, so copies share them too).
+  enum class Slot : uint8_t { kNone, kBool, kSigned, kUnsigned, kFloat };
+  enum class Box : uint8_t { kNone, kText, kList, kEntries };
+
   Type type_ = Type::Absent;
-  bool b_ = false;
-  int64_t i_ = 0;
-  uint64_t u_ = 0;
-  double f_ = 0;
-  std::string s_;
-  std::shared_ptr<LooseList> list_;
-  std::shared_ptr<LooseEntries> entries_;
+  Box box_ = Box::kNone;
+  Slot slot_ = Slot::kNone;
+  union {
+    bool b;
+    int64_t i = 0;
+    uint64_t u;
+    double f;
+  } scalar_;
+  std::shared_ptr<void> contents_;
 };
 
 }  // namespace quorvel::dsl::engine

@@ -218,7 +218,8 @@ base::Result<AttributeExpr*> httpRequestBody(HTTPEndpointExpr* a) {
   bool bodyOnly = HasNoChild(a->Headers) && HasNoChild(a->Params);
 
   if (po != nullptr) {
-    MappedAttributeExpr* m = NewMappedAttributeExpr(payload);
+    // m is changed only at its top level and then copied by Attribute().
+    MappedAttributeExpr* m = NewMappedAttributeView(payload);
     removeAttributes(m, a->Headers);
     removeAttributes(m, a->Params);
     if (!userField.empty()) removeAttribute(m, userField);
@@ -266,7 +267,8 @@ base::Result<AttributeExpr*> buildHTTPResponseBody(const std::string& name, Attr
     return body;
   }
   if (AsObject(att->Type) != nullptr) {
-    MappedAttributeExpr* m = NewMappedAttributeExpr(att);
+    // m is changed only at its top level and then copied by Attribute().
+    MappedAttributeExpr* m = NewMappedAttributeView(att);
     removeAttributes(m, resp->Headers);
     if (m->Obj()->empty()) return EmptyAttribute();
     AttributeExpr* a = m->Attribute();

@@ -22,10 +22,9 @@ std::vector<std::string> SplitColons(const std::string& s) {
   }
 }
 
-}  // namespace
-
-MappedAttributeExpr* NewMappedAttributeExpr(AttributeExpr* att) {
-  if (att == nullptr) return NewEmptyMappedAttributeExpr();
+// A mapped attribute around att, its type deep-copied or, for a view, att's
+// own (the object Remap makes then holds att's children themselves).
+MappedAttributeExpr* MappedAround(AttributeExpr* att, bool copyType) {
   if (AsObject(att->Type) == nullptr) {
     throw base::InternalError("cannot create a mapped attribute with a non object attribute");
   }
@@ -36,7 +35,7 @@ MappedAttributeExpr* NewMappedAttributeExpr(AttributeExpr* att) {
     if (ut->Attribute() && ut->Attribute()->Validation) validation = ut->Attribute()->Validation->Dup();
   }
   auto* copy = New<AttributeExpr>();
-  copy->Type = DupType(att->Type);
+  copy->Type = copyType ? DupType(att->Type) : att->Type;
   copy->Description = att->Description;
   copy->Meta = att->Meta;
   copy->DefaultValue = att->DefaultValue;
@@ -45,6 +44,18 @@ MappedAttributeExpr* NewMappedAttributeExpr(AttributeExpr* att) {
   ma->AttributeExpr = copy;
   ma->Remap();
   return ma;
+}
+
+}  // namespace
+
+MappedAttributeExpr* NewMappedAttributeExpr(AttributeExpr* att) {
+  if (att == nullptr) return NewEmptyMappedAttributeExpr();
+  return MappedAround(att, true);
+}
+
+MappedAttributeExpr* NewMappedAttributeView(AttributeExpr* att) {
+  if (att == nullptr) return NewEmptyMappedAttributeExpr();
+  return MappedAround(att, false);
 }
 
 MappedAttributeExpr* NewEmptyMappedAttributeExpr() {

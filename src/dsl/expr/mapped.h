@@ -61,6 +61,12 @@ class MappedAttributeExpr : public engine::Expression {
 // attribute".
 MappedAttributeExpr* NewMappedAttributeExpr(AttributeExpr* att);
 MappedAttributeExpr* NewEmptyMappedAttributeExpr();
+// NewMappedAttributeExpr without the copy: the top level is new (attribute,
+// object, validation), the children are att's own. For a mapped attribute
+// that is only changed at its top level (children removed) before
+// Attribute() copies it, which then copies att's children once instead of
+// a copy of them.
+MappedAttributeExpr* NewMappedAttributeView(AttributeExpr* att);
 MappedAttributeExpr* DupMappedAtt(const MappedAttributeExpr* ma);
 
 using MappedAttrVisitor = std::function<base::Status(const std::string& name, const std::string& elem,

@@ -162,7 +162,35 @@ static auto FirstNamed(const V& list, std::string_view name) -> typename V::valu
   return nullptr;
 }
 
-CustomType* RootExpr::Schema(std::string_view name) const { return FirstNamed(Schemas, name); }
+void RootExpr::IndexSchemas() const {
+  // The first and the last indexed entry still in their places tell a list
+  // that was only appended to from one emptied and filled anew.
+  const bool sameList = schemasIndexed_ <= Schemas.size() &&
+                        (schemasIndexed_ == 0 || (Schemas.front() == indexedFirst_ &&
+                                                  Schemas[schemasIndexed_ - 1] == indexedLast_));
+  if (!sameList || indexedAtRename_ != SchemaRenames()) {
+    schemaIndex_.clear();
+    schemasIndexed_ = 0;
+    indexedAtRename_ = SchemaRenames();
+  }
+  for (; schemasIndexed_ < Schemas.size(); ++schemasIndexed_) {
+    schemaIndex_.try_emplace(Schemas[schemasIndexed_]->Name(), schemasIndexed_);
+  }
+  if (!Schemas.empty()) {
+    indexedFirst_ = Schemas.front();
+    indexedLast_ = Schemas.back();
+  }
+}
+
+CustomType* RootExpr::Schema(std::string_view name) const {
+  IndexSchemas();
+  auto it = schemaIndex_.find(name);
+  if (it == schemaIndex_.end()) return nullptr;
+  CustomType* found = Schemas[it->second];
+  // An entry replaced in place behind the index's back: look the slow way.
+  if (found->Name() != name) return FirstNamed(Schemas, name);
+  return found;
+}
 CustomType* RootExpr::ResultSchema(std::string_view name) const { return FirstNamed(ResultSchemas, name); }
 
 ServiceExpr* RootExpr::Service(std::string_view name) const {
@@ -242,6 +270,8 @@ void RootExpr::ResetRoot() {
   Services.clear();
   Errors.clear();
   Schemas.clear();
+  schemaIndex_.clear();
+  schemasIndexed_ = 0;
   ResultSchemas.clear();
   Meta.clear();
   passFailure_ = base::Ok();

@@ -3,8 +3,11 @@
 // sets. One process-wide root, reached through Root().
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "dsl/engine/engine.h"
@@ -36,7 +39,9 @@ class RootExpr : public engine::Root, public engine::Finalizer, public engine::P
   // Every record of the current reading lives here (see arena.h).
   Arena arena;
 
-  // First entry with exactly that name, or null.
+  // First entry with exactly that name, or null. Schemas are found through
+  // an index of their names that follows the list as it is appended to,
+  // shortened or emptied, and as schemas are renamed.
   CustomType* Schema(std::string_view name) const;
   CustomType* ResultSchema(std::string_view name) const;
   ServiceExpr* Service(std::string_view name) const;
@@ -63,7 +68,21 @@ class RootExpr : public engine::Root, public engine::Finalizer, public engine::P
   base::Status PassStatus() const override { return passFailure_; }
 
  private:
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  // Brings the index up to date with Schemas: entries appended since are
+  // added (a name keeps its first position); a list shortened or filled
+  // anew, or a rename anywhere, makes it anew.
+  void IndexSchemas() const;
+
   base::Status passFailure_;
+  mutable std::unordered_map<std::string, size_t, NameHash, std::equal_to<>> schemaIndex_;
+  mutable size_t schemasIndexed_ = 0;
+  mutable const CustomType* indexedFirst_ = nullptr;
+  mutable const CustomType* indexedLast_ = nullptr;
+  mutable uint64_t indexedAtRename_ = 0;
 };
 
 // The one design root.

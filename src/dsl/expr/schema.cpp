@@ -26,13 +26,25 @@ EmptyRecords& EmptyStore() {
   return records;
 }
 
+uint64_t& RenameCount() {
+  static uint64_t count = 0;
+  return count;
+}
+
 }  // namespace
+
+uint64_t SchemaRenames() { return RenameCount(); }
+
+void SchemaExpr::Rename(std::string_view name) {
+  SchemaName = std::string(name);
+  ++RenameCount();
+}
 
 SchemaExpr* Empty() { return &EmptyStore().schema; }
 
 void ResetEmpty() {
   EmptyRecords& r = EmptyStore();
-  r.schema.SchemaName = "Empty";
+  r.schema.Rename("Empty");
   // Nothing of a reading may stay attached: those records are freed with the
   // arena.
   r.object.clear();

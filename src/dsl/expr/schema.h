@@ -2,6 +2,7 @@
 // process-wide Empty schema.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,12 +16,13 @@ class SchemaExpr : public CustomType, public engine::Preparer {
   SchemaExpr() = default;
   SchemaExpr(std::string name, AttributeExpr* att) : SchemaName(std::move(name)), attribute_(att) {}
 
+  // Changed through Rename, so that lookups by name (the root's) see it.
   std::string SchemaName;
 
   AttributeExpr* Attribute() const override { return attribute_; }
   // Replaces the attribute; the shared Empty schema keeps its own.
   void SetAttribute(AttributeExpr* att) override;
-  void Rename(std::string_view name) override { SchemaName = std::string(name); }
+  void Rename(std::string_view name) override;
   std::string ID() const override { return SchemaName; }
   std::string Name() const override { return SchemaName; }
   engine::Kind Kind() const override { return engine::CustomTypeKind; }
@@ -105,6 +107,10 @@ class ResultSchemaExpr : public CustomType, public engine::Preparer {
   bool HasMultipleViews() const { return Views.size() > 1; }
   bool ViewHasAttribute(std::string_view view, std::string_view att) const;
 };
+
+// How many times any schema has been renamed in this process: an index of
+// schemas by name that was built at another count must look again.
+uint64_t SchemaRenames();
 
 // The process-wide schema for an absent payload, result or body. Recognised
 // by identity only; never copied; its object never gets children; renamed in

@@ -81,22 +81,22 @@ base::Status FillFromFile(const yaml::Value& metadata, AttributeMetadata& known,
 }
 
 // The ref search: the attribute files named by the reference, in the
-// attributes folder and its sub-folders one level deep. Every search lists
-// and reads afresh; nothing is cached between items.
+// attributes folder and its sub-folders one level deep. Within a reading the
+// folders are listed and the files read once for all items (reader_support.h).
 base::Status SearchReference(const std::string& reference, AttributeMetadata& known, bool& nameKnown) {
   const std::string folder = PackageFolder() + "/attributes";
-  auto entries = ListEntries(folder);
+  auto entries = ListFolder(folder);
   if (!entries.ok()) return entries.error();
-  for (const Entry& entry : *entries) {
+  for (const Entry& entry : **entries) {
     if (entry.isFolder) {
       const std::string sub = folder + "/" + entry.name;
-      auto files = ListEntries(sub);
+      auto files = ListFolder(sub);
       if (!files.ok()) return files.error();
-      for (const Entry& file : *files) {
+      for (const Entry& file : **files) {
         if (file.isFolder || EntryName(file.name) != reference) continue;
         auto doc = ReadDocument(sub, reference);
         if (!doc.ok()) return doc.error();
-        const yaml::Value* metadata = Lookup(*doc, "metadata");
+        const yaml::Value* metadata = Lookup(**doc, "metadata");
         if (metadata == nullptr || !metadata->IsMap()) {
           return base::Error{Format("metadata字段不能转换为预期的%s类型", kGoMap)};
         }
@@ -108,7 +108,7 @@ base::Status SearchReference(const std::string& reference, AttributeMetadata& kn
     if (EntryName(entry.name) != reference) continue;
     auto doc = ReadDocument(folder, reference);
     if (!doc.ok()) return doc.error();
-    const yaml::Value* metadata = Lookup(*doc, "metadata");
+    const yaml::Value* metadata = Lookup(**doc, "metadata");
     if (metadata == nullptr || !metadata->IsMap()) {
       return base::Error{Format("attribute(%s)的type字段不能转换为预期的%s类型", reference, kGoMap)};
     }

@@ -123,13 +123,13 @@ base::Status ReadEndpoint(const yaml::Value& item, const std::string& entry, exp
 base::Status ReadHttpApiFile(expr::RootExpr& root, const std::string& folder, const std::string& entry) {
   auto doc = ReadDocument(folder, entry);
   if (!doc.ok()) return base::Error{"http api:" + entry + " Error:" + doc.error().message};
-  const std::string serviceName = LenientText(Lookup(*doc, "metadata.service"));
+  const std::string serviceName = LenientText(Lookup(**doc, "metadata.service"));
   expr::ServiceExpr* service = root.Service(serviceName);
   if (service == nullptr) return base::Error{Format("解析http api(%s)错误，无效的service:%s", entry, serviceName)};
   expr::HTTPExpr* http = root.API->HTTP;
   expr::HTTPServiceExpr* httpService = http->ServiceFor(service, entry);
 
-  const yaml::Value* path = Lookup(*doc, "metadata.path");
+  const yaml::Value* path = Lookup(**doc, "metadata.path");
   if (path == nullptr || !path->IsString()) {
     return HttpApiError(entry, Format("metadata.path字段不能转换为预期的%s类型", kGoString));
   }
@@ -144,7 +144,7 @@ base::Status ReadHttpApiFile(expr::RootExpr& root, const std::string& folder, co
   }
   httpService->Paths.push_back(path->AsString());
 
-  const yaml::Value* endpoints = Lookup(*doc, "metadata.endpoints");
+  const yaml::Value* endpoints = Lookup(**doc, "metadata.endpoints");
   if (endpoints == nullptr || !endpoints->IsList()) {
     return base::Error{Format("http api:%s的metadata.endpoints字段不能转换为预期的%s类型", entry, kGoList)};
   }
@@ -204,9 +204,9 @@ expr::MappedAttributeExpr* params(engine::Expression* e) {
 base::Status HttpApiParser::Parse() {
   expr::RootExpr& root = expr::Root();
   const std::string folder = PackageFolder() + "/api/http";
-  auto entries = ListEntries(folder);
+  auto entries = ListFolder(folder);
   if (!entries.ok()) return entries.error();
-  for (const Entry& entry : *entries) {
+  for (const Entry& entry : **entries) {
     if (entry.isFolder) continue;
     if (auto st = ReadHttpApiFile(root, folder, EntryName(entry.name)); !st.ok()) return st;
   }

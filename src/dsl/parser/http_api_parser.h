@@ -5,13 +5,14 @@
 #pragma once
 
 #include "dsl/engine/engine.h"
+#include "dsl/parser/reader_support.h"
 #include "dsl/expr/http.h"
 #include "platform/base/result.h"
 #include "platform/yaml/value.h"
 
 namespace quorvel::dsl::parser {
 
-class HttpApiParser : public engine::Parser, public engine::BaseParser {
+class HttpApiParser : public engine::Parser, public engine::BaseParser, public SharedReading {
  public:
   engine::base::Status Parse() override;
 };

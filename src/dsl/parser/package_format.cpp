@@ -33,18 +33,30 @@ base::Result<std::vector<Entry>> ListEntries(const std::string& folder) {
   DIR* d = ::opendir(folder.c_str());
   if (d == nullptr) return base::Error{"open " + folder + ": " + config::ErrnoText(errno)};
   std::vector<Entry> out;
-  errno = 0;
-  while (dirent* e = ::readdir(d)) {
+  int err = 0;
+  while (true) {
+    // Only readdir's own failure counts: the work between two calls may
+    // leave errno set (a failed lstat, an allocator that set it).
+    errno = 0;
+    dirent* e = ::readdir(d);
+    if (e == nullptr) {
+      err = errno;
+      break;
+    }
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
     // A staging file left by a generation that was killed is no design file.
     if (platform::files::IsStagingName(name)) continue;
-    struct stat st;
-    std::string path = folder + "/" + name;
-    bool isFolder = ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    // The listing itself says what most entries are; only where the file
+    // system leaves it open is the entry asked (links are not folders).
+    bool isFolder = e->d_type == DT_DIR;
+    if (e->d_type == DT_UNKNOWN) {
+      struct stat st;
+      std::string path = folder + "/" + name;
+      isFolder = ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    }
     out.push_back(Entry{name, isFolder});
   }
-  int err = errno;
   ::closedir(d);
   if (err != 0) return base::Error{"readdirent " + folder + ": " + config::ErrnoText(err)};
   std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });

@@ -51,7 +51,7 @@ base::Status ProjectParser::Parse() {
   auto doc = ReadDocument(PackageFolder(), "project");
   if (!doc.ok()) return base::Error{"project.yaml文件加载错误: " + doc.error().message};
   auto* project = expr::New<expr::ProjectExpr>();
-  if (auto st = config::Decode(Lookup(*doc, "metadata"), ProjectFields(project)); !st.ok()) {
+  if (auto st = config::Decode(Lookup(**doc, "metadata"), ProjectFields(project)); !st.ok()) {
     return base::Error{"project.yaml文件metadata字段解析错误: " + st.error().message};
   }
   expr::Root().Project = project;

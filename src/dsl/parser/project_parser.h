@@ -4,12 +4,13 @@
 #pragma once
 
 #include "dsl/engine/engine.h"
+#include "dsl/parser/reader_support.h"
 
 namespace quorvel::dsl::parser {
 
 // Reads the project file (configuration name "project") into the root's
 // Project.
-class ProjectParser : public engine::Parser, public engine::BaseParser {
+class ProjectParser : public engine::Parser, public engine::BaseParser, public SharedReading {
  public:
   engine::base::Status Parse() override;
 };

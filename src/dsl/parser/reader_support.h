@@ -1,11 +1,15 @@
 // What the four design-file readers share beyond the package layout
-// (package_format.h): one design file read into its document tree, and
-// looking values up in it.
+// (package_format.h): one design file read into its document tree, folder
+// listings, both remembered for the length of one reading, and looking
+// values up in a document.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "dsl/engine/engine.h"
 #include "dsl/parser/package_format.h"
 #include "platform/base/result.h"
 #include "platform/yaml/value.h"
@@ -14,10 +18,32 @@ namespace quorvel::dsl::parser {
 
 namespace yaml = ::quorvel::platform::yaml;
 
+// Every reader offers this scope. While a reading is open (from the first
+// BeginReading to the last EndReading, see engine.h) the readers share what
+// they have read: each folder is listed once and each design file is looked
+// up, read and parsed once, however many steps name it (a schema's two
+// passes, the schemas that combine it, every ref of an attribute file).
+// Outside a reading every call goes to the file system afresh, and closing
+// the reading forgets everything.
+class SharedReading : public engine::ReadingScope {
+ public:
+  void BeginReading() override;
+  void EndReading() override;
+};
+
+// A design file's document tree; shared, never changed once read.
+using Document = std::shared_ptr<const yaml::Value>;
+using Listing = std::shared_ptr<const std::vector<Entry>>;
+
 // The whole document of the design file looked up under name in folder,
 // keys outside lists lower-cased. Failures carry the configuration reader's
-// own texts (not found, parse errors).
-base::Result<yaml::Value> ReadDocument(const std::string& folder, std::string_view name);
+// own texts (not found, parse errors); a failure is remembered like a
+// document.
+base::Result<Document> ReadDocument(const std::string& folder, std::string_view name);
+
+// ListEntries of the folder (sorted by name; failures as ListEntries gives
+// them), remembered for the reading.
+base::Result<Listing> ListFolder(const std::string& folder);
 
 // Walks a dotted key path through nested maps; null when a key is missing or
 // a step is not a map. A present key whose value is null gives a null value.

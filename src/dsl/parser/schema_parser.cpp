@@ -49,7 +49,7 @@ engine::base::Status parserSchema(expr::RootExpr& root, const std::string& schem
   auto doc = ReadDocument(SchemasFolder(), schemaName);
   if (!doc.ok()) return doc.error();
 
-  if (const yaml::Value* attributes = Lookup(*doc, "metadata.attributes"); attributes && !attributes->IsNull()) {
+  if (const yaml::Value* attributes = Lookup(**doc, "metadata.attributes"); attributes && !attributes->IsNull()) {
     if (!attributes->IsList()) return base::Error{Format("metadata.attributes字段不能转换为预期的%s类型", kGoList)};
     expr::CustomType* target = root.Schema(rootSchemaName);
     auto* object = target ? dynamic_cast<expr::Object*>(target->Attribute()->Type) : nullptr;
@@ -60,7 +60,7 @@ engine::base::Status parserSchema(expr::RootExpr& root, const std::string& schem
     }
   }
 
-  if (const yaml::Value* combines = Lookup(*doc, "metadata.combines"); combines && !combines->IsNull()) {
+  if (const yaml::Value* combines = Lookup(**doc, "metadata.combines"); combines && !combines->IsNull()) {
     if (!combines->IsList()) return base::Error{Format("metadata.combines字段不能转换为预期的%s类型", kGoList)};
     for (const yaml::Value& item : combines->AsList()) {
       if (!item.IsMap()) return base::Error{Format("metadata.combines的某一项不能转换为预期的%s类型", kGoItemMap)};
@@ -78,17 +78,17 @@ engine::base::Status parserSchema(expr::RootExpr& root, const std::string& schem
 engine::base::Status SchemaParser::Parse() {
   expr::RootExpr& root = expr::Root();
   const std::string folder = SchemasFolder();
-  auto entries = ListEntries(folder);
+  auto entries = ListFolder(folder);
   if (!entries.ok()) return parserError("all schemas", entries.error());
 
-  for (const Entry& entry : *entries) {
+  for (const Entry& entry : **entries) {
     if (entry.isFolder) continue;
     const std::string name = EntryName(entry.name);
     auto doc = ReadDocument(folder, name);
     if (!doc.ok()) return parserError(name, doc.error());
     auto* att = expr::New<expr::AttributeExpr>(expr::New<expr::Object>(),
-                                                LenientText(Lookup(*doc, "metadata.description")));
-    root.AddSchema(LenientText(Lookup(*doc, "metadata.name")), att);
+                                                LenientText(Lookup(**doc, "metadata.description")));
+    root.AddSchema(LenientText(Lookup(**doc, "metadata.name")), att);
   }
 
   std::vector<std::string> names;

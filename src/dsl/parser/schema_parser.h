@@ -7,11 +7,12 @@
 #include <string>
 
 #include "dsl/engine/engine.h"
+#include "dsl/parser/reader_support.h"
 #include "dsl/expr/root.h"
 
 namespace quorvel::dsl::parser {
 
-class SchemaParser : public engine::Parser, public engine::BaseParser {
+class SchemaParser : public engine::Parser, public engine::BaseParser, public SharedReading {
  public:
   engine::base::Status Parse() override;
 };

@@ -51,7 +51,7 @@ base::Status ReadMethod(expr::RootExpr& root, expr::ServiceExpr* service, const 
                         const std::string& methodsFolder, const std::string& entry) {
   auto doc = ReadDocument(methodsFolder, entry);
   if (!doc.ok()) return base::Error{"service:" + folder + " method: " + entry + " Error:" + doc.error().message};
-  const yaml::Value* metadata = Lookup(*doc, "metadata");
+  const yaml::Value* metadata = Lookup(**doc, "metadata");
   if (metadata == nullptr || !metadata->IsMap()) {
     return base::Error{Format("service:%s method:%s的metadata字段不能转换为预期的%s类型", folder, entry, kGoMap)};
   }
@@ -102,32 +102,32 @@ base::Status ReadMethod(expr::RootExpr& root, expr::ServiceExpr* service, const 
 base::Status ServiceParser::Parse() {
   expr::RootExpr& root = expr::Root();
   const std::string servicesFolder = PackageFolder() + "/services";
-  auto folders = ListEntries(servicesFolder);
+  auto folders = ListFolder(servicesFolder);
   if (!folders.ok()) return folders.error();
 
-  for (const Entry& folderEntry : *folders) {
+  for (const Entry& folderEntry : **folders) {
     if (!folderEntry.isFolder) continue;
     const std::string& folder = folderEntry.name;
     const std::string serviceFolder = servicesFolder + "/" + folder;
     auto* service = expr::New<expr::ServiceExpr>();
-    auto entries = ListEntries(serviceFolder);
+    auto entries = ListFolder(serviceFolder);
     if (!entries.ok()) return ServiceError(folder, entries.error());
     // "methods" sorts before "service.yaml": the methods are read while the
     // service has no name yet, and see it once the service file is read.
-    for (const Entry& entry : *entries) {
+    for (const Entry& entry : **entries) {
       if (entry.isFolder && entry.name == "methods") {
         const std::string methodsFolder = serviceFolder + "/methods";
-        auto files = ListEntries(methodsFolder);
+        auto files = ListFolder(methodsFolder);
         if (!files.ok()) return ServiceError(folder, files.error());
-        for (const Entry& file : *files) {
+        for (const Entry& file : **files) {
           if (file.isFolder) continue;
           if (auto st = ReadMethod(root, service, folder, methodsFolder, EntryName(file.name)); !st.ok()) return st;
         }
       } else if (!entry.isFolder && entry.name == "service.yaml") {
         auto doc = ReadDocument(serviceFolder, "service");
         if (!doc.ok()) return ServiceError(folder, doc.error());
-        service->Name = LenientText(Lookup(*doc, "metadata.name"));
-        service->Description = LenientText(Lookup(*doc, "metadata.description"));
+        service->Name = LenientText(Lookup(**doc, "metadata.name"));
+        service->Description = LenientText(Lookup(**doc, "metadata.description"));
       }
     }
   }

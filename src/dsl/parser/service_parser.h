@@ -3,10 +3,11 @@
 #pragma once
 
 #include "dsl/engine/engine.h"
+#include "dsl/parser/reader_support.h"
 
 namespace quorvel::dsl::parser {
 
-class ServiceParser : public engine::Parser, public engine::BaseParser {
+class ServiceParser : public engine::Parser, public engine::BaseParser, public SharedReading {
  public:
   engine::base::Status Parse() override;
 };

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "platform/config/formats.h"
 #include "platform/config/text.h"
@@ -48,9 +49,28 @@ void MergeInto(Map& into, Map& from) {
   }
 }
 
+// Whether folding leaves the map's own keys as they are: distinct texts
+// without capitals, as design files mostly write them.
+bool KeysFolded(const Map& m) {
+  const auto& entries = m.entries();
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const Value& k = entries[i].first;
+    if (!k.IsString()) return false;
+    for (char c : k.AsString())
+      if (c >= 'A' && c <= 'Z') return false;
+    for (size_t j = 0; j < i; ++j)
+      if (entries[j].first.AsString() == k.AsString()) return false;
+  }
+  return true;
+}
+
 // Two maps whose keys fold alike (Metadata and metadata) merge.
 void FoldKeys(Value& v) {
   if (!v.IsMap()) return;
+  if (KeysFolded(std::as_const(v).AsMap())) {
+    for (auto& entry : v.AsMap().entries()) FoldKeys(entry.second);
+    return;
+  }
   Map folded;
   for (auto& [k, e] : v.AsMap().entries()) {
     FoldKeys(e);

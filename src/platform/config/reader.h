@@ -42,6 +42,8 @@ class Reader {
 
   // Everything read: a map with lower-cased text keys outside lists.
   const yaml::Value& All() const { return all_; }
+  // The same, moved out of a reader that is done with.
+  yaml::Value TakeAll() && { return std::move(all_); }
 
  private:
   std::string folder_;

@@ -131,17 +131,20 @@ class Emitter {
 
   void Text(const std::string& s, bool isKey) {
     std::string tag;
-    std::string text = s;
+    std::string encoded;
+    const std::string* written = &s;
     bool plainOK = true;
     if (!ValidUTF8(s)) {
       tag = kBinaryTag;
-      text = Base64(s);
+      encoded = Base64(s);
+      written = &encoded;
     } else {
       auto r = Resolve("", s);
       plainOK = r.ok() && r->tag == kStrTag && !IsBase60Float(s);
       // A plain "<<" key reads back as a merge, not as the text.
       if (isKey && s == "<<") plainOK = false;
     }
+    const std::string& text = *written;
     yaml_scalar_style_t style;
     if (text.find('\n') != std::string::npos) style = YAML_LITERAL_SCALAR_STYLE;
     else if (plainOK) style = YAML_PLAIN_SCALAR_STYLE;

@@ -2,6 +2,7 @@
 
 #include <yaml.h>
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -74,8 +75,7 @@ class Parser {
   }
 
   Node* NewNode(Node::Kind kind, const yaml_event_t& ev) {
-    nodes_.push_back(std::make_unique<Node>());
-    Node* n = nodes_.back().get();
+    Node* n = &nodes_.emplace_back();
     n->kind = kind;
     n->line = static_cast<int>(ev.start_mark.line);
     return n;
@@ -158,7 +158,8 @@ class Parser {
   }
 
   yaml_parser_t parser_;
-  std::vector<std::unique_ptr<Node>> nodes_;
+  // A deque keeps the nodes in place as it grows, in blocks of many.
+  std::deque<Node> nodes_;
   std::map<std::string, Node*> anchors_;
 };
 

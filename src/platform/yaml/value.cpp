@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <unordered_map>
+#include <utility>
 
 namespace quorvel::platform::yaml {
 
@@ -158,10 +161,8 @@ char32_t NextRune(std::string_view s, size_t& i) {
   return r;
 }
 
-std::u32string Runes(std::string_view s) {
-  std::u32string out;
+void Runes(std::string_view s, std::u32string& out) {
   for (size_t i = 0; i < s.size();) out.push_back(NextRune(s, i));
-  return out;
 }
 
 bool IsDigit(char32_t r) { return r >= '0' && r <= '9'; }
@@ -188,7 +189,13 @@ bool IsLetter(char32_t r) {
 }  // namespace
 
 bool NaturalLess(std::string_view as, std::string_view bs) {
-  std::u32string a = Runes(as), b = Runes(bs);
+  // Writing a document compares keys by the thousand: the decoded runes
+  // live in buffers kept from call to call.
+  static thread_local std::u32string a, b;
+  a.clear();
+  b.clear();
+  Runes(as, a);
+  Runes(bs, b);
   for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
     if (a[i] == b[i]) continue;
     bool al = IsLetter(a[i]), bl = IsLetter(b[i]);
@@ -268,25 +275,77 @@ bool KeyLess(const Value& a, const Value& b) {
   return NaturalLess(a.AsString(), b.AsString());
 }
 
+namespace {
+
+// Below this many entries a search entry by entry is as quick as an index.
+constexpr size_t kIndexFrom = 16;
+
+struct KeyHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+}  // namespace
+
+struct Map::KeyIndex {
+  std::unordered_map<std::string, size_t, KeyHash, std::equal_to<>> positions;
+  void Add(const Value& key, size_t position) {
+    if (key.IsString()) positions.try_emplace(key.AsString(), position);
+  }
+};
+
+Map::Map(Order order) : order_(order) {}
+Map::Map(const Map& o) : order_(o.order_), entries_(o.entries_) {}
+Map::Map(Map&& o) noexcept = default;
+Map& Map::operator=(const Map& o) {
+  if (this != &o) {
+    order_ = o.order_;
+    entries_ = o.entries_;
+    index_.reset();
+  }
+  return *this;
+}
+Map& Map::operator=(Map&& o) noexcept = default;
+Map::~Map() = default;
+
+std::vector<Map::Entry>& Map::entries() {
+  index_.reset();
+  return entries_;
+}
+
+const Map::KeyIndex* Map::Index() const {
+  if (index_ == nullptr && entries_.size() >= kIndexFrom) {
+    index_ = std::make_unique<KeyIndex>();
+    for (size_t i = 0; i < entries_.size(); ++i) index_->Add(entries_[i].first, i);
+  }
+  return index_.get();
+}
+
 void Map::Set(Value key, Value value) {
   if (Value* v = Find(key)) {
     *v = std::move(value);
     return;
   }
+  Append(std::move(key), std::move(value));
+}
+
+void Map::Append(Value key, Value value) {
   entries_.emplace_back(std::move(key), std::move(value));
+  if (index_ != nullptr) index_->Add(entries_.back().first, entries_.size() - 1);
 }
 
 const Value* Map::Find(const Value& key) const {
+  if (key.IsString()) return Find(std::string_view(key.AsString()));
   for (const auto& e : entries_)
     if (e.first == key) return &e.second;
   return nullptr;
 }
-Value* Map::Find(const Value& key) {
-  for (auto& e : entries_)
-    if (e.first == key) return &e.second;
-  return nullptr;
-}
+Value* Map::Find(const Value& key) { return const_cast<Value*>(std::as_const(*this).Find(key)); }
 const Value* Map::Find(std::string_view key) const {
+  if (const KeyIndex* index = Index()) {
+    auto it = index->positions.find(key);
+    return it == index->positions.end() ? nullptr : &entries_[it->second].second;
+  }
   for (const auto& e : entries_)
     if (e.first.IsString() && e.first.AsString() == key) return &e.second;
   return nullptr;
@@ -295,6 +354,7 @@ bool Map::Erase(const Value& key) {
   for (auto it = entries_.begin(); it != entries_.end(); ++it) {
     if (it->first == key) {
       entries_.erase(it);
+      index_.reset();
       return true;
     }
   }
@@ -330,11 +390,15 @@ std::vector<const Map::Entry*> Map::Ordered() const {
     // "000800me" before "0E" before "7 a"). Sorting a canonical order
     // stably keeps the written order independent of how the map was filled
     // (the dump of a key is unique to it).
-    std::vector<std::pair<std::string, const Entry*>> keyed;
-    keyed.reserve(out.size());
-    for (const Entry* e : out) keyed.emplace_back(Dump(e->first), e);
-    MergeSort(keyed, [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (size_t i = 0; i < keyed.size(); ++i) out[i] = keyed[i].second;
+    // The dumps are made once and the entries sorted by position, so the
+    // texts are never copied while sorting.
+    std::vector<std::string> dumps;
+    dumps.reserve(out.size());
+    for (const Entry* e : out) dumps.push_back(Dump(e->first));
+    std::vector<size_t> byDump(out.size());
+    for (size_t i = 0; i < byDump.size(); ++i) byDump[i] = i;
+    MergeSort(byDump, [&dumps](size_t a, size_t b) { return dumps[a] < dumps[b]; });
+    for (size_t i = 0; i < byDump.size(); ++i) out[i] = &entries_[byDump[i]];
     MergeSort(out, [](const Entry* a, const Entry* b) { return KeyLess(a->first, b->first); });
   }
   return out;

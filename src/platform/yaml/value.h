@@ -111,8 +111,13 @@ class Map {
   enum class Order { Insertion, Natural };
   using Entry = std::pair<Value, Value>;
 
-  explicit Map(Order order = Order::Natural) : order_(order) {}
+  explicit Map(Order order = Order::Natural);
   static Map Record() { return Map(Order::Insertion); }
+  Map(const Map& o);
+  Map(Map&& o) noexcept;
+  Map& operator=(const Map& o);
+  Map& operator=(Map&& o) noexcept;
+  ~Map();
 
   Order order() const { return order_; }
   bool empty() const { return entries_.empty(); }
@@ -121,7 +126,7 @@ class Map {
   // Sets a key: an existing equal key keeps its place and takes the value.
   void Set(Value key, Value value);
   // Appends without looking for an equal key (records build this way).
-  void Append(Value key, Value value) { entries_.emplace_back(std::move(key), std::move(value)); }
+  void Append(Value key, Value value);
   // A record field that is left out when empty (and omitEmpty is set). A
   // field that refers to another record is left out only when absent: add
   // it with omitEmpty false when present, since a present record whose
@@ -141,17 +146,24 @@ class Map {
   Value* Find(const std::string& key) { return Find(std::string_view(key)); }
   bool Erase(const Value& key);
 
-  // Entries as stored (insertion order).
+  // Entries as stored (insertion order). Changing keys through the mutable
+  // form is allowed: the map then finds keys afresh.
   const std::vector<Entry>& entries() const { return entries_; }
-  std::vector<Entry>& entries() { return entries_; }
+  std::vector<Entry>& entries();
   // Entries in the order the writer writes them.
   std::vector<const Entry*> Ordered() const;
 
   friend bool operator==(const Map& a, const Map& b);
 
  private:
+  // Positions of text keys (the first entry of each), made once a large map
+  // is searched; small maps are searched entry by entry.
+  struct KeyIndex;
+  const KeyIndex* Index() const;
+
   Order order_;
   std::vector<Entry> entries_;
+  mutable std::unique_ptr<KeyIndex> index_;
 };
 
 // A canonical one-line dump of a value, used by tests and messages:

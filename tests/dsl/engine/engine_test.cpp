@@ -66,6 +66,24 @@ class FakeParser : public Parser {
   bool fail;
 };
 
+// A parser that keeps a memory for the length of a reading; it can fail,
+// or throw as a broken invariant would.
+class ScopedParser : public FakeParser, public ReadingScope {
+ public:
+  enum class Ends { kOk, kFails, kThrows };
+  ScopedParser(std::string n, Ends ends) : FakeParser(std::move(n), ends == Ends::kFails), ends(ends) {}
+  base::Status Parse() override {
+    if (ends == Ends::kThrows) {
+      Log("parse " + name);
+      throw base::InternalError("broken");
+    }
+    return FakeParser::Parse();
+  }
+  void BeginReading() override { Log("begin " + name); }
+  void EndReading() override { Log("end " + name); }
+  Ends ends;
+};
+
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -134,6 +152,40 @@ TEST_F(EngineTest, RunDSLReturnsAFailureOfThePassesAfterBothPasses) {
   ASSERT_FALSE(st.ok());
   EXPECT_EQ(st.error().message, "pass failed");
   EXPECT_EQ(log.back(), "finalize r.b");
+}
+
+TEST_F(EngineTest, ReadingScopesCloseOnceTheParsersAreDoneHoweverTheyEnd) {
+  using Ends = ScopedParser::Ends;
+  struct Case {
+    const char* name;
+    Ends second;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"all read", Ends::kOk,
+       {"reset r", "begin s1", "begin s2", "parse s1", "parse p", "parse s2", "end s1", "end s2", "prepare r.a",
+        "prepare r.b", "finalize r.a", "finalize r.b"}},
+      {"a parser fails", Ends::kFails,
+       {"reset r", "begin s1", "begin s2", "parse s1", "parse p", "parse s2", "end s1", "end s2"}},
+      {"a parser throws", Ends::kThrows,
+       {"reset r", "begin s1", "begin s2", "parse s1", "parse p", "parse s2", "end s1", "end s2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    log.clear();
+    FakeRoot r("r");
+    ScopedParser s1("s1", Ends::kOk), s2("s2", c.second);
+    FakeParser p("p", false);
+    ASSERT_TRUE(RegisterRoot(&r).ok());
+    for (Parser* x : std::vector<Parser*>{&s1, &p, &s2}) RegisterParser(x);
+    if (c.second == Ends::kThrows) {
+      EXPECT_THROW((void)RunDSL(), base::InternalError);
+    } else {
+      EXPECT_EQ(RunDSL().ok(), c.second == Ends::kOk);
+    }
+    EXPECT_EQ(log, c.want);
+  }
 }
 
 TEST_F(EngineTest, RunDSLWithNothingRegisteredSucceeds) { EXPECT_TRUE(RunDSL().ok()); }

@@ -1,5 +1,8 @@
 #include "dsl/expr/mapped.h"
 
+#include <set>
+#include <string>
+
 #include "fixture.h"
 
 namespace quorvel::dsl::expr {
@@ -72,6 +75,90 @@ TEST_F(MappedTest, FromASchemaCopiesAndLeavesTheSchemaAlone) {
   EXPECT_EQ(AsObject(s)->Attribute("id"), id);
   EXPECT_TRUE(ma->IsRequired("id"));
   EXPECT_NE(ma->AttributeExpr->Validation, s->Attribute()->Validation);
+}
+
+// The attribute tree as text, and every attribute and user type in it.
+struct Tree {
+  std::string text;
+  std::set<const void*> records;
+};
+
+void Walk(const AttributeExpr* a, const std::string& label, int depth, Tree& t, std::set<const void*>& types) {
+  t.records.insert(a);
+  t.text += std::string(static_cast<size_t>(depth) * 2, ' ') + label + ": " + (a->Type ? a->Type->Name() : "-") +
+            " [" + a->Description + "]";
+  if (a->Validation) {
+    for (const auto& r : a->Validation->Required) t.text += " !" + r;
+  }
+  t.text += "\n";
+  if (auto* ut = dynamic_cast<CustomType*>(a->Type)) {
+    if (ut == Empty()) return;
+    t.records.insert(ut);
+    // A user type met again is not walked again (recursive schemas).
+    if (!types.insert(ut).second) return;
+    Walk(ut->Attribute(), "=", depth + 1, t, types);
+    return;
+  }
+  if (auto* o = dynamic_cast<Object*>(a->Type)) {
+    for (const auto& nat : *o) Walk(nat.Attribute, nat.Name, depth + 1, t, types);
+  }
+  if (auto* arr = dynamic_cast<Array*>(a->Type)) Walk(arr->ElemType, "[]", depth + 1, t, types);
+}
+
+Tree TreeOf(const AttributeExpr* a) {
+  Tree t;
+  std::set<const void*> types;
+  Walk(a, "", 0, t, types);
+  return t;
+}
+
+// A view differs from a mapped copy only in what it is made of: edited at
+// its top level and copied by Attribute(), both give the same tree, a copy
+// that shares nothing with the source, and the source keeps its children.
+TEST_F(MappedTest, AViewCopiedGivesWhatACopyGives) {
+  struct Case {
+    const char* name;
+    AttributeExpr* (*make)();
+  };
+  const Case cases[] = {
+      {"inline object with schema children",
+       [] {
+         SchemaExpr* line = Schema("Line", Obj({{"qty", testing::Required(Att(&Int), "qty")}}));
+         return Att(Obj({{"id", Att(&String, "the id")},
+                         {"drop", Att(&Int)},
+                         {"line", Att(line)},
+                         {"lines", Att(New<Array>(Att(line)))}}));
+       }},
+      {"a schema with its own validation",
+       [] {
+         SchemaExpr* s = Schema("User", Obj({{"id", Att(&Int)}, {"drop", Att(&String)}}));
+         s->Attribute()->Validation = New<ValidationExpr>();
+         s->Attribute()->Validation->AddRequired(std::vector<std::string>{"id", "drop"});
+         return Att(s);
+       }},
+      {"a schema that contains itself",
+       [] {
+         SchemaExpr* node = Schema("Node", Obj({{"drop", Att(&String)}}));
+         AsObject(node)->Set("children", Att(New<Array>(Att(node))));
+         AsObject(node)->Set("parent", Att(node));
+         return Att(Obj({{"node", Att(node)}, {"drop", Att(&Int)}}));
+       }},
+      {"transport names", [] { return Att(Obj({{"id:ident", Att(&String)}, {"drop:gone", Att(&Int)}})); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AttributeExpr* src = c.make();
+    const Tree before = TreeOf(src);
+    MappedAttributeExpr* copy = NewMappedAttributeExpr(src);
+    MappedAttributeExpr* view = NewMappedAttributeView(src);
+    copy->Delete("drop");
+    view->Delete("drop");
+    const Tree fromCopy = TreeOf(copy->Attribute());
+    const Tree fromView = TreeOf(view->Attribute());
+    EXPECT_EQ(fromView.text, fromCopy.text);
+    for (const void* r : fromView.records) EXPECT_EQ(before.records.count(r), 0u);
+    EXPECT_EQ(TreeOf(src).text, before.text);
+  }
 }
 
 TEST_F(MappedTest, NewSharesMetaAndDefault) {

@@ -35,6 +35,53 @@ TEST_F(RootTest, LookupsTakeTheFirstExactMatch) {
   EXPECT_EQ(r.ExprName(), "core-root");
 }
 
+// Schema finds names through an index; whatever happens to the list and the
+// names between lookups, the answer is the first entry of that name.
+TEST_F(RootTest, SchemaFollowsTheListAndRenamesBetweenLookups) {
+  struct Case {
+    const char* name;
+    // Changes the list of schemas a, b, a2 (named A, B, A) after a first
+    // round of lookups.
+    void (*change)(RootExpr& r, SchemaExpr* a, SchemaExpr* b, SchemaExpr* a2);
+    std::vector<std::pair<const char*, int>> want;  // name -> position (-1: none)
+  };
+  const Case cases[] = {
+      {"appended", [](RootExpr& r, SchemaExpr*, SchemaExpr*, SchemaExpr*) { r.AddSchema("C", Att(Obj({}))); },
+       {{"A", 0}, {"B", 1}, {"C", 3}}},
+      {"first renamed", [](RootExpr&, SchemaExpr* a, SchemaExpr*, SchemaExpr*) { a->Rename("Z"); },
+       {{"A", 2}, {"Z", 0}, {"B", 1}}},
+      {"renamed to an earlier name", [](RootExpr&, SchemaExpr*, SchemaExpr* b, SchemaExpr*) { b->Rename("A"); },
+       {{"A", 0}, {"B", -1}}},
+      {"first removed",
+       [](RootExpr& r, SchemaExpr*, SchemaExpr*, SchemaExpr*) { r.Schemas.erase(r.Schemas.begin()); },
+       {{"A", 1}, {"B", 0}}},
+      {"emptied and filled anew",
+       [](RootExpr& r, SchemaExpr*, SchemaExpr*, SchemaExpr*) {
+         r.Schemas.clear();
+         for (const char* n : {"B", "Q", "R", "A"}) r.AddSchema(n, Att(Obj({})));
+       },
+       {{"A", 3}, {"B", 0}, {"Q", 1}}},
+      {"replaced in place",
+       [](RootExpr& r, SchemaExpr*, SchemaExpr*, SchemaExpr*) { r.Schemas[1] = Schema("A", Obj({})); },
+       {{"A", 0}, {"B", -1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RootExpr& r = Root();
+    r.ResetRoot();
+    SchemaExpr* a = r.AddSchema("A", Att(Obj({})));
+    SchemaExpr* b = r.AddSchema("B", Att(Obj({})));
+    SchemaExpr* a2 = r.AddSchema("A", Att(Obj({})));
+    ASSERT_EQ(r.Schema("A"), a);
+    ASSERT_EQ(r.Schema("B"), b);
+    c.change(r, a, b, a2);
+    for (const auto& [name, pos] : c.want) {
+      SCOPED_TRACE(name);
+      EXPECT_EQ(r.Schema(name), pos < 0 ? nullptr : r.Schemas[pos]);
+    }
+  }
+}
+
 TEST_F(RootTest, ResetDropsTheReadingAndRestoresEmpty) {
   RootExpr& r = Root();
   r.AddSchema("User", Att(Obj({})));

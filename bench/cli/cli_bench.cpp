@@ -1,0 +1,367 @@
+// Every sub-command as a whole process, on a generated package of 50 and of
+// 2,000 schemas: wall time and peak resident memory, next to the floor of
+// starting a process at all (/bin/true) measured in the same rounds.
+//
+// With QUORVEL_BASELINE_BIN naming another build, each round runs the floor,
+// that build and this one in turn (the order rotating from round to round),
+// so both see the same machine; each sub-command's outputs of the two builds
+// (standard output and error with the output folder masked, exit status,
+// every written file) are compared, and a difference fails the benchmark.
+//
+//   QUORVEL_BIN            the program measured (default: this build's)
+//   QUORVEL_BASELINE_BIN   the program to compare with (optional)
+//   QUORVEL_BENCH_ROUNDS   rounds on the small package (default 15; the
+//                          large package gets a third of them, at least 3)
+//
+// The peak memory of a child counts from its start: the figure includes
+// what the child inherits from this small process at fork, which the floor
+// shows.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/package_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using quorvel::bench::ApiName;
+using quorvel::bench::SchemaName;
+using quorvel::bench::ServiceName;
+
+std::string Env(const char* name, const std::string& fallback) {
+  const char* v = std::getenv(name);
+  return v != nullptr && *v != '\0' ? v : fallback;
+}
+
+const std::string& Workspace() {
+  static const std::string dir = [] {
+    fs::path p = fs::path(QUORVEL_BINARY_DIR) / "bench_cli_work";
+    fs::remove_all(p);
+    fs::create_directories(p);
+    return p.string();
+  }();
+  return dir;
+}
+
+// One finished run.
+struct Run {
+  double ms = 0;
+  double peakMb = 0;
+  int status = -1;
+};
+
+// Runs argv with standard output and error into the files, in folder cwd.
+Run Spawn(const std::vector<std::string>& argv, const std::string& out, const std::string& err) {
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  const auto t0 = std::chrono::steady_clock::now();
+  pid_t pid = fork();
+  if (pid == 0) {
+    int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (o < 0 || e < 0) _exit(126);
+    dup2(o, 1);
+    dup2(e, 2);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  Run r;
+  int status = 0;
+  rusage ru{};
+  if (pid < 0 || wait4(pid, &status, 0, &ru) != pid) return r;
+  r.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  r.peakMb = static_cast<double>(ru.ru_maxrss) / 1024.0;
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return r;
+}
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void Replace(std::string& s, const std::string& from, const std::string& to) {
+  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) {
+    s.replace(at, from.size(), to);
+  }
+}
+
+// What a run left behind, in a form two builds can be compared by: the
+// standard streams with the run's folder masked, the exit status, and every
+// file under the folder (zints: the design package the run may write into).
+// Written file by file, so that this process stays as small as the floor
+// shows it.
+void WriteOutcome(const std::string& runDir, const Run& r, const std::string& path) {
+  std::ofstream out(path, std::ios::binary);
+  out << "exit " << r.status << "\n";
+  for (const char* stream : {"stdout", "stderr"}) {
+    std::string text = ReadFile(fs::path(runDir) / stream);
+    Replace(text, runDir, "@RUN@");
+    out << "== " << stream << "\n" << text << "\n";
+  }
+  std::vector<std::string> files;
+  for (const char* top : {"code", "zints"}) {
+    const fs::path base = fs::path(runDir) / top;
+    if (!fs::exists(base)) continue;
+    for (auto it = fs::recursive_directory_iterator(base); it != fs::recursive_directory_iterator(); ++it) {
+      if (it->is_regular_file()) files.push_back(it->path().string());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  for (const std::string& f : files) {
+    std::string name = f;
+    Replace(name, runDir, "@RUN@");
+    std::string text = ReadFile(f);
+    Replace(text, runDir, "@RUN@");
+    out << "== " << name << "\n" << text << "\n";
+  }
+}
+
+// Whether two files hold the same bytes, read a block at a time.
+bool SameFile(const std::string& a, const std::string& b) {
+  std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
+  char bx[65536], by[65536];
+  while (x && y) {
+    x.read(bx, sizeof bx);
+    y.read(by, sizeof by);
+    if (x.gcount() != y.gcount() || std::string_view(bx, x.gcount()) != std::string_view(by, y.gcount())) {
+      return false;
+    }
+  }
+  return !x && !y;
+}
+
+struct Package {
+  std::string zints;  // folder that holds it, ending in "/"
+  std::string name;
+  int schemas;
+};
+
+const Package& ThePackage(int schemas) {
+  static std::map<int, Package> packages;
+  auto it = packages.find(schemas);
+  if (it != packages.end()) return it->second;
+  Package p{Workspace() + "/packages/", "bench" + std::to_string(schemas), schemas};
+  const std::string err = quorvel::bench::WritePackage(p.zints + p.name, {schemas});
+  if (!err.empty()) std::fprintf(stderr, "%s\n", err.c_str());
+  return packages.emplace(schemas, p).first->second;
+}
+
+// A sub-command with its own flags; writesPackage: a design-file generator,
+// which writes into (a copy of) the package instead of the code folder.
+struct SubCommand {
+  std::string name;
+  std::vector<std::string> flags;
+  bool writesPackage = false;
+  bool needsProject = false;  // runs after go-project's files exist
+};
+
+std::vector<SubCommand> SubCommands() {
+  const std::string schema = SchemaName(0), service = ServiceName(0), api = ApiName(0);
+  return {
+      {"zint-dsl-project", {"--pn", "newproj", "--cn", "me"}, true},
+      {"zint-dsl-api", {"--an", "benchapi", "--sn", service, "--curd"}, true},
+      {"zint-dsl-service", {"--sn", "BenchSvc", "--mn", "CURD"}, true},
+      {"zint-dsl-schema", {"--sn", "BenchItem", "--ars", "id", "--ans", "title"}, true},
+      {"zint-dsl-attribute", {"--afn", "common", "--an", "benchattr"}, true},
+      {"akka-read", {"--mn", schema, "--pf", "slick"}},
+      {"akka-domain", {"--mn", schema}},
+      {"akka-actor", {"--at", "entityBehavior", "--an", schema, "--pn", "pitem"}},
+      {"akka-http", {"--sfn", "svc", "--rn", api, "--mn", schema}},
+      {"go-project", {"--wf", "beego", "--pf", "pg", "--mf", "sarama"}},
+      {"domain", {"--mn", schema, "--mt", "entity", "--pf", "pg"}, false, true},
+      {"service", {"--sn", service, "--pn", "domain"}},
+      {"http", {"--sfn", "domain", "--rn", api}},
+      {"openapi", {}},
+  };
+}
+
+// A fresh folder for one run of one program: code/ receives generated code,
+// zints/ holds a copy of the package when the sub-command writes into it.
+std::string PrepareRun(const std::string& tag, const std::string& bin, const Package& pkg, const SubCommand* sub) {
+  const std::string dir = Workspace() + "/runs/" + tag;
+  fs::remove_all(dir);
+  fs::create_directories(dir + "/code");
+  if (sub != nullptr && sub->writesPackage) {
+    fs::create_directories(dir + "/zints");
+    fs::copy(pkg.zints + pkg.name, dir + "/zints/" + pkg.name, fs::copy_options::recursive);
+  }
+  if (sub != nullptr && sub->needsProject) {
+    Spawn({bin, "gen", "-e", pkg.zints, "-c", dir + "/code/", "-n", pkg.name, "go-project", "--wf", "beego", "--pf",
+           "pg", "--mf", "sarama"},
+          "/dev/null", "/dev/null");
+  }
+  return dir;
+}
+
+std::vector<std::string> Command(const std::string& bin, const Package& pkg, const SubCommand* sub,
+                                 const std::string& dir) {
+  if (sub == nullptr) return {bin, "--help"};
+  std::vector<std::string> argv = {bin, "gen"};
+  if (sub->writesPackage) {
+    argv.insert(argv.end(), {"-e", dir + "/zints/", "-n", pkg.name});
+  } else {
+    argv.insert(argv.end(), {"-e", pkg.zints, "-c", dir + "/code/", "-n", pkg.name});
+  }
+  argv.push_back(sub->name);
+  argv.insert(argv.end(), sub->flags.begin(), sub->flags.end());
+  return argv;
+}
+
+struct Samples {
+  std::vector<double> ms, mb;
+  void Add(const Run& r) {
+    ms.push_back(r.ms);
+    mb.push_back(r.peakMb);
+  }
+};
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+double Min(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+double Max(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
+
+struct Row {
+  std::string what;
+  int schemas;
+  Samples floor, ours, base;
+  std::string outputs;  // "same", "DIFFERENT", or "" without a baseline
+};
+std::vector<Row> rows;
+
+const std::string& Ours() {
+  static const std::string bin = fs::absolute(Env("QUORVEL_BIN", QUORVEL_BINARY_DIR "/quorvel")).string();
+  return bin;
+}
+const std::string& Baseline() {
+  static const std::string bin = [] {
+    std::string b = Env("QUORVEL_BASELINE_BIN", "");
+    return b.empty() ? b : fs::absolute(b).string();
+  }();
+  return bin;
+}
+
+int Rounds(int schemas) {
+  const int small = std::max(1, std::atoi(Env("QUORVEL_BENCH_ROUNDS", "15").c_str()));
+  return schemas > 100 ? std::max(3, small / 3) : small;
+}
+
+// sub null: start-up alone (--help).
+void BM_SubCommand(benchmark::State& state, int schemas, const SubCommand* sub) {
+  const Package& pkg = ThePackage(schemas);
+  Row row{sub ? sub->name : "start-up (--help)", schemas, {}, {}, {}, ""};
+  const bool compare = !Baseline().empty();
+  for (auto _ : state) {
+    for (int round = 0; round < Rounds(schemas); ++round) {
+      // Floor, ours, baseline, turning by one place every round.
+      for (int k = 0; k < 3; ++k) {
+        const int which = (round + k) % 3;
+        if (which == 2 && !compare) continue;
+        if (which == 0) {
+          const std::string dir = PrepareRun("floor", Ours(), pkg, nullptr);
+          row.floor.Add(Spawn({"/bin/true"}, dir + "/stdout", dir + "/stderr"));
+          continue;
+        }
+        const std::string& bin = which == 1 ? Ours() : Baseline();
+        const std::string tag = which == 1 ? "ours" : "base";
+        const std::string dir = PrepareRun(tag, bin, pkg, sub);
+        const Run r = Spawn(Command(bin, pkg, sub, dir), dir + "/stdout", dir + "/stderr");
+        (which == 1 ? row.ours : row.base).Add(r);
+        if (round == 0 && compare) {
+          // The first round keeps each build's outcome for the comparison.
+          WriteOutcome(dir, r, Workspace() + "/" + tag + ".outcome");
+        }
+      }
+      if (round == 0 && compare) {
+        const bool same = SameFile(Workspace() + "/ours.outcome", Workspace() + "/base.outcome");
+        row.outputs = same ? "same" : "DIFFERENT";
+        if (!same) {
+          const std::string keep = Workspace() + "/different-" + row.what + "-" + std::to_string(schemas);
+          fs::create_directories(keep);
+          fs::copy_file(Workspace() + "/ours.outcome", keep + "/ours", fs::copy_options::overwrite_existing);
+          fs::copy_file(Workspace() + "/base.outcome", keep + "/base", fs::copy_options::overwrite_existing);
+        }
+      }
+    }
+  }
+  state.counters["ms"] = Median(row.ours.ms);
+  state.counters["MB"] = Median(row.ours.mb);
+  state.counters["floor_ms"] = Median(row.floor.ms);
+  state.counters["over_floor_ms"] = Median(row.ours.ms) - Median(row.floor.ms);
+  if (compare) {
+    state.counters["base_ms"] = Median(row.base.ms);
+    state.counters["base_MB"] = Median(row.base.mb);
+  }
+  if (row.outputs == "DIFFERENT") state.SkipWithError("outputs differ from the baseline's");
+  rows.push_back(std::move(row));
+}
+
+void PrintTable() {
+  const bool compare = !Baseline().empty();
+  std::printf("\nwhole processes, measured in turn in each round; wall ms: min / median / max of the rounds;"
+              " peak MB: median\n");
+  std::printf("%-20s %7s | %-22s %6s | %-22s %6s | %-22s %6s | %s\n", "command", "schemas", "floor ms", "MB",
+              "ours ms", "MB", compare ? "baseline ms" : "", compare ? "MB" : "", compare ? "outputs" : "");
+  auto cell = [](const Samples& s) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%6.1f / %6.1f / %6.1f", Min(s.ms), Median(s.ms), Max(s.ms));
+    return std::string(buf);
+  };
+  auto mb = [](const Samples& s) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%6.1f", Median(s.mb));
+    return std::string(buf);
+  };
+  for (const Row& r : rows) {
+    std::printf("%-20s %7d | %-22s %6s | %-22s %6s | %-22s %6s | %s\n", r.what.c_str(), r.schemas,
+                cell(r.floor).c_str(), mb(r.floor).c_str(), cell(r.ours).c_str(), mb(r.ours).c_str(),
+                compare ? cell(r.base).c_str() : "", compare ? mb(r.base).c_str() : "", r.outputs.c_str());
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The generated web configuration holds a random key unless one is given:
+  // the same key for both builds keeps their outputs comparable.
+  setenv("QUORVEL_XSRF_KEY", "abcdefghijklmnopqrstuvwxyz01234", 0);
+  static const std::vector<SubCommand> subs = SubCommands();
+  benchmark::RegisterBenchmark("startup/help", BM_SubCommand, 50, nullptr)
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
+  for (int schemas : {50, 2000}) {
+    for (const SubCommand& sub : subs) {
+      benchmark::RegisterBenchmark(("cli/" + sub.name + "/" + std::to_string(schemas)).c_str(), BM_SubCommand,
+                                   schemas, &sub)
+          ->Iterations(1)
+          ->Unit(benchmark::kMillisecond);
+    }
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  PrintTable();
+  return 0;
+}
