@@ -12,6 +12,14 @@
 
 set(QUORVEL_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 
+# The product's own code builds without warnings, and a new one fails the
+# build: every library under src/ and the program's main.cpp (compiled in the
+# top folder, where this file is included) treat warnings as errors.
+option(QUORVEL_WERROR "treat compiler warnings in src/ as errors" ON)
+if(QUORVEL_WERROR)
+  set_property(SOURCE ${QUORVEL_ROOT}/src/main.cpp APPEND PROPERTY COMPILE_OPTIONS -Werror)
+endif()
+
 function(quorvel_add_tree top)
   file(GLOB_RECURSE lists CONFIGURE_DEPENDS ${QUORVEL_ROOT}/${top}/*CMakeLists.txt)
   list(SORT lists)
@@ -31,6 +39,7 @@ endfunction()
 function(quorvel_library)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   _quorvel_folder_name(quorvel_ name)
+  file(RELATIVE_PATH rel ${QUORVEL_ROOT} ${CMAKE_CURRENT_SOURCE_DIR})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(srcs)
     add_library(${name} STATIC ${srcs})
@@ -40,6 +49,9 @@ function(quorvel_library)
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${QUORVEL_ROOT}/src)
     target_link_libraries(${name} INTERFACE ${A_DEPS})
+  endif()
+  if(srcs AND QUORVEL_WERROR AND rel MATCHES "^src/")
+    target_compile_options(${name} PRIVATE -Werror)
   endif()
   set_property(GLOBAL APPEND PROPERTY QUORVEL_LIBRARIES ${name})
 endfunction()

@@ -29,8 +29,8 @@ TEST(Binary, HelpAndParseErrors) {
     SCOPED_TRACE(joined);
     auto r = RunProcess(QuorvelBin(), c.args);
     EXPECT_EQ(r.status, c.status) << r.err;
-    if (!c.inOut.empty()) EXPECT_NE(r.out.find(c.inOut), std::string::npos) << r.out;
-    if (!c.errPrefix.empty()) EXPECT_EQ(r.err.rfind(c.errPrefix, 0), 0u) << r.err;
+    if (!c.inOut.empty()) { EXPECT_NE(r.out.find(c.inOut), std::string::npos) << r.out; }
+    if (!c.errPrefix.empty()) { EXPECT_EQ(r.err.rfind(c.errPrefix, 0), 0u) << r.err; }
   }
 }
 
