@@ -83,14 +83,22 @@ function(quorvel_bench)
 endfunction()
 
 # Go programs are reference tools for tests; they build in GOPATH mode against
-# Debian's packaged Go sources, with caches inside the build tree.
+# Debian's packaged Go sources, with caches inside the build tree. Without go
+# the rest still builds: the tests that need a program say it is missing
+# (tests/support/oracles.h).
 function(quorvel_go_oracle name dir)
+  find_program(QUORVEL_GO go)
+  if(NOT QUORVEL_GO)
+    message(STATUS "go not found: oracle program ${name} is not built")
+    add_custom_target(oracle_${name})
+    return()
+  endif()
   file(GLOB gosrcs CONFIGURE_DEPENDS ${dir}/*.go)
   set(out ${CMAKE_BINARY_DIR}/oracle/${name})
   add_custom_command(OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -E env GO111MODULE=off
             GOPATH=/usr/share/gocode GOCACHE=${CMAKE_BINARY_DIR}/gocache
-            go build -o ${out} .
+            ${QUORVEL_GO} build -o ${out} .
     WORKING_DIRECTORY ${dir}
     DEPENDS ${gosrcs}
     COMMENT "go oracle ${name}")
