@@ -12,6 +12,14 @@
 
 set(QUORVEL_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 
+# The product's own code builds without warnings, and a new one fails the
+# build: every library under src/ and the program's main.cpp (compiled in the
+# top folder, where this file is included) treat warnings as errors.
+option(QUORVEL_WERROR "treat compiler warnings in src/ as errors" ON)
+if(QUORVEL_WERROR)
+  set_property(SOURCE ${QUORVEL_ROOT}/src/main.cpp APPEND PROPERTY COMPILE_OPTIONS -Werror)
+endif()
+
 function(quorvel_add_tree top)
   file(GLOB_RECURSE lists CONFIGURE_DEPENDS ${QUORVEL_ROOT}/${top}/*CMakeLists.txt)
   list(SORT lists)
@@ -31,6 +39,7 @@ endfunction()
 function(quorvel_library)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   _quorvel_folder_name(quorvel_ name)
+  file(RELATIVE_PATH rel ${QUORVEL_ROOT} ${CMAKE_CURRENT_SOURCE_DIR})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(srcs)
     add_library(${name} STATIC ${srcs})
@@ -40,6 +49,9 @@ function(quorvel_library)
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${QUORVEL_ROOT}/src)
     target_link_libraries(${name} INTERFACE ${A_DEPS})
+  endif()
+  if(srcs AND QUORVEL_WERROR AND rel MATCHES "^src/")
+    target_compile_options(${name} PRIVATE -Werror)
   endif()
   set_property(GLOBAL APPEND PROPERTY QUORVEL_LIBRARIES ${name})
 endfunction()
@@ -71,14 +83,22 @@ function(quorvel_bench)
 endfunction()
 
 # Go programs are reference tools for tests; they build in GOPATH mode against
-# Debian's packaged Go sources, with caches inside the build tree.
+# Debian's packaged Go sources, with caches inside the build tree. Without go
+# the rest still builds: the tests that need a program say it is missing
+# (tests/support/oracles.h).
 function(quorvel_go_oracle name dir)
+  find_program(QUORVEL_GO go)
+  if(NOT QUORVEL_GO)
+    message(STATUS "go not found: oracle program ${name} is not built")
+    add_custom_target(oracle_${name})
+    return()
+  endif()
   file(GLOB gosrcs CONFIGURE_DEPENDS ${dir}/*.go)
   set(out ${CMAKE_BINARY_DIR}/oracle/${name})
   add_custom_command(OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -E env GO111MODULE=off
             GOPATH=/usr/share/gocode GOCACHE=${CMAKE_BINARY_DIR}/gocache
-            go build -o ${out} .
+            ${QUORVEL_GO} build -o ${out} .
     WORKING_DIRECTORY ${dir}
     DEPENDS ${gosrcs}
     COMMENT "go oracle ${name}")

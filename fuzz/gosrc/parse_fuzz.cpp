@@ -1,8 +1,13 @@
 // Parses arbitrary bytes as a Go file in both error modes, walks the
 // result and prints what parsed, so that crashes, hangs and sanitizer
-// reports surface.
+// reports surface. What the printer writes for a file that parsed must parse
+// again, and printing that must give the same bytes: a formatter whose
+// output it cannot read back, or that moves text on every run, would break
+// the generated sources it finishes.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +19,25 @@
 
 using namespace quorvel::platform::gosrc;
 
+namespace {
+
+[[noreturn]] void Broken(const char* property, const std::string& first, const std::string& second) {
+  std::fprintf(stderr, "%s\n--- first ---\n%s\n--- second ---\n%s\n", property, first.c_str(), second.c_str());
+  std::abort();
+}
+
+// printed is what the printer made of a file that parsed without errors,
+// with its imports sorted or not.
+void CheckReprint(const std::string& printed, bool sorted) {
+  auto again = ParseFile("fuzz.go", printed);
+  if (again->file() == nullptr || !again->ok()) Broken("printed text does not parse", printed, again->ErrorText());
+  if (sorted) SortImports(*again);
+  const std::string reprinted = PrintFile(*again);
+  if (reprinted != printed) Broken("printing the printed text changed it", printed, reprinted);
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string src(reinterpret_cast<const char*>(data), size);
   for (bool all : {false, true}) {
@@ -22,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (e.line < 1 || e.column < 1) __builtin_trap();
     }
     if (sf->file() == nullptr || !sf->ok()) continue;
+    if (!all) CheckReprint(PrintFile(*sf), false);
     Resolve(*sf->file());
     // What finishing a generated file does: drop unused imports, then sort.
     std::vector<std::pair<std::string, std::string>> unused;
@@ -35,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (const auto& [name, path] : unused) DeleteImport(*sf, name, path);
     SortImports(*sf);
-    (void)PrintFile(*sf);
+    const std::string printed = PrintFile(*sf);
+    if (!all) CheckReprint(printed, true);
     for (CommentGroup* g : sf->file()->comments) (void)sf->Line(NodePos(g));
   }
   return 0;

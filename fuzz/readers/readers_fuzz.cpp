@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -82,12 +84,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << content;
   }
+  // Any design package, however malformed, is an ordinary error at worst: an
+  // internal error marks a broken invariant, a fault to be found here.
   try {
     (void)engine::RunDSL();
-  } catch (const quorvel::platform::base::InternalError&) {
-    // A broken invariant is reported to the user as an internal error by the
-    // front ends; the readers' own faults show up as crashes or sanitizer
-    // reports instead.
+  } catch (const quorvel::platform::base::InternalError& e) {
+    std::fprintf(stderr, "internal error while reading a design package: %s\n", e.what());
+    std::abort();
   }
   return 0;
 }

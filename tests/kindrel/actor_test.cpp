@@ -312,7 +312,7 @@ TEST_F(ActorTest, Failures) {
     std::string err;
     auto files = Run(ActorOptions(c.type, c.name, "", "sales"), &err);
     EXPECT_EQ(!err.empty(), c.fails) << err;
-    if (c.fails) EXPECT_TRUE(files.empty());
+    if (c.fails) { EXPECT_TRUE(files.empty()); }
     EXPECT_EQ(::quorvel::codegen::RegisteredGeneratorCount(), 0u);
   }
 }

@@ -96,11 +96,10 @@ TEST(KindrelBinary, GenerationRoad) {
   EXPECT_FALSE(fs::exists(base / "x" / "shop" / "src"));
   // A package that cannot be read leaves no output folder behind.
   auto m = RunProcess(QuorvelBin(), {"gen", "akka-domain", "-c", code, "-n", "missing", "-e", code, "--mn", "order"});
-  if (m.status != 0) {
-    EXPECT_EQ(m.status, 1);
-    EXPECT_FALSE(m.err.empty());
-    EXPECT_FALSE(fs::exists(base / "missing"));
-  }
+  EXPECT_EQ(m.status, 1);
+  EXPECT_FALSE(m.err.empty());
+  EXPECT_TRUE(m.out.empty()) << m.out;
+  EXPECT_FALSE(fs::exists(base / "missing"));
   fs::remove_all(base);
 }
 
@@ -108,9 +107,8 @@ TEST(KindrelBinary, GenerationRoad) {
 
 namespace {
 
-// The actor sub-command over the bundled example package. It needs the
-// program entry to register the design readers; until it does, reading
-// finds no service and the test says so instead of failing.
+// The actor sub-command over the bundled example package, read from its
+// design files by the readers that the program entry registers.
 TEST(KindrelBinary, ActorFromExamplePackage) {
   const fs::path base = fs::temp_directory_path() / ("quorvel-kindrel-shop-" + std::to_string(::getpid()));
   fs::remove_all(base);
@@ -119,10 +117,6 @@ TEST(KindrelBinary, ActorFromExamplePackage) {
                                          "-n", "shop", "-c", base.string() + "/", "--at", "serviceBehavior",
                                          "--an", "customer", "--pn", "customer", "--spn", "web-shop"};
   auto r = RunProcess(QuorvelBin(), args);
-  if (r.status != 0 && r.err.find("customer") != std::string::npos) {
-    fs::remove_all(base);
-    GTEST_SKIP() << "the program reads no design files yet: " << r.err;
-  }
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string dir = (base / "shop").string() +
                           "/shop-web-shop/src/main/scala/com/tessivar/shop/webshop/actor/behaviors/application/customer/";

@@ -7,6 +7,7 @@
 
 #include "kindrel/codegen/generate.h"
 #include "model_fixture.h"
+#include "support/oracles.h"
 #include "support/process.h"
 
 namespace quorvel::kindrel::testing {
@@ -17,7 +18,7 @@ using ::quorvel::codegen::Options;
 class ScalaParseTest : public ModelTest {};
 
 TEST_F(ScalaParseTest, EveryGeneratedFileParses) {
-  if (!fs::exists("/usr/bin/scalac")) GTEST_SKIP() << "scalac is not installed";
+  QUORVEL_NEED_ORACLE(scalac, ::quorvel::testing::Tool("scalac"));
   struct Run {
     std::string service, type, spn, pn;
   };
@@ -79,7 +80,7 @@ TEST_F(ScalaParseTest, EveryGeneratedFileParses) {
     std::ofstream(copy) << std::regex_replace(ReadFile(written[i]), trailingComma, "$1");
     args.push_back(copy.string());
   }
-  auto r = quorvel::testing::RunProcess("/usr/bin/scalac", args);
+  auto r = quorvel::testing::RunProcess(scalac.path, args);
   EXPECT_EQ(r.status, 0) << r.out << r.err;
 }
 

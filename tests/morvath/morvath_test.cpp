@@ -31,7 +31,7 @@ TEST(RequestBodyFilter, KeepsTheBodyOfPostAndPut) {
     filter(ctx);
     const std::string* kept = ctx.FindData("requestBody");
     ASSERT_EQ(kept != nullptr, c.stored);
-    if (kept) EXPECT_EQ(*kept, c.body);
+    if (kept) { EXPECT_EQ(*kept, c.body); }
     EXPECT_FALSE(ctx.Written());
   }
 }

@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "support.h"
+#include "support/oracles.h"
 
 namespace quorvel::sorvane::testing {
 namespace {
@@ -227,6 +228,7 @@ TEST(GoProjectCommand, ProjectNamesAreWrittenSafely) {
   EXPECT_EQ(ReadFile(p + "README.md"), "#De\"mo_Api");
   int status = 0;
   for (const char* f : {"pkg/constant/common.go", "pkg/constant/mysql.go", "pkg/constant/postgresql.go"}) {
+    if (!::quorvel::testing::Usable(::quorvel::testing::Tool("gofmt"))) break;
     Pipe("gofmt -e", ReadFile(p + f), &status);
     EXPECT_EQ(status, 0) << f;
   }
@@ -289,7 +291,7 @@ TEST(GoModuleCommands, RequiredFlagsAndWordsWithoutFiles) {
     EXPECT_EQ(r.status, c.status) << r.err;
     for (const auto& m : c.mentioned) EXPECT_NE(r.err.find(m), std::string::npos) << r.err;
     // These generators write nothing yet: one empty line.
-    if (c.status == 0) EXPECT_EQ(r.out, "\n");
+    if (c.status == 0) { EXPECT_EQ(r.out, "\n"); }
   }
 }
 

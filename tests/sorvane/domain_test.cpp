@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "support.h"
+#include "support/oracles.h"
 
 namespace quorvel::sorvane::testing {
 namespace {
@@ -110,10 +111,12 @@ std::string GoToolsListing(const std::string& root, const std::vector<std::strin
   }
   if (names.empty()) return "";
   int status = 0;
-  std::string listed = Pipe("gofmt -l" + names, "", &status);
-  if (status != 0) listed += "(gofmt failed)";
-  listed += Pipe("goimports -l" + names, "", &status);
-  if (status != 0) listed += "(goimports failed)";
+  std::string listed;
+  for (const std::string tool : {"gofmt", "goimports"}) {
+    if (!::quorvel::testing::Usable(::quorvel::testing::Tool(tool))) continue;
+    listed += Pipe(tool + " -l" + names, "", &status);
+    if (status != 0) listed += "(" + tool + " failed)";
+  }
   return listed;
 }
 
@@ -465,7 +468,7 @@ TEST(DomainCommand, FactoryFunctionIsAppendedUnlessTheFileDefinesIt) {
     EXPECT_EQ(std::find(listed.begin(), listed.end(), kRepoFactory) != listed.end(), c.appended);
     std::string text = p.Read(kRepoFactory);
     EXPECT_EQ(Contains(text, "return repository.NewUserRepository(transactionContext)"), c.appended) << text;
-    if (!c.appended) EXPECT_EQ(text, c.existing);
+    if (!c.appended) { EXPECT_EQ(text, c.existing); }
   }
 }
 

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "support.h"
+#include "support/oracles.h"
 
 namespace quorvel::sorvane::testing {
 namespace {
@@ -51,6 +52,7 @@ std::string WithoutHeader(const std::string& text) {
 }
 
 TEST(GeneratedGoLayout, TemplatesWriteGofmtLayout) {
+  QUORVEL_NEED_ORACLE(gofmt, ::quorvel::testing::Tool("gofmt"));
   struct Case {
     std::string pf, mf;
   } cases[] = {{"pg", "sarama"}, {"beego", "kafka"}};
@@ -105,6 +107,8 @@ TEST(GeneratedGoLayout, FactoryFilesAreReducedToTheirPackageClause) {
 // without importing fmt, as its section is written; the project's developer
 // adds that import, so the import fixer lists that one file and no other.
 TEST(GeneratedGoLayout, GoToolsListNothing) {
+  QUORVEL_NEED_ORACLE(gofmt, ::quorvel::testing::Tool("gofmt"));
+  QUORVEL_NEED_ORACLE(goimports, ::quorvel::testing::Tool("goimports"));
   TempDir out;
   std::string root = FullProject(out, "pg", "sarama");
   struct Case {

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "support.h"
+#include "support/oracles.h"
 
 namespace quorvel::sorvane::testing {
 namespace {
@@ -40,10 +41,11 @@ void ExpectContains(const std::string& file, const std::vector<std::string>& pie
 
 void ExpectGoToolsListNothing(const std::string& root) {
   struct Case {
-    std::string tool;
-  } cases[] = {{"gofmt -e -l"}, {"goimports -l"}};
+    std::string name, tool;
+  } cases[] = {{"gofmt", "gofmt -e -l"}, {"goimports", "goimports -l"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tool);
+    if (!::quorvel::testing::Usable(::quorvel::testing::Tool(c.name))) continue;
     int status = 0;
     EXPECT_EQ(Pipe(c.tool + " '" + root + "'", "", &status), "");
     EXPECT_EQ(status, 0);
@@ -206,7 +208,7 @@ TEST(HttpCommand, OnlyBeegoWritesAndAnUnknownRouteFails) {
     RunResult r = GenHttp(ExamplesDir(), "shop", out.path() + "/", c.flags);
     EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_EQ(r.err, c.err);
-    if (c.status == 0) EXPECT_EQ(r.out, "\n");
+    if (c.status == 0) { EXPECT_EQ(r.out, "\n"); }
     EXPECT_TRUE(ListFiles(out.path()).empty());
   }
 }
@@ -590,6 +592,7 @@ TEST(HttpCommand, OnlyARepositoryThatCanBeAnImportPathIsAccepted) {
 // libraries they import (tests/sorvane/go_stubs): every getter, builder and
 // matcher they call exists and returns what the generated code expects.
 TEST(HttpCommand, GeneratedPortAndTestsTypeCheck) {
+  QUORVEL_NEED_ORACLE(go, ::quorvel::testing::Tool("go"));
   struct Case {
     std::string package;
     std::vector<std::string> routes;

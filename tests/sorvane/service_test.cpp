@@ -11,6 +11,7 @@
 #include <map>
 
 #include "support.h"
+#include "support/oracles.h"
 
 namespace quorvel::sorvane::testing {
 namespace {
@@ -371,7 +372,7 @@ TEST(ServiceCommand, RecordsHaveFlatTaggedFieldsAndTheirValidation) {
     SCOPED_TRACE(c.file);
     std::string source = ReadFile(c.file);
     EXPECT_NE(source.find(c.record), std::string::npos) << source;
-    if (!c.imports.empty()) EXPECT_NE(source.find(c.imports), std::string::npos) << source;
+    if (!c.imports.empty()) { EXPECT_NE(source.find(c.imports), std::string::npos) << source; }
   }
 
   // One record file in full.
@@ -466,6 +467,8 @@ TEST(ServiceCommand, SecondRunListsNothingAndLeavesTheFiles) {
 // Go finishing leaves every file as the Go tools would: nothing to format,
 // no import to add or delete.
 TEST(ServiceCommand, GoToolsListNothing) {
+  QUORVEL_NEED_ORACLE(gofmt, ::quorvel::testing::Tool("gofmt"));
+  QUORVEL_NEED_ORACLE(goimports, ::quorvel::testing::Tool("goimports"));
   TempDir fixture, out;
   std::string demo = WriteFixture(fixture);
   struct Case {
@@ -481,7 +484,7 @@ TEST(ServiceCommand, GoToolsListNothing) {
     Gen g = RunService(c.zints, c.zint, out.path() + "/", c.service, c.parent);
     ASSERT_EQ(g.result.status, 0) << g.result.err;
   }
-  for (const std::string root : {out.path() + "/shop", out.path() + "/demo"}) {
+  for (const std::string& root : {out.path() + "/shop", out.path() + "/demo"}) {
     SCOPED_TRACE(root);
     EXPECT_GE(GoFiles(root).size(), 5u);
     for (const std::string tool : {"gofmt -l", "goimports -l"}) {
@@ -601,6 +604,7 @@ func CreateItemRepository(options map[string]interface{}) (domain.ItemRepository
 // only to what the generation writes, the stand-ins above and the standard
 // library: the Go compiler and vet accept them as written.
 TEST(ServiceCommand, GeneratedSourcesCompileAgainstTheProjectsPackages) {
+  QUORVEL_NEED_ORACLE(go, ::quorvel::testing::Tool("go"));
   TempDir fixture, gopath;
   std::string demo = WriteFixture(fixture);
   for (const auto& stub : kStubs) gopath.Write(std::string("src/") + stub[0], stub[1]);

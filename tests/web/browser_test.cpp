@@ -10,14 +10,13 @@
 
 #include <thread>
 
+#include "support/oracles.h"
 #include "web/test_server.h"
 
 namespace quorvel::web {
 namespace {
 
 using testing::TempDir;
-
-const char* kChromium = "/usr/bin/chromium";
 
 std::string PageHtml(int servicePort, const std::string& zintsPath) {
   return R"(<!doctype html><html><body><pre id="out">pending</pre><script>
@@ -44,7 +43,7 @@ std::string Output(const std::string& command) {
 }
 
 TEST(Browser, PageOfAnotherOriginReadsAHelpReply) {
-  if (access(kChromium, X_OK) != 0) GTEST_SKIP() << "no " << kChromium;
+  QUORVEL_NEED_ORACLE(chromium, ::quorvel::testing::Tool("chromium"));
   TempDir pkg;
   pkg.Write("shop/schemas/order.yaml");
   pkg.Write("shop/schemas/user.yaml");
@@ -59,7 +58,7 @@ TEST(Browser, PageOfAnotherOriginReadsAHelpReply) {
   std::thread serving([&origin] { origin.listen_after_bind(); });
 
   TempDir profile;
-  const std::string command = std::string("timeout 90 ") + kChromium +
+  const std::string command = std::string("timeout 90 ") + chromium.path +
                               " --headless --no-sandbox --disable-gpu --disable-quic --no-first-run"
                               " --disable-background-networking --disable-component-update --disable-sync"
                               " --no-proxy-server --user-data-dir=" + profile.path() +

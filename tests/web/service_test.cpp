@@ -83,7 +83,7 @@ TEST(Generation, EnvelopeForms) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, c.status);
     EXPECT_EQ(r->body, c.reply);
-    if (c.status == 200) EXPECT_EQ(r->get_header_value("Content-Type"), "application/json; charset=utf-8");
+    if (c.status == 200) { EXPECT_EQ(r->get_header_value("Content-Type"), "application/json; charset=utf-8"); }
   }
 }
 

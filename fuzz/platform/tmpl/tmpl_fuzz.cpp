@@ -1,6 +1,7 @@
 // Parses arbitrary text as a template and executes it over a fixed value of
-// every kind: no input may crash the engine, and every outcome is either
-// output or an error in Go's form.
+// every kind: no input may crash the engine or throw out of it, every
+// outcome is either output or an error in Go's form, and a template that
+// parsed gives the same outcome each time it runs on the same value.
 #include <cstdint>
 #include <string>
 
@@ -43,5 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string out;
   auto st = t->Execute(Data(), out);
   if (!st.ok() && st.error().message.rfind("template: fuzz:", 0) != 0) __builtin_trap();
+  std::string again;
+  auto st2 = t->Execute(Data(), again);
+  if (st2.ok() != st.ok() || again != out) __builtin_trap();
+  if (!st.ok() && st2.error().message != st.error().message) __builtin_trap();
   return 0;
 }

@@ -36,7 +36,7 @@ bool TidyBlock(const SourceFile& sf, const GenDecl* d, std::string& body) {
   for (int l = first; l <= last; l++) {
     Pos b = starts[l - 1];
     Pos e = l < static_cast<int>(starts.size()) ? starts[l] - 1 : static_cast<Pos>(src.size());
-    lines.push_back(Line{std::string(src.substr(b, e - b))});
+    lines.push_back(Line{std::string(src.substr(b, e - b)), nullptr, "", ""});
   }
   for (const Spec* s : d->specs) {
     auto* is = static_cast<const ImportSpec*>(s);

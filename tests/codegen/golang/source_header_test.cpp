@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "codegen/naming.h"
+#include "support/oracles.h"
 
 namespace quorvel::codegen::golang::section {
 namespace {
@@ -75,13 +76,13 @@ TEST(GoSourceHeader, Rendered) {
 }
 
 // Whether gofmt accepts the text as a Go source file.
-bool GofmtParses(const std::string& source) {
+bool GofmtParses(const std::string& gofmt, const std::string& source) {
   char path[] = "/tmp/quorvel_header_XXXXXX.go";
   int fd = mkstemps(path, 3);
   if (fd < 0) return false;
   close(fd);
   std::ofstream(path) << source;
-  std::string cmd = std::string("gofmt -e ") + path + " >/dev/null 2>&1";
+  std::string cmd = gofmt + " -e " + path + " >/dev/null 2>&1";
   int rc = std::system(cmd.c_str());
   std::remove(path);
   return rc == 0;
@@ -90,6 +91,7 @@ bool GofmtParses(const std::string& source) {
 // Every header, followed by a declaration, is a Go file that parses:
 // disabled imports are comments inside a block, never a bare "import".
 TEST(GoSourceHeader, ParsesAsGo) {
+  QUORVEL_NEED_ORACLE(gofmt, ::quorvel::testing::Tool("gofmt"));
   InitNamingTables();
   const std::vector<std::vector<ImportSpec>> importLists = {
       {},
@@ -101,7 +103,7 @@ TEST(GoSourceHeader, ParsesAsGo) {
   for (const auto& imports : importLists) {
     std::string text = Render(Header("", "domain", imports)) + "var V = 1\n";
     SCOPED_TRACE(text);
-    EXPECT_TRUE(GofmtParses(text));
+    EXPECT_TRUE(GofmtParses(gofmt.path, text));
   }
 }
 

@@ -1,4 +1,5 @@
 #include "codegen/runes.h"
+#include "support/oracles.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,8 @@ Props Ours(Rune r) {
 // code must match what Go itself considers a letter). Characters added by
 // later Unicode versions than Go's are left out of the comparison.
 TEST(Runes, ClassesMatchGo) {
-  std::string cmd = std::string(QUORVEL_BINARY_DIR) + "/oracle/unicode_classes";
+  QUORVEL_NEED_ORACLE(reference, ::quorvel::testing::BuiltOracle("unicode_classes"));
+  const std::string& cmd = reference.path;
   FILE* pipe = popen(cmd.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   std::map<Rune, Props> go;

@@ -6,11 +6,13 @@
 
 #include "dsl/expr/http.h"
 #include "fixture.h"
+#include "support/oracles.h"
 
 namespace quorvel::dsl::expr {
 namespace {
 
 TEST(ConcatOracleTest, TitleCaseMatchesTheReference) {
+  QUORVEL_NEED_ORACLE(reference, ::quorvel::testing::BuiltOracle("go_title"));
   const std::vector<std::string> inputs = {
       "createUser", "get-user", "a.b c", "éclair", "ǆemal", "ﬁx", "用户名", "x y\tz", "über straße",
       "αβγ δ", "1abc", "a1b", "\xff" "abc", "ĳssel", "ß", "ǳ-ǆ", "a\u00a0b", "a\u3000b", "a\u2000b",
@@ -39,7 +41,7 @@ TEST(ConcatOracleTest, TitleCaseMatchesTheReference) {
     for (const auto& s : inputs) in << s << "\n";
     for (const auto& s : runes) in << s << "\n";
   }
-  std::string oracle = std::string(QUORVEL_BINARY_DIR) + "/oracle/go_title";
+  const std::string& oracle = reference.path;
   FILE* p = popen((oracle + " < " + inputPath).c_str(), "r");
   ASSERT_NE(p, nullptr);
   std::string out;

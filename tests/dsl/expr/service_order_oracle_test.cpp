@@ -8,6 +8,7 @@
 
 #include "dsl/expr/http.h"
 #include "fixture.h"
+#include "support/oracles.h"
 
 namespace quorvel::dsl::expr {
 namespace {
@@ -44,7 +45,8 @@ std::vector<std::vector<Svc>> MakeCases() {
 class ServiceOrderOracleTest : public ModelTest {};
 
 TEST_F(ServiceOrderOracleTest, MatchesTheReferenceStableSort) {
-  std::string oracle = std::string(QUORVEL_BINARY_DIR) + "/oracle/http_service_order";
+  QUORVEL_NEED_ORACLE(reference, ::quorvel::testing::BuiltOracle("http_service_order"));
+  const std::string& oracle = reference.path;
   auto cases = MakeCases();
   std::string inputPath = std::string(QUORVEL_BINARY_DIR) + "/service_order_input.txt";
   {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "failing_packages.h"
+#include "support/process.h"
 
 namespace quorvel::dsl::parser::testing {
 namespace {
@@ -31,8 +32,7 @@ std::string Slurp(const fs::path& p) {
 
 // Paths here come from mkdtemp and hold no quote characters.
 Outcome Quorvel(const std::string& args, const fs::path& scratch) {
-  const char* bin = std::getenv("QUORVEL_BIN");
-  const std::string cmd = std::string("'") + bin + "' " + args + " >'" + (scratch / "out").string() + "' 2>'" +
+  const std::string cmd = "'" + ::quorvel::testing::QuorvelBin() + "' " + args + " >'" + (scratch / "out").string() + "' 2>'" +
                           (scratch / "err").string() + "'";
   const int raw = std::system(cmd.c_str());
   Outcome r;
@@ -43,14 +43,7 @@ Outcome Quorvel(const std::string& args, const fs::path& scratch) {
 }
 
 TEST(GenErrors, OpenapiPrintsTheReaderMessage) {
-  if (std::getenv("QUORVEL_BIN") == nullptr) GTEST_SKIP() << "QUORVEL_BIN not set";
   TempPackage scratch({});
-  // The sub-command joins gen once its module is built in; its help names it
-  // by its short description.
-  const Outcome help = Quorvel("gen openapi --help", scratch.Folder());
-  if (help.status != 0 || (help.out + help.err).find("生成OpenApi文档文件") == std::string::npos) {
-    GTEST_SKIP() << "no openapi sub-command yet";
-  }
   for (const FailingPackage& c : FailingPackages()) {
     SCOPED_TRACE(c.name);
     TempPackage pkg(c.Package());

@@ -183,7 +183,7 @@ TEST_F(DomainTest, EntityBehaviourCallsTheDeclaredMethods) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.definition);
-    if (!c.call.empty()) EXPECT_NE(behaviour.find(c.call), std::string::npos) << behaviour;
+    if (!c.call.empty()) { EXPECT_NE(behaviour.find(c.call), std::string::npos) << behaviour; }
     EXPECT_EQ(model.find(c.definition) != std::string::npos, c.defined) << model;
   }
   for (const std::string absent : {"order.updateOrder(", "order.createOrder("}) {
@@ -192,7 +192,7 @@ TEST_F(DomainTest, EntityBehaviourCallsTheDeclaredMethods) {
 }
 
 TEST_F(DomainTest, GeneratedFilesParse) {
-  if (!HasScalac()) GTEST_SKIP() << "scalac is not installed";
+  QUORVEL_NEED_ORACLE(scalac, ::quorvel::testing::Tool("scalac"));
   std::vector<std::string> written;
   build = [] {
     BuildOrderModel();

@@ -15,6 +15,7 @@
 
 #include "kindrel/codegen/generate.h"
 #include "kindrel/model_fixture.h"
+#include "support/oracles.h"
 #include "support/process.h"
 
 namespace quorvel::kindrel::testing {
@@ -26,7 +27,8 @@ inline std::vector<std::string> Relative(const std::vector<std::string>& paths, 
   return rel;
 }
 
-// Empty when every file parses, else the parser's messages.
+// Empty when every file parses, else the parser's messages. The caller
+// names scalac first with QUORVEL_NEED_ORACLE.
 inline std::string ScalaParseErrors(const std::vector<std::string>& files, const fs::path& work) {
   const fs::path copies = work / "parse";
   fs::create_directories(copies / "out");
@@ -37,10 +39,8 @@ inline std::string ScalaParseErrors(const std::vector<std::string>& files, const
     std::ofstream(copy) << std::regex_replace(ReadFile(files[i]), trailingComma, "$1");
     args.push_back(copy.string());
   }
-  auto r = quorvel::testing::RunProcess("/usr/bin/scalac", args);
+  auto r = quorvel::testing::RunProcess(quorvel::testing::Tool("scalac").path, args);
   return r.status == 0 ? "" : r.out + r.err;
 }
-
-inline bool HasScalac() { return fs::exists("/usr/bin/scalac"); }
 
 }  // namespace quorvel::kindrel::testing

@@ -246,7 +246,7 @@ TEST_F(HttpTest, MissingNamesFail) {
 }
 
 TEST_F(HttpTest, GeneratedFilesParse) {
-  if (!HasScalac()) GTEST_SKIP() << "scalac is not installed";
+  QUORVEL_NEED_ORACLE(scalac, ::quorvel::testing::Tool("scalac"));
   std::vector<std::string> written;
   int n = 0;
   for (const std::string route : {"customer", "order"}) {

@@ -141,7 +141,7 @@ TEST_F(ReadModelTest, MissingModelFails) {
 }
 
 TEST_F(ReadModelTest, GeneratedFilesParse) {
-  if (!HasScalac()) GTEST_SKIP() << "scalac is not installed";
+  QUORVEL_NEED_ORACLE(scalac, ::quorvel::testing::Tool("scalac"));
   std::vector<std::string> written;
   int n = 0;
   for (const std::string model : {"customer", "order", "OrderLine"}) {
@@ -156,8 +156,7 @@ TEST_F(ReadModelTest, GeneratedFilesParse) {
 // The three sub-commands through the program: the printed paths, each after
 // its formatter notice, and nothing the second time.
 TEST_F(ReadModelTest, ThroughTheProgram) {
-  const char* bin = std::getenv("QUORVEL_BIN");
-  if (bin == nullptr) GTEST_SKIP() << "QUORVEL_BIN is not set";
+  const std::string bin = ::quorvel::testing::QuorvelBin();
   const std::string examples = std::string(QUORVEL_SOURCE_DIR) + "/examples/";
   const std::string code = (dir / "code").string() + "/";
   struct Case {

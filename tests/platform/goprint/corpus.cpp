@@ -22,9 +22,9 @@ std::string ReadFile(const std::string& path) {
   return ss.str();
 }
 
-std::vector<std::string> CorpusFiles() {
+std::vector<std::string> CorpusFiles(const std::string& src) {
   std::vector<std::string> files;
-  for (auto it = fs::recursive_directory_iterator(kGoRoot); it != fs::recursive_directory_iterator(); ++it) {
+  for (auto it = fs::recursive_directory_iterator(src); it != fs::recursive_directory_iterator(); ++it) {
     if (it->is_directory() && it->path().filename() == "testdata") {
       it.disable_recursion_pending();
       continue;
@@ -37,8 +37,8 @@ std::vector<std::string> CorpusFiles() {
 
 int Floor(const char* name) {
   std::ifstream in(std::string(QUORVEL_SOURCE_DIR) + "/tests/platform/goprint/" + name);
-  int n = 0;
-  in >> n;
+  int n = -1;
+  if (!(in >> n)) return -1;
   return n;
 }
 

@@ -9,14 +9,14 @@
 
 namespace quorvel::platform::gosrc::corpus {
 
-constexpr const char* kGoRoot = "/usr/lib/go-1.19/src";
-
 std::string ReadFile(const std::string& path);
 
-// Every .go file below the Go source tree outside testdata, sorted.
-std::vector<std::string> CorpusFiles();
+// Every .go file below the Go source tree src (the src folder of a Go root)
+// outside testdata, sorted.
+std::vector<std::string> CorpusFiles(const std::string& src);
 
-// The number kept in tests/platform/goprint/<name>.
+// The number kept in tests/platform/goprint/<name>, or -1 when the file is
+// missing or holds no number.
 int Floor(const char* name);
 
 // First differing line of two texts, for the report.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/goprint/oracle.h"
+#include "support/oracles.h"
 #include "platform/gosrc/imports.h"
 #include "platform/gosrc/printer.h"
 
@@ -43,6 +44,7 @@ const Case kCases[] = {
 };
 
 TEST(Layout, PrinterMatchesGofmt) {
+  QUORVEL_NEED_ORACLE(gofmt, ::quorvel::testing::Tool("gofmt"));
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     std::string want = oracle::Gofmt(c.src);

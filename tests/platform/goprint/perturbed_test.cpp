@@ -1,8 +1,8 @@
 // The printer's own layout decisions: every corpus file is laid out badly
 // (no indentation, single blanks between tokens, doubled blank lines, see
 // Perturb) and our printer's output on that copy must be gofmt's output on
-// the same copy. The number of identical files must not fall below the
-// floor kept beside this test.
+// the same copy. Every copy must come out identical; the floors kept beside
+// this test are the number of files of the tree the figures were taken on.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,6 +12,7 @@
 #include "platform/goprint/perturb.h"
 #include "platform/gosrc/imports.h"
 #include "platform/gosrc/printer.h"
+#include "support/oracles.h"
 
 namespace quorvel::platform::gosrc {
 namespace {
@@ -42,21 +43,24 @@ TEST(GoprintPerturb, LaysOutBadly) {
 }
 
 void CompareOnCopies(bool keepCommentsOffColumnOne, const char* floorFile) {
-  if (!std::filesystem::exists(corpus::kGoRoot)) GTEST_SKIP() << "no Go source tree";
-  auto files = corpus::CorpusFiles();
+  QUORVEL_NEED_ORACLE(tree, ::quorvel::testing::GoTree());
+  QUORVEL_NEED_ORACLE(gofmt, ::quorvel::testing::Tool("gofmt"));
+  auto files = corpus::CorpusFiles(tree.path);
+  const int floor = corpus::Floor(floorFile);
+  ASSERT_GE(floor, 0) << "no floor in tests/platform/goprint/" << floorFile;
+  ASSERT_EQ(static_cast<size_t>(floor), files.size()) << "the floor counts another corpus than " << tree.path;
   std::vector<std::string> texts;
   for (auto& f : files) texts.push_back(Perturb(corpus::ReadFile(f), keepCommentsOffColumnOne));
-  auto want = corpus::Reference(texts, "gofmt", floorFile);
+  auto want = corpus::Reference(texts, gofmt.path, floorFile);
   auto o = corpus::CompareAll(files, want, [&](size_t i) {
     auto sf = ParseFile(files[i], texts[i]);
     if (!sf->ok() || sf->file() == nullptr) return std::string();
     SortImports(*sf);
     return PrintFile(*sf);
   });
-  int floor = corpus::Floor(floorFile);
   std::printf("perturbed copies: %d of %zu files identical (floor %d)\n", o.same, files.size(), floor);
   for (size_t k = 0; k < o.diffs.size() && k < 20; k++) std::printf("%s\n", o.diffs[k].second.c_str());
-  EXPECT_GE(o.same, floor);
+  EXPECT_EQ(o.same, floor);
 }
 
 // Every comment that the copy moves to the start of a line and that a token

@@ -6,6 +6,7 @@
 #include "platform/gosrc/printer.h"
 #include "platform/gosrc/tidy.h"
 #include "platform/goprint/oracle.h"
+#include "support/oracles.h"
 
 namespace quorvel::platform::gosrc {
 namespace {
@@ -145,6 +146,8 @@ func f(v interface{}) string {
 };
 
 TEST(Shapes, PrinterMatchesGofmtAndTidierMatchesGoimports) {
+  QUORVEL_NEED_ORACLE(gofmt, ::quorvel::testing::Tool("gofmt"));
+  QUORVEL_NEED_ORACLE(goimports, ::quorvel::testing::Tool("goimports"));
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     std::string want = oracle::Gofmt(c.src);

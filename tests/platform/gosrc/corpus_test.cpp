@@ -1,4 +1,4 @@
-// Every .go file of the Go 1.19 source tree (outside testdata) must parse
+// Every .go file of the Go source tree (outside testdata) must parse
 // without an error.
 #include <gtest/gtest.h>
 
@@ -7,20 +7,19 @@
 #include <sstream>
 
 #include "platform/gosrc/parser.h"
+#include "support/oracles.h"
 
 namespace quorvel::platform::gosrc {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kGoRoot = "/usr/lib/go-1.19/src";
-
 TEST(GoCorpus, EveryFileOfTheGoTreeParses) {
-  if (!fs::exists(kGoRoot)) GTEST_SKIP() << "no Go source tree at " << kGoRoot;
+  QUORVEL_NEED_ORACLE(tree, ::quorvel::testing::GoTree());
   int files = 0;
   int failed = 0;
   auto opts = fs::directory_options::follow_directory_symlink;
-  for (auto it = fs::recursive_directory_iterator(kGoRoot, opts); it != fs::recursive_directory_iterator();
+  for (auto it = fs::recursive_directory_iterator(tree.path, opts); it != fs::recursive_directory_iterator();
        ++it) {
     if (it->is_directory() && it->path().filename() == "testdata") {
       it.disable_recursion_pending();

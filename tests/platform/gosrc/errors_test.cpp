@@ -9,6 +9,7 @@
 #include "platform/gosrc/imports.h"
 #include "platform/gosrc/parser.h"
 #include "platform/gosrc/resolve.h"
+#include "support/oracles.h"
 
 namespace quorvel::platform::gosrc {
 namespace {
@@ -76,13 +77,6 @@ std::string FirstError(const SourceFile& sf) {
   return std::to_string(e.line) + ":" + std::to_string(e.column) + ": " + e.msg;
 }
 
-std::string GofmtPath() {
-  for (const char* p : {"/usr/bin/gofmt", "/usr/lib/go-1.19/bin/gofmt"}) {
-    if (fs::exists(p)) return p;
-  }
-  return "";
-}
-
 // The first error gofmt prints for src (it parses as ParseFile does by default), without the file name.
 std::string GofmtFirstError(const std::string& gofmt, const std::string& src) {
   fs::path dir = fs::temp_directory_path() / ("gosrc_errors_" + std::to_string(::getpid()));
@@ -104,15 +98,20 @@ std::string GofmtFirstError(const std::string& gofmt, const std::string& src) {
   return out;
 }
 
-TEST(GoSyntaxErrors, FirstErrorMatchesGoParser) {
-  std::string gofmt = GofmtPath();
+TEST(GoSyntaxErrors, FirstErrorAsWritten) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     auto sf = ParseFile("x.go", c.src);
     EXPECT_EQ(FirstError(*sf), c.first);
-    if (!gofmt.empty()) {
-      EXPECT_EQ(GofmtFirstError(gofmt, c.src), FirstError(*sf));
-    }
+  }
+}
+
+TEST(GoSyntaxErrors, FirstErrorMatchesGoParser) {
+  QUORVEL_NEED_ORACLE(gofmt, ::quorvel::testing::Tool("gofmt"));
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto sf = ParseFile("x.go", c.src);
+    EXPECT_EQ(GofmtFirstError(gofmt.path, c.src), FirstError(*sf));
   }
 }
 

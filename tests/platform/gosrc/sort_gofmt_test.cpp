@@ -15,6 +15,7 @@
 #include "platform/gosrc/imports.h"
 #include "platform/gosrc/parser.h"
 #include "platform/gosrc/resolve.h"
+#include "support/oracles.h"
 
 namespace quorvel::platform::gosrc {
 namespace {
@@ -62,17 +63,12 @@ std::string Layout(const SourceFile& sf) {
   return out;
 }
 
-// The output of the first of the tools that exists, run on src; "" if none.
-std::string RunTool(std::initializer_list<const char*> tools, const std::string& src) {
-  std::string gofmt;
-  for (const char* p : tools) {
-    if (gofmt.empty() && fs::exists(p)) gofmt = p;
-  }
-  if (gofmt.empty()) return "";
+// The output of the tool run on a file holding src.
+std::string RunTool(const std::string& tool, const std::string& src) {
   fs::path file = fs::temp_directory_path() / ("gosrc_sort_" + std::to_string(::getpid()) + ".go");
   std::ofstream(file, std::ios::binary) << src;
   std::string out;
-  if (FILE* p = popen((gofmt + " " + file.string() + " 2>/dev/null").c_str(), "r")) {
+  if (FILE* p = popen((tool + " " + file.string() + " 2>/dev/null").c_str(), "r")) {
     char buf[4096];
     size_t n;
     while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
@@ -104,11 +100,12 @@ const Case kCases[] = {
 };
 
 TEST(GoImportSort, LayoutMatchesGofmt) {
+  QUORVEL_NEED_ORACLE(gofmt, ::quorvel::testing::Tool("gofmt"));
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     std::string src = std::string("package p\n\nimport (\n") + c.block + ")\n\nvar v int\n";
-    std::string formatted = RunTool({"/usr/bin/gofmt", "/usr/lib/go-1.19/bin/gofmt"}, src);
-    if (formatted.empty()) GTEST_SKIP() << "no gofmt";
+    std::string formatted = RunTool(gofmt.path, src);
+    ASSERT_FALSE(formatted.empty()) << "gofmt gave no output";
     auto ours = ParseFile("a.go", src);
     ASSERT_TRUE(ours->ok()) << ours->ErrorText();
     SortImports(*ours);
@@ -135,10 +132,11 @@ const DeleteCase kDeleteCases[] = {
 };
 
 TEST(GoImportSort, DeleteUnusedThenSortMatchesGoimports) {
+  QUORVEL_NEED_ORACLE(goimports, ::quorvel::testing::Tool("goimports"));
   for (const DeleteCase& c : kDeleteCases) {
     SCOPED_TRACE(c.name);
-    std::string fixed = RunTool({"/usr/bin/goimports"}, c.src);
-    if (fixed.empty()) GTEST_SKIP() << "no goimports";
+    std::string fixed = RunTool(goimports.path, c.src);
+    ASSERT_FALSE(fixed.empty()) << "goimports gave no output";
     auto ours = ParseFile("a.go", c.src);
     ASSERT_TRUE(ours->ok()) << ours->ErrorText();
     Resolve(*ours->file());

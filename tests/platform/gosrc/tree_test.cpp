@@ -16,6 +16,7 @@
 #include "platform/gosrc/parser.h"
 #include "platform/gosrc/resolve.h"
 #include "platform/gosrc/walk.h"
+#include "support/oracles.h"
 
 namespace quorvel::platform::gosrc {
 namespace {
@@ -64,11 +65,8 @@ std::string Qualifiers(const std::string& path, const std::string& src) {
   return out;
 }
 
-const fs::path kOracle = fs::path(QUORVEL_BINARY_DIR) / "oracle" / "gosrc_dump";
-
-// Every third .go file of the Go tree outside testdata, sorted.
-std::vector<std::string> Sample() {
-  const char* root = "/usr/lib/go-1.19/src";
+// Every third .go file below the Go tree's src folder outside testdata, sorted.
+std::vector<std::string> Sample(const std::string& root) {
   std::vector<std::string> files;
   auto opts = fs::directory_options::follow_directory_symlink;
   for (auto it = fs::recursive_directory_iterator(root, opts); it != fs::recursive_directory_iterator();
@@ -88,15 +86,16 @@ std::vector<std::string> Sample() {
 // Runs the reference listing (with flag, if any) and ours over the sample
 // and reports the first line where they differ.
 void Compare(const std::string& flag, std::string (*ours)(const std::string&, const std::string&)) {
-  if (!fs::exists("/usr/lib/go-1.19/src") || !fs::exists(kOracle)) GTEST_SKIP() << "no Go tree or oracle";
-  std::vector<std::string> sample = Sample();
+  QUORVEL_NEED_ORACLE(tree, ::quorvel::testing::GoTree());
+  QUORVEL_NEED_ORACLE(reference, ::quorvel::testing::BuiltOracle("gosrc_dump"));
+  std::vector<std::string> sample = Sample(tree.path);
   fs::path list = fs::temp_directory_path() / ("gosrc_tree_" + std::to_string(::getpid()));
   {
     std::ofstream out(list);
     for (const auto& f : sample) out << f << '\n';
   }
   std::string want =
-      RunCommand("xargs -a " + list.string() + " -n 100000 " + kOracle.string() + " " + flag);
+      RunCommand("xargs -a " + list.string() + " -n 100000 " + reference.path + " " + flag);
   fs::remove(list);
   std::string got;
   for (const auto& f : sample) got += ours(f, ReadFile(f));

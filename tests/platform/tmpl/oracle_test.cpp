@@ -10,6 +10,7 @@
 
 #include "platform/tmpl/template.h"
 #include "tmpl_fixture.h"
+#include "support/oracles.h"
 
 namespace quorvel::platform::tmpl {
 namespace {
@@ -53,6 +54,7 @@ Rendered Render(const json& row) {
 }
 
 void ExpectSameAsGo(const std::string& table) {
+  QUORVEL_NEED_ORACLE(oracle, ::quorvel::testing::BuiltOracle("tmpl"));
   std::ifstream in(table);
   ASSERT_TRUE(in) << table;
   json rows = json::parse(in);

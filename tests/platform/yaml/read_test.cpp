@@ -6,6 +6,7 @@
 
 #include "platform/yaml/parse.h"
 #include "platform/yaml/oracle.h"
+#include "support/oracles.h"
 
 namespace quorvel::platform::yaml {
 namespace {
@@ -73,6 +74,7 @@ const std::vector<std::string>& Corpus() {
 }
 
 TEST(YamlRead, MatchesReference) {
+  QUORVEL_NEED_ORACLE(oracle, ::quorvel::testing::BuiltOracle("yaml"));
   const auto& docs = Corpus();
   auto want = testing::RunOracle("read", docs);
   ASSERT_EQ(want.size(), docs.size()) << "oracle failed";
@@ -83,6 +85,7 @@ TEST(YamlRead, MatchesReference) {
 }
 
 TEST(YamlRead, TextKeyedMatchesReference) {
+  QUORVEL_NEED_ORACLE(oracle, ::quorvel::testing::BuiltOracle("yaml"));
   const auto& docs = Corpus();
   auto want = testing::RunOracle("readmap", docs);
   ASSERT_EQ(want.size(), docs.size()) << "oracle failed";

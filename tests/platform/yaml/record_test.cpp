@@ -9,6 +9,7 @@
 #include "platform/yaml/emit.h"
 #include "platform/yaml/oracle.h"
 #include "platform/yaml/parse.h"
+#include "support/oracles.h"
 
 namespace quorvel::platform::yaml {
 namespace {
@@ -77,6 +78,7 @@ nlohmann::json ToJSON(const Info& i) {
 }
 
 TEST(YamlRecord, MatchesReference) {
+  QUORVEL_NEED_ORACLE(oracle, ::quorvel::testing::BuiltOracle("yaml"));
   std::vector<Info> cases(4);
   cases[1].title = "API";
   cases[1].description = "说明";

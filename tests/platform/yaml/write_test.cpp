@@ -10,6 +10,7 @@
 #include "platform/yaml/emit.h"
 #include "platform/yaml/oracle.h"
 #include "platform/yaml/parse.h"
+#include "support/oracles.h"
 
 namespace quorvel::platform::yaml {
 namespace {
@@ -125,6 +126,7 @@ std::vector<Value> Cases() {
 }
 
 TEST(YamlWrite, MatchesReference) {
+  QUORVEL_NEED_ORACLE(oracle, ::quorvel::testing::BuiltOracle("yaml"));
   auto cases = Cases();
   json tagged = json::array();
   for (const auto& c : cases) tagged.push_back(Tagged(c));

@@ -12,6 +12,7 @@
 
 #include "model_fixture.h"
 #include "platform/yaml/emit.h"
+#include "support/oracles.h"
 
 namespace quorvel::pellion::codegen::openapi::testing {
 namespace {
@@ -139,6 +140,7 @@ std::vector<std::string> ReadWithGoYaml(const std::vector<std::string>& docs) {
 }
 
 TEST_F(DesignTest, WrittenDocumentReadsBackAsItsRecords) {
+  QUORVEL_NEED_ORACLE(oracle, ::quorvel::testing::BuiltOracle("yaml"));
   std::vector<std::string> texts, want;
   auto add = [&](const V2& doc) {
     texts.push_back(Yaml(doc));
