@@ -21,6 +21,7 @@
 
 #include "platform/gosrc/imports.h"
 #include "platform/gosrc/printer.h"
+#include "support/go_tree.h"
 
 extern char** environ;
 
@@ -36,8 +37,8 @@ struct Corpus {
 const Corpus& TheCorpus() {
   static Corpus c = [] {
     Corpus k;
-    const char* root = "/usr/lib/go-1.19/src";
-    if (!fs::exists(root)) return k;
+    const std::string root = quorvel::bench::GoRoot() + "/src";
+    if (root == "/src" || !fs::exists(root)) return k;
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
       if (it->is_directory() && it->path().filename() == "testdata") {
         it.disable_recursion_pending();

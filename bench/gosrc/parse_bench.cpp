@@ -11,6 +11,7 @@
 
 #include "platform/gosrc/parser.h"
 #include "platform/gosrc/resolve.h"
+#include "support/go_tree.h"
 
 namespace {
 
@@ -26,8 +27,8 @@ struct Corpus {
 const Corpus& GetCorpus() {
   static Corpus* corpus = [] {
     auto* c = new Corpus;
-    const char* root = "/usr/lib/go-1.19/src";
-    if (!fs::exists(root)) return c;
+    const std::string root = quorvel::bench::GoRoot() + "/src";
+    if (root == "/src" || !fs::exists(root)) return c;
     auto opts = fs::directory_options::follow_directory_symlink;
     for (auto it = fs::recursive_directory_iterator(root, opts); it != fs::recursive_directory_iterator();
          ++it) {
@@ -69,7 +70,7 @@ BENCHMARK(BM_ParseGoTree)->Arg(0)->Arg(1)->ArgName("resolve")->Unit(benchmark::k
 void BM_GofmtGoTree(benchmark::State& state) {
   const Corpus& c = GetCorpus();
   std::string gofmt;
-  for (const char* p : {"/usr/bin/gofmt", "/usr/lib/go-1.19/bin/gofmt"}) {
+  for (const std::string& p : {std::string("/usr/bin/gofmt"), quorvel::bench::GoRoot() + "/bin/gofmt"}) {
     if (fs::exists(p)) gofmt = p;
   }
   if (c.sources.empty() || gofmt.empty()) {

@@ -547,16 +547,6 @@ val approveOrderResultData: Future[ApproveOrderBehavior.ApproveOrderResultData] 
 case ApproveOrderBehavior.ApproveOrderSuccessData(order) => complete(StatusCodes.OK -> ApproveOrderSuccessResponse(data = ApproveOrderBehavior.ApproveOrderSuccessData(order)))
 case ApproveOrderBehavior.ApproveOrderFailData(reason) => complete(StatusCodes.OK -> FailResponse(code = 400, msg = reason))
 )"},
-};
-
-TEST_F(ScalaReplyLines, EveryMethodKindInEveryBehaviour) { Check(kCells, std::size(kCells)); }
-
-// Lines on which two generated files disagree today, pinned as they are
-// generated: a query other than get and list succeeds with a count and a
-// list in its behaviour, while the route matches a single entity; and the
-// route hands the path's identifier to a payload positionally. Kept apart
-// so that making the files agree changes these rows only.
-const Cell kDisagreeingCells[] = {
     {"serviceBehavior", "other query", "SearchOrderBehavior.scala", Pick::File, "", R"(
 final case class SearchOrderSuccessData(count: Long, orders: List[Order]) extends SearchOrderResultData
 final case class SearchOrderFailData(reason: String) extends SearchOrderResultData
@@ -576,9 +566,18 @@ replyTo ! SearchOrderFailData("服务器繁忙")
 Behaviors.stopped
 )"},
     {"route", "other query", kRoute, Pick::Containing, "case SearchOrderBehavior.", R"(
-case SearchOrderBehavior.SearchOrderSuccessData(order) => complete(StatusCodes.OK -> SearchOrderSuccessResponse(data = SearchOrderBehavior.SearchOrderSuccessData(order)))
+case SearchOrderBehavior.SearchOrderSuccessData(count, orders) => complete(StatusCodes.OK -> SearchOrderSuccessResponse(data = SearchOrderBehavior.SearchOrderSuccessData(count, orders)))
 case SearchOrderBehavior.SearchOrderFailData(reason) => complete(StatusCodes.OK -> FailResponse(code = 400, msg = reason))
 )"},
+};
+
+TEST_F(ScalaReplyLines, EveryMethodKindInEveryBehaviour) { Check(kCells, std::size(kCells)); }
+
+// Lines on which two generated files disagree today, pinned as they are
+// generated: the route hands the path's identifier to a payload
+// positionally. Kept apart so that making the files agree changes these
+// rows only.
+const Cell kDisagreeingCells[] = {
     {"route", "get", kRoute, Pick::Containing, ".ask(GetOrderBehavior.", R"(
 val getOrderResultData: Future[GetOrderBehavior.GetOrderResultData] = orderServiceActor.ask(GetOrderBehavior.GetOrderQuery(GetOrderBehavior.PayloadData(orderId.toString), _))
 )"},

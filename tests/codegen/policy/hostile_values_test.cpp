@@ -108,7 +108,8 @@ void ExpectTextsIntact(const std::string& file, const std::vector<std::string>& 
 }
 
 TEST_F(HostileValues, EveryRowWritesSourcesThatParseOrIsRefused) {
-  if (!HasScalac()) GTEST_SKIP() << "scalac is not installed";
+  QUORVEL_NEED_ORACLE(scalac, ::quorvel::testing::Tool("scalac"));
+  QUORVEL_NEED_ORACLE(goTexts, ::quorvel::testing::BuiltOracle("go_texts"));
   const Row rows[] = {
       // Scala: keyword and hyphenated names are written in backquotes, texts
       // escaped; options that cannot form a package are refused.
@@ -202,7 +203,8 @@ TEST_F(HostileValues, EveryRowWritesSourcesThatParseOrIsRefused) {
 // read by each language's rules, as the very text of a literal or comment
 // in every file that carries the schema's or a method's description.
 TEST_F(HostileValues, InjectedDescriptionStaysText) {
-  if (!HasScalac()) GTEST_SKIP() << "scalac is not installed";
+  QUORVEL_NEED_ORACLE(scalac, ::quorvel::testing::Tool("scalac"));
+  QUORVEL_NEED_ORACLE(goTexts, ::quorvel::testing::BuiltOracle("go_texts"));
   const Row rows[] = {
       {"entity", "hx", {"akka-actor", "--at", "entityBehavior", "--an", "order-item", "--pn", "p"}, ""},
       {"shard", "hx", {"akka-actor", "--at", "shardRepositoryBehavior", "--an", "order-item", "--pn", "p"}, ""},

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "support/oracles.h"
 #include "support/process.h"
 
 namespace quorvel::policy_testing {
@@ -151,7 +152,7 @@ struct GoTexts {
 inline std::map<std::string, GoTexts> ReadGoTexts(const std::vector<std::string>& files) {
   std::map<std::string, GoTexts> out;
   if (files.empty()) return out;
-  auto r = testing::RunProcess(std::string(QUORVEL_BINARY_DIR) + "/oracle/go_texts", files);
+  auto r = testing::RunProcess(testing::BuiltOracle("go_texts").path, files);
   EXPECT_EQ(r.status, 0) << r.err;
   std::istringstream lines(r.out);
   std::string line, file;
@@ -168,8 +169,6 @@ inline std::map<std::string, GoTexts> ReadGoTexts(const std::vector<std::string>
   return out;
 }
 
-inline bool HasScalac() { return fs::exists("/usr/bin/scalac"); }
-
 // The messages of scalac for the files, stopped after the given phase;
 // empty when it reports nothing. The installed compiler predates trailing
 // commas, so it reads copies in which a comma followed by white space, a
@@ -185,7 +184,7 @@ inline std::string ScalacMessages(const std::vector<std::string>& files, const f
     WriteFile(copy, std::regex_replace(ReadFile(files[i]), trailingComma, "$1"));
     args.push_back(copy.string());
   }
-  auto r = testing::RunProcess("/usr/bin/scalac", args);
+  auto r = testing::RunProcess(testing::Tool("scalac").path, args);
   return r.status == 0 && r.err.find("error") == std::string::npos ? "" : r.out + r.err;
 }
 

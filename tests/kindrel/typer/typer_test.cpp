@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "support/oracles.h"
 #include "support/process.h"
 
 namespace {
@@ -245,7 +246,7 @@ class ScalaTyper : public ::testing::Test {
     WriteFile(work / "project_names.scala", names);
     args.push_back((work / "project_names.scala").string());
 
-    auto r = RunProcess("/usr/bin/scalac", args);
+    auto r = RunProcess(::quorvel::testing::Tool("scalac").path, args);
     const std::string output = r.out + r.err;
     // The compiler shows at most 100 errors; fewer shown than counted means
     // some went unseen.
@@ -351,7 +352,7 @@ void WriteItemDesign(const fs::path& dir) {
 // The bundled example package, every Scala sub-command for both services
 // into one project.
 TEST_F(ScalaTyper, ExamplePackage) {
-  if (!fs::exists("/usr/bin/scalac")) GTEST_SKIP() << "scalac is not installed";
+  QUORVEL_NEED_ORACLE(scalac, ::quorvel::testing::Tool("scalac"));
   Project p{"shop", std::string(QUORVEL_SOURCE_DIR) + "/examples/", "shop", "com.tessivar.shop", "", {}, {}, false, {}};
   for (auto [upper, module] : {std::pair{"Order", "order"}, {"Customer", "customer"}}) {
     p.services.push_back({upper, module});
@@ -370,7 +371,7 @@ TEST_F(ScalaTyper, ExamplePackage) {
 // with the HTTP side and the read model in one sub-project, and through the
 // shard repository in another.
 TEST_F(ScalaTyper, EveryMethodKind) {
-  if (!fs::exists("/usr/bin/scalac")) GTEST_SKIP() << "scalac is not installed";
+  QUORVEL_NEED_ORACLE(scalac, ::quorvel::testing::Tool("scalac"));
   WriteItemDesign(base / "zints/depot");
   const std::string zints = (base / "zints").string() + "/";
   Project service{"svc", zints, "depot", "com.tessivar.depot.svc", "svc", {{"Item", "item"}}, {"Item"}, false,
