@@ -5,12 +5,21 @@
 #include "morvath/web/beego/filters/request_body.h"
 #include "morvath/web/beego/utils/response.h"
 #include "platform/config/settings.h"
+#include "web/folder_root.h"
 #include "web/server.h"
 
 namespace quorvel::web {
 namespace {
 
 namespace utils = morvath::web::beego::utils;
+
+// Every folder the request names, read or written, inside the folder root.
+base::Status CheckFolders(const GenerationRequest& request, bool readsCodePath) {
+  if (auto st = CheckRequestFolder("X-Zints-Path", request.zintsPath + request.zintName); !st.ok()) return st;
+  if (!readsCodePath) return base::Ok();
+  if (auto st = CheckRequestFolder("X-Code-Path", request.codePath); !st.ok()) return st;
+  return CheckRequestFolder("X-Code-Path", request.outDir);
+}
 
 }  // namespace
 
@@ -35,6 +44,10 @@ void ServeGeneration(framework::Context& ctx, const GenerationEndpoint& endpoint
   request.record = &record;
   request.options = record.Options();
   request.outDir = (endpoint.readsCodePath ? request.codePath : request.zintsPath) + request.zintName;
+  if (base::Status inside = CheckFolders(request, endpoint.readsCodePath); !inside.ok()) {
+    ctx.ServeJSON(utils::ResponseFailure(501, inside.error().message));
+    return;
+  }
 
   utils::JsonResponse reply;
   {
