@@ -103,6 +103,8 @@ EventLoop::EventLoop(ListenSockets sockets, LoopLimits limits, HeaderList replyH
 }
 
 EventLoop::~EventLoop() {
+  // No worker may still hold a connection when they go.
+  if (workers_) workers_->shutdown();
   for (auto& [fd, c] : connections_) ::close(fd);
   for (int fd : sockets_.fds) ::close(fd);
   if (epoll_ >= 0) ::close(epoll_);

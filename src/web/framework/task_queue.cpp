@@ -52,7 +52,7 @@ void ElasticTaskQueue::Work() {
       ++idle_;
       wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
       --idle_;
-      // Connections already accepted are still served during shutdown.
+      // Jobs already queued are still run during shutdown.
       if (jobs_.empty()) return;
       job = std::move(jobs_.front());
       jobs_.pop_front();
