@@ -8,7 +8,7 @@
 //                     reconnect whenever the service drops them. Reports the
 //                     help latency (p50, p99), generation throughput, wrong
 //                     replies, and the service's resident memory before the
-//                     load, after a warm-up and at the end.
+//                     load, after a 12 s warm-up, every 10 s and at the end.
 //  BM_HostileBodies   16 clients at once each send a 4 MiB body of "[" to
 //                     the OpenAPI endpoint; reports the time, the service's
 //                     peak resident memory and what it holds afterwards.
@@ -297,13 +297,19 @@ void BM_Soak(benchmark::State& state) {
         helpMs.insert(helpMs.end(), mine.begin(), mine.end());
       });
     }
-    // A few seconds for the slow connections to be in place and the
-    // service's pools to reach their working size.
-    std::this_thread::sleep_for(std::chrono::seconds(5));
+    // Time for the slow connections to be in place, to be dropped and to
+    // come back once, and for the service's pools to reach their working
+    // size.
+    std::this_thread::sleep_for(std::chrono::seconds(12));
     const long rssStart = StatusKiB(service.pid(), "VmRSS");
     measuring = true;
     const auto measureStart = Clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    // Resident memory every 10 s, to tell growth from a level reached.
+    std::vector<long> rssSeries;
+    for (int t = 0; t < seconds; t += 10) {
+      std::this_thread::sleep_for(std::chrono::seconds(std::min(10, seconds - t)));
+      rssSeries.push_back(StatusKiB(service.pid(), "VmRSS"));
+    }
     measuring = false;
     const double measured = std::chrono::duration<double>(Clock::now() - measureStart).count();
     const long rssEnd = StatusKiB(service.pid(), "VmRSS");
@@ -329,7 +335,8 @@ void BM_Soak(benchmark::State& state) {
          << "  server RSS: " << MiB(rssBefore) << " MiB idle, " << MiB(rssStart) << " MiB at start, "
          << MiB(rssEnd) << " MiB at end (growth "
          << (rssStart > 0 ? 100.0 * static_cast<double>(rssEnd - rssStart) / static_cast<double>(rssStart) : 0)
-         << " %)";
+         << " %)\n  server RSS every 10 s (MiB):";
+    for (long kib : rssSeries) line << " " << MiB(kib);
     Report(line.str());
   }
 }

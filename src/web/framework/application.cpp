@@ -1,6 +1,9 @@
 #include "web/framework/application.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,6 +11,7 @@
 #include <exception>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 namespace quorvel::web::framework {
 namespace {
@@ -61,8 +65,22 @@ class ExchangeStream : public httplib::Stream {
     port = ex_.remotePort;
   }
   void get_local_ip_and_port(std::string& ip, int& port) const override {
-    ip = ex_.localIp;
-    port = ex_.localPort;
+    sockaddr_storage addr{};
+    socklen_t len = sizeof addr;
+    ip.clear();
+    port = 0;
+    if (getsockname(ex_.socket, reinterpret_cast<sockaddr*>(&addr), &len) != 0) return;
+    char text[INET6_ADDRSTRLEN] = "";
+    if (addr.ss_family == AF_INET) {
+      const auto& a = reinterpret_cast<const sockaddr_in&>(addr);
+      inet_ntop(AF_INET, &a.sin_addr, text, sizeof text);
+      port = ntohs(a.sin_port);
+    } else if (addr.ss_family == AF_INET6) {
+      const auto& a = reinterpret_cast<const sockaddr_in6&>(addr);
+      inet_ntop(AF_INET6, &a.sin6_addr, text, sizeof text);
+      port = ntohs(a.sin6_port);
+    }
+    ip = text;
   }
   // No socket: the library would refuse numbers beyond what select()
   // takes, and nothing here waits on one.
@@ -219,7 +237,7 @@ void Application::Answer(Processor& processor, Exchange& ex) const {
 
 base::Result<int> Application::Bind(const std::vector<std::string>& hosts, int port) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (loop_ != nullptr) {
+  if (!loops_.empty()) {
     return base::Error{"listen tcp " + HostPort(hosts.empty() ? "" : hosts.front(), port) + ": already serving"};
   }
   auto sockets = Listen(hosts, port);
@@ -240,33 +258,62 @@ std::vector<std::string> Application::Addresses() const {
 base::Status Application::Serve() {
   Processor processor;
   Configure(processor);
+  // Loops share the connections; a loop that the system keeps waiting for
+  // a moment then holds up only its share.
+  const size_t loopCount = std::clamp<size_t>(std::thread::hardware_concurrency() / 2, 1, 4);
   LoopLimits limits = limits_;
   // A few files stay for the listening sockets, logs and the files that
   // generation writes.
   const size_t files = OpenFileLimit();
   limits.maxConnections = std::min(limits.maxConnections, files > 128 ? files - 128 : files / 2);
-  std::unique_ptr<EventLoop> loop;
+  ElasticTaskQueue workers(limits.maxWorkers);
+  std::atomic<size_t> connections{0};
+  std::vector<std::unique_ptr<EventLoop>> loops;
+  ListenSockets sockets;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (stopRequested_) return base::Ok();
     if (sockets_.fds.empty()) return base::Error{"serve: no bound address"};
-    loop = std::make_unique<EventLoop>(std::move(sockets_), limits, replyHeaders_,
-                                       [this, &processor](Exchange& ex) { Answer(processor, ex); });
+    sockets = std::move(sockets_);
     sockets_ = ListenSockets{};
-    loop_ = loop.get();
+    for (size_t i = 0; i < loopCount; ++i) {
+      loops.push_back(std::make_unique<EventLoop>(sockets.fds, limits, replyHeaders_,
+                                                  [this, &processor](Exchange& ex) { Answer(processor, ex); },
+                                                  workers, connections));
+      loops_.push_back(loops.back().get());
+    }
   }
-  base::Status served = loop->Run();
+  std::vector<base::Status> results(loops.size());
+  std::vector<std::thread> threads;
+  for (size_t i = 1; i < loops.size(); ++i) {
+    threads.emplace_back([&, i] {
+      results[i] = loops[i]->Run();
+      // One loop that cannot serve ends them all.
+      if (!results[i].ok()) Stop();
+    });
+  }
+  results[0] = loops[0]->Run();
+  if (!results[0].ok()) Stop();
+  for (auto& t : threads) t.join();
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    loop_ = nullptr;
+    loops_.clear();
   }
-  return served;
+  // The workers finish what they hold before the loops and their
+  // connections go.
+  workers.shutdown();
+  loops.clear();
+  for (int fd : sockets.fds) ::close(fd);
+  for (const auto& r : results) {
+    if (!r.ok()) return r;
+  }
+  return base::Ok();
 }
 
 void Application::Stop() {
   std::lock_guard<std::mutex> lock(mutex_);
   stopRequested_ = true;
-  if (loop_ != nullptr) loop_->Stop();
+  for (EventLoop* loop : loops_) loop->Stop();
 }
 
 }  // namespace quorvel::web::framework

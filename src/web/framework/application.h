@@ -63,7 +63,9 @@ class Application {
   base::Result<int> Bind(const std::string& host, int port) { return Bind(std::vector<std::string>{host}, port); }
   // The addresses of the last Bind, as "127.0.0.1:8080" and "[::1]:8080".
   std::vector<std::string> Addresses() const;
-  // Serves on the bound sockets until Stop; an error when nothing is bound.
+  // Serves on the bound sockets until Stop, with a few connection loops
+  // (event_loop.h) sharing the sockets and the workers; an error when
+  // nothing is bound.
   base::Status Serve();
   // Stops serving; Serve returns once the workers are done.
   void Stop();
@@ -98,7 +100,7 @@ class Application {
   mutable std::mutex mutex_;  // guards the members below
   ListenSockets sockets_;
   std::vector<std::string> addresses_;
-  EventLoop* loop_ = nullptr;  // while Serve runs
+  std::vector<EventLoop*> loops_;  // while Serve runs
   bool stopRequested_ = false;
   // Set by the first successful Bind: routes and filters are fixed from then on.
   std::atomic<bool> bound_{false};

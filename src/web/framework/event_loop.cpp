@@ -87,35 +87,32 @@ struct EventLoop::Connection {
   bool continueSent = false;
   bool closed = false;
   Clock::time_point deadline;
-  uint32_t watched = 0;
-  bool registered = false;
-  std::string remoteIp, localIp;
-  int remotePort = 0, localPort = 0;
+  bool refused = false;  // answered without reading the whole request
+  std::string remoteIp;
+  int remotePort = 0;
   Exchange exchange;
 };
 
-EventLoop::EventLoop(ListenSockets sockets, LoopLimits limits, HeaderList replyHeaders, ExchangeHandler handler)
-    : sockets_(std::move(sockets)),
+EventLoop::EventLoop(std::vector<int> listenFds, LoopLimits limits, HeaderList replyHeaders, ExchangeHandler handler,
+                     ElasticTaskQueue& workers, std::atomic<size_t>& connections)
+    : listenFds_(std::move(listenFds)),
       limits_(limits),
       replyHeaders_(std::move(replyHeaders)),
-      handler_(std::move(handler)) {
+      handler_(std::move(handler)),
+      workers_(workers),
+      openConnections_(connections) {
   wake_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 }
 
 EventLoop::~EventLoop() {
-  // No worker may still hold a connection when they go.
-  if (workers_) workers_->shutdown();
   for (auto& [fd, c] : connections_) ::close(fd);
-  for (int fd : sockets_.fds) ::close(fd);
+  openConnections_ -= connections_.size();
   if (epoll_ >= 0) ::close(epoll_);
   if (wake_ >= 0) ::close(wake_);
 }
 
 void EventLoop::Stop() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
-  }
+  stopping_ = true;
   if (wake_ >= 0) {
     uint64_t one = 1;
     ssize_t ignored = ::write(wake_, &one, sizeof one);
@@ -127,26 +124,18 @@ base::Status EventLoop::Run() {
   if (wake_ < 0) return base::Error{"serve: " + ErrnoText(errno)};
   epoll_ = epoll_create1(EPOLL_CLOEXEC);
   if (epoll_ < 0) return base::Error{"serve: " + ErrnoText(errno)};
-  auto add = [this](int fd) {
-    epoll_event ev{};
-    ev.events = EPOLLIN;
-    ev.data.fd = fd;
-    return epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev) == 0;
-  };
-  if (!add(wake_)) return base::Error{"serve: " + ErrnoText(errno)};
-  for (int fd : sockets_.fds) {
-    if (!add(fd)) return base::Error{"serve: " + ErrnoText(errno)};
-  }
-  workers_ = std::make_unique<ElasticTaskQueue>(limits_.maxWorkers);
+  epoll_event ev{};
+  ev.events = EPOLLIN;
+  ev.data.fd = wake_;
+  if (epoll_ctl(epoll_, EPOLL_CTL_ADD, wake_, &ev) != 0) return base::Error{"serve: " + ErrnoText(errno)};
+  acceptPaused_ = true;
+  ResumeAccepting();
+  if (acceptPaused_) return base::Error{"serve: " + ErrnoText(errno)};
   readBuffer_.resize(kReadChunk);
 
   std::vector<epoll_event> events(256);
   auto nextScan = Clock::now() + kScanInterval;
-  for (;;) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (stopping_) break;
-    }
+  while (!stopping_) {
     const int n = epoll_wait(epoll_, events.data(), static_cast<int>(events.size()),
                              static_cast<int>(kScanInterval.count()));
     if (n < 0 && errno != EINTR) return base::Error{"serve: " + ErrnoText(errno)};
@@ -160,13 +149,13 @@ base::Status EventLoop::Run() {
         continue;
       }
       bool listening = false;
-      for (int l : sockets_.fds) listening = listening || l == fd;
+      for (int l : listenFds_) listening = listening || l == fd;
       if (listening) {
         Accept(fd);
         continue;
       }
       auto it = connections_.find(fd);
-      if (it != connections_.end()) OnEvent(*it->second, events[static_cast<size_t>(i)].events);
+      if (it != connections_.end()) OnEvent(*it->second);
     }
     const auto now = Clock::now();
     if (now >= nextScan) {
@@ -175,17 +164,25 @@ base::Status EventLoop::Run() {
     }
     closed_.clear();
   }
-  // Requests in the workers' hands are finished; their replies are not sent.
-  workers_->shutdown();
   return base::Ok();
 }
 
 void EventLoop::Accept(int listenFd) {
-  while (connections_.size() < limits_.maxConnections) {
+  // A few at a time: the socket stays ready, and the next are taken by
+  // whichever loop the system wakes, so a burst is spread over the loops.
+  for (int taken = 0; taken < 8; ++taken) {
+    // A place among the open connections first, then the connection.
+    size_t open = openConnections_.load();
+    while (open < limits_.maxConnections && !openConnections_.compare_exchange_weak(open, open + 1)) {
+    }
+    if (open >= limits_.maxConnections) break;
     sockaddr_storage peer{};
     socklen_t len = sizeof peer;
     const int fd = accept4(listenFd, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
+      const int err = errno;
+      --openConnections_;
+      errno = err;
       if (errno == EINTR || errno == ECONNABORTED || errno == EPROTO) continue;
       // Out of files or memory: try again in a moment rather than spin.
       if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
@@ -193,87 +190,78 @@ void EventLoop::Accept(int listenFd) {
       }
       return;
     }
-    int yes = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     auto c = std::make_unique<Connection>(fd, limits_.request);
     Address(peer, c->remoteIp, c->remotePort);
-    sockaddr_storage local{};
-    len = sizeof local;
-    if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &len) == 0) Address(local, c->localIp, c->localPort);
     c->deadline = Clock::now() + limits_.timeouts.requestLine;
+    // Watched once for its whole life, for changes only: whoever handles
+    // the connection reads or writes until the system says "would block".
+    epoll_event ev{};
+    ev.events = EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET;
+    ev.data.fd = fd;
+    if (epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev) != 0) {
+      ::close(fd);
+      --openConnections_;
+      continue;
+    }
     Connection& ref = *c;
     connections_[fd] = std::move(c);
-    Watch(ref, EPOLLIN);
     // The request is often there already.
     ReadRequest(ref);
   }
   // Full: the system queues further connections until one closes.
-  PauseAccepting(Clock::time_point::max());
+  if (openConnections_.load() >= limits_.maxConnections) PauseAccepting(Clock::time_point::max());
 }
 
 void EventLoop::PauseAccepting(Clock::time_point until) {
   resumeAt_ = until;
   if (acceptPaused_) return;
   acceptPaused_ = true;
-  for (int fd : sockets_.fds) {
-    epoll_event ev{};
-    ev.data.fd = fd;
-    epoll_ctl(epoll_, EPOLL_CTL_MOD, fd, &ev);
-  }
+  for (int fd : listenFds_) epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
 }
 
 void EventLoop::ResumeAccepting() {
   if (!acceptPaused_) return;
-  acceptPaused_ = false;
-  for (int fd : sockets_.fds) {
+  for (int fd : listenFds_) {
+    // One of the loops that share the socket is woken for a connection.
     epoll_event ev{};
-    ev.events = EPOLLIN;
+    ev.events = EPOLLIN | EPOLLEXCLUSIVE;
     ev.data.fd = fd;
-    epoll_ctl(epoll_, EPOLL_CTL_MOD, fd, &ev);
+    if (epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev) != 0 && errno != EEXIST) return;
   }
+  acceptPaused_ = false;
 }
 
-void EventLoop::Watch(Connection& c, uint32_t events) {
-  if (c.registered && c.watched == events) return;
-  epoll_event ev{};
-  ev.events = events;
-  ev.data.fd = c.fd;
-  if (epoll_ctl(epoll_, c.registered ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, c.fd, &ev) == 0) {
-    c.registered = true;
-    c.watched = events;
-  }
-}
-
-void EventLoop::OnEvent(Connection& c, uint32_t events) {
-  if (c.phase == Phase::kDispatched) {
-    // A worker watches the connection again once its reply is out (see
-    // Dispatch); this event may come before the loop took the reply back.
-    TakeFinished();
-    if (c.closed || c.phase == Phase::kDispatched) return;
-  }
+void EventLoop::OnEvent(Connection& c) {
   switch (c.phase) {
     case Phase::kReading:
-      if (!c.out.empty() && (events & EPOLLOUT)) {
+      if (!c.out.empty()) {
         Flush(c);
         if (c.closed || c.phase != Phase::kReading) return;
       }
-      if (events & (EPOLLIN | EPOLLHUP | EPOLLERR)) ReadRequest(c);
+      ReadRequest(c);
       return;
     case Phase::kWriting:
-      if (events & (EPOLLOUT | EPOLLHUP | EPOLLERR)) Flush(c);
+      Flush(c);
       return;
-    case Phase::kLingering: {
-      for (;;) {
-        const ssize_t n = recv(c.fd, readBuffer_.data(), readBuffer_.size(), 0);
-        if (n > 0) continue;
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-        Close(c);
-        return;
-      }
-    }
+    case Phase::kLingering:
+      Drain(c);
+      return;
     case Phase::kDispatched:
+      // The next request may come before the loop took the reply back;
+      // taking it back reads what came.
+      TakeFinished();
       return;
+  }
+}
+
+void EventLoop::Drain(Connection& c) {
+  for (;;) {
+    const ssize_t n = recv(c.fd, readBuffer_.data(), readBuffer_.size(), 0);
+    if (n > 0) continue;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    Close(c);
+    return;
   }
 }
 
@@ -344,20 +332,12 @@ void EventLoop::Dispatch(Connection& c) {
   ex.body = std::move(c.reader.Body());
   ex.remoteIp = c.remoteIp;
   ex.remotePort = c.remotePort;
-  ex.localIp = c.localIp;
-  ex.localPort = c.localPort;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    ex.lastOnConnection = stopping_ || c.served + 1 >= limits_.maxRequestsPerConnection;
-  }
+  ex.socket = c.fd;
+  ex.lastOnConnection = stopping_ || c.served + 1 >= limits_.maxRequestsPerConnection;
+  // The loop leaves the connection alone until the worker hands it back.
   c.phase = Phase::kDispatched;
-  // Out of the loop's sight until the worker hands it back.
-  if (c.registered) {
-    epoll_ctl(epoll_, EPOLL_CTL_DEL, c.fd, nullptr);
-    c.registered = false;
-  }
   Connection* conn = &c;
-  workers_->enqueue([this, conn] {
+  workers_.enqueue([this, conn] {
     try {
       handler_(conn->exchange);
     } catch (const std::exception& e) {
@@ -378,27 +358,18 @@ void EventLoop::Dispatch(Connection& c) {
         conn->replySent += static_cast<size_t>(n);
       }
     }
-    // With the reply out and the connection kept, its next request can be
-    // read as soon as it comes; the loop learns of the reply at the latest
-    // when that request's bytes arrive.
-    const Exchange& done = conn->exchange;
-    if (conn->out.empty() && conn->pending.empty() && conn->replySent == done.reply.size() && !done.close &&
-        !done.lastOnConnection) {
-      epoll_event ev{};
-      ev.events = EPOLLIN;
-      ev.data.fd = conn->fd;
-      if (epoll_ctl(epoll_, EPOLL_CTL_ADD, conn->fd, &ev) == 0) {
-        conn->registered = true;
-        conn->watched = EPOLLIN;
-      }
-    }
+    bool wake = false;
     {
       std::lock_guard<std::mutex> lock(mutex_);
+      // One wake-up for all that finish before the loop looks.
+      wake = finished_.empty();
       finished_.push_back(conn);
     }
-    uint64_t one = 1;
-    ssize_t ignored = ::write(wake_, &one, sizeof one);
-    (void)ignored;
+    if (wake) {
+      uint64_t one = 1;
+      ssize_t ignored = ::write(wake_, &one, sizeof one);
+      (void)ignored;
+    }
   });
 }
 
@@ -433,6 +404,7 @@ void EventLoop::TakeFinished() {
 void EventLoop::Refuse(Connection& c, int status, const std::string& text) {
   // Whatever is still to come of this request is not read as a request.
   c.pending.clear();
+  c.refused = true;
   c.out += FrameworkReply(status, text, replyHeaders_);
   c.closeAfterWrite = true;
   c.phase = Phase::kWriting;
@@ -444,10 +416,8 @@ void EventLoop::Flush(Connection& c) {
   while (c.outSent < c.out.size()) {
     const ssize_t n = send(c.fd, c.out.data() + c.outSent, c.out.size() - c.outSent, MSG_NOSIGNAL);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      Watch(c, c.phase == Phase::kReading ? EPOLLIN | EPOLLOUT : EPOLLOUT);
-      return;
-    }
+    // The system tells when there is room again.
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
     if (n < 0) {
       Close(c);
       return;
@@ -456,23 +426,30 @@ void EventLoop::Flush(Connection& c) {
   }
   c.out.clear();
   c.outSent = 0;
-  if (c.phase == Phase::kReading) {
-    Watch(c, EPOLLIN);
-    return;
-  }
   if (c.phase != Phase::kWriting) return;
   if (c.closeAfterWrite) {
-    StartLinger(c);
+    // Closing with unread input would reset the connection, and the client
+    // could lose the reply; a client that sent nothing more can be closed
+    // at once.
+    char probe;
+    const ssize_t n = c.refused || !c.pending.empty() ? 1 : recv(c.fd, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (n == 0 || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))) {
+      Close(c);
+    } else {
+      StartLinger(c);
+    }
     return;
   }
   c.phase = Phase::kReading;
   c.deadline = Clock::now() + limits_.timeouts.keepAlive;
-  Watch(c, EPOLLIN);
   if (!c.pending.empty()) {
     std::string next = std::move(c.pending);
     c.pending.clear();
     Consume(c, next);
+    if (c.closed || c.phase != Phase::kReading) return;
   }
+  // What came while the request was handled gave no new signal.
+  ReadRequest(c);
 }
 
 void EventLoop::StartLinger(Connection& c) {
@@ -480,14 +457,13 @@ void EventLoop::StartLinger(Connection& c) {
   c.phase = Phase::kLingering;
   c.pending.clear();
   c.deadline = Clock::now() + limits_.timeouts.linger;
-  Watch(c, EPOLLIN);
+  Drain(c);
 }
 
 void EventLoop::Close(Connection& c) {
   if (c.closed) return;
   const int fd = c.fd;
-  if (c.registered) epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
-  ::close(fd);
+  ::close(fd);  // which also ends its watch
   c.closed = true;
   // The record outlives this round of events, since callers up the stack
   // may still hold it; its number is free for the next connection at once.
@@ -495,12 +471,15 @@ void EventLoop::Close(Connection& c) {
   if (it != connections_.end()) {
     closed_.push_back(std::move(it->second));
     connections_.erase(it);
+    --openConnections_;
   }
   if (acceptPaused_ && resumeAt_ == Clock::time_point::max()) ResumeAccepting();
 }
 
 void EventLoop::CheckDeadlines(Clock::time_point now) {
-  if (acceptPaused_ && now >= resumeAt_) ResumeAccepting();
+  // Paused for want of files, or because all loops together were full: a
+  // connection another loop closed frees a place for this one too.
+  if (acceptPaused_ && (now >= resumeAt_ || openConnections_.load() < limits_.maxConnections)) ResumeAccepting();
   std::vector<Connection*> late;
   for (auto& [fd, c] : connections_) {
     if (c->phase != Phase::kDispatched && now >= c->deadline) late.push_back(c.get());

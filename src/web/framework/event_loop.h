@@ -12,6 +12,7 @@
 // closed.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -22,11 +23,10 @@
 
 #include "platform/base/result.h"
 #include "web/framework/listen_socket.h"
+#include "web/framework/task_queue.h"
 #include "web/framework/request_reader.h"
 
 namespace quorvel::web::framework {
-
-class ElasticTaskQueue;
 
 struct Timeouts {
   // From the connection's start (or, on a kept-alive connection, from the
@@ -44,8 +44,8 @@ struct Timeouts {
 struct LoopLimits {
   RequestLimits request;
   Timeouts timeouts;
-  // Connections beyond this wait in the system's accept queue; it is also
-  // held below the process's limit of open files.
+  // Connections beyond this (all loops together) wait in the system's
+  // accept queue; it is also held below the process's limit of open files.
   size_t maxConnections = 4096;
   size_t maxRequestsPerConnection = 100;
   size_t maxWorkers = 512;  // see task_queue.h
@@ -58,8 +58,9 @@ struct Exchange {
   std::string body;
   std::string remoteIp;
   int remotePort = 0;
-  std::string localIp;
-  int localPort = 0;
+  // The connection's socket, for its local address; only the loop reads
+  // and writes it.
+  int socket = -1;
   // The connection closes after this reply (too many requests on it, or the
   // server is stopping).
   bool lastOnConnection = false;
@@ -76,18 +77,24 @@ using ExchangeHandler = std::function<void(Exchange&)>;
 // "Connection: close": the framework's own replies that no handler makes.
 std::string FrameworkReply(int status, const std::string& text, const HeaderList& headers);
 
+// Several loops may share the listening sockets and the workers; each
+// connection belongs to the loop that accepted it.
 class EventLoop {
  public:
-  // Takes the listening sockets; handler runs on worker threads, one call
-  // per request, and replyHeaders go out with the loop's own replies.
-  EventLoop(ListenSockets sockets, LoopLimits limits, HeaderList replyHeaders, ExchangeHandler handler);
+  // The listening sockets and the workers stay the caller's; handler runs
+  // on the workers, one call per request, and replyHeaders go out with the
+  // loop's own replies.
+  EventLoop(std::vector<int> listenFds, LoopLimits limits, HeaderList replyHeaders, ExchangeHandler handler,
+            ElasticTaskQueue& workers, std::atomic<size_t>& connections);
   ~EventLoop();
   EventLoop(const EventLoop&) = delete;
   EventLoop& operator=(const EventLoop&) = delete;
 
   // Serves until Stop; an error when the loop cannot be set up.
   base::Status Run();
-  // Ends Run from any thread; requests being handled are finished first.
+  // Ends Run from any thread. Requests in the workers' hands finish, but
+  // their replies are not sent; the loop must outlive them (shut the
+  // workers down first).
   void Stop();
 
  private:
@@ -97,7 +104,8 @@ class EventLoop {
   void Accept(int listenFd);
   void PauseAccepting(Clock::time_point until);
   void ResumeAccepting();
-  void OnEvent(Connection& c, uint32_t events);
+  void OnEvent(Connection& c);
+  void Drain(Connection& c);
   void ReadRequest(Connection& c);
   void Consume(Connection& c, std::string_view data);
   void AfterFeed(Connection& c);
@@ -106,11 +114,10 @@ class EventLoop {
   void Refuse(Connection& c, int status, const std::string& text);
   void Flush(Connection& c);
   void StartLinger(Connection& c);
-  void Watch(Connection& c, uint32_t events);
   void Close(Connection& c);
   void CheckDeadlines(Clock::time_point now);
 
-  ListenSockets sockets_;
+  std::vector<int> listenFds_;
   LoopLimits limits_;
   HeaderList replyHeaders_;
   ExchangeHandler handler_;
@@ -119,13 +126,15 @@ class EventLoop {
   std::unordered_map<int, std::unique_ptr<Connection>> connections_;
   std::vector<std::unique_ptr<Connection>> closed_;
   std::vector<char> readBuffer_;
-  std::unique_ptr<ElasticTaskQueue> workers_;
+  ElasticTaskQueue& workers_;
+  // Open connections of all the loops together, held to maxConnections.
+  std::atomic<size_t>& openConnections_;
   bool acceptPaused_ = false;
   Clock::time_point resumeAt_;
 
-  std::mutex mutex_;  // guards finished_ and stopping_
+  std::mutex mutex_;  // guards finished_
   std::vector<Connection*> finished_;
-  bool stopping_ = false;
+  std::atomic<bool> stopping_{false};
 };
 
 }  // namespace quorvel::web::framework

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -126,6 +127,9 @@ base::Result<ListenSockets> Listen(const std::vector<std::string>& hosts, int po
       int yes = 1;
       int v6only = a.allV6 ? 0 : 1;
       setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+      // Accepted connections take it over: replies go out without waiting
+      // for the client's acknowledgement of the bytes before.
+      setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
       if (a.addr.ss_family == AF_INET6) setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &v6only, sizeof v6only);
       if (bind(fd, reinterpret_cast<sockaddr*>(&a.addr), a.length) != 0 || listen(fd, SOMAXCONN) != 0) {
         const int err = errno;

@@ -22,7 +22,8 @@ struct ListenSockets {
 // whose every address is taken. Only SO_REUSEADDR is set, so a port that
 // another socket listens on is refused. An address of a family or an
 // address that this system lacks (IPv6 turned off) is passed over while
-// another one can be listened on.
+// another one can be listened on. Accepted connections send without delay
+// (TCP_NODELAY).
 base::Result<ListenSockets> Listen(const std::vector<std::string>& hosts, int port);
 
 // "host:port", with brackets around an IPv6 host.
