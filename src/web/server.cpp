@@ -46,9 +46,6 @@ int ListenAndServe(int64_t port) {
   // system when freed, instead of raising the threshold and staying in the
   // heap.
   mallopt(M_MMAP_THRESHOLD, 256 << 10);
-  // Workers come and go with the load; a heap of their own for each would
-  // keep what every one of them once held.
-  mallopt(M_ARENA_MAX, 4);
 
   framework::Application& app = App();
   const std::vector<std::string> hosts = ListenHosts(std::getenv("QUORVEL_HTTP_HOST"));

@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -12,7 +11,6 @@
 #include <cstdint>
 #include <iostream>
 
-#include "web/framework/task_queue.h"
 
 namespace quorvel::web::framework {
 namespace {
@@ -29,7 +27,6 @@ const char* Reason(int status) {
     case 414: return "URI Too Long";
     case 431: return "Request Header Fields Too Large";
     case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
   }
   return "Error";
 }

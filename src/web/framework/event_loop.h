@@ -1,9 +1,10 @@
-// The server's connections. One thread watches every connection and reads
-// requests whole (request line, headers, body) before a worker sees them;
-// a worker turns the request into reply bytes, and the same thread writes
-// them out. So a client that sends or reads slowly holds a little memory
-// until its deadline, never a worker, and help requests are answered while
-// hundreds of such clients are connected.
+// The server's connections. A loop thread watches its connections and
+// reads requests whole (request line, headers, body) before a worker sees
+// them; a worker turns the request into reply bytes and sends what the
+// socket takes at once, and the loop writes the rest. So a client that
+// sends or reads slowly holds a little memory until its deadline, never a
+// worker, and help requests are answered while hundreds of such clients
+// are connected.
 //
 // Every wait has a deadline: the request line, the headers, the body and the
 // writing of the reply each get their own, and an idle kept-alive connection
