@@ -70,7 +70,9 @@ TEST(Program, HttpServesOnTheLoopbackAddresses) {
     ASSERT_TRUE(r) << httplib::to_string(r.error());
     EXPECT_EQ(r->status, c.status);
     EXPECT_EQ(r->get_header_value("Access-Control-Allow-Origin"), "*");
-    if (c.status == 200) EXPECT_EQ(r->body, c.body);
+    if (c.status == 200) {
+      EXPECT_EQ(r->body, c.body);
+    }
   }
   // The generator modules' routes sit behind the same filters: an empty
   // body fails validation.

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -276,6 +277,13 @@ void EventLoop::ReadRequest(Connection& c) {
     }
     Consume(c, std::string_view(buf.data(), static_cast<size_t>(n)));
     if (c.closed || c.phase != Phase::kReading) return;
+    if (c.reader.state() == RequestReader::State::kBody) {
+      // Clients that write the head and the body apart hold the body back
+      // until the head is acknowledged; the system would wait for a reply
+      // to carry that acknowledgement, and both sides would wait 40 ms.
+      int yes = 1;
+      setsockopt(c.fd, IPPROTO_TCP, TCP_QUICKACK, &yes, sizeof yes);
+    }
   }
 }
 
