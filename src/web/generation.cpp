@@ -1,6 +1,11 @@
 #include "web/generation.h"
 
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
 #include <mutex>
+#include <thread>
 
 #include "morvath/web/beego/filters/request_body.h"
 #include "morvath/web/beego/utils/response.h"
@@ -12,6 +17,69 @@ namespace quorvel::web {
 namespace {
 
 namespace utils = morvath::web::beego::utils;
+
+// Generations run one after another on one thread of their own, in the
+// order they came. What a generation allocates and frees then stays in
+// one heap: run on the workers, it would leave its pages in the heap of
+// every worker that ever took a turn, and the service would grow with the
+// number of workers.
+class GenerationThread {
+ public:
+  static GenerationThread& Get() {
+    static GenerationThread* runner = new GenerationThread();
+    return *runner;
+  }
+
+  // Runs task there and waits for it; what it throws is thrown here.
+  void Run(const std::function<void()>& task) {
+    Job job;
+    job.task = &task;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      jobs_.push_back(&job);
+    }
+    wake_.notify_one();
+    std::unique_lock<std::mutex> lock(mutex_);
+    job.finished.wait(lock, [&job] { return job.done; });
+    if (job.error) std::rethrow_exception(job.error);
+  }
+
+ private:
+  struct Job {
+    const std::function<void()>* task = nullptr;
+    std::exception_ptr error;
+    bool done = false;
+    std::condition_variable finished;
+  };
+
+  GenerationThread() {
+    std::thread([this] { Work(); }).detach();
+  }
+
+  void Work() {
+    for (;;) {
+      Job* job;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, [this] { return !jobs_.empty(); });
+        job = jobs_.front();
+        jobs_.pop_front();
+      }
+      try {
+        (*job->task)();
+      } catch (...) {
+        job->error = std::current_exception();
+      }
+      std::lock_guard<std::mutex> lock(mutex_);
+      job->done = true;
+      job->finished.notify_one();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<Job*> jobs_;
+};
 
 // Every folder the request names, read or written, inside the folder root.
 base::Status CheckFolders(const GenerationRequest& request, bool readsCodePath) {
@@ -50,7 +118,7 @@ void ServeGeneration(framework::Context& ctx, const GenerationEndpoint& endpoint
   }
 
   utils::JsonResponse reply;
-  {
+  GenerationThread::Get().Run([&] {
     // Released on every way out, a thrown internal error included.
     std::lock_guard<std::mutex> lock(GenerationLock());
     auto& settings = platform::config::Settings();
@@ -67,7 +135,7 @@ void ServeGeneration(framework::Context& ctx, const GenerationEndpoint& endpoint
       for (const auto& p : *paths) data["filePaths"].push_back(p);
       reply = utils::ResponseData(ctx, std::move(data));
     }
-  }
+  });
   ctx.ServeJSON(reply);
 }
 
