@@ -46,10 +46,14 @@ struct GenerationEndpoint {
 //  - the record is decoded from the kept request body and validated; an
 //    invalid one answers {"code":501,"msg":<validation text>} without
 //    taking the lock;
-//  - under the generation lock: the header values go into the settings
-//    store (zintsPath, codePath where read, zintName), generate runs, and
-//    the reply is built: {"code":0,"data":{"filePaths":[...]},"msg":"ok"},
-//    or {"code":500,"msg":<error text>};
+//  - with a folder root set (folder_root.h), a request whose design
+//    package, code path or output folder lies outside it answers
+//    {"code":501,"msg":<why>} the same way, and nothing is written;
+//  - under the generation lock, on the one thread that runs generations in
+//    the order they came: the header values go into the settings store
+//    (zintsPath, codePath where read, zintName), generate runs, and the
+//    reply is built: {"code":0,"data":{"filePaths":[...]},"msg":"ok"}, or
+//    {"code":500,"msg":<error text>};
 //  - the reply is served with status 200.
 void ServeGeneration(framework::Context& ctx, const GenerationEndpoint& endpoint);
 

@@ -4,6 +4,7 @@
 
 #include "morvath/web/beego/utils/response.h"
 #include "dsl/parser/package_format.h"
+#include "web/folder_root.h"
 #include "web/queries.h"
 #include "web/record.h"
 
@@ -40,9 +41,18 @@ std::string PackageFolder(const framework::Context& ctx) {
   return ctx.Header("X-Zints-Path") + ctx.Header("X-Zint-Name");
 }
 
+// With a folder root set, a package outside it is not listed.
+bool RefusedOutsideRoot(framework::Context& ctx) {
+  base::Status inside = CheckRequestFolder("X-Zints-Path", PackageFolder(ctx));
+  if (inside.ok()) return false;
+  ServeFailure(ctx, 501, inside.error().message);
+  return true;
+}
+
 // Lists one folder of the package and serves the entry names of its files,
 // or the names of its folders.
 void ServeFolder(framework::Context& ctx, const std::string& folder, const char* key, bool folders) {
+  if (RefusedOutsideRoot(ctx)) return;
   auto entries = folders ? parser::ListFolders(folder) : parser::ListFiles(folder);
   if (!entries.ok()) {
     ServeFailure(ctx, 500, entries.error().message);
@@ -86,6 +96,7 @@ void ConstantHelpController::ListDeployWay(framework::Context& ctx) {
 }
 
 void DslHelpController::ListAttribute(framework::Context& ctx) {
+  if (RefusedOutsideRoot(ctx)) return;
   const std::string folder = PackageFolder(ctx) + std::string(parser::kAttributesDir);
   auto entries = parser::ListEntries(folder);
   if (!entries.ok()) {

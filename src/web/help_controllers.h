@@ -21,7 +21,8 @@ class ConstantHelpController {
 };
 
 // The package folder of a request is "X-Zints-Path" followed directly by
-// "X-Zint-Name" (missing headers read as "").
+// "X-Zint-Name" (missing headers read as ""); with a folder root set
+// (folder_root.h), a package outside it is refused with code 501.
 class DslHelpController {
  public:
   void ListAttribute(framework::Context& ctx);

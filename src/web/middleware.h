@@ -6,10 +6,14 @@
 
 namespace quorvel::web {
 
-// A before-routing filter: sets the four Access-Control-Allow-* headers on
-// the reply (so they go out with whatever reply follows, the framework's
-// own 404, 413 and 500 included) and answers OPTIONS requests on any path
-// with status 200 and the text "options support".
+// The four Access-Control-Allow-* headers, in the order they are set.
+const framework::HeaderList& CorsHeaders();
+
+// A before-routing filter: sets the four headers on the reply and answers
+// OPTIONS requests on any path with status 200 and the text "options
+// support". The framework's own replies that come before any filter (a
+// request that cannot be read) carry the same headers through
+// Application::SetReplyHeaders.
 framework::Filter AllowCors();
 
 }  // namespace quorvel::web

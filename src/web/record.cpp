@@ -36,35 +36,6 @@ int FieldFor(const RecordSpec& spec, std::string_view key) {
   return folded;
 }
 
-// Decodes one value into a field of the given kind; false leaves the field
-// as it was.
-bool DecodeValue(const nlohmann::ordered_json& v, FieldKind kind, FieldValue& out) {
-  switch (kind) {
-    case FieldKind::kString:
-      if (!v.is_string()) return false;
-      out = v.get<std::string>();
-      return true;
-    case FieldKind::kBool:
-      if (!v.is_boolean()) return false;
-      out = v.get<bool>();
-      return true;
-    case FieldKind::kStringList: {
-      if (v.is_null()) {
-        out = std::vector<std::string>();
-        return true;
-      }
-      if (!v.is_array()) return false;
-      // Elements of the wrong type become empty texts; the list keeps its
-      // length.
-      std::vector<std::string> list;
-      for (const auto& item : v) list.push_back(item.is_string() ? item.get<std::string>() : std::string());
-      out = std::move(list);
-      return true;
-    }
-  }
-  return false;
-}
-
 // Unicode white space as a Go strings.TrimSpace sees it.
 bool OnlySpace(const std::string& s) {
   for (size_t i = 0; i < s.size();) {
@@ -155,22 +126,122 @@ OptionMap Record::Options() const {
   return options;
 }
 
+namespace {
+
+// Reads a body into field values as the parser reports its tokens, without
+// a tree: the top-level object's keys pick fields, and only their values
+// are kept. Nesting deeper than kMaxDepth ends the reading, so no body can
+// cost more than its own size and a small stack.
+class RecordReader : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  static constexpr int kMaxDepth = 64;
+
+  explicit RecordReader(const RecordSpec& spec) : spec_(spec), taken_(spec.fields.size(), false) {
+    for (const auto& f : spec.fields) values_.push_back(EmptyValue(f.kind));
+  }
+
+  // Fills the fields the body gave a fitting value for.
+  void FillIn(Record& record) {
+    for (size_t i = 0; i < values_.size(); ++i) {
+      if (taken_[i]) record.Set(i, std::move(values_[i]));
+    }
+  }
+
+  bool null() override {
+    if (AtField() && Kind() == FieldKind::kStringList) Take(std::vector<std::string>());
+    if (InList()) list_.emplace_back();
+    return Top();
+  }
+  bool boolean(bool v) override {
+    if (AtField() && Kind() == FieldKind::kBool) Take(v);
+    if (InList()) list_.emplace_back();
+    return Top();
+  }
+  bool number_integer(number_integer_t) override { return Scalar(); }
+  bool number_unsigned(number_unsigned_t) override { return Scalar(); }
+  bool number_float(number_float_t, const string_t&) override { return Scalar(); }
+  bool string(string_t& v) override {
+    if (AtField() && Kind() == FieldKind::kString) Take(std::move(v));
+    if (InList()) list_.push_back(std::move(v));
+    return Top();
+  }
+  bool binary(binary_t&) override { return Scalar(); }
+
+  bool start_object(std::size_t) override { return Open(/*array=*/false); }
+  bool end_object() override { return Close(); }
+  bool start_array(std::size_t) override { return Open(/*array=*/true); }
+  bool end_array() override { return Close(); }
+
+  bool key(string_t& k) override {
+    if (depth_ == 1) field_ = FieldFor(spec_, k);
+    return true;
+  }
+
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+ private:
+  // A value right inside the top-level object, for a known field.
+  bool AtField() const { return depth_ == 1 && field_ >= 0; }
+  // An element of a list that a list field is taking.
+  bool InList() const { return collecting_ && depth_ == 2; }
+  FieldKind Kind() const { return spec_.fields[static_cast<size_t>(field_)].kind; }
+  void Take(FieldValue v) {
+    values_[static_cast<size_t>(field_)] = std::move(v);
+    taken_[static_cast<size_t>(field_)] = true;
+  }
+
+  // Only a top-level object fills anything; any other document ends here.
+  bool Top() const { return depth_ > 0; }
+
+  bool Scalar() {
+    if (InList()) list_.emplace_back();
+    return Top();
+  }
+
+  bool Open(bool array) {
+    if (++depth_ > kMaxDepth) return false;
+    if (depth_ == 1) return !array;
+    if (depth_ == 2 && field_ >= 0 && array && Kind() == FieldKind::kStringList) {
+      collecting_ = true;
+      list_.clear();
+    } else if (depth_ == 3 && collecting_) {
+      // An element that is itself an object or a list: an empty text.
+      list_.emplace_back();
+    }
+    return true;
+  }
+
+  bool Close() {
+    if (depth_ == 2 && collecting_) {
+      collecting_ = false;
+      --depth_;
+      Take(std::move(list_));
+      list_ = {};
+      return true;
+    }
+    --depth_;
+    return true;
+  }
+
+  const RecordSpec& spec_;
+  std::vector<FieldValue> values_;
+  std::vector<bool> taken_;
+  int depth_ = 0;
+  int field_ = -1;
+  bool collecting_ = false;
+  std::vector<std::string> list_;
+};
+
+}  // namespace
+
 void DecodeJson(std::string_view body, Record& record) {
   // A byte-order mark is not JSON; the parser would skip it.
   if (body.size() >= 3 && body.substr(0, 3) == "\xef\xbb\xbf") return;
   // Keys in document order, so of two keys that fill one field the later
-  // one wins.
-  auto doc = nlohmann::ordered_json::parse(body.begin(), body.end(), nullptr, /*allow_exceptions=*/false);
-  if (doc.is_discarded() || !doc.is_object()) return;
-  const RecordSpec& spec = record.Spec();
-  for (auto it = doc.begin(); it != doc.end(); ++it) {
-    int field = FieldFor(spec, it.key());
-    if (field < 0) continue;
-    FieldValue value = record.Value(static_cast<size_t>(field));
-    if (DecodeValue(it.value(), spec.fields[static_cast<size_t>(field)].kind, value)) {
-      record.Set(static_cast<size_t>(field), std::move(value));
-    }
-  }
+  // one wins; a value of the wrong type leaves its field as it was.
+  RecordReader reader(record.Spec());
+  if (!nlohmann::json::sax_parse(body.begin(), body.end(), &reader)) return;
+  reader.FillIn(record);
 }
 
 base::Status ValidateCommand(const Record& record) { return Validate(record); }

@@ -43,6 +43,7 @@ void InsertFilters() {
   auto& app = App();
   app.InsertFilter("/*", framework::FilterPosition::kBeforeExec, morvath::web::beego::filters::CreateRequestBodyFilter());
   app.InsertFilter("*", framework::FilterPosition::kBeforeRouter, AllowCors());
+  app.SetReplyHeaders(CorsHeaders());
 }
 
 }  // namespace quorvel::web

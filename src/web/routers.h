@@ -15,7 +15,8 @@ void RegisterConstantHelpRoutes();
 void RegisterDslHelpRoutes();
 
 // The request-body filter for "/*" before the handler runs, then the
-// cross-origin filter for "*" before routing.
+// cross-origin filter for "*" before routing; the cross-origin headers also
+// go out with the framework's own replies.
 void InsertFilters();
 
 }  // namespace quorvel::web

@@ -1,8 +1,13 @@
 #include "web/server.h"
 
+#include <malloc.h>
+
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <string>
+
+#include "web/folder_root.h"
 
 namespace quorvel::web {
 
@@ -16,6 +21,14 @@ std::mutex& GenerationLock() {
   return *lock;
 }
 
+std::vector<std::string> ListenHosts(const char* setting) {
+  std::string host = setting == nullptr ? "" : setting;
+  while (!host.empty() && (host.back() == ' ' || host.back() == '\t')) host.pop_back();
+  while (!host.empty() && (host.front() == ' ' || host.front() == '\t')) host.erase(0, 1);
+  if (host.empty()) return {"127.0.0.1", "::1"};
+  return {host};
+}
+
 int ListenAndServe(int64_t port) {
   auto fail = [](const std::string& reason) {
     std::cerr << "ListenAndServe: " << reason << std::endl;
@@ -24,19 +37,30 @@ int ListenAndServe(int64_t port) {
   if (port < 0 || port > 65535) {
     return fail("listen tcp :" + std::to_string(port) + ": invalid port");
   }
+  if (auto root = SetFolderRoot(std::getenv("QUORVEL_HTTP_ROOT")); !root.ok()) return fail(root.error().message);
   // A client that goes away while its reply is written must not end the
   // process.
   std::signal(SIGPIPE, SIG_IGN);
+  // Request bodies of up to some MiB come and go with every request: with
+  // a fixed threshold they get pages of their own that go back to the
+  // system when freed, instead of raising the threshold and staying in the
+  // heap.
+  mallopt(M_MMAP_THRESHOLD, 256 << 10);
+
   framework::Application& app = App();
+  const std::vector<std::string> hosts = ListenHosts(std::getenv("QUORVEL_HTTP_HOST"));
+  auto bound = app.Bind(hosts, static_cast<int>(port));
   // "::" takes IPv4 connections too; a host without IPv6 falls back to
   // IPv4 alone.
-  auto bound = app.Bind("::", static_cast<int>(port));
-  if (!bound.ok()) {
+  if (!bound.ok() && hosts.size() == 1 && hosts.front() == "::") {
     auto v4 = app.Bind("0.0.0.0", static_cast<int>(port));
-    if (!v4.ok()) return fail(bound.error().message);
-    bound = std::move(v4);
+    if (v4.ok()) bound = std::move(v4);
   }
-  std::cerr << "http server listening on :" << *bound << std::endl;
+  if (!bound.ok()) return fail(bound.error().message);
+  std::string where;
+  for (const auto& a : app.Addresses()) where += (where.empty() ? "" : " and ") + a;
+  std::cerr << "http server listening on " << where << std::endl;
+  if (!FolderRoot().empty()) std::cerr << "requests may only name folders inside " << FolderRoot() << std::endl;
   platform::base::Status served = app.Serve();
   if (!served.ok()) return fail(served.error().message);
   return 0;

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "web/framework/application.h"
 
@@ -17,10 +19,17 @@ framework::Application& App();
 // (settings, design model, generator registry, output folders).
 std::mutex& GenerationLock();
 
-// Serves App() on ":" + port, all interfaces, IPv4 and IPv6, until the
-// process ends. When the port cannot be listened on, writes
-// "ListenAndServe: " and the reason to standard error and gives 1; the
-// result is the process's exit status.
+// The addresses to listen on for the value of QUORVEL_HTTP_HOST: unset or
+// empty gives the loopback addresses 127.0.0.1 and ::1, since the service
+// writes files wherever a request names; "0.0.0.0" or "::" gives every
+// interface; any other value is one address or host name.
+std::vector<std::string> ListenHosts(const char* setting);
+
+// Serves App() on port at the addresses of QUORVEL_HTTP_HOST, with the
+// folder root of QUORVEL_HTTP_ROOT (folder_root.h), until the process
+// ends. When the port cannot be listened on, or a setting is unusable,
+// writes "ListenAndServe: " and the reason to standard error and gives 1;
+// the result is the process's exit status.
 int ListenAndServe(int64_t port);
 
 }  // namespace quorvel::web

@@ -1,5 +1,6 @@
-// The built program: `quorvel http` serves the web service on all
-// interfaces, and fails with status 1 when its port is taken.
+// The built program: `quorvel http` serves the web service on the loopback
+// addresses unless QUORVEL_HTTP_HOST names others, and fails with status 1
+// when its port is taken.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -13,107 +14,39 @@
 #include <cstdlib>
 #include <thread>
 
+#include "web/raw_http.h"
+#include "web/service_process.h"
 #include "web/test_server.h"
 
 namespace quorvel::web {
 namespace {
 
+using testing::Binary;
+using testing::ListeningSocket;
 using testing::ParseJson;
+using testing::Program;
+using testing::ReadFile;
+using testing::ServiceProcess;
 using testing::TempDir;
 
-std::string Binary() {
-  // Set by CTest; a run by hand uses the build tree's program.
-  const char* bin = std::getenv("QUORVEL_BIN");
-  return bin && *bin ? bin : QUORVEL_BINARY_DIR "/quorvel";
+// Whether a connection to host:port is taken (not refused).
+bool Accepts(const std::string& host, int port) {
+  int fd = testing::Connect(host, port);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
 }
 
-// A listening IPv4 socket on a free port of all interfaces.
-int ListeningSocket(int& port) {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_ANY);
-  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0 || listen(fd, 1) != 0) return -1;
-  socklen_t len = sizeof(a);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  port = ntohs(a.sin_port);
-  return fd;
-}
-
-// The program run with arguments, its standard error kept in a file.
-class Program {
- public:
-  Program(const std::vector<std::string>& args, const std::string& errFile) {
-    pid_ = fork();
-    if (pid_ == 0) {
-      int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(err, 2);
-      std::vector<char*> argv;
-      for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-  }
-  ~Program() {
-    if (pid_ > 0 && !exited_) {
-      kill(pid_, SIGTERM);
-      int status;
-      waitpid(pid_, &status, 0);
-    }
-  }
-  // The exit status, or -1 when the program is still running after the
-  // given time (it is then ended).
-  int Wait(std::chrono::seconds limit) {
-    auto until = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (std::chrono::steady_clock::now() < until) {
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        exited_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return -1;
-  }
-  bool Running() {
-    int status;
-    return waitpid(pid_, &status, WNOHANG) == 0;
-  }
-
- private:
-  pid_t pid_ = -1;
-  bool exited_ = false;
-};
-
-std::string ReadFile(const std::string& path) {
-  std::string out;
-  FILE* f = fopen(path.c_str(), "r");
-  if (!f) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof(buf), f)) > 0) out.append(buf, n);
-  fclose(f);
-  return out;
-}
-
-TEST(Program, HttpServesOnAllInterfaces) {
+TEST(Program, HttpServesOnTheLoopbackAddresses) {
   ASSERT_EQ(access(Binary().c_str(), X_OK), 0) << Binary();
   TempDir dir;
   dir.Write("shop/schemas/user.yaml");
-  int port = 0;
-  int fd = ListeningSocket(port);
-  ASSERT_GE(fd, 0);
-  close(fd);  // free again, for the program
-  Program program({Binary(), "http", "-p", std::to_string(port)}, dir.path() + "/stderr");
-
-  httplib::Client v4("127.0.0.1", port);
-  bool up = false;
-  for (int i = 0; i < 3000 && !up && program.Running(); ++i) {
-    up = static_cast<bool>(v4.Get("/help/deploy-ways"));
-    if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  ASSERT_TRUE(up) << ReadFile(dir.path() + "/stderr");
+  ServiceProcess service(dir.path() + "/stderr");
+  ASSERT_TRUE(service.up()) << service.Stderr();
+  const int port = service.port();
+  auto v4 = service.Client();
+  // Another address of this host: nothing listens there.
+  EXPECT_FALSE(Accepts("127.0.0.2", port));
 
   struct Case {
     const char* host;
@@ -137,7 +70,9 @@ TEST(Program, HttpServesOnAllInterfaces) {
     ASSERT_TRUE(r) << httplib::to_string(r.error());
     EXPECT_EQ(r->status, c.status);
     EXPECT_EQ(r->get_header_value("Access-Control-Allow-Origin"), "*");
-    if (c.status == 200) { EXPECT_EQ(r->body, c.body); }
+    if (c.status == 200) {
+      EXPECT_EQ(r->body, c.body);
+    }
   }
   // The generator modules' routes sit behind the same filters: an empty
   // body fails validation.
@@ -146,7 +81,33 @@ TEST(Program, HttpServesOnAllInterfaces) {
   EXPECT_EQ(gen->status, 200);
   EXPECT_EQ(gen->get_header_value("Access-Control-Allow-Origin"), "*");
   EXPECT_EQ(ParseJson(gen->body)["code"], 501) << gen->body;
-  EXPECT_TRUE(program.Running());
+  EXPECT_TRUE(service.program().Running());
+}
+
+TEST(Program, HttpHostSettingNamesTheAddresses) {
+  TempDir dir;
+  struct Case {
+    const char* host;
+    std::vector<const char*> answered;
+    std::vector<const char*> refused;
+  };
+  const Case cases[] = {
+      {"0.0.0.0", {"127.0.0.1", "127.0.0.2"}, {}},
+      {"::", {"127.0.0.1", "127.0.0.2", "::1"}, {}},
+      {"127.0.0.1", {"127.0.0.1"}, {"127.0.0.2", "::1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.host);
+    ServiceProcess service(dir.path() + "/stderr", {std::string("QUORVEL_HTTP_HOST=") + c.host});
+    ASSERT_TRUE(service.up()) << service.Stderr();
+    for (const char* host : c.answered) {
+      SCOPED_TRACE(host);
+      auto r = service.Client(host).Get("/help/deploy-ways");
+      ASSERT_TRUE(r) << httplib::to_string(r.error());
+      EXPECT_EQ(r->status, 200);
+    }
+    for (const char* host : c.refused) EXPECT_FALSE(Accepts(host, service.port())) << host;
+  }
 }
 
 TEST(Program, HttpOnATakenPortExitsWithStatusOne) {

@@ -16,10 +16,17 @@ const RecordSpec& Command() {
   return spec;
 }
 
+std::string Nested(int depth) {
+  return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']');
+}
+
 TEST(DecodeJson, FillsFieldsLeniently) {
+  // The object itself is the first of the 64 levels allowed.
+  const std::string deepest = R"({"version":"1","x":)" + Nested(63) + "}";
+  const std::string tooDeep = R"({"version":"1","x":)" + Nested(64) + "}";
   struct Case {
     const char* name;
-    const char* body;
+    std::string body;
     std::string version;
     std::string serviceName;
     bool withTest;
@@ -43,6 +50,12 @@ TEST(DecodeJson, FillsFieldsLeniently) {
       {"wrong list elements become empty", R"({"names":["a",1,null,"d"]})", "", "", false, {"a", "", "", "d"}},
       {"list of wrong type", R"({"names":"a"})", "", "", false, {}},
       {"unicode text", R"({"version":"\u7248\u672c <&>"})", "版本 <&>", "", false, {}},
+      {"nested elements of a list are empty texts", R"({"names":["a",["b",["c"]],{"d":"e"},"f"]})", "", "", false,
+       {"a", "", "", "f"}},
+      {"an object for a list", R"({"names":{"a":"b"},"version":"v"})", "v", "", false, {}},
+      {"keys of nested objects fill nothing", R"({"x":{"version":"inner"},"serviceName":"s"})", "", "s", false, {}},
+      {"nesting at the bound", deepest, "1", "", false, {}},
+      {"nesting past the bound leaves everything empty", tooDeep, "", "", false, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

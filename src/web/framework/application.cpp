@@ -1,44 +1,20 @@
 #include "web/framework/application.h"
 
-#include <sys/socket.h>
+#include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <iostream>
 #include <sstream>
-
-#include "web/framework/task_queue.h"
+#include <thread>
 
 namespace quorvel::web::framework {
 namespace {
-
-// Routes are exact paths; the server matches patterns as regular
-// expressions, so every character that means something there is escaped.
-std::string ExactPathPattern(const std::string& path) {
-  std::string out;
-  for (char c : path) {
-    if (std::strchr("\\^$.|?*+()[]{}", c) != nullptr) out += '\\';
-    out += c;
-  }
-  return out;
-}
-
-std::string HostPort(const std::string& host, int port) {
-  if (host.find(':') != std::string::npos) return "[" + host + "]:" + std::to_string(port);
-  return host + ":" + std::to_string(port);
-}
-
-// The system's text for an error number, in the lower-case form that
-// network errors are usually quoted in ("address already in use").
-std::string ErrnoText(int err) {
-  std::string text = std::strerror(err);
-  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z' && (text.size() < 2 || !(text[1] >= 'A' && text[1] <= 'Z'))) {
-    text[0] = static_cast<char>(text[0] - 'A' + 'a');
-  }
-  return text;
-}
 
 void LogInternalError(const httplib::Request& req, const std::string& what) {
   std::ostringstream line;
@@ -63,7 +39,81 @@ void ReplyInternalError(httplib::Response& res) {
   res.headers.erase("Content-Length");
 }
 
+bool EqualFold(const std::string& a, const char* b) {
+  return a.size() == std::strlen(b) && strncasecmp(a.c_str(), b, a.size()) == 0;
+}
+
+// One request as the library reads it: the head from the exchange, the
+// reply into it.
+class ExchangeStream : public httplib::Stream {
+ public:
+  explicit ExchangeStream(Exchange& ex) : ex_(ex) {}
+  bool is_readable() const override { return read_ < ex_.head.size(); }
+  bool is_writable() const override { return true; }
+  ssize_t read(char* ptr, size_t size) override {
+    const size_t n = std::min(size, ex_.head.size() - read_);
+    std::memcpy(ptr, ex_.head.data() + read_, n);
+    read_ += n;
+    return static_cast<ssize_t>(n);
+  }
+  ssize_t write(const char* ptr, size_t size) override {
+    ex_.reply.append(ptr, size);
+    return static_cast<ssize_t>(size);
+  }
+  void get_remote_ip_and_port(std::string& ip, int& port) const override {
+    ip = ex_.remoteIp;
+    port = ex_.remotePort;
+  }
+  void get_local_ip_and_port(std::string& ip, int& port) const override {
+    sockaddr_storage addr{};
+    socklen_t len = sizeof addr;
+    ip.clear();
+    port = 0;
+    if (getsockname(ex_.socket, reinterpret_cast<sockaddr*>(&addr), &len) != 0) return;
+    char text[INET6_ADDRSTRLEN] = "";
+    if (addr.ss_family == AF_INET) {
+      const auto& a = reinterpret_cast<const sockaddr_in&>(addr);
+      inet_ntop(AF_INET, &a.sin_addr, text, sizeof text);
+      port = ntohs(a.sin_port);
+    } else if (addr.ss_family == AF_INET6) {
+      const auto& a = reinterpret_cast<const sockaddr_in6&>(addr);
+      inet_ntop(AF_INET6, &a.sin6_addr, text, sizeof text);
+      port = ntohs(a.sin6_port);
+    }
+    ip = text;
+  }
+  // No socket: the library would refuse numbers beyond what select()
+  // takes, and nothing here waits on one.
+  socket_t socket() const override { return -1; }
+
+ private:
+  Exchange& ex_;
+  size_t read_ = 0;
+};
+
+// As many open files as the system lets the process have, for connections.
+size_t OpenFileLimit() {
+  rlimit rl{};
+  if (getrlimit(RLIMIT_NOFILE, &rl) != 0) return 1024;
+  if (rl.rlim_cur < rl.rlim_max) {
+    rlimit raised = rl;
+    raised.rlim_cur = rl.rlim_max;
+    if (setrlimit(RLIMIT_NOFILE, &raised) == 0) rl = raised;
+  }
+  return rl.rlim_cur == RLIM_INFINITY ? static_cast<size_t>(1) << 20 : static_cast<size_t>(rl.rlim_cur);
+}
+
 }  // namespace
+
+// The library's request processing, driven from an exchange instead of a
+// socket of its own.
+class Application::Processor : public httplib::Server {
+ public:
+  bool Process(httplib::Stream& strm, bool closeConnection, bool& connectionClosed,
+               const std::function<void(httplib::Request&)>& setup) {
+    return process_request(strm, closeConnection, connectionClosed, setup);
+  }
+};
 
 bool PatternMatches(const std::string& pattern, const std::string& path) {
   if (pattern == "*" || pattern == "/*") return true;
@@ -75,7 +125,10 @@ bool PatternMatches(const std::string& pattern, const std::string& path) {
 
 Application::Application() = default;
 
-Application::~Application() { Stop(); }
+Application::~Application() {
+  Stop();
+  for (int fd : sockets_.fds) ::close(fd);
+}
 
 void Application::Get(const std::string& path, Handler handler) { AddRoute("GET", path, std::move(handler)); }
 
@@ -90,16 +143,25 @@ void Application::AddRoute(const std::string& method, const std::string& path, H
 }
 
 bool Application::HasRoute(const std::string& method, const std::string& path) const {
-  for (const auto& r : routes_) {
-    if (r.method == method && r.path == path) return true;
-  }
-  return false;
+  return FindRoute(method, path) != nullptr;
 }
 
 void Application::InsertFilter(const std::string& pattern, FilterPosition position, Filter filter) {
   // Workers read the filter list without a lock.
   if (bound_) throw base::InternalError("web filter inserted after serving started: " + pattern);
   filters_.push_back(FilterEntry{pattern, position, std::move(filter)});
+}
+
+const Application::Route* Application::FindRoute(const std::string& method, const std::string& path) const {
+  for (const auto& r : routes_) {
+    if (r.method == method && r.path == path) return &r;
+  }
+  return nullptr;
+}
+
+void Application::SetReplyHeaders(HeaderList headers) {
+  if (bound_) throw base::InternalError("web reply headers set after serving started");
+  replyHeaders_ = std::move(headers);
 }
 
 bool Application::RunFilters(FilterPosition position, Context& ctx) const {
@@ -111,113 +173,147 @@ bool Application::RunFilters(FilterPosition position, Context& ctx) const {
   return false;
 }
 
-void Application::Configure(httplib::Server& server) {
-  const size_t maxWorkers = limits_.maxWorkers;
-  server.new_task_queue = [maxWorkers] { return new ElasticTaskQueue(maxWorkers); };
-  server.set_payload_max_length(limits_.maxBodyBytes);
-  server.set_tcp_nodelay(true);
-  server.set_socket_options([this](socket_t sock) {
-    lastSocket_ = static_cast<int>(sock);
-    int yes = 1;
-    int no = 0;
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-    // Fails harmlessly on an IPv4 socket.
-    setsockopt(sock, IPPROTO_IPV6, IPV6_V6ONLY, &no, sizeof(no));
-  });
+void Application::Dispatch(Context& ctx) const {
+  if (RunFilters(FilterPosition::kBeforeRouter, ctx)) return;
+  // A HEAD request is a GET request whose reply goes without its body.
+  const std::string& method = ctx.Method() == "HEAD" ? std::string("GET") : ctx.Method();
+  const Route* route = FindRoute(method, ctx.Path());
+  if (route == nullptr) {
+    ctx.Response().status = 404;
+    return;
+  }
+  if (RunFilters(FilterPosition::kBeforeExec, ctx)) return;
+  route->handler(ctx);
+}
 
-  server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+void Application::Configure(Processor& processor) const {
+  httplib::Headers headers;
+  for (const auto& [name, value] : replyHeaders_) headers.emplace(name, value);
+  processor.set_default_headers(std::move(headers));
+  processor.set_keep_alive_max_count(limits_.maxRequestsPerConnection);
+  processor.set_keep_alive_timeout(
+      std::max<time_t>(1, std::chrono::duration_cast<std::chrono::seconds>(limits_.timeouts.keepAlive).count()));
+
+  // Routing is done here, before the library would read a body of its own:
+  // the body came whole with the exchange.
+  processor.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
     Context ctx(req, res);
     try {
-      if (RunFilters(FilterPosition::kBeforeRouter, ctx)) return httplib::Server::HandlerResponse::Handled;
+      Dispatch(ctx);
     } catch (...) {
       LogInternalError(req, CurrentExceptionText(std::current_exception()));
-      ReplyInternalError(res);
-      return httplib::Server::HandlerResponse::Handled;
+      ctx.ReplyInternalError();
     }
-    return httplib::Server::HandlerResponse::Unhandled;
+    return httplib::Server::HandlerResponse::Handled;
   });
 
-  for (const auto& route : routes_) {
-    Handler handler = route.handler;
-    auto wrapped = [this, handler](const httplib::Request& req, httplib::Response& res) {
-      Context ctx(req, res);
-      try {
-        if (RunFilters(FilterPosition::kBeforeExec, ctx)) return;
-        handler(ctx);
-      } catch (...) {
-        LogInternalError(req, CurrentExceptionText(std::current_exception()));
-        ctx.ReplyInternalError();
-      }
-    };
-    if (route.method == "GET") {
-      server.Get(ExactPathPattern(route.path), wrapped);
-    } else if (route.method == "POST") {
-      server.Post(ExactPathPattern(route.path), wrapped);
-    }
-  }
-
-  const size_t maxBody = limits_.maxBodyBytes;
-  server.set_error_handler(httplib::Server::HandlerWithResponse([maxBody](const httplib::Request&,
-                                                                           httplib::Response& res) {
-    if (res.status == 413 && res.body.empty()) {
-      res.set_content("request body too large: the limit is " + std::to_string(maxBody) + " bytes\n",
-                      "text/plain; charset=utf-8");
-      return httplib::Server::HandlerResponse::Handled;
-    }
-    return httplib::Server::HandlerResponse::Unhandled;
-  }));
-
-  // Exceptions outside the handlers above (the server's own code).
-  server.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
+  // Exceptions outside the handlers above (the library's own code).
+  processor.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
     LogInternalError(req, CurrentExceptionText(ep));
     ReplyInternalError(res);
   });
 }
 
-base::Result<int> Application::Bind(const std::string& host, int port) {
-  std::lock_guard<std::mutex> lock(serverMutex_);
-  if (server_ && server_->is_running()) {
-    return base::Error{"listen tcp " + HostPort(host, port) + ": already serving"};
+void Application::Answer(Processor& processor, Exchange& ex) const {
+  bool parsed = false;
+  bool connectionClosed = false;
+  ExchangeStream stream(ex);
+  processor.Process(stream, ex.lastOnConnection, connectionClosed, [&ex, &parsed](httplib::Request& req) {
+    parsed = true;
+    // The header values as they were sent; the library's own copies are
+    // percent-decoded. "Expect" was answered while the body came in.
+    req.headers.clear();
+    for (auto& [name, value] : ex.headers) {
+      if (!EqualFold(name, "Expect")) req.headers.emplace(std::move(name), std::move(value));
+    }
+    req.body = std::move(ex.body);
+    // Replies are whole: a Range header does not cut them.
+    req.ranges.clear();
+  });
+  // A head the library refused (a request line that does not parse) says
+  // nothing reliable about the connection.
+  ex.close = connectionClosed || !parsed;
+}
+
+base::Result<int> Application::Bind(const std::vector<std::string>& hosts, int port) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!loops_.empty()) {
+    return base::Error{"listen tcp " + HostPort(hosts.empty() ? "" : hosts.front(), port) + ": already serving"};
   }
-  auto server = std::make_unique<httplib::Server>();
-  Configure(*server);
-  errno = 0;
-  int bound = port;
-  bool ok;
-  if (port == 0) {
-    bound = server->bind_to_any_port(host);
-    ok = bound > 0;
-  } else {
-    ok = server->bind_to_port(host, port);
-  }
-  if (!ok) {
-    int err = errno;
-    std::string reason = err != 0 ? ErrnoText(err) : "cannot bind the address";
-    return base::Error{"listen tcp " + HostPort(host, port) + ": " + reason};
-  }
-  // The library listens with an accept queue of 5: a burst of connections
-  // would then see dropped handshakes and second-long retries. Listening
-  // again on the bound socket widens the queue.
-  if (int fd = lastSocket_.load(); fd >= 0) ::listen(fd, SOMAXCONN);
-  server_ = std::move(server);
+  auto sockets = Listen(hosts, port);
+  if (!sockets.ok()) return sockets.error();
+  for (int fd : sockets_.fds) ::close(fd);
+  sockets_ = std::move(*sockets);
+  addresses_ = sockets_.addresses;
+  stopRequested_ = false;
   bound_ = true;
-  return bound;
+  return sockets_.port;
+}
+
+std::vector<std::string> Application::Addresses() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return addresses_;
 }
 
 base::Status Application::Serve() {
-  httplib::Server* server;
+  Processor processor;
+  Configure(processor);
+  // Loops share the connections; a loop that the system keeps waiting for
+  // a moment then holds up only its share.
+  const size_t loopCount = std::clamp<size_t>(std::thread::hardware_concurrency() / 2, 1, 4);
+  LoopLimits limits = limits_;
+  // A few files stay for the listening sockets, logs and the files that
+  // generation writes.
+  const size_t files = OpenFileLimit();
+  limits.maxConnections = std::min(limits.maxConnections, files > 128 ? files - 128 : files / 2);
+  ElasticTaskQueue workers(limits.maxWorkers);
+  std::atomic<size_t> connections{0};
+  std::vector<std::unique_ptr<EventLoop>> loops;
+  ListenSockets sockets;
   {
-    std::lock_guard<std::mutex> lock(serverMutex_);
-    server = server_.get();
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (stopRequested_) return base::Ok();
+    if (sockets_.fds.empty()) return base::Error{"serve: no bound address"};
+    sockets = std::move(sockets_);
+    sockets_ = ListenSockets{};
+    for (size_t i = 0; i < loopCount; ++i) {
+      loops.push_back(std::make_unique<EventLoop>(sockets.fds, limits, replyHeaders_,
+                                                  [this, &processor](Exchange& ex) { Answer(processor, ex); },
+                                                  workers, connections));
+      loops_.push_back(loops.back().get());
+    }
   }
-  if (server == nullptr) return base::Error{"serve: no bound address"};
-  if (!server->listen_after_bind()) return base::Error{"serve: the listening socket failed"};
+  std::vector<base::Status> results(loops.size());
+  std::vector<std::thread> threads;
+  for (size_t i = 1; i < loops.size(); ++i) {
+    threads.emplace_back([&, i] {
+      results[i] = loops[i]->Run();
+      // One loop that cannot serve ends them all.
+      if (!results[i].ok()) Stop();
+    });
+  }
+  results[0] = loops[0]->Run();
+  if (!results[0].ok()) Stop();
+  for (auto& t : threads) t.join();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    loops_.clear();
+  }
+  // The workers finish what they hold before the loops and their
+  // connections go.
+  workers.shutdown();
+  loops.clear();
+  for (int fd : sockets.fds) ::close(fd);
+  for (const auto& r : results) {
+    if (!r.ok()) return r;
+  }
   return base::Ok();
 }
 
 void Application::Stop() {
-  std::lock_guard<std::mutex> lock(serverMutex_);
-  if (server_) server_->stop();
+  std::lock_guard<std::mutex> lock(mutex_);
+  stopRequested_ = true;
+  for (EventLoop* loop : loops_) loop->Stop();
 }
 
 }  // namespace quorvel::web::framework

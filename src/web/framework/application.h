@@ -1,9 +1,10 @@
-// A small web application over cpp-httplib: routes from an exact path and
-// HTTP method to a handler, filters that run before routing or between
-// routing and the handler, and the framework's own replies (unknown path,
-// oversized body, internal error). Routes and filters are collected first
-// and handed to a fresh server when serving starts, so nothing of the
-// server exists before it is needed.
+// A small web application: routes from an exact path and HTTP method to a
+// handler, filters that run before routing or between routing and the
+// handler, and the framework's own replies (unknown path, a request that
+// cannot be read, internal error). Routes and filters are collected first;
+// serving reads every request whole on the connection thread of
+// event_loop.h and hands it to a worker, where cpp-httplib parses its head
+// and writes the reply.
 #pragma once
 
 #include <atomic>
@@ -15,6 +16,7 @@
 
 #include "platform/base/result.h"
 #include "web/framework/context.h"
+#include "web/framework/event_loop.h"
 
 namespace quorvel::web::framework {
 
@@ -27,11 +29,6 @@ using Filter = std::function<void(Context&)>;
 enum class FilterPosition {
   kBeforeRouter,  // every request, before its route is looked up
   kBeforeExec,    // every routed request, before its handler
-};
-
-struct ServerLimits {
-  size_t maxBodyBytes = 4u << 20;  // larger request bodies get status 413
-  size_t maxWorkers = 512;         // see task_queue.h
 };
 
 class Application {
@@ -51,14 +48,24 @@ class Application {
   void InsertFilter(const std::string& pattern, FilterPosition position, Filter filter);
   bool HasRoute(const std::string& method, const std::string& path) const;
 
-  void SetLimits(ServerLimits limits) { limits_ = limits; }
+  // Set before serving: the limits of requests and connections (the body
+  // limit, 4 MiB by default, answers larger bodies with status 413).
+  void SetLimits(LoopLimits limits) { limits_ = std::move(limits); }
+  // Headers that every reply starts with, the framework's own replies
+  // included (a request line that does not parse, an unknown path, a body
+  // over the limit, an internal error). A filter may still replace them.
+  void SetReplyHeaders(HeaderList headers);
 
-  // Binds host and port (0: a free port chosen by the system) without
-  // serving yet; gives the bound port, or the reason it cannot be bound.
-  // Only SO_REUSEADDR is set on the socket, so a port that another socket
-  // listens on is refused; an IPv6 host listens for IPv4 as well.
-  base::Result<int> Bind(const std::string& host, int port);
-  // Serves on the bound socket until Stop; an error when nothing is bound.
+  // Listens on port (0: a free port chosen by the system) at every host
+  // (listen_socket.h) without serving yet; gives the port, or the reason it
+  // cannot be listened on.
+  base::Result<int> Bind(const std::vector<std::string>& hosts, int port);
+  base::Result<int> Bind(const std::string& host, int port) { return Bind(std::vector<std::string>{host}, port); }
+  // The addresses of the last Bind, as "127.0.0.1:8080" and "[::1]:8080".
+  std::vector<std::string> Addresses() const;
+  // Serves on the bound sockets until Stop, with a few connection loops
+  // (event_loop.h) sharing the sockets and the workers; an error when
+  // nothing is bound.
   base::Status Serve();
   // Stops serving; Serve returns once the workers are done.
   void Stop();
@@ -75,19 +82,28 @@ class Application {
     Filter filter;
   };
 
-  void AddRoute(const std::string& method, const std::string& path, Handler handler);
-  bool RunFilters(FilterPosition position, Context& ctx) const;
-  void Configure(httplib::Server& server);
+  class Processor;
 
-  ServerLimits limits_;
+  void AddRoute(const std::string& method, const std::string& path, Handler handler);
+  const Route* FindRoute(const std::string& method, const std::string& path) const;
+  bool RunFilters(FilterPosition position, Context& ctx) const;
+  // Filters, route and handler of one request, inside the library's
+  // processing of it.
+  void Dispatch(Context& ctx) const;
+  void Answer(Processor& processor, Exchange& exchange) const;
+  void Configure(Processor& processor) const;
+
+  LoopLimits limits_;
+  HeaderList replyHeaders_;
   std::vector<Route> routes_;
   std::vector<FilterEntry> filters_;
-  std::mutex serverMutex_;
-  std::unique_ptr<httplib::Server> server_;
+  mutable std::mutex mutex_;  // guards the members below
+  ListenSockets sockets_;
+  std::vector<std::string> addresses_;
+  std::vector<EventLoop*> loops_;  // while Serve runs
+  bool stopRequested_ = false;
   // Set by the first successful Bind: routes and filters are fixed from then on.
   std::atomic<bool> bound_{false};
-  // The socket the server last made, to widen its accept queue after binding.
-  std::atomic<int> lastSocket_{-1};
 };
 
 // Whether a filter pattern matches a request path.

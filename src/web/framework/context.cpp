@@ -18,6 +18,8 @@ const std::string* Context::FindData(const std::string& key) const {
 }
 
 void Context::SetHeader(const std::string& name, const std::string& value) {
+  // Replaces a header the reply started with (Application::SetReplyHeaders).
+  response_.headers.erase(name);
   response_.set_header(name, value);
 }
 

@@ -27,7 +27,8 @@ class Context {
   std::string Header(const std::string& name) const;
   // The first value of a query-string parameter; "" when absent.
   std::string Query(const std::string& name) const;
-  // The framework's copy of the request body (empty for bodiless requests).
+  // The request body as it was sent, whatever its content type; empty when
+  // the request declared none (no Content-Length, no chunks).
   const std::string& Body() const { return request_.body; }
 
   // Per-request values: raw bytes under a key; Find gives nullptr when
@@ -35,6 +36,7 @@ class Context {
   void SetData(const std::string& key, std::string bytes) { data_[key] = std::move(bytes); }
   const std::string* FindData(const std::string& key) const;
 
+  // Sets a reply header, replacing any value it had.
   void SetHeader(const std::string& name, const std::string& value);
   // Answers with the compact JSON text of value (json_encode.h).
   void ServeJSON(const nlohmann::json& value, int status = 200);

@@ -1,5 +1,7 @@
 #include "web/framework/task_queue.h"
 
+#include <system_error>
+
 namespace quorvel::web::framework {
 
 ElasticTaskQueue::ElasticTaskQueue(size_t maxWorkers) : maxWorkers_(maxWorkers < 1 ? 1 : maxWorkers) {}
@@ -14,7 +16,12 @@ void ElasticTaskQueue::enqueue(std::function<void()> fn) {
   if (idle_ >= jobs_.size()) {
     wake_.notify_one();
   } else if (workers_.size() < maxWorkers_) {
-    workers_.emplace_back([this] { Work(); });
+    try {
+      workers_.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+      // No thread to be had (a limit of the system): the job waits for a
+      // worker that exists.
+    }
   }
   // At the ceiling the job waits for the next worker to come free.
 }
@@ -45,7 +52,7 @@ void ElasticTaskQueue::Work() {
       ++idle_;
       wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
       --idle_;
-      // Connections already accepted are still served during shutdown.
+      // Jobs already queued are still run during shutdown.
       if (jobs_.empty()) return;
       job = std::move(jobs_.front());
       jobs_.pop_front();

@@ -1,9 +1,9 @@
-// The server's workers. The server hands each accepted connection to a
-// worker that keeps it for the connection's whole life (keep-alive
-// included), so a fixed pool of a few threads is used up by a few busy
-// clients: requests queued behind the generation lock would keep help
-// requests from ever being read. This queue starts a new worker whenever
-// none is idle, up to a generous ceiling, and keeps idle workers for reuse.
+// The server's workers. Each gets one whole request at a time, and a
+// generation request keeps its worker while it waits for the generation
+// lock, so a fixed pool of a few threads is used up by a few generation
+// clients and help requests would queue behind them. This queue starts a
+// new worker whenever none is idle, up to a generous ceiling, and keeps
+// idle workers for reuse.
 #pragma once
 
 #include <condition_variable>
@@ -14,17 +14,16 @@
 #include <thread>
 #include <vector>
 
-#include <httplib.h>
-
 namespace quorvel::web::framework {
 
-class ElasticTaskQueue : public httplib::TaskQueue {
+class ElasticTaskQueue {
  public:
   explicit ElasticTaskQueue(size_t maxWorkers);
-  ~ElasticTaskQueue() override;
+  ~ElasticTaskQueue();
 
-  void enqueue(std::function<void()> fn) override;
-  void shutdown() override;
+  void enqueue(std::function<void()> fn);
+  // Runs the jobs already queued, then ends every worker.
+  void shutdown();
 
   size_t Workers() const;
 

@@ -4,8 +4,20 @@
 
 #include <thread>
 
+#include "web/raw_http.h"
+
 namespace quorvel::web::framework {
 namespace {
+
+using web::testing::BodyOf;
+using web::testing::Connect;
+using web::testing::HeaderOf;
+using web::testing::RawExchange;
+using web::testing::ReceiveUntil;
+using web::testing::ReceiveUntilClosed;
+using web::testing::SendAll;
+using web::testing::StatusOf;
+using namespace std::chrono_literals;
 
 TEST(PatternMatches, Patterns) {
   struct Case {
@@ -141,6 +153,188 @@ TEST(Application, RegisteringAfterServingStartedIsAProgrammingError) {
   ASSERT_EQ(served.error(), "");
   EXPECT_THROW(app.Get("/late", [](Context&) {}), base::InternalError);
   EXPECT_THROW(app.InsertFilter("*", FilterPosition::kBeforeRouter, [](Context&) {}), base::InternalError);
+}
+
+// Replies "<size>:<body>" for POST /echo.
+void AddEcho(Application& app) {
+  app.Post("/echo", [](Context& ctx) {
+    ctx.Reply(200, std::to_string(ctx.Body().size()) + ":" + ctx.Body(), "text/plain");
+  });
+}
+
+TEST(Application, BodiesAreReadWholeWhateverTheirFraming) {
+  Application app;
+  AddEcho(app);
+  Served served(app, "127.0.0.1");
+  ASSERT_EQ(served.error(), "");
+  const std::string form = "a=" + std::string(100u << 10, 'x');
+  struct Case {
+    const char* name;
+    std::string request;
+    std::string body;  // as echoed
+  };
+  const Case cases[] = {
+      {"length", "POST /echo HTTP/1.1\r\nContent-Length: 4\r\n\r\n{\"a\"", "4:{\"a\""},
+      {"no length: an empty body", "POST /echo HTTP/1.1\r\nContent-Type: application/json\r\n\r\n", "0:"},
+      {"chunks", "POST /echo HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n2\r\nde\r\n0\r\n\r\n",
+       "5:abcde"},
+      {"a form over the library's 8 KiB form limit",
+       "POST /echo HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+           std::to_string(form.size()) + "\r\n\r\n" + form,
+       std::to_string(form.size()) + ":" + form},
+      {"multipart, not taken apart",
+       "POST /echo HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=b\r\nContent-Length: 9\r\n\r\n--b\r\nxy--",
+       "9:--b\r\nxy--"},
+      {"an encoded body stays as sent", "POST /echo HTTP/1.1\r\nContent-Encoding: gzip\r\nContent-Length: 3\r\n\r\n\x1f\x8b!",
+       "3:\x1f\x8b!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string request = c.request;
+    request.insert(request.find("\r\n") + 2, "Connection: close\r\n");
+    const std::string reply = RawExchange("127.0.0.1", served.port(), request, 10s);
+    EXPECT_EQ(StatusOf(reply), 200) << reply.substr(0, 200);
+    EXPECT_EQ(BodyOf(reply), c.body);
+  }
+}
+
+TEST(Application, ExpectContinueIsAnsweredBeforeTheBodyIsSent) {
+  Application app;
+  AddEcho(app);
+  Served served(app, "127.0.0.1");
+  ASSERT_EQ(served.error(), "");
+  int fd = Connect("127.0.0.1", served.port());
+  ASSERT_GE(fd, 0);
+  SendAll(fd, "POST /echo HTTP/1.1\r\nExpect: 100-continue\r\nConnection: close\r\nContent-Length: 2\r\n\r\n");
+  EXPECT_EQ(ReceiveUntil(fd, "\r\n\r\n", 5s), "HTTP/1.1 100 Continue\r\n\r\n");
+  SendAll(fd, "ok");
+  const std::string reply = ReceiveUntilClosed(fd, 5s);
+  close(fd);
+  EXPECT_EQ(StatusOf(reply), 200);
+  EXPECT_EQ(BodyOf(reply), "2:ok");
+  EXPECT_EQ(reply.find("100 Continue"), std::string::npos) << "a second interim reply: " << reply;
+}
+
+TEST(Application, PipelinedRequestsAreAnsweredInOrder) {
+  Application app;
+  AddEcho(app);
+  Served served(app, "127.0.0.1");
+  ASSERT_EQ(served.error(), "");
+  const std::string reply = RawExchange("127.0.0.1", served.port(),
+                                        "POST /echo HTTP/1.1\r\nContent-Length: 1\r\n\r\nA"
+                                        "POST /echo HTTP/1.1\r\n\r\n"
+                                        "POST /echo HTTP/1.1\r\nConnection: close\r\nContent-Length: 1\r\n\r\nC",
+                                        10s);
+  size_t a = reply.find("1:A"), b = reply.find("0:"), c = reply.find("1:C");
+  ASSERT_NE(a, std::string::npos) << reply;
+  ASSERT_NE(b, std::string::npos) << reply;
+  ASSERT_NE(c, std::string::npos) << reply;
+  EXPECT_LT(a, b);
+  EXPECT_LT(b, c);
+}
+
+TEST(Application, RequestsAreTakenAsSent) {
+  Application app;
+  app.Get("/h", [](Context& ctx) { ctx.Reply(200, "[" + ctx.Header("X-Folder") + "]", "text/plain"); });
+  Served served(app, "127.0.0.1");
+  ASSERT_EQ(served.error(), "");
+  const std::string reply =
+      RawExchange("127.0.0.1", served.port(),
+                  "GET /h HTTP/1.1\r\nConnection: close\r\nRange: bytes=0-1\r\nX-Folder: /a%2e%2e/b%20c\r\n\r\n", 10s);
+  // No percent-decoding of header values, and no part replies.
+  EXPECT_EQ(StatusOf(reply), 200) << reply;
+  EXPECT_EQ(BodyOf(reply), "[/a%2e%2e/b%20c]");
+}
+
+TEST(Application, FrameworkRepliesStartWithTheReplyHeaders) {
+  Application app;
+  AddEcho(app);
+  app.SetReplyHeaders({{"X-Every", "1"}});
+  app.InsertFilter("/replaced", FilterPosition::kBeforeRouter, [](Context& ctx) { ctx.SetHeader("X-Every", "2"); });
+  Served served(app, "127.0.0.1");
+  ASSERT_EQ(served.error(), "");
+  struct Case {
+    const char* name;
+    std::string request;
+    int status;
+    const char* every;
+  };
+  const Case cases[] = {
+      {"method the library does not know", "PROPFIND /echo HTTP/1.1\r\n\r\n", 400, "1"},
+      {"request line too long", "GET /" + std::string(9000, 'a') + " HTTP/1.1\r\n\r\n", 414, "1"},
+      {"header line too long", "GET / HTTP/1.1\r\nX: " + std::string(9000, 'a') + "\r\n\r\n", 400, "1"},
+      {"body over the limit", "POST /echo HTTP/1.1\r\nContent-Length: 99999999\r\n\r\n", 413, "1"},
+      {"unknown path", "GET /none HTTP/1.1\r\nConnection: close\r\n\r\n", 404, "1"},
+      {"a filter replaces, not adds", "GET /replaced HTTP/1.1\r\nConnection: close\r\n\r\n", 404, "2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string reply = RawExchange("127.0.0.1", served.port(), c.request, 10s);
+    EXPECT_EQ(StatusOf(reply), c.status) << reply.substr(0, 300);
+    EXPECT_EQ(HeaderOf(reply, "X-Every"), c.every);
+    EXPECT_EQ(reply.find("X-Every", reply.find("X-Every") + 1), std::string::npos) << "twice: " << reply;
+  }
+  const std::string tooLarge =
+      RawExchange("127.0.0.1", served.port(), "POST /echo HTTP/1.1\r\nContent-Length: 99999999\r\n\r\n", 10s);
+  EXPECT_EQ(BodyOf(tooLarge), "request body too large: the limit is 4194304 bytes\n");
+}
+
+TEST(Application, SlowClientsHoldNoWorkerAndAreCutOff) {
+  Application app;
+  app.Get("/a", [](Context& ctx) { ctx.Reply(200, "a", "text/plain"); });
+  LoopLimits limits;
+  limits.maxWorkers = 1;
+  limits.timeouts.requestLine = 600ms;
+  limits.timeouts.headers = 600ms;
+  limits.timeouts.body = 600ms;
+  app.SetLimits(limits);
+  Served served(app, "127.0.0.1");
+  ASSERT_EQ(served.error(), "");
+  // Each stalls in another part of its request; none is whole.
+  const std::string partial[] = {"GET /a HT", "GET /a HTTP/1.1\r\nX-Slow: a", "POST /a HTTP/1.1\r\nContent-Length: 9\r\n\r\nabc"};
+  std::vector<int> slow;
+  for (int i = 0; i < 60; ++i) {
+    int fd = Connect("127.0.0.1", served.port());
+    ASSERT_GE(fd, 0);
+    SendAll(fd, partial[i % 3]);
+    slow.push_back(fd);
+  }
+  int silent = Connect("127.0.0.1", served.port());
+  ASSERT_GE(silent, 0);
+  // One worker, yet answered at once.
+  const auto start = std::chrono::steady_clock::now();
+  const std::string reply = RawExchange("127.0.0.1", served.port(), "GET /a HTTP/1.1\r\nConnection: close\r\n\r\n", 5s);
+  EXPECT_EQ(BodyOf(reply), "a");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+  // Then each slow one is told and dropped; one that sent nothing is dropped.
+  for (int fd : slow) {
+    const std::string cut = ReceiveUntilClosed(fd, 5s);
+    EXPECT_EQ(StatusOf(cut), 408) << cut;
+    close(fd);
+  }
+  EXPECT_EQ(ReceiveUntilClosed(silent, 5s), "");
+  close(silent);
+}
+
+TEST(Application, ConnectionsBeyondTheLimitWaitForOneToClose) {
+  Application app;
+  app.Get("/a", [](Context& ctx) { ctx.Reply(200, "a", "text/plain"); });
+  LoopLimits limits;
+  limits.maxConnections = 3;
+  app.SetLimits(limits);
+  Served served(app, "127.0.0.1");
+  ASSERT_EQ(served.error(), "");
+  std::vector<int> idle;
+  for (int i = 0; i < 3; ++i) idle.push_back(Connect("127.0.0.1", served.port()));
+  std::this_thread::sleep_for(100ms);
+  int waiting = Connect("127.0.0.1", served.port());  // queued by the system
+  ASSERT_GE(waiting, 0);
+  SendAll(waiting, "GET /a HTTP/1.1\r\nConnection: close\r\n\r\n");
+  EXPECT_EQ(ReceiveUntilClosed(waiting, 300ms), "");
+  close(idle[0]);
+  EXPECT_EQ(BodyOf(ReceiveUntilClosed(waiting, 5s)), "a");
+  close(waiting);
+  for (size_t i = 1; i < idle.size(); ++i) close(idle[i]);
 }
 
 }  // namespace

@@ -1,0 +1,411 @@
+// The built program's web service under hostile load, as a separate process
+// on a loopback port:
+//
+//  BM_Soak            16 clients generating the bundled example's OpenAPI
+//                     document over and over, 16 clients asking a help
+//                     endpoint (a new connection per request), and slow
+//                     connections that send one header byte every 4 s and
+//                     reconnect whenever the service drops them. Reports the
+//                     help latency (p50, p99), generation throughput, wrong
+//                     replies, and the service's resident memory before the
+//                     load, after a 12 s warm-up, every 10 s and at the end.
+//  BM_HostileBodies   16 clients at once each send a 4 MiB body of "[" to
+//                     the OpenAPI endpoint; reports the time, the service's
+//                     peak resident memory and what it holds afterwards.
+//  BM_ManyKeys        one body with range(0) unknown keys plus the version:
+//                     the time to its reply.
+//
+// The program is QUORVEL_BIN, else the build tree's quorvel. Settings:
+// QUORVEL_SOAK_SECONDS (default 60), QUORVEL_SOAK_SLOW (slow connections,
+// default 300). Run with --benchmark_filter to pick one.
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <httplib.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kGenerationClients = 16;
+constexpr int kHelpClients = 16;
+constexpr int kHostileClients = 16;
+
+std::string Binary() {
+  const char* bin = std::getenv("QUORVEL_BIN");
+  return bin && *bin ? bin : QUORVEL_BINARY_DIR "/quorvel";
+}
+
+int EnvInt(const char* name, int def) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::atoi(v) : def;
+}
+
+std::string TempFolder(const char* stem) {
+  std::string tmpl = (std::filesystem::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
+  if (mkdtemp(tmpl.data()) == nullptr) abort();
+  return tmpl;
+}
+
+int FreePort() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0) abort();
+  socklen_t len = sizeof(a);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  close(fd);
+  return ntohs(a.sin_port);
+}
+
+// A field of /proc/<pid>/status in KiB ("VmRSS", "VmHWM").
+long StatusKiB(pid_t pid, const std::string& field) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
+  }
+  return -1;
+}
+
+double MiB(long kib) { return static_cast<double>(kib) / 1024.0; }
+
+// `quorvel http` on a free port, with its own working folder; ended at
+// destruction.
+class Service {
+ public:
+  Service() : work_(TempFolder("quorvel-soak")), port_(FreePort()) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      if (chdir(work_.c_str()) != 0) _exit(127);
+      int err = open((work_ + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(err, 2);
+      const std::string bin = Binary();
+      const std::string port = std::to_string(port_);
+      execl(bin.c_str(), bin.c_str(), "http", "-p", port.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    httplib::Client c("127.0.0.1", port_);
+    for (int i = 0; i < 1000; ++i) {
+      if (c.Get("/help/deploy-ways")) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::cerr << "the service did not come up: " << Binary() << "\n";
+    abort();
+  }
+  ~Service() {
+    kill(pid_, SIGTERM);
+    int status;
+    waitpid(pid_, &status, 0);
+    std::error_code ec;
+    std::filesystem::remove_all(work_, ec);
+  }
+  int port() const { return port_; }
+  pid_t pid() const { return pid_; }
+  const std::string& work() const { return work_; }
+
+ private:
+  std::string work_;
+  int port_;
+  pid_t pid_ = -1;
+};
+
+const std::string& ExamplesFolder() {
+  static const std::string folder = QUORVEL_SOURCE_DIR "/examples/";
+  return folder;
+}
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  size_t i = static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+  return v[std::min(i, v.size() - 1)];
+}
+
+// Connections that dribble a request head, one byte every 4 s, and open a
+// new one whenever the service closes theirs.
+class SlowConnections {
+ public:
+  SlowConnections(int port, int count) : port_(port) {
+    conns_.resize(static_cast<size_t>(count));
+    const auto now = Clock::now();
+    for (size_t i = 0; i < conns_.size(); ++i) {
+      // Spread over the interval, so bytes arrive steadily.
+      conns_[i].due = now + std::chrono::milliseconds(static_cast<int>(i) * 4000 / std::max(count, 1));
+      Open(conns_[i]);
+    }
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~SlowConnections() {
+    stop_ = true;
+    thread_.join();
+    for (auto& c : conns_) {
+      if (c.fd >= 0) close(c.fd);
+    }
+  }
+  uint64_t dropped() const { return dropped_; }
+  size_t open() const { return open_; }
+
+ private:
+  struct Conn {
+    int fd = -1;
+    size_t sent = 0;
+    Clock::time_point due;
+  };
+
+  void Open(Conn& c) {
+    c.fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(port_));
+    (void)connect(c.fd, reinterpret_cast<sockaddr*>(&a), sizeof(a));
+    c.sent = 0;
+  }
+
+  void Run() {
+    static const std::string head = "GET /help/deploy-ways HTTP/1.1\r\nHost: slow\r\nX-Slow: ";
+    std::vector<pollfd> fds(conns_.size());
+    while (!stop_) {
+      for (size_t i = 0; i < conns_.size(); ++i) fds[i] = {conns_[i].fd, POLLIN, 0};
+      poll(fds.data(), fds.size(), 100);
+      const auto now = Clock::now();
+      size_t open = 0;
+      for (size_t i = 0; i < conns_.size(); ++i) {
+        Conn& c = conns_[i];
+        bool closed = false;
+        if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) {
+          char buf[4096];
+          ssize_t n = recv(c.fd, buf, sizeof buf, 0);
+          // A reply (a timeout answer) or the end of the connection.
+          closed = !(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
+        }
+        if (!closed && now >= c.due) {
+          char byte = c.sent < head.size() ? head[c.sent] : 'a';
+          if (send(c.fd, &byte, 1, MSG_NOSIGNAL) == 1) {
+            ++c.sent;
+          } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINPROGRESS && errno != ENOTCONN) {
+            closed = true;
+          }
+          c.due = now + std::chrono::seconds(4);
+        }
+        if (closed) {
+          close(c.fd);
+          ++dropped_;
+          Open(c);
+        } else {
+          ++open;
+        }
+      }
+      open_ = open;
+    }
+  }
+
+  int port_;
+  std::vector<Conn> conns_;
+  std::atomic<bool> stop_{false};
+  std::atomic<uint64_t> dropped_{0};
+  std::atomic<size_t> open_{0};
+  std::thread thread_;
+};
+
+void Report(const std::string& line) {
+  std::cerr << line << "\n" << std::flush;
+}
+
+void BM_Soak(benchmark::State& state) {
+  const int seconds = EnvInt("QUORVEL_SOAK_SECONDS", 60);
+  const int slowCount = EnvInt("QUORVEL_SOAK_SLOW", 300);
+  for (auto _ : state) {
+    Service service;
+    const std::string out = service.work() + "/out";
+    const long rssBefore = StatusKiB(service.pid(), "VmRSS");
+
+    std::atomic<bool> stop{false};
+    std::atomic<uint64_t> generations{0}, wrong{0};
+    std::mutex latencyMutex;
+    std::vector<double> helpMs;
+    std::atomic<bool> measuring{false};
+    std::vector<std::thread> threads;
+
+    SlowConnections slow(service.port(), slowCount);
+    for (int i = 0; i < kGenerationClients; ++i) {
+      threads.emplace_back([&, i] {
+        httplib::Client c("127.0.0.1", service.port());
+        c.set_keep_alive(true);
+        c.set_read_timeout(30);
+        const std::string code = out + "/c" + std::to_string(i) + "/";
+        const httplib::Headers h = {
+            {"X-Code-Path", code}, {"X-Zints-Path", ExamplesFolder()}, {"X-Zint-Name", "shop"}};
+        const std::string first =
+            R"({"code":0,"data":{"filePaths":[")" + code + R"(shop/document/openapi/swagger.yaml"]},"msg":"ok"})";
+        const std::string again = R"({"code":0,"data":{"filePaths":[]},"msg":"ok"})";
+        while (!stop) {
+          auto r = c.Post("/pellion/openapi", h, R"({"version":"v2"})", "application/json");
+          if (stop) break;
+          if (r && r->status == 200 && (r->body == again || r->body == first)) {
+            if (measuring) ++generations;
+          } else {
+            ++wrong;
+          }
+        }
+      });
+    }
+    for (int i = 0; i < kHelpClients; ++i) {
+      threads.emplace_back([&] {
+        const httplib::Headers h = {{"X-Zints-Path", ExamplesFolder()}, {"X-Zint-Name", "shop"}};
+        const std::string want =
+            R"({"code":0,"data":{"schemas":["Address","Audit","Customer","Order","OrderLine"]},"msg":"ok"})";
+        std::vector<double> mine;
+        while (!stop) {
+          httplib::Client c("127.0.0.1", service.port());
+          c.set_connection_timeout(15);
+          c.set_read_timeout(15);
+          const auto start = Clock::now();
+          auto r = c.Get("/help/schemas", h);
+          const auto end = Clock::now();
+          if (stop) break;
+          if (!r || r->status != 200 || r->body != want) ++wrong;
+          if (measuring) mine.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        }
+        std::lock_guard<std::mutex> lock(latencyMutex);
+        helpMs.insert(helpMs.end(), mine.begin(), mine.end());
+      });
+    }
+    // Time for the slow connections to be in place, to be dropped and to
+    // come back once, and for the service's pools to reach their working
+    // size.
+    std::this_thread::sleep_for(std::chrono::seconds(12));
+    const long rssStart = StatusKiB(service.pid(), "VmRSS");
+    measuring = true;
+    const auto measureStart = Clock::now();
+    // Resident memory every 10 s, to tell growth from a level reached.
+    std::vector<long> rssSeries;
+    for (int t = 0; t < seconds; t += 10) {
+      std::this_thread::sleep_for(std::chrono::seconds(std::min(10, seconds - t)));
+      rssSeries.push_back(StatusKiB(service.pid(), "VmRSS"));
+    }
+    measuring = false;
+    const double measured = std::chrono::duration<double>(Clock::now() - measureStart).count();
+    const long rssEnd = StatusKiB(service.pid(), "VmRSS");
+    const size_t slowOpen = slow.open();
+    stop = true;
+    for (auto& t : threads) t.join();
+
+    state.counters["help_p50_ms"] = Percentile(helpMs, 0.50);
+    state.counters["help_p99_ms"] = Percentile(helpMs, 0.99);
+    state.counters["help_requests"] = static_cast<double>(helpMs.size());
+    state.counters["generations_per_s"] = static_cast<double>(generations) / measured;
+    state.counters["wrong_replies"] = static_cast<double>(wrong);
+    state.counters["rss_start_MiB"] = MiB(rssStart);
+    state.counters["rss_end_MiB"] = MiB(rssEnd);
+    std::ostringstream line;
+    line.precision(3);
+    line << std::fixed << "soak " << seconds << " s, " << slowCount << " slow connections (" << slowOpen
+         << " open at the end, " << slow.dropped() << " dropped by the service)\n"
+         << "  help: " << helpMs.size() << " requests, p50 " << Percentile(helpMs, 0.50) << " ms, p99 "
+         << Percentile(helpMs, 0.99) << " ms, max " << Percentile(helpMs, 1.0) << " ms\n"
+         << "  generation: " << static_cast<double>(generations) / measured << " per s\n"
+         << "  wrong replies: " << wrong << "\n"
+         << "  server RSS: " << MiB(rssBefore) << " MiB idle, " << MiB(rssStart) << " MiB at start, "
+         << MiB(rssEnd) << " MiB at end (growth "
+         << (rssStart > 0 ? 100.0 * static_cast<double>(rssEnd - rssStart) / static_cast<double>(rssStart) : 0)
+         << " %)\n  server RSS every 10 s (MiB):";
+    for (long kib : rssSeries) line << " " << MiB(kib);
+    Report(line.str());
+  }
+}
+BENCHMARK(BM_Soak)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_HostileBodies(benchmark::State& state) {
+  for (auto _ : state) {
+    Service service;
+    const long rssBefore = StatusKiB(service.pid(), "VmRSS");
+    const std::string body(4u << 20, '[');
+    std::atomic<uint64_t> wrong{0};
+    const std::string want = R"({"code":501,"msg":"Version.Required.  Version Can not be empty"})";
+    const auto start = Clock::now();
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kHostileClients; ++i) {
+      threads.emplace_back([&] {
+        httplib::Client c("127.0.0.1", service.port());
+        c.set_read_timeout(300);
+        c.set_write_timeout(300);
+        auto r = c.Post("/pellion/openapi", body, "application/json");
+        if (!r || r->status != 200 || r->body != want) ++wrong;
+      });
+    }
+    for (auto& t : threads) t.join();
+    const double took = std::chrono::duration<double>(Clock::now() - start).count();
+    const long peak = StatusKiB(service.pid(), "VmHWM");
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const long after = StatusKiB(service.pid(), "VmRSS");
+    state.counters["seconds"] = took;
+    state.counters["rss_peak_MiB"] = MiB(peak);
+    state.counters["rss_after_MiB"] = MiB(after);
+    state.counters["wrong_replies"] = static_cast<double>(wrong);
+    std::ostringstream line;
+    line.precision(1);
+    line << std::fixed << "hostile bodies: " << kHostileClients << " x 4 MiB of '[' in " << took << " s; server RSS "
+         << MiB(rssBefore) << " MiB before, peak " << MiB(peak) << " MiB, " << MiB(after)
+         << " MiB 2 s after; wrong replies " << wrong;
+    Report(line.str());
+  }
+}
+BENCHMARK(BM_HostileBodies)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_ManyKeys(benchmark::State& state) {
+  const int keys = static_cast<int>(state.range(0));
+  std::string body = "{";
+  for (int i = 0; i < keys; ++i) body += "\"k" + std::to_string(i) + "\":\"x\",";
+  body += R"("version":"v2"})";
+  for (auto _ : state) {
+    Service service;
+    httplib::Client c("127.0.0.1", service.port());
+    c.set_read_timeout(600);
+    const std::string code = service.work() + "/out/";
+    const httplib::Headers h = {{"X-Code-Path", code}, {"X-Zints-Path", ExamplesFolder()}, {"X-Zint-Name", "shop"}};
+    const auto start = Clock::now();
+    auto r = c.Post("/pellion/openapi", h, body, "application/json");
+    const double took = std::chrono::duration<double>(Clock::now() - start).count();
+    const bool ok = r && r->status == 200 && r->body.find(R"("code":0)") != std::string::npos;
+    state.counters["seconds"] = took;
+    state.counters["body_MiB"] = static_cast<double>(body.size()) / (1 << 20);
+    state.counters["wrong_replies"] = ok ? 0 : 1;
+    std::ostringstream line;
+    line.precision(3);
+    line << std::fixed << "many keys: " << keys << " keys (" << body.size() << " bytes) answered in " << took
+         << " s" << (ok ? "" : " WRONG REPLY");
+    Report(line.str());
+  }
+}
+BENCHMARK(BM_ManyKeys)->Arg(40000)->Arg(100000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

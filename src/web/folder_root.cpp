@@ -1,0 +1,112 @@
+#include "web/folder_root.h"
+
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <deque>
+#include <vector>
+
+namespace quorvel::web {
+namespace {
+
+// Set once at start-up, read by every request afterwards.
+std::string& Root() {
+  static std::string* root = new std::string();
+  return *root;
+}
+
+std::deque<std::string> Split(const std::string& path) {
+  std::deque<std::string> parts;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t slash = path.find('/', start);
+    if (slash == std::string::npos) slash = path.size();
+    if (slash > start) parts.push_back(path.substr(start, slash - start));
+    start = slash + 1;
+  }
+  return parts;
+}
+
+std::string Join(const std::vector<std::string>& parts) {
+  std::string out;
+  for (const auto& p : parts) out += "/" + p;
+  return out.empty() ? "/" : out;
+}
+
+bool Inside(const std::string& path, const std::string& root) {
+  if (root == "/") return true;
+  return path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
+                          path[root.size()] == '/');
+}
+
+}  // namespace
+
+std::string ResolveFolder(const std::string& path) {
+  std::string absolute = path;
+  if (absolute.empty() || absolute[0] != '/') {
+    char cwd[PATH_MAX];
+    if (getcwd(cwd, sizeof cwd) == nullptr) return "";
+    absolute = std::string(cwd) + "/" + absolute;
+  }
+  std::deque<std::string> todo = Split(absolute);
+  std::vector<std::string> done;
+  int links = 0;
+  bool missing = false;  // below a part that does not exist, nothing can be a link
+  while (!todo.empty()) {
+    std::string part = std::move(todo.front());
+    todo.pop_front();
+    if (part == ".") continue;
+    if (part == "..") {
+      if (!done.empty()) done.pop_back();
+      continue;
+    }
+    done.push_back(part);
+    if (missing) continue;
+    const std::string here = Join(done);
+    struct stat st;
+    if (lstat(here.c_str(), &st) != 0) {
+      missing = true;
+      continue;
+    }
+    if (!S_ISLNK(st.st_mode)) continue;
+    if (++links > 40) return "";
+    std::string target(PATH_MAX, '\0');
+    const ssize_t n = readlink(here.c_str(), target.data(), target.size());
+    if (n < 0) return "";
+    target.resize(static_cast<size_t>(n));
+    done.pop_back();
+    if (!target.empty() && target[0] == '/') done.clear();
+    std::deque<std::string> more = Split(target);
+    todo.insert(todo.begin(), more.begin(), more.end());
+  }
+  return Join(done);
+}
+
+base::Status SetFolderRoot(const char* value) {
+  Root().clear();
+  if (value == nullptr || *value == '\0') return base::Ok();
+  const std::string resolved = ResolveFolder(value);
+  struct stat st;
+  if (resolved.empty() || stat(resolved.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    return base::Error{std::string("QUORVEL_HTTP_ROOT ") + value + " is not an existing folder"};
+  }
+  Root() = resolved;
+  return base::Ok();
+}
+
+const std::string& FolderRoot() { return Root(); }
+
+base::Status CheckRequestFolder(const std::string& key, const std::string& folder) {
+  const std::string& root = Root();
+  if (root.empty()) return base::Ok();
+  const std::string resolved = ResolveFolder(folder);
+  if (resolved.empty()) {
+    return base::Error{key + ".Root.  folder " + folder + " cannot be resolved: too many symbolic links"};
+  }
+  if (Inside(resolved, root)) return base::Ok();
+  const std::string shown = resolved == folder ? folder : folder + " (" + resolved + ")";
+  return base::Error{key + ".Root.  folder " + shown + " is outside QUORVEL_HTTP_ROOT " + root};
+}
+
+}  // namespace quorvel::web
