@@ -277,7 +277,7 @@ base::Result<nlohmann::ordered_json> ToJSON(const Value& v);
 std::string KeyText(const Value& k) { return k.IsString() ? k.AsString() : yaml::Dump(k); }
 
 base::Result<nlohmann::ordered_json> HookJSON(const yaml::Marshaler& m) {
-  base::Result<std::string> text = base::Error("openapi: unknown record");
+  base::Result<std::string> text = base::Error{"openapi: unknown record"};
   if (auto* s = dynamic_cast<const Schema*>(&m)) text = s->MarshalJSON();
   else if (auto* p = dynamic_cast<const Parameter*>(&m)) text = p->MarshalJSON();
   else if (auto* r = dynamic_cast<const Response*>(&m)) text = r->MarshalJSON();
