@@ -3,14 +3,22 @@
 // reports surface. What the printer writes for a file that parsed must parse
 // again, and printing that must give the same bytes: a formatter whose
 // output it cannot read back, or that moves text on every run, would break
-// the generated sources it finishes.
+// the generated sources it finishes. The reference formatter itself moves
+// text on a second run in a few corners (a block comment that ends a line
+// before a declaration, for one); a second print that differs is a fault
+// only where the reference formatter, given the same text, prints something
+// else than ours.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
+#include <optional>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 #include "platform/gosrc/imports.h"
 #include "platform/gosrc/parser.h"
@@ -26,6 +34,25 @@ namespace {
   std::abort();
 }
 
+// What the reference formatter prints for text, or nullopt when it cannot
+// be run or refuses the text.
+std::optional<std::string> ReferencePrint(const std::string& text) {
+  char path[] = "/tmp/fuzz-gosrc-XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) return std::nullopt;
+  close(fd);
+  std::ofstream(path, std::ios::binary) << text;
+  std::optional<std::string> out;
+  if (FILE* p = popen(("gofmt " + std::string(path) + " 2>/dev/null").c_str(), "r")) {
+    std::string got;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) got.append(buf, n);
+    if (pclose(p) == 0) out = std::move(got);
+  }
+  unlink(path);
+  return out;
+}
+
 // printed is what the printer made of a file that parsed without errors,
 // with its imports sorted or not.
 void CheckReprint(const std::string& printed, bool sorted) {
@@ -33,7 +60,9 @@ void CheckReprint(const std::string& printed, bool sorted) {
   if (again->file() == nullptr || !again->ok()) Broken("printed text does not parse", printed, again->ErrorText());
   if (sorted) SortImports(*again);
   const std::string reprinted = PrintFile(*again);
-  if (reprinted != printed) Broken("printing the printed text changed it", printed, reprinted);
+  if (reprinted != printed && ReferencePrint(printed) != reprinted) {
+    Broken("printing the printed text changed it", printed, reprinted);
+  }
 }
 
 }  // namespace
