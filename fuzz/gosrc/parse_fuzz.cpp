@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <optional>
 #include <utility>
@@ -37,20 +38,22 @@ namespace {
 // What the reference formatter prints for text, or nullopt when it cannot
 // be run or refuses the text.
 std::optional<std::string> ReferencePrint(const std::string& text) {
-  char path[] = "/tmp/fuzz-gosrc-XXXXXX";
-  const int fd = mkstemp(path);
+  // Through files and system(), which waits through signals: the fuzzer's
+  // timers would cut a pipe read short.
+  char in[] = "/tmp/fuzz-gosrc-XXXXXX";
+  const int fd = mkstemp(in);
   if (fd < 0) return std::nullopt;
   close(fd);
-  std::ofstream(path, std::ios::binary) << text;
-  std::optional<std::string> out;
-  if (FILE* p = popen(("gofmt " + std::string(path) + " 2>/dev/null").c_str(), "r")) {
-    std::string got;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) got.append(buf, n);
-    if (pclose(p) == 0) out = std::move(got);
+  const std::string out = std::string(in) + ".out";
+  std::ofstream(in, std::ios::binary) << text;
+  std::optional<std::string> got;
+  if (std::system(("gofmt " + std::string(in) + " > " + out + " 2>/dev/null").c_str()) == 0) {
+    std::ifstream f(out, std::ios::binary);
+    got = std::string(std::istreambuf_iterator<char>(f), {});
   }
-  unlink(path);
-  return out;
+  unlink(in);
+  unlink(out.c_str());
+  return got;
 }
 
 // printed is what the printer made of a file that parsed without errors,

@@ -160,6 +160,7 @@ class Parser {
     lit_ = t.lit;
   }
   CommentGroup* ConsumeCommentGroup(int n, int* endline);
+  std::string_view WithoutCarriageReturns(std::string_view lit);
   void Next();
 
   // ---- errors ----
@@ -318,13 +319,31 @@ class Parser {
 
 // ---------------------------------------------------------------- tokens
 
+// A comment's text loses its carriage returns, so that a file saved with
+// CRLF line ends prints as one with LF. In a block comment a return between
+// "*" and "/" stays: without it the comment would end early.
+std::string_view Parser::WithoutCarriageReturns(std::string_view lit) {
+  if (lit.find('\r') == std::string_view::npos) return lit;
+  std::string out;
+  out.reserve(lit.size());
+  const bool block = lit.size() > 1 && lit[1] == '*';
+  for (size_t j = 0; j < lit.size(); ++j) {
+    const char ch = lit[j];
+    if (ch != '\r' || (block && out.size() > 2 && out.back() == '*' && j + 1 < lit.size() && lit[j + 1] == '/')) {
+      out.push_back(ch);
+    }
+  }
+  const char* kept = a_.CopyArray(out.data(), out.size());
+  return {kept, out.size()};
+}
+
 CommentGroup* Parser::ConsumeCommentGroup(int n, int* endline) {
   size_t mark = Mark();
   *endline = Line(pos_);
   while (tok_ == Tok::Comment && Line(pos_) <= *endline + n) {
     auto* c = Make<Comment>();
     c->slash = pos_;
-    c->text = lit_;
+    c->text = WithoutCarriageReturns(lit_);
     *endline = Line(pos_ + static_cast<Pos>(lit_.size()) - 1);
     stack_.push_back(c);
     Next0();
