@@ -16,6 +16,18 @@ std::string Ours(const std::string& doc, bool textKeyed) {
   return r.ok() ? Dump(*r) : "error: " + r.error().message;
 }
 
+// Dump keeps no order; the readers must agree on the order of keys too.
+std::string InOrder(const Value& v) {
+  std::string out;
+  if (v.IsList()) {
+    for (const Value& e : v.AsList()) out += InOrder(e) + ",";
+    return "[" + out + "]";
+  }
+  if (!v.IsMap()) return Dump(v);
+  for (const auto& [k, e] : v.AsMap().entries()) out += Dump(k) + ":" + InOrder(e) + ",";
+  return "{" + out + "}";
+}
+
 const std::vector<std::string>& Corpus() {
   static const std::vector<std::string> docs = {
       // Scalars that look like something else.
@@ -152,6 +164,7 @@ TEST(YamlRead, QuickReadersReadAsTheTreeDoes) {
       {"1: a\n~: b\non: c\n0x10: d\n1.50: e\n2001-01-01: f\n", true, true},
       {"a: 0x1F\nb: 1_000\nc: .5\nd: -.inf\ne: 1:30\nf: Yes\ng: \"yes\"\nh: ''\ni:\n", true, true},
       {"a: x\na: y\nb:\n  - 1\n  - 1\n", true, true},
+      {"b: 1\na:\n  z: 1\n  y: 2\n  z: 3\nb: 4\n", true, true},
       {"# head\n\na: 1   \n   \n  # indented comment\nb: 2\n", true, true},
       {"", true, true},
       {"# only a comment\n", true, true},
@@ -203,19 +216,20 @@ TEST(YamlRead, QuickReadersReadAsTheTreeDoes) {
       SCOPED_TRACE(textKeyed ? "text keyed" : "generic");
       const auto tree = ParseWith(Reader::Tree, c.doc, textKeyed);
       ASSERT_TRUE(tree.has_value());
-      const std::string want = tree->ok() ? Dump(**tree) : "error: " + tree->error().message;
+      const std::string want = tree->ok() ? InOrder(**tree) : "error: " + tree->error().message;
       for (Reader r : {Reader::Lines, Reader::Events}) {
         const auto got = ParseWith(r, c.doc, textKeyed);
         if (got.has_value()) {
           ASSERT_TRUE(got->ok());
-          EXPECT_EQ(Dump(**got), want);
+          EXPECT_EQ(InOrder(**got), want);
         }
       }
       // Where the text keyed top is refused (a list, a text), the quick
       // readers leave the words to the general one.
       EXPECT_EQ(ParseWith(Reader::Lines, c.doc, textKeyed).has_value(), c.lines && tree->ok());
       EXPECT_EQ(ParseWith(Reader::Events, c.doc, textKeyed).has_value(), c.events && tree->ok());
-      EXPECT_EQ(Ours(c.doc, textKeyed), want);
+      const auto ours = textKeyed ? ParseTextKeyedMap(c.doc) : Parse(c.doc);
+      EXPECT_EQ(ours.ok() ? InOrder(*ours) : "error: " + ours.error().message, want);
     }
   }
 }
