@@ -163,6 +163,385 @@ class Parser {
   std::map<std::string, Node*> anchors_;
 };
 
+// The key of a mapping as the readers make it: typed like any scalar, or,
+// at the top of a configuration, a text (null the empty text, any other
+// typed scalar its text as written).
+Value KeyOf(std::string_view text, bool plain, bool textKeys) {
+  if (!plain) return Value(text);
+  Value typed = std::move(Resolve("", text)->value);
+  if (textKeys && !typed.IsString()) return typed.IsNull() ? Value("") : Value(text);
+  return typed;
+}
+
+// Design files are block mappings and sequences of one-line scalars. Those
+// are read here line by line, far faster than the general parser reads them.
+// Anything outside that narrow form (flow collections, block or multi-line
+// scalars, escapes, anchors, tags, comments after content, tabs, any
+// character the general parser would look at twice) makes this reader give
+// up, and the text goes to the general one: what it reads is exactly what
+// the general parser would read, or nothing.
+class BlockReader {
+ public:
+  explicit BlockReader(std::string_view text) : text_(text) {}
+
+  // As DirectReader::Read; false: read the text with the general parser.
+  bool Read(bool textKeyedTop, Value& out) {
+    if (!SplitLines()) return false;
+    if (lines_.empty()) {
+      out = textKeyedTop ? Value(Map()) : Value();
+      return true;
+    }
+    if (lines_[0].indent != 0 || lines_[0].marker || !IsKeyLine(lines_[0].content)) return false;
+    size_t at = 0;
+    Value root;
+    if (!Mapping(at, 0, textKeyedTop, 0, root) || at != lines_.size()) return false;
+    out = std::move(root);
+    return true;
+  }
+
+ private:
+  // One line with content; "- " items are split into a marker line and the
+  // item's own line at the item's column.
+  struct Line {
+    size_t indent;
+    std::string_view content;  // without indentation and trailing blanks
+    bool marker;
+  };
+
+  static constexpr int kMaxNesting = 64;
+
+  // Whether code point c (of a well-formed, shortest encoding) is one the
+  // general parser takes as an ordinary printable character.
+  static bool Ordinary(uint32_t c) {
+    if (c == 0x2028 || c == 0x2029 || c == 0xFEFF) return false;  // line breaks, byte-order mark
+    return (c >= 0xA0 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+  }
+
+  // Printable ASCII, line feeds and ordinary UTF-8 only: no tab, carriage
+  // return or other control character, nothing malformed.
+  bool CharactersPlain() const {
+    const auto* p = reinterpret_cast<const unsigned char*>(text_.data());
+    const size_t n = text_.size();
+    for (size_t i = 0; i < n;) {
+      const unsigned char b = p[i];
+      if (b < 0x80) {
+        if (b != '\n' && (b < 0x20 || b == 0x7F)) return false;
+        ++i;
+        continue;
+      }
+      size_t len;
+      uint32_t c, min;
+      if ((b & 0xE0) == 0xC0) len = 2, c = b & 0x1F, min = 0x80;
+      else if ((b & 0xF0) == 0xE0) len = 3, c = b & 0x0F, min = 0x800;
+      else if ((b & 0xF8) == 0xF0) len = 4, c = b & 0x07, min = 0x10000;
+      else return false;
+      if (i + len > n) return false;
+      for (size_t k = 1; k < len; ++k) {
+        if ((p[i + k] & 0xC0) != 0x80) return false;
+        c = (c << 6) | (p[i + k] & 0x3F);
+      }
+      if (c < min || !Ordinary(c)) return false;
+      i += len;
+    }
+    return true;
+  }
+
+  bool SplitLines() {
+    if (!CharactersPlain()) return false;
+    size_t start = 0;
+    while (start < text_.size()) {
+      size_t end = text_.find('\n', start);
+      if (end == std::string_view::npos) end = text_.size();
+      std::string_view raw = text_.substr(start, end - start);
+      start = end + 1;
+      size_t indent = 0;
+      while (indent < raw.size() && raw[indent] == ' ') ++indent;
+      std::string_view content = raw.substr(indent);
+      while (!content.empty() && content.back() == ' ') content.remove_suffix(1);
+      if (content.empty() || content[0] == '#') continue;  // blank or a comment
+      if (content.substr(0, 3) == "---" || content.substr(0, 3) == "...") return false;
+      if (content[0] == '-' && (content.size() == 1 || content[1] == ' ')) {
+        // "- item": the marker, then the item at its own column.
+        size_t col = 1;
+        while (col < content.size() && content[col] == ' ') ++col;
+        if (col == content.size()) return false;  // an empty item
+        std::string_view item = content.substr(col);
+        if (item[0] == '#' || (item[0] == '-' && (item.size() == 1 || item[1] == ' '))) return false;
+        lines_.push_back(Line{indent, {}, true});
+        indent += col;
+        content = item;
+      }
+      lines_.push_back(Line{indent, content, false});
+    }
+    return true;
+  }
+
+  // Where a key line's ": " (or final ":") stands, or npos.
+  static size_t KeyEnd(std::string_view content) {
+    for (size_t i = 0; i < content.size(); ++i) {
+      if (content[i] == ':' && (i + 1 == content.size() || content[i + 1] == ' ')) return i;
+    }
+    return std::string_view::npos;
+  }
+  static bool IsKeyLine(std::string_view content) { return KeyEnd(content) != std::string_view::npos; }
+
+  // A one-line plain scalar the general parser reads as written: no
+  // indicator first ("-" only before a non-blank), none of the characters
+  // that can start a comment, a mapping value or a flow collection inside.
+  static bool PlainOK(std::string_view t) {
+    if (t.empty()) return false;
+    static constexpr std::string_view kFirst = "?:,[]{}#&*!|>'\"%@`";
+    if (kFirst.find(t[0]) != std::string_view::npos) return false;
+    if (t[0] == '-' && (t.size() == 1 || t[1] == ' ')) return false;
+    for (size_t i = 0; i < t.size(); ++i) {
+      const char c = t[i];
+      if (c == '#' || c == '[' || c == ']' || c == '{' || c == '}') return false;
+      if (c == ':' && (i + 1 == t.size() || t[i + 1] == ' ')) return false;
+    }
+    return true;
+  }
+
+  // An inline value: plain, or quoted on one line without escapes.
+  static bool Scalar(std::string_view t, Value& out) {
+    if (t[0] == '"' || t[0] == '\'') {
+      const char q = t[0];
+      if (t.size() < 2 || t.back() != q) return false;
+      std::string_view inner = t.substr(1, t.size() - 2);
+      if (inner.find(q) != std::string_view::npos || (q == '"' && inner.find('\\') != std::string_view::npos))
+        return false;
+      out = Value(inner);
+      return true;
+    }
+    if (!PlainOK(t)) return false;
+    out = std::move(Resolve("", t)->value);
+    return true;
+  }
+
+  bool Nested(size_t& at, size_t parentIndent, int depth, Value& out) {
+    if (depth > kMaxNesting) return false;
+    const Line& l = lines_[at];
+    if (l.marker) return Sequence(at, l.indent, depth, out);
+    if (IsKeyLine(l.content)) return Mapping(at, l.indent, false, depth, out);
+    // A scalar alone on its line: it may not run on into the next one.
+    if (!Scalar(l.content, out)) return false;
+    ++at;
+    return at == lines_.size() || lines_[at].indent <= parentIndent;
+  }
+
+  bool Mapping(size_t& at, size_t indent, bool textKeys, int depth, Value& out) {
+    const size_t first = pending_.size();
+    while (at < lines_.size() && lines_[at].indent >= indent) {
+      const Line& l = lines_[at];
+      if (l.indent > indent) return false;
+      if (l.marker) break;
+      const size_t colon = KeyEnd(l.content);
+      if (colon == std::string_view::npos || colon > 1000) return false;
+      const std::string_view key = l.content.substr(0, colon);
+      if (!PlainOK(key) || key.find(':') != std::string_view::npos || key.back() == ' ') return false;
+      if (key == "<<") return false;  // a merge key
+      std::string_view rest = l.content.substr(colon + 1);
+      while (!rest.empty() && rest[0] == ' ') rest.remove_prefix(1);
+      Value value;
+      ++at;
+      if (!rest.empty()) {
+        if (!Scalar(rest, value)) return false;
+        if (at < lines_.size() && lines_[at].indent > indent) return false;
+      } else if (at < lines_.size() && lines_[at].indent > indent) {
+        if (!Nested(at, indent, depth + 1, value)) return false;
+      } else if (at < lines_.size() && lines_[at].indent == indent && lines_[at].marker) {
+        // A sequence written at its key's own indentation.
+        if (!Sequence(at, indent, depth + 1, value)) return false;
+      }
+      pending_.push_back(KeyOf(key, /*plain=*/true, textKeys));
+      pending_.push_back(std::move(value));
+    }
+    Map m;
+    m.entries().reserve((pending_.size() - first) / 2);
+    for (size_t i = first; i + 1 < pending_.size(); i += 2) m.Set(std::move(pending_[i]), std::move(pending_[i + 1]));
+    pending_.resize(first);
+    out = Value(std::move(m));
+    return true;
+  }
+
+  bool Sequence(size_t& at, size_t indent, int depth, Value& out) {
+    if (depth > kMaxNesting) return false;
+    const size_t first = pending_.size();
+    while (at < lines_.size() && lines_[at].indent == indent && lines_[at].marker) {
+      ++at;
+      // The item's own line always follows its marker, further in.
+      Value item;
+      if (!Nested(at, indent, depth + 1, item)) return false;
+      pending_.push_back(std::move(item));
+    }
+    if (at < lines_.size() && lines_[at].indent > indent) return false;
+    List l;
+    l.reserve(pending_.size() - first);
+    for (size_t i = first; i < pending_.size(); ++i) l.push_back(std::move(pending_[i]));
+    pending_.resize(first);
+    out = Value(std::move(l));
+    return true;
+  }
+
+  std::string_view text_;
+  std::vector<Line> lines_;
+  std::vector<Value> pending_;
+};
+
+// Most documents use nothing of YAML beyond mappings, sequences and untagged
+// scalars. Those are read straight from the parser's events into values,
+// with no tree between. At the first sign of anything else (an anchor, an
+// alias, a tag, a merge key, a key that is not a scalar, deep nesting, or
+// any failure at all) this reader gives up, and the caller reads the text
+// again through the tree, which knows all of it and words every failure:
+// what the tree would make of a document is what this one makes, or nothing.
+class DirectReader {
+ public:
+  explicit DirectReader(std::string_view text) {
+    yaml_parser_initialize(&parser_);
+    yaml_parser_set_input_string(&parser_, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+  }
+  ~DirectReader() { yaml_parser_delete(&parser_); }
+  DirectReader(const DirectReader&) = delete;
+  DirectReader& operator=(const DirectReader&) = delete;
+
+  // textKeyedTop: read as ParseTextKeyedMap reads (the top a mapping with
+  // text keys); else as Parse reads. False: read the text through the tree.
+  bool Read(bool textKeyedTop, Value& out) {
+    Event ev;
+    if (!Next(ev)) return false;  // stream start
+    if (!Next(ev)) return false;
+    if (ev.e.type == YAML_STREAM_END_EVENT) {
+      out = textKeyedTop ? Value(Map()) : Value();
+      return true;
+    }
+    Value root;
+    if (!ReadNode(textKeyedTop, root)) return false;
+    if (!Next(ev)) return false;  // document end
+    if (textKeyedTop && !root.IsMap()) {
+      // A null top is an empty configuration; any other scalar is refused,
+      // in the tree's words.
+      if (!root.IsNull() || rootKind_ != YAML_SCALAR_EVENT) return false;
+      root = Value(Map());
+    }
+    out = std::move(root);
+    return true;
+  }
+
+ private:
+  struct Event {
+    yaml_event_t e;
+    bool live = false;
+    ~Event() { Clear(); }
+    void Clear() {
+      if (live) yaml_event_delete(&e);
+      live = false;
+    }
+  };
+
+  bool Next(Event& ev) {
+    ev.Clear();
+    if (!yaml_parser_parse(&parser_, &ev.e)) return false;
+    ev.live = true;
+    return true;
+  }
+
+  static std::string_view Text(const yaml_event_t& e) {
+    return {reinterpret_cast<const char*>(e.data.scalar.value), e.data.scalar.length};
+  }
+
+  // A plain scalar typed as YAML 1.1 types it; untagged, it always resolves.
+  static Value Typed(std::string_view text) {
+    auto r = Resolve("", text);
+    return std::move(r->value);
+  }
+
+  // One container still open: where its keys and values (alternating) or
+  // its items start in pending_.
+  struct Open {
+    bool mapping;
+    bool textKeys;
+    size_t start;
+  };
+
+  bool ReadNode(bool textKeyedTop, Value& out) {
+    std::vector<Open> open;
+    bool first = true;
+    for (;;) {
+      Event ev;
+      if (!Next(ev)) return false;
+      const yaml_event_t& e = ev.e;
+      if (first) rootKind_ = e.type;
+      first = false;
+      const bool isKey = !open.empty() && open.back().mapping && (pending_.size() - open.back().start) % 2 == 0;
+      Value done;
+      bool have = false;
+      switch (e.type) {
+        case YAML_SCALAR_EVENT: {
+          if (e.data.scalar.anchor != nullptr || e.data.scalar.tag != nullptr) return false;
+          const bool plain = e.data.scalar.style == YAML_PLAIN_SCALAR_STYLE;
+          const std::string_view text = Text(e);
+          if (!plain) {
+            done = Value(text);
+          } else if (isKey && text == "<<") {
+            return false;  // a merge key
+          } else {
+            done = isKey ? KeyOf(text, /*plain=*/true, open.back().textKeys) : Typed(text);
+          }
+          have = true;
+          break;
+        }
+        case YAML_SEQUENCE_START_EVENT:
+        case YAML_MAPPING_START_EVENT: {
+          const bool mapping = e.type == YAML_MAPPING_START_EVENT;
+          const yaml_char_t* anchor = mapping ? e.data.mapping_start.anchor : e.data.sequence_start.anchor;
+          const yaml_char_t* tag = mapping ? e.data.mapping_start.tag : e.data.sequence_start.tag;
+          if (isKey || anchor != nullptr || tag != nullptr) return false;
+          // Well inside both of the tree's depth bounds.
+          if (open.size() + 1 >= static_cast<size_t>(kMaxDepth) / 2) return false;
+          if (textKeyedTop && open.empty() && !mapping) return false;
+          open.push_back(Open{mapping, textKeyedTop && open.empty(), pending_.size()});
+          break;
+        }
+        case YAML_SEQUENCE_END_EVENT:
+        case YAML_MAPPING_END_EVENT: {
+          const Open o = open.back();
+          open.pop_back();
+          const size_t n = pending_.size() - o.start;
+          if (o.mapping) {
+            Map m;
+            m.entries().reserve(n / 2);
+            for (size_t i = o.start; i + 1 < pending_.size(); i += 2)
+              m.Set(std::move(pending_[i]), std::move(pending_[i + 1]));
+            done = Value(std::move(m));
+          } else {
+            List l;
+            l.reserve(n);
+            for (size_t i = o.start; i < pending_.size(); ++i) l.push_back(std::move(pending_[i]));
+            done = Value(std::move(l));
+          }
+          pending_.resize(o.start);
+          have = true;
+          break;
+        }
+        default:
+          // An alias, or an event that cannot stand inside a document.
+          return false;
+      }
+      if (!have) continue;
+      if (open.empty()) {
+        out = std::move(done);
+        return true;
+      }
+      pending_.push_back(std::move(done));
+    }
+  }
+
+  yaml_parser_t parser_;
+  // The keys, values and items of every open container, innermost last.
+  std::vector<Value> pending_;
+  yaml_event_type_t rootKind_ = YAML_NO_EVENT;
+};
+
 // Turns nodes into values; counts how much comes from alias expansion.
 class Decoder {
  public:
@@ -438,7 +817,9 @@ class Decoder {
 
 }  // namespace
 
-base::Result<Value> Parse(std::string_view text) {
+namespace {
+
+base::Result<Value> ParseThroughTree(std::string_view text) {
   try {
     Parser p(text);
     Node* root = p.ParseFirstDocument();
@@ -450,7 +831,7 @@ base::Result<Value> Parse(std::string_view text) {
   }
 }
 
-base::Result<Value> ParseTextKeyedMap(std::string_view text) {
+base::Result<Value> ParseTextKeyedThroughTree(std::string_view text) {
   try {
     Parser p(text);
     Node* root = p.ParseFirstDocument();
@@ -465,6 +846,37 @@ base::Result<Value> ParseTextKeyedMap(std::string_view text) {
   } catch (const Failure& f) {
     return base::Error{"yaml: " + f.message};
   }
+}
+
+}  // namespace
+
+std::optional<base::Result<Value>> ParseWith(Reader reader, std::string_view text, bool textKeyedTop) {
+  Value v;
+  switch (reader) {
+    case Reader::Lines:
+      if (BlockReader(text).Read(textKeyedTop, v)) return base::Result<Value>(std::move(v));
+      return std::nullopt;
+    case Reader::Events:
+      if (DirectReader(text).Read(textKeyedTop, v)) return base::Result<Value>(std::move(v));
+      return std::nullopt;
+    case Reader::Tree:
+      return textKeyedTop ? ParseTextKeyedThroughTree(text) : ParseThroughTree(text);
+  }
+  return std::nullopt;
+}
+
+base::Result<Value> Parse(std::string_view text) {
+  Value v;
+  if (BlockReader(text).Read(/*textKeyedTop=*/false, v)) return v;
+  if (DirectReader(text).Read(/*textKeyedTop=*/false, v)) return v;
+  return ParseThroughTree(text);
+}
+
+base::Result<Value> ParseTextKeyedMap(std::string_view text) {
+  Value v;
+  if (BlockReader(text).Read(/*textKeyedTop=*/true, v)) return v;
+  if (DirectReader(text).Read(/*textKeyedTop=*/true, v)) return v;
+  return ParseTextKeyedThroughTree(text);
 }
 
 }  // namespace quorvel::platform::yaml

@@ -1,6 +1,7 @@
 // Reading YAML 1.1 text into generic values.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "platform/base/result.h"
@@ -20,6 +21,20 @@ base::Result<Value> Parse(std::string_view text);
 // gives an empty map. A top of another kind, or a key that is a list or a
 // map, fails with "yaml: unmarshal errors:" and one line per fault.
 base::Result<Value> ParseTextKeyedMap(std::string_view text);
+
+// The readers a text goes through, quickest first: each of the first two
+// either reads a document exactly as the next would, or gives up and hands
+// it on. Parse and ParseTextKeyedMap use them in turn; tests name one to
+// hold it to the general reader.
+enum class Reader {
+  Lines,   // block mappings and sequences of one-line scalars, line by line
+  Events,  // anything without anchors, aliases, tags or merge keys
+  Tree,    // everything
+};
+
+// Reads text with one reader alone, as ParseTextKeyedMap (textKeyedTop) or
+// Parse would; nullopt where that reader gives up.
+std::optional<base::Result<Value>> ParseWith(Reader reader, std::string_view text, bool textKeyedTop);
 
 // Nesting deeper than this is refused rather than risking the stack.
 inline constexpr int kMaxDepth = 1000;

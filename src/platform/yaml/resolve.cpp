@@ -323,31 +323,31 @@ namespace {
 Resolved ResolvePlain(std::string_view tag, std::string_view in) {
   char hint = Hint(in);
   if (hint != 0 && tag != kStrTag && tag != kBinaryTag) {
-    if (auto known = LookUp(in)) return Resolved{std::string(known->tag), known->value};
+    if (auto known = LookUp(in)) return Resolved{known->tag, known->value};
     switch (hint) {
       case '.': {
         double f;
-        if (ParseGoFloat(in, f)) return Resolved{std::string(kFloatTag), Value(f)};
+        if (ParseGoFloat(in, f)) return Resolved{kFloatTag, Value(f)};
         break;
       }
       case 'D':
       case 'S': {
         if ((tag.empty() || tag == kTimestampTag) && IsTimestamp(in))
-          return Resolved{std::string(kTimestampTag), Value(in)};
+          return Resolved{kTimestampTag, Value(in)};
         std::string plain = WithoutUnderscores(in);
         int64_t i;
-        if (ParseIntBase0(plain, i)) return Resolved{std::string(kIntTag), Value(static_cast<long long>(i))};
+        if (ParseIntBase0(plain, i)) return Resolved{kIntTag, Value(static_cast<long long>(i))};
         uint64_t u;
-        if (ParseUintBase0(plain, u)) return Resolved{std::string(kIntTag), Value::Unsigned(u)};
+        if (ParseUintBase0(plain, u)) return Resolved{kIntTag, Value::Unsigned(u)};
         double f;
-        if (YamlStyleFloat(plain) && ParseGoFloat(plain, f)) return Resolved{std::string(kFloatTag), Value(f)};
+        if (YamlStyleFloat(plain) && ParseGoFloat(plain, f)) return Resolved{kFloatTag, Value(f)};
         break;
       }
       default:
         break;
     }
   }
-  return Resolved{std::string(kStrTag), Value(in)};
+  return Resolved{kStrTag, Value(in)};
 }
 
 bool Resolvable(std::string_view tag) {
@@ -358,11 +358,11 @@ bool Resolvable(std::string_view tag) {
 }  // namespace
 
 base::Result<Resolved> Resolve(std::string_view tag, std::string_view in) {
-  if (!Resolvable(tag)) return Resolved{std::string(tag), Value(in)};
+  if (!Resolvable(tag)) return Resolved{tag, Value(in)};
   Resolved r = ResolvePlain(tag, in);
   if (tag.empty() || tag == r.tag || tag == kStrTag || tag == kBinaryTag) return r;
   if (tag == kFloatTag && r.tag == kIntTag && r.value.IsInt()) {
-    return Resolved{std::string(kFloatTag), Value(static_cast<double>(r.value.AsInt()))};
+    return Resolved{kFloatTag, Value(static_cast<double>(r.value.AsInt()))};
   }
   return base::Error{"cannot decode " + ShortTag(r.tag) + " `" + std::string(in) + "` as a " + ShortTag(tag)};
 }

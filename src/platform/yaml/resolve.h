@@ -22,7 +22,9 @@ inline constexpr std::string_view kMapTag = "tag:yaml.org,2002:map";
 inline constexpr std::string_view kSeqTag = "tag:yaml.org,2002:seq";
 
 struct Resolved {
-  std::string tag;  // the full tag the text resolves to
+  // The full tag the text resolves to: one of the constants above, or the
+  // explicit tag given to Resolve (which must outlive the result).
+  std::string_view tag;
   Value value;      // timestamps stay text
 };
 

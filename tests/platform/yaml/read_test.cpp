@@ -16,6 +16,18 @@ std::string Ours(const std::string& doc, bool textKeyed) {
   return r.ok() ? Dump(*r) : "error: " + r.error().message;
 }
 
+// Dump keeps no order; the readers must agree on the order of keys too.
+std::string InOrder(const Value& v) {
+  std::string out;
+  if (v.IsList()) {
+    for (const Value& e : v.AsList()) out += InOrder(e) + ",";
+    return "[" + out + "]";
+  }
+  if (!v.IsMap()) return Dump(v);
+  for (const auto& [k, e] : v.AsMap().entries()) out += Dump(k) + ":" + InOrder(e) + ",";
+  return "{" + out + "}";
+}
+
 const std::vector<std::string>& Corpus() {
   static const std::vector<std::string> docs = {
       // Scalars that look like something else.
@@ -63,6 +75,20 @@ const std::vector<std::string>& Corpus() {
       "a: 'unterminated\n",
       "key: \"bad escape \\q\"\n",
       "%YAML 2.0\n---\na: 1\n",
+      // Design files as they are mostly written, and near misses of that
+      // narrow form.
+      "version: v1\nkind: Schema\nmetadata:\n  name: User\n  description: 用户\n  attributes:\n    - ref: id\n"
+      "    - name: age\n      type:\n        primitive: int\n      required: yes\n  combines:\n  - name: Base\n",
+      "a:\n  b:\n    - 1\n    - x y  z\n    - -2\n  c: \"q\"\n  d: 'r'\n  e:\n  f: ~\n# note\n\n  g: 1.0\n",
+      "1: x\nnull: y\n~: z\nyes: w\n2001-01-01: d\nA: 1\na: 2\na: 3\n",
+      "a:\n  - b: 1\n    c:\n      - d\n  -   e: 2\nf:\n  x\n",
+      "a: id:ident\nb: x#y\nc: it's\nd: a,b\n",
+      "a: x # c\nb: [1]\nc: \"e\\n\"\nd: 'it''s'\ne: multi\n  line\n",
+      "a:\n  - x\n  b: 1\n",
+      "a: 1\n  b: 2\n",
+      "a:\n- b\n- - c\n",
+      "a: -\nb: - c\n",
+      "- a\n- b: c\n",
       // Several documents: only the first counts.
       "a: 1\n---\nb: 2\n",
       "",
@@ -116,6 +142,95 @@ TEST(YamlRead, ExplicitKeysWinOverMergedOnes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.doc);
     for (bool textKeyed : {false, true}) EXPECT_EQ(Ours(c.doc, textKeyed), Ours(c.same, textKeyed));
+  }
+}
+
+// Whichever reader takes a document, it reads it as the general one does;
+// the quick readers take what design files are made of and give up where
+// reading line by line or event by event would go wrong.
+TEST(YamlRead, QuickReadersReadAsTheTreeDoes) {
+  struct Case {
+    const char* doc;
+    bool lines;   // the line reader takes it (read as Parse reads)
+    bool events;  // the event reader takes it (read as Parse reads)
+  };
+  const Case cases[] = {
+      {"version: v1\nkind: Method\nmetadata:\n  name: createUser\n  payload:\n    - name: id\n"
+       "      type:\n        primitive: string\n      required: true\n    - ref: email\n  result:\n",
+       true, true},
+      {"metadata:\n  attributes:\n  - ref: id\n  - name: n\n    description: 名称\nother: 1\n", true, true},
+      {"a:\n  b:\n    c:\n      d: deep\n  e: 2\nf: 3\n", true, true},
+      {"Metadata:\n  NAME: x\nmetadata:\n  name: y\n", true, true},
+      {"1: a\n~: b\non: c\n0x10: d\n1.50: e\n2001-01-01: f\n", true, true},
+      {"a: 0x1F\nb: 1_000\nc: .5\nd: -.inf\ne: 1:30\nf: Yes\ng: \"yes\"\nh: ''\ni:\n", true, true},
+      {"a: x\na: y\nb:\n  - 1\n  - 1\n", true, true},
+      {"b: 1\na:\n  z: 1\n  y: 2\n  z: 3\nb: 4\n", true, true},
+      {"# head\n\na: 1   \n   \n  # indented comment\nb: 2\n", true, true},
+      {"", true, true},
+      {"# only a comment\n", true, true},
+      {"a: x # trailing comment\n", false, true},
+      {"a: multi\n  line\n", false, true},
+      {"a: [1, 2]\nb: {c: d}\n", false, true},
+      {"a: |\n  text\n", false, true},
+      {"a: \"esc\\tape\"\nb: 'it''s'\n", false, true},
+      {"a:\tb\n", false, true},
+      {"a: b\r\nc: d\r\n", false, true},
+      {"\xef\xbb\xbf" "a: bom\n", false, true},
+      {"a: x\xc2\x85y\n", false, false},
+      {"a: x\xe2\x80\xa8y\n", false, false},
+      {"a: \xc0\xaf\n", false, false},
+      {"a: \x01\n", false, false},
+      {"a:b: c\n", false, true},
+      {"a : b\n", false, true},
+      {"\"a\": b\n", false, true},
+      {"---\na: 1\n", false, true},
+      {"a: 1\n...\n", false, true},
+      {"- a\n- b\n", false, true},
+      {"- - a\n", false, true},
+      {"a:\n  -\n  - b\n", false, true},
+      {"a:\n  - # note\n    b\n", false, true},
+      {"  a: 1\n  b: 2\n", false, true},
+      {"a: &x 1\nb: *x\n", false, false},
+      {"a: !!str 1\n", false, false},
+      {"<<: {a: 1}\nb: 2\n", false, false},
+      {"<<:\n  a: 1\nb: 2\n", false, false},
+      {"<<: x\n", false, false},
+      {"b:\n  <<: x\n", false, false},
+      {"\"<<\": x\n", false, true},
+      {"? a\n: b\n", false, true},
+      // Faults the quick readers leave to the general one's words.
+      {"a: b: c\n", false, false},
+      {"a: 1\n b: 2\n", false, false},
+      {"a:\n    b: 1\n  c: 2\n", false, false},
+      {"a:\n  - x\n  b: 1\n", false, false},
+      {"a: 1\n- b\n", false, false},
+      {"a: -\n", false, false},
+      {"a: - b\n", false, false},
+      {"a: @x\n", false, false},
+      {"a: 'open\n", false, false},
+      {"key:value\n", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.doc);
+    for (bool textKeyed : {false, true}) {
+      SCOPED_TRACE(textKeyed ? "text keyed" : "generic");
+      const auto tree = ParseWith(Reader::Tree, c.doc, textKeyed);
+      ASSERT_TRUE(tree.has_value());
+      const std::string want = tree->ok() ? InOrder(**tree) : "error: " + tree->error().message;
+      for (Reader r : {Reader::Lines, Reader::Events}) {
+        const auto got = ParseWith(r, c.doc, textKeyed);
+        if (got.has_value()) {
+          ASSERT_TRUE(got->ok());
+          EXPECT_EQ(InOrder(**got), want);
+        }
+      }
+      // Where the text keyed top is refused (a list, a text), the quick
+      // readers leave the words to the general one.
+      EXPECT_EQ(ParseWith(Reader::Lines, c.doc, textKeyed).has_value(), c.lines && tree->ok());
+      EXPECT_EQ(ParseWith(Reader::Events, c.doc, textKeyed).has_value(), c.events && tree->ok());
+      const auto ours = textKeyed ? ParseTextKeyedMap(c.doc) : Parse(c.doc);
+      EXPECT_EQ(ours.ok() ? InOrder(*ours) : "error: " + ours.error().message, want);
+    }
   }
 }
 

@@ -1,0 +1,79 @@
+// Holds the quick YAML readers to the general one: whatever a quick reader
+// takes, the general reader must read without error into the very same
+// values, kinds, key order and map order included, in both the generic and
+// the text-keyed mode. The public entry points must agree with it too.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "platform/yaml/parse.h"
+#include "platform/yaml/value.h"
+
+namespace yaml = quorvel::platform::yaml;
+
+namespace {
+
+// Like Dump, but keeps entries as stored: the readers must agree on order.
+void Strict(const yaml::Value& v, std::string& out) {
+  switch (v.kind()) {
+    case yaml::Value::Kind::List:
+      out += '[';
+      for (const yaml::Value& e : v.AsList()) {
+        Strict(e, out);
+        out += ',';
+      }
+      out += ']';
+      return;
+    case yaml::Value::Kind::Map:
+      out += v.AsMap().order() == yaml::Map::Order::Natural ? "{" : "{record ";
+      for (const auto& [k, e] : v.AsMap().entries()) {
+        Strict(k, out);
+        out += ':';
+        Strict(e, out);
+        out += ',';
+      }
+      out += '}';
+      return;
+    default:
+      out += yaml::Dump(v);
+  }
+}
+
+std::string Show(const quorvel::platform::base::Result<yaml::Value>& r) {
+  if (!r.ok()) return "error: " + r.error().message;
+  std::string out;
+  Strict(*r, out);
+  return out;
+}
+
+[[noreturn]] void Disagree(const char* who, bool textKeyed, const std::string& got, const std::string& want) {
+  fprintf(stderr, "%s (%s) read:\n%s\nthe tree read:\n%s\n", who, textKeyed ? "text keyed" : "generic", got.c_str(),
+          want.c_str());
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  for (bool textKeyed : {false, true}) {
+    const auto tree = yaml::ParseWith(yaml::Reader::Tree, text, textKeyed);
+    if (!tree.has_value()) std::abort();
+    const std::string want = Show(*tree);
+    const struct {
+      yaml::Reader reader;
+      const char* name;
+    } quick[] = {{yaml::Reader::Lines, "the line reader"}, {yaml::Reader::Events, "the event reader"}};
+    for (const auto& q : quick) {
+      const auto got = yaml::ParseWith(q.reader, text, textKeyed);
+      if (!got.has_value()) continue;
+      const std::string shown = Show(*got);
+      if (shown != want) Disagree(q.name, textKeyed, shown, want);
+    }
+    const std::string pub = Show(textKeyed ? yaml::ParseTextKeyedMap(text) : yaml::Parse(text));
+    if (pub != want) Disagree("the public reader", textKeyed, pub, want);
+  }
+  return 0;
+}
