@@ -51,7 +51,7 @@ TEST(Runes, ClassesMatchGo) {
     }
     fclose(listing);
   }
-  ASSERT_EQ(run.status, 0);
+  ASSERT_EQ(run.status, 0) << run.err;
   ASSERT_GT(go.size(), 100000u);
 
   int mismatches = 0;

@@ -45,7 +45,7 @@ TEST(ConcatOracleTest, TitleCaseMatchesTheReference) {
   const std::string& oracle = reference.path;
   const ::quorvel::testing::ProcessResult run = ::quorvel::testing::RunShell(oracle + " < " + inputPath);
   ASSERT_NE(run.status, -1);
-  ASSERT_EQ(run.status, 0);
+  ASSERT_EQ(run.status, 0) << run.err;
   const std::string& out = run.out;
   std::istringstream lines(out);
   for (const auto& s : inputs) {

@@ -59,7 +59,7 @@ TEST_F(ServiceOrderOracleTest, MatchesTheReferenceStableSort) {
   }
   const ::quorvel::testing::ProcessResult run = ::quorvel::testing::RunShell(oracle + " < " + inputPath);
   ASSERT_NE(run.status, -1);
-  ASSERT_EQ(run.status, 0);
+  ASSERT_EQ(run.status, 0) << run.err;
   const std::string& out = run.out;
   std::istringstream lines(out);
   for (size_t i = 0; i < cases.size(); ++i) {

@@ -23,7 +23,7 @@ std::string RunOracle(const std::string& table) {
   std::string cmd = std::string(QUORVEL_BINARY_DIR) + "/oracle/tmpl " + table;
   const ::quorvel::testing::ProcessResult r = ::quorvel::testing::RunShell(cmd);
   if (r.status == -1) return "";
-  EXPECT_EQ(r.status, 0) << "oracle failed: " << cmd;
+  EXPECT_EQ(r.status, 0) << "oracle failed: " << cmd << "\n" << r.err;
   return r.out;
 }
 
