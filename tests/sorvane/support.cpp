@@ -37,27 +37,10 @@ RunResult RunQuorvel(const std::vector<std::string>& args, const std::map<std::s
   RunResult r;
   const char* bin = std::getenv("QUORVEL_BIN");
   if (bin == nullptr) return r;
-  TempDir tmp;
-  std::string outPath = tmp.path() + "/out", errPath = tmp.path() + "/err";
-  pid_t pid = fork();
-  if (pid == 0) {
-    FILE* o = freopen(outPath.c_str(), "w", stdout);
-    FILE* e = freopen(errPath.c_str(), "w", stderr);
-    (void)o;
-    (void)e;
-    for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(bin));
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(bin, argv.data());
-    _exit(127);
-  }
-  int st = 0;
-  waitpid(pid, &st, 0);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  r.out = ReadFile(outPath);
-  r.err = ReadFile(errPath);
+  ::quorvel::testing::ProcessResult p = ::quorvel::testing::RunProcess(bin, args, "", "", env);
+  r.status = p.signal != 0 ? -1 : p.status;
+  r.out = std::move(p.out);
+  r.err = std::move(p.err);
   return r;
 }
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,10 @@ struct ProcessResult {
   int signal = 0;  // the signal that ended it, or 0
 };
 
+// env entries are set for the child only.
 inline ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
-                                const std::string& workDir = "", const std::string& stdinText = "") {
+                                const std::string& workDir = "", const std::string& stdinText = "",
+                                const std::map<std::string, std::string>& env = {}) {
   int outPipe[2], errPipe[2], inPipe[2];
   if (pipe(outPipe) != 0 || pipe(errPipe) != 0 || pipe(inPipe) != 0) return {};
   pid_t pid = fork();
@@ -38,6 +41,7 @@ inline ProcessResult RunProcess(const std::string& program, const std::vector<st
     close(outPipe[0]);
     close(errPipe[0]);
     if (!workDir.empty() && chdir(workDir.c_str()) != 0) _exit(127);
+    for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
