@@ -11,6 +11,7 @@
 
 #include "codegen/file.h"
 #include "dsl/engine/engine.h"
+#include "support/files.h"
 
 namespace fs = std::filesystem;
 namespace codegen = quorvel::codegen;
@@ -47,12 +48,7 @@ codegen::File TextFile(std::string path, std::string text, bool skipExist = fals
   return f;
 }
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using ::quorvel::testing::ReadFile;
 
 class GenerateTest : public ::testing::Test {
  protected:

@@ -20,6 +20,7 @@
 #include "dsl/parser/schema_parser.h"
 #include "dsl/parser/service_parser.h"
 #include "platform/config/settings.h"
+#include "support/files.h"
 
 namespace quorvel::kindrel::testing {
 
@@ -90,12 +91,7 @@ inline void BuildOrderModel(const std::string& service = "order", const std::str
   add("remove" + U, "command", ObjectOf({{service + "Id", &expr::String, true}}));
 }
 
-inline std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using ::quorvel::testing::ReadFile;
 
 // The engine as the program entry sets it up, reading the bundled example
 // package shop.

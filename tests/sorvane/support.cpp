@@ -10,27 +10,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/process.h"
+
 namespace quorvel::sorvane::testing {
 
 namespace fs = std::filesystem;
-
-TempDir::TempDir() {
-  std::string t = (fs::temp_directory_path() / "quorvel-sorvane-XXXXXX").string();
-  char* made = mkdtemp(t.data());
-  if (made == nullptr) abort();
-  path_ = made;
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  fs::remove_all(path_, ec);
-}
-
-void TempDir::Write(const std::string& rel, const std::string& content) const {
-  fs::path p = fs::path(path_) / rel;
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << content;
-}
 
 void WriteDesignPackage(const std::string& dir, const std::string& package, const std::string& projectName,
                         bool withContact) {
@@ -49,49 +33,15 @@ void WriteDesignPackage(const std::string& dir, const std::string& package, cons
 
 std::string ExamplesDir() { return std::string(QUORVEL_SOURCE_DIR) + "/examples/"; }
 
-namespace {
-std::string Slurp(int fd) {
-  std::string s;
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(fd, buf, sizeof buf)) > 0) s.append(buf, static_cast<size_t>(n));
-  return s;
-}
-}  // namespace
-
 RunResult RunQuorvel(const std::vector<std::string>& args, const std::map<std::string, std::string>& env) {
   RunResult r;
   const char* bin = std::getenv("QUORVEL_BIN");
   if (bin == nullptr) return r;
-  TempDir tmp;
-  std::string outPath = tmp.path() + "/out", errPath = tmp.path() + "/err";
-  pid_t pid = fork();
-  if (pid == 0) {
-    FILE* o = freopen(outPath.c_str(), "w", stdout);
-    FILE* e = freopen(errPath.c_str(), "w", stderr);
-    (void)o;
-    (void)e;
-    for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(bin));
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(bin, argv.data());
-    _exit(127);
-  }
-  int st = 0;
-  waitpid(pid, &st, 0);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  r.out = ReadFile(outPath);
-  r.err = ReadFile(errPath);
+  ::quorvel::testing::ProcessResult p = ::quorvel::testing::RunProcess(bin, args, "", "", env);
+  r.status = p.signal != 0 ? -1 : p.status;
+  r.out = std::move(p.out);
+  r.err = std::move(p.err);
   return r;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
 }
 
 std::vector<std::string> ListFiles(const std::string& root) {
@@ -121,12 +71,9 @@ std::string Pipe(const std::string& command, const std::string& input, int* stat
   TempDir tmp;
   std::string in = tmp.path() + "/in";
   std::ofstream(in, std::ios::binary) << input;
-  std::string full = command + " < '" + in + "' 2>&1";
-  FILE* p = popen(full.c_str(), "r");
-  std::string out = Slurp(fileno(p));
-  int st = pclose(p);
-  if (status) *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return out;
+  const ::quorvel::testing::ProcessResult r = ::quorvel::testing::RunShell(command + " < '" + in + "' 2>&1");
+  if (status) *status = r.signal != 0 ? -1 : r.status;
+  return r.out;
 }
 
 }  // namespace quorvel::sorvane::testing

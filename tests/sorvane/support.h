@@ -7,20 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
+
 namespace quorvel::sorvane::testing {
 
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  void Write(const std::string& rel, const std::string& content) const;
-
- private:
-  std::string path_;
-};
+using ::quorvel::testing::TempDir;
 
 // Writes the package "<dir>/<package>/" with a project file (name, repository,
 // contact unless withContact is false) and the empty folders a design
@@ -40,7 +31,7 @@ struct RunResult {
 // Runs the built program with args; env entries are set for the child only.
 RunResult RunQuorvel(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {});
 
-std::string ReadFile(const std::string& path);
+using ::quorvel::testing::ReadFile;
 
 // Every regular file below root, relative, sorted byte-wise.
 std::vector<std::string> ListFiles(const std::string& root);

@@ -15,6 +15,8 @@
 #include <fstream>
 #include <string>
 
+#include "support/process.h"
+
 namespace quorvel::testing {
 
 // The Go release the corpus figures (every file of its source tree) were
@@ -67,13 +69,7 @@ inline Oracle Tool(const std::string& name) {
 inline Oracle GoTree() {
   const Oracle go = ToolOnPath("go");
   if (!go) return {"", go.problem + " (needed to find the Go source tree with `go env GOROOT`)", false};
-  std::string root;
-  if (FILE* p = popen(("'" + go.path + "' env GOROOT 2>/dev/null").c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) root.append(buf, n);
-    pclose(p);
-  }
+  std::string root = RunProcess(go.path, {"env", "GOROOT"}).out;
   while (!root.empty() && (root.back() == '\n' || root.back() == '\r')) root.pop_back();
   if (root.empty()) return {"", "Go source tree not found: `go env GOROOT` named no folder", false};
   const std::string src = root + "/src";

@@ -1,5 +1,6 @@
-// Runs a program with arguments (no shell) and captures its standard output,
-// standard error and exit status. For end-to-end tests of the quorvel binary.
+// Runs a program with arguments (no shell), or a shell command line, and
+// captures its standard output, standard error and exit status. For
+// end-to-end tests of the quorvel binary and for the reference tools.
 #pragma once
 
 #include <fcntl.h>
@@ -8,22 +9,30 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace quorvel::testing {
 
 struct ProcessResult {
-  int status = -1;  // exit status, or 128 + signal
+  int status = -1;  // exit status, or 128 + signal; -1 when it could not be started
   std::string out;
   std::string err;
+  int signal = 0;  // the signal that ended it, or 0
 };
 
+// env entries are set for the child only.
 inline ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
-                                const std::string& workDir = "", const std::string& stdinText = "") {
+                                const std::string& workDir = "", const std::string& stdinText = "",
+                                const std::map<std::string, std::string>& env = {}) {
   int outPipe[2], errPipe[2], inPipe[2];
   if (pipe(outPipe) != 0 || pipe(errPipe) != 0 || pipe(inPipe) != 0) return {};
   pid_t pid = fork();
+  if (pid < 0) {
+    for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1], inPipe[0], inPipe[1]}) close(fd);
+    return {};
+  }
   if (pid == 0) {
     dup2(inPipe[0], 0);
     dup2(outPipe[1], 1);
@@ -32,6 +41,7 @@ inline ProcessResult RunProcess(const std::string& program, const std::vector<st
     close(outPipe[0]);
     close(errPipe[0]);
     if (!workDir.empty() && chdir(workDir.c_str()) != 0) _exit(127);
+    for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -68,7 +78,14 @@ inline ProcessResult RunProcess(const std::string& program, const std::vector<st
   int status = 0;
   waitpid(pid, &status, 0);
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   return r;
+}
+
+// Runs a command line through /bin/sh, for the runs that need its
+// redirections ("tool < input", "2>/dev/null").
+inline ProcessResult RunShell(const std::string& commandLine, const std::string& stdinText = "") {
+  return RunProcess("/bin/sh", {"-c", commandLine}, "", stdinText);
 }
 
 // The quorvel binary under test (CTest sets QUORVEL_BIN).

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "support/oracles.h"
+#include "support/process.h"
 #include "web/test_server.h"
 
 namespace quorvel::web {
@@ -31,16 +32,7 @@ fetch("http://127.0.0.1:)" + std::to_string(servicePort) + R"(/help/schemas", {
 }
 
 // Runs the command and gives its standard output.
-std::string Output(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (p == nullptr) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof(buf), p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
+std::string Output(const std::string& command) { return ::quorvel::testing::RunShell(command).out; }
 
 TEST(Browser, PageOfAnotherOriginReadsAHelpReply) {
   QUORVEL_NEED_ORACLE(chromium, ::quorvel::testing::Tool("chromium"));

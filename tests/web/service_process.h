@@ -18,6 +18,8 @@
 
 #include <httplib.h>
 
+#include "support/files.h"
+
 namespace quorvel::web::testing {
 
 inline std::string Binary() {
@@ -26,16 +28,7 @@ inline std::string Binary() {
   return bin && *bin ? bin : QUORVEL_BINARY_DIR "/quorvel";
 }
 
-inline std::string ReadFile(const std::string& path) {
-  std::string out;
-  FILE* f = fopen(path.c_str(), "r");
-  if (!f) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof(buf), f)) > 0) out.append(buf, n);
-  fclose(f);
-  return out;
-}
+using ::quorvel::testing::ReadFile;
 
 // A listening IPv4 socket on a free port of all interfaces.
 inline int ListeningSocket(int& port) {

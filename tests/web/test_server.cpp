@@ -117,32 +117,6 @@ int BlockedCount() {
   return blocked;
 }
 
-TempDir::TempDir() {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "quorvel-web-XXXXXX").string();
-  char* made = mkdtemp(tmpl.data());
-  if (made == nullptr) abort();
-  path_ = made;
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
-  for (auto& e : std::filesystem::recursive_directory_iterator(path_, ec)) {
-    std::filesystem::permissions(e.path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
-  }
-  std::filesystem::remove_all(path_, ec);
-}
-
-void TempDir::Write(const std::string& rel, const std::string& content) const {
-  std::filesystem::path p = std::filesystem::path(path_) / rel;
-  std::filesystem::create_directories(p.parent_path());
-  std::ofstream(p) << content;
-}
-
-void TempDir::Mkdir(const std::string& rel) const {
-  std::filesystem::create_directories(std::filesystem::path(path_) / rel);
-}
-
 nlohmann::json ParseJson(const std::string& body) {
   return nlohmann::json::parse(body, nullptr, false);
 }

@@ -13,6 +13,8 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "support/files.h"
+
 namespace quorvel::web::testing {
 
 // The port of the running service (started on first call).
@@ -37,19 +39,7 @@ void ReleaseBlocked();
 // Number of generation calls waiting in "block".
 int BlockedCount();
 
-// A temporary folder removed at destruction.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  const std::string& path() const { return path_; }
-  // Writes a file (folders made as needed) below the folder.
-  void Write(const std::string& rel, const std::string& content = "x") const;
-  void Mkdir(const std::string& rel) const;
-
- private:
-  std::string path_;
-};
+using ::quorvel::testing::TempDir;
 
 nlohmann::json ParseJson(const std::string& body);
 

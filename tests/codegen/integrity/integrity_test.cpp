@@ -29,6 +29,8 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "support/files.h"
+
 namespace quorvel::codegen {
 namespace {
 
@@ -43,12 +45,7 @@ std::string Bin() {
   return b ? b : std::string(QUORVEL_BINARY_DIR) + "/quorvel";
 }
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using ::quorvel::testing::ReadFile;
 
 void WriteFile(const fs::path& p, const std::string& text) {
   fs::create_directories(p.parent_path());
@@ -56,19 +53,9 @@ void WriteFile(const fs::path& p, const std::string& text) {
 }
 
 // A fresh folder, removed at the end.
-class Scratch {
+class Scratch : public ::quorvel::testing::TempDir {
  public:
-  Scratch() {
-    std::string t = (fs::temp_directory_path() / "quorvel-integrity-XXXXXX").string();
-    if (mkdtemp(t.data()) == nullptr) std::abort();
-    path_ = fs::canonical(t).string();
-  }
-  ~Scratch() { fs::remove_all(path_); }
-  std::string operator/(const std::string& rel) const { return path_ + "/" + rel; }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
+  std::string operator/(const std::string& rel) const { return path() + "/" + rel; }
 };
 
 // How a child runs: limits set in it before the program starts.

@@ -1,5 +1,6 @@
 #include "codegen/runes.h"
 #include "support/oracles.h"
+#include "support/process.h"
 
 #include <gtest/gtest.h>
 
@@ -37,15 +38,20 @@ Props Ours(Rune r) {
 TEST(Runes, ClassesMatchGo) {
   QUORVEL_NEED_ORACLE(reference, ::quorvel::testing::BuiltOracle("unicode_classes"));
   const std::string& cmd = reference.path;
-  FILE* pipe = popen(cmd.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
+  const ::quorvel::testing::ProcessResult run = ::quorvel::testing::RunShell(cmd);
+  ASSERT_NE(run.status, -1);
   std::map<Rune, Props> go;
-  char flags[16];
-  unsigned cp, lower, upper;
-  while (fscanf(pipe, "%x %15s %x %x", &cp, flags, &lower, &upper) == 4) {
-    go[cp] = Props{flags, lower, upper};
+  if (!run.out.empty()) {
+    FILE* listing = fmemopen(const_cast<char*>(run.out.data()), run.out.size(), "r");
+    ASSERT_NE(listing, nullptr);
+    char flags[16];
+    unsigned cp, lower, upper;
+    while (fscanf(listing, "%x %15s %x %x", &cp, flags, &lower, &upper) == 4) {
+      go[cp] = Props{flags, lower, upper};
+    }
+    fclose(listing);
   }
-  ASSERT_EQ(pclose(pipe), 0);
+  ASSERT_EQ(run.status, 0) << run.err;
   ASSERT_GT(go.size(), 100000u);
 
   int mismatches = 0;

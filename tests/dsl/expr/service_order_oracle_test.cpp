@@ -9,6 +9,7 @@
 #include "dsl/expr/http.h"
 #include "fixture.h"
 #include "support/oracles.h"
+#include "support/process.h"
 
 namespace quorvel::dsl::expr {
 namespace {
@@ -56,12 +57,10 @@ TEST_F(ServiceOrderOracleTest, MatchesTheReferenceStableSort) {
       in << "\n";
     }
   }
-  FILE* p = popen((oracle + " < " + inputPath).c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string out;
-  char buf[4096];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  ASSERT_EQ(pclose(p), 0);
+  const ::quorvel::testing::ProcessResult run = ::quorvel::testing::RunShell(oracle + " < " + inputPath);
+  ASSERT_NE(run.status, -1);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string& out = run.out;
   std::istringstream lines(out);
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE("case " + std::to_string(i) + " of size " + std::to_string(cases[i].size()));

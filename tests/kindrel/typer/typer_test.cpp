@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
 #include "support/oracles.h"
 #include "support/process.h"
 
@@ -28,12 +29,7 @@ namespace fs = std::filesystem;
 using quorvel::testing::QuorvelBin;
 using quorvel::testing::RunProcess;
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using ::quorvel::testing::ReadFile;
 
 void WriteFile(const fs::path& p, const std::string& text) {
   fs::create_directories(p.parent_path());

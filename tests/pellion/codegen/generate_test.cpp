@@ -12,6 +12,7 @@
 #include "pellion/codegen/openapi/model_fixture.h"
 #include "pellion/codegen/generate.h"
 #include "pellion/codegen/generator/openapi/generator.h"
+#include "support/files.h"
 
 namespace quorvel::pellion::codegen::openapi::testing {
 namespace {
@@ -22,28 +23,17 @@ class GenerateTest : public DesignTest {
  protected:
   void SetUp() override {
     DesignTest::SetUp();
-    std::string t = (fs::temp_directory_path() / "quorvel-pellion-XXXXXX").string();
-    ASSERT_NE(mkdtemp(t.data()), nullptr);
-    dir = t;
     parser.build = [] {
       Root().Project->Version = "1.0";
       ServiceExpr* svc = Root().AddService("user");
       Endpoint(Bind(svc, "user", "/users"), Method(svc, "list", Obj({}), nullptr), "GET", "");
     };
   }
-  void TearDown() override {
-    fs::remove_all(dir);
-    DesignTest::TearDown();
-  }
-  std::string dir;
+  ::quorvel::testing::TempDir tmp;
+  const std::string dir = tmp.path();
 };
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream f(path);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
+using ::quorvel::testing::ReadFile;
 
 TEST_F(GenerateTest, TheGeneratorsFile) {
   ASSERT_TRUE(engine::RunDSL().ok());

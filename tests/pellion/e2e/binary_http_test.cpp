@@ -19,6 +19,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "support/files.h"
 #include "support/process.h"
 
 namespace quorvel::pellion {
@@ -33,12 +34,7 @@ std::string Bin() {
   return b ? b : std::string(QUORVEL_BINARY_DIR) + "/quorvel";
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream f(path);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
+using ::quorvel::testing::ReadFile;
 
 // A port that was free a moment ago.
 int FreePort() {
@@ -78,9 +74,8 @@ class Server {
 };
 
 TEST(OpenApiBinaryHttp, SameFileAsTheCommandLine) {
-  std::string tmpl = (fs::temp_directory_path() / "quorvel-openapi-http-XXXXXX").string();
-  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-  const std::string dir = fs::canonical(tmpl).string();
+  const ::quorvel::testing::TempDir tmp;
+  const std::string& dir = tmp.path();
 
   auto cli = testing::RunProcess(Bin(), {"gen", "-e", kExamples, "-c", dir + "/cli/", "-n", "shop", "openapi"});
   ASSERT_EQ(cli.status, 0) << cli.err;
@@ -107,7 +102,6 @@ TEST(OpenApiBinaryHttp, SameFileAsTheCommandLine) {
   auto g = client.Get("/pellion/openapi");
   ASSERT_TRUE(g);
   EXPECT_EQ(g->status, 404);
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "dsl/parser/service_parser.h"
 #include "pellion/codegen/openapi/builder.h"
 #include "pellion/web/routers.h"
+#include "support/files.h"
 #include "support/process.h"
 #include "web/routers.h"
 #include "web/server.h"
@@ -36,26 +37,8 @@ namespace fs = std::filesystem;
 const std::string kExamples = std::string(QUORVEL_SOURCE_DIR) + "/examples/";
 const std::string kGolden = std::string(QUORVEL_SOURCE_DIR) + "/tests/pellion/e2e/testdata/shop.yaml";
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream f(path);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
-
-class TempDir {
- public:
-  TempDir() {
-    std::string t = (fs::temp_directory_path() / "quorvel-openapi-XXXXXX").string();
-    if (mkdtemp(t.data()) == nullptr) throw std::runtime_error("mkdtemp");
-    path_ = fs::canonical(t).string();
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using ::quorvel::testing::ReadFile;
+using ::quorvel::testing::TempDir;
 
 std::string Bin() {
   const char* b = std::getenv("QUORVEL_BIN");

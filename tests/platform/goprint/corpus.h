@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
+
 namespace quorvel::platform::gosrc::corpus {
 
-std::string ReadFile(const std::string& path);
+using ::quorvel::testing::ReadFile;
 
 // Every .go file below the Go source tree src (the src folder of a Go root)
 // outside testdata, sorted.

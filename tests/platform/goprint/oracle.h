@@ -6,6 +6,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "support/process.h"
+
 namespace quorvel::platform::gosrc::oracle {
 
 // Output of `cmd file` where file holds src; empty when the tool fails.
@@ -15,16 +17,9 @@ inline std::string RunTool(const std::string& cmd, const std::string& src) {
   if (fd < 0) return "";
   (void)!write(fd, src.data(), src.size());
   close(fd);
-  std::string out;
-  std::string line = cmd + " " + name + " 2>/dev/null";
-  if (FILE* p = popen(line.c_str(), "r")) {
-    char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    if (pclose(p) != 0) out.clear();
-  }
+  const ::quorvel::testing::ProcessResult r = ::quorvel::testing::RunShell(cmd + " " + name + " 2>/dev/null");
   unlink(name);
-  return out;
+  return r.status == 0 ? r.out : std::string();
 }
 
 inline std::string Gofmt(const std::string& src) { return RunTool("gofmt", src); }

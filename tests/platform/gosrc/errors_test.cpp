@@ -10,6 +10,7 @@
 #include "platform/gosrc/parser.h"
 #include "platform/gosrc/resolve.h"
 #include "support/oracles.h"
+#include "support/process.h"
 
 namespace quorvel::platform::gosrc {
 namespace {
@@ -84,13 +85,7 @@ std::string GofmtFirstError(const std::string& gofmt, const std::string& src) {
   fs::path file = dir / "x.go";
   std::ofstream(file, std::ios::binary) << src;
   std::string cmd = gofmt + " " + file.string() + " 2>&1 >/dev/null";
-  std::string out;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
+  std::string out = ::quorvel::testing::RunShell(cmd).out;
   fs::remove_all(dir);
   out = out.substr(0, out.find('\n'));
   std::string prefix = file.string() + ":";

@@ -16,6 +16,7 @@
 #include "platform/gosrc/parser.h"
 #include "platform/gosrc/resolve.h"
 #include "support/oracles.h"
+#include "support/process.h"
 
 namespace quorvel::platform::gosrc {
 namespace {
@@ -67,13 +68,7 @@ std::string Layout(const SourceFile& sf) {
 std::string RunTool(const std::string& tool, const std::string& src) {
   fs::path file = fs::temp_directory_path() / ("gosrc_sort_" + std::to_string(::getpid()) + ".go");
   std::ofstream(file, std::ios::binary) << src;
-  std::string out;
-  if (FILE* p = popen((tool + " " + file.string() + " 2>/dev/null").c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
+  std::string out = ::quorvel::testing::RunShell(tool + " " + file.string() + " 2>/dev/null").out;
   fs::remove(file);
   return out;
 }

@@ -16,30 +16,18 @@
 #include "platform/gosrc/parser.h"
 #include "platform/gosrc/resolve.h"
 #include "platform/gosrc/walk.h"
+#include "support/files.h"
 #include "support/oracles.h"
+#include "support/process.h"
 
 namespace quorvel::platform::gosrc {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using ::quorvel::testing::ReadFile;
 
-std::string RunCommand(const std::string& cmd) {
-  std::string out;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[1 << 16];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
+std::string RunCommand(const std::string& cmd) { return ::quorvel::testing::RunShell(cmd).out; }
 
 std::string Dump(const std::string& path, const std::string& src) {
   std::string out = "file " + path + "\n";

@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include "platform/tmpl/template.h"
+#include "support/files.h"
+#include "support/process.h"
 #include "tmpl_fixture.h"
 #include "support/oracles.h"
 
@@ -19,15 +21,10 @@ using nlohmann::json;
 
 std::string RunOracle(const std::string& table) {
   std::string cmd = std::string(QUORVEL_BINARY_DIR) + "/oracle/tmpl " + table;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return "";
-  std::string out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  int rc = pclose(p);
-  EXPECT_EQ(rc, 0) << "oracle failed: " << cmd;
-  return out;
+  const ::quorvel::testing::ProcessResult r = ::quorvel::testing::RunShell(cmd);
+  if (r.status == -1) return "";
+  EXPECT_EQ(r.status, 0) << "oracle failed: " << cmd << "\n" << r.err;
+  return r.out;
 }
 
 struct Rendered {
@@ -70,12 +67,7 @@ void ExpectSameAsGo(const std::string& table) {
   }
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using ::quorvel::testing::ReadFile;
 
 TEST(TemplateOracle, MatchesGoOnEveryRow) {
   ExpectSameAsGo(std::string(QUORVEL_SOURCE_DIR) + "/tests/platform/tmpl/cases.json");

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/process.h"
+
 namespace quorvel::platform::yaml::testing {
 
 // mode: "read", "readmap" or "write"; inputs: one JSON value per case.
@@ -18,14 +20,9 @@ inline std::vector<std::string> RunOracle(const std::string& mode, const nlohman
     f << inputs.dump();
   }
   std::string cmd = std::string(QUORVEL_BINARY_DIR) + "/oracle/yaml " + mode + " < " + in;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return {};
-  std::string out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return nlohmann::json::parse(out).get<std::vector<std::string>>();
+  const ::quorvel::testing::ProcessResult r = ::quorvel::testing::RunShell(cmd);
+  if (r.status == -1) return {};
+  return nlohmann::json::parse(r.out).get<std::vector<std::string>>();
 }
 
 }  // namespace quorvel::platform::yaml::testing

@@ -1,7 +1,5 @@
 #include "codegen/golang/section/source_header.h"
 
-#include <memory>
-#include <span>
 #include <utility>
 
 namespace quorvel::codegen::golang::section {
@@ -31,19 +29,6 @@ std::string ImportSpec::Code() const {
   return Name + " \"" + Path + "\"";
 }
 
-tmpl::Value ImportSpec::ToValue() const {
-  tmpl::SimpleRecord rec("*section.ImportSpec");
-  rec.Set("Name", tmpl::Value(Name));
-  rec.Set("Path", tmpl::Value(Path));
-  rec.SetMethod("Code", [code = Code()](std::span<const tmpl::Value> args) -> platform::base::Result<tmpl::Value> {
-    if (!args.empty()) {
-      return platform::base::Error{"wrong number of args for Code: want 0 got " + std::to_string(args.size())};
-    }
-    return tmpl::Value(code);
-  });
-  return tmpl::MakeRecord(std::move(rec));
-}
-
 ImportSpec SimpleImport(std::string_view path) { return ImportSpec{"", std::string(path)}; }
 
 ImportSpec NewImport(std::string_view name, std::string_view path) {
@@ -53,7 +38,7 @@ ImportSpec NewImport(std::string_view name, std::string_view path) {
 SectionTemplate Header(std::string_view title, std::string_view pkg, const std::vector<ImportSpec>& imports) {
   tmpl::List list;
   list.reserve(imports.size());
-  for (const ImportSpec& spec : imports) list.push_back(spec.ToValue());
+  for (const ImportSpec& spec : imports) list.push_back(tmpl::ValueOf(spec));
   bool block = imports.size() > 1 || (imports.size() == 1 && Disabled(imports.front()));
   tmpl::Map data;
   data["Title"] = tmpl::Value(std::string(title));

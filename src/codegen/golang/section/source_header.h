@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "codegen/file.h"
-#include "platform/tmpl/template.h"
+#include "platform/tmpl/fields.h"
 
 namespace quorvel::codegen::golang::section {
 
@@ -22,8 +22,11 @@ struct ImportSpec {
   // blank when the name is not empty.
   std::string Code() const;
 
-  // The import as a template record: fields Name and Path, method Code.
-  platform::tmpl::Value ToValue() const;
+  // Templates read Name and Path, and call Code as a method.
+  static constexpr auto kTemplateFields = platform::tmpl::RecordFields("*section.ImportSpec",
+      platform::tmpl::Field("Name", &ImportSpec::Name),
+      platform::tmpl::Field("Path", &ImportSpec::Path),
+      platform::tmpl::Method("Code", &ImportSpec::Code));
 };
 
 ImportSpec SimpleImport(std::string_view path);

@@ -12,19 +12,16 @@
 
 #include "model_fixture.h"
 #include "platform/yaml/emit.h"
+#include "support/files.h"
 #include "support/oracles.h"
+#include "support/process.h"
 
 namespace quorvel::pellion::codegen::openapi::testing {
 namespace {
 
 const std::string kGolden = std::string(QUORVEL_SOURCE_DIR) + "/tests/pellion/codegen/openapi/testdata/users.yaml";
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream f(path);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
+using ::quorvel::testing::ReadFile;
 
 // Users: a self-referring schema, an endpoint with two routes, a query
 // endpoint with every simple type, a body, response headers, an API error,
@@ -129,14 +126,9 @@ std::vector<std::string> ReadWithGoYaml(const std::vector<std::string>& docs) {
   std::string in = std::string(QUORVEL_BINARY_DIR) + "/oracle/openapi-yaml-input.json";
   std::ofstream(in) << nlohmann::json(docs).dump();
   std::string cmd = std::string(QUORVEL_BINARY_DIR) + "/oracle/yaml read < " + in;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (p == nullptr) return {};
-  std::string out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return nlohmann::json::parse(out).get<std::vector<std::string>>();
+  const ::quorvel::testing::ProcessResult r = ::quorvel::testing::RunShell(cmd);
+  if (r.status == -1) return {};
+  return nlohmann::json::parse(r.out).get<std::vector<std::string>>();
 }
 
 TEST_F(DesignTest, WrittenDocumentReadsBackAsItsRecords) {

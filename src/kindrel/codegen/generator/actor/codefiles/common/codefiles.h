@@ -10,6 +10,7 @@
 #include "codegen/file.h"
 #include "dsl/expr/expr.h"
 #include "platform/base/result.h"
+#include "platform/tmpl/fields.h"
 #include "platform/tmpl/template.h"
 
 namespace quorvel::kindrel::codegen::generator::actor::codefiles::common {
@@ -22,6 +23,10 @@ using ::quorvel::codegen::File;
 struct parameterDef {
   std::string FirstLowerName;
   std::string TypeFirstUpperName;
+
+  static constexpr auto kTemplateFields = tmpl::RecordFields("common.parameterDef",
+      tmpl::Field("FirstLowerName", &parameterDef::FirstLowerName),
+      tmpl::Field("TypeFirstUpperName", &parameterDef::TypeFirstUpperName));
 };
 
 struct messageProtocolData {
@@ -35,6 +40,23 @@ struct messageProtocolData {
   bool IsGet = false;
   bool IsCommand = false;
   std::vector<parameterDef> ParameterDefs;
+
+  // The message's name as a pattern variable: the method's name, then the
+  // protocol type's.
+  std::string CaseName() const;
+
+  static constexpr auto kTemplateFields = tmpl::RecordFields("common.messageProtocolData",
+      tmpl::Field("FirstUpperName", &messageProtocolData::FirstUpperName),
+      tmpl::Field("FirstLowerName", &messageProtocolData::FirstLowerName),
+      tmpl::Field("SnakeCaseName", &messageProtocolData::SnakeCaseName),
+      tmpl::Field("ProtocolTypeFirstUpperName", &messageProtocolData::ProtocolTypeFirstUpperName),
+      tmpl::Field("IsCreate", &messageProtocolData::IsCreate),
+      tmpl::Field("IsUpdate", &messageProtocolData::IsUpdate),
+      tmpl::Field("IsRemove", &messageProtocolData::IsRemove),
+      tmpl::Field("IsGet", &messageProtocolData::IsGet),
+      tmpl::Field("IsCommand", &messageProtocolData::IsCommand),
+      tmpl::Field("CaseName", &messageProtocolData::CaseName),
+      tmpl::Field("ParameterDefs", &messageProtocolData::ParameterDefs));
 };
 
 struct DomainEntityBehaviorData {
@@ -48,7 +70,19 @@ struct DomainEntityBehaviorData {
 
   base::Status LoadFrom(expr::ServiceExpr* service, expr::CustomType* schema, expr::ProjectExpr* project,
                         const std::string& subProjectName, const std::string& parentModuleName);
-  tmpl::Value ToValue() const;
+
+  // The entity's name as a pattern variable.
+  std::string EntityCaseName() const;
+
+  static constexpr auto kTemplateFields = tmpl::RecordFields("common.DomainEntityBehaviorData",
+      tmpl::Field("FirstUpperName", &DomainEntityBehaviorData::FirstUpperName),
+      tmpl::Field("FirstLowerName", &DomainEntityBehaviorData::FirstLowerName),
+      tmpl::Field("SnakeCaseName", &DomainEntityBehaviorData::SnakeCaseName),
+      tmpl::Field("PackName", &DomainEntityBehaviorData::PackName),
+      tmpl::Field("RelativePath", &DomainEntityBehaviorData::RelativePath),
+      tmpl::Field("EntityCaseName", &DomainEntityBehaviorData::EntityCaseName),
+      tmpl::Field("EntityDescription", &DomainEntityBehaviorData::EntityDescription),
+      tmpl::Field("MessageProtocolDatas", &DomainEntityBehaviorData::MessageProtocolDatas));
 };
 
 File DomainEntityBehaviorFile(const DomainEntityBehaviorData& data);
@@ -62,6 +96,17 @@ struct singleServiceBehaviorData {
   std::string SingleServiceType;
   // The reference the method's behaviour is made with (see the proxy file).
   std::string BehaviorArgs;
+
+  // The message's name as a pattern variable: the method's name, then its
+  // type's.
+  std::string CaseName() const;
+
+  static constexpr auto kTemplateFields = tmpl::RecordFields("common.singleServiceBehaviorData",
+      tmpl::Field("FirstUpperName", &singleServiceBehaviorData::FirstUpperName),
+      tmpl::Field("FirstLowerName", &singleServiceBehaviorData::FirstLowerName),
+      tmpl::Field("SingleServiceType", &singleServiceBehaviorData::SingleServiceType),
+      tmpl::Field("BehaviorArgs", &singleServiceBehaviorData::BehaviorArgs),
+      tmpl::Field("CaseName", &singleServiceBehaviorData::CaseName));
 };
 
 struct ProxyServiceBehaviorData {
@@ -75,7 +120,14 @@ struct ProxyServiceBehaviorData {
 
   base::Status LoadFrom(expr::ServiceExpr* service, expr::ProjectExpr* project, const std::string& subProjectName,
                         const std::string& parentModuleName, ProxyKind kind = ProxyKind::Service);
-  tmpl::Value ToValue() const;
+
+  static constexpr auto kTemplateFields = tmpl::RecordFields("common.ProxyServiceBehaviorData",
+      tmpl::Field("FirstUpperName", &ProxyServiceBehaviorData::FirstUpperName),
+      tmpl::Field("FirstLowerName", &ProxyServiceBehaviorData::FirstLowerName),
+      tmpl::Field("PackName", &ProxyServiceBehaviorData::PackName),
+      tmpl::Field("RelativePath", &ProxyServiceBehaviorData::RelativePath),
+      tmpl::Field("SingleServiceBehaviorDatas", &ProxyServiceBehaviorData::SingleServiceBehaviorDatas),
+      tmpl::Field("ApplyParams", &ProxyServiceBehaviorData::ApplyParams));
 };
 
 File ProxyServiceBehaviorFile(const ProxyServiceBehaviorData& data);
@@ -84,6 +136,13 @@ struct payloadData {
   std::string FirstLowerName;
   // The field's Scala type is an Option type.
   bool IsOption = false;
+  // The field is the entity's identity (named after the entity, then "Id").
+  bool IsEntityId = false;
+
+  static constexpr auto kTemplateFields = tmpl::RecordFields("common.payloadData",
+      tmpl::Field("FirstLowerName", &payloadData::FirstLowerName),
+      tmpl::Field("IsOption", &payloadData::IsOption),
+      tmpl::Field("IsEntityId", &payloadData::IsEntityId));
 };
 
 struct SingleServiceBehaviorData {
@@ -105,7 +164,27 @@ struct SingleServiceBehaviorData {
 
   base::Status LoadFrom(expr::MethodExpr* method, expr::ProjectExpr* project, const std::string& subProjectName,
                         const std::string& parentModuleName);
-  tmpl::Value ToValue() const;
+
+  // The entity's name as a pattern variable.
+  std::string EntityCaseName() const;
+
+  static constexpr auto kTemplateFields = tmpl::RecordFields("common.SingleServiceBehaviorData",
+      tmpl::Field("FirstUpperName", &SingleServiceBehaviorData::FirstUpperName),
+      tmpl::Field("FirstLowerName", &SingleServiceBehaviorData::FirstLowerName),
+      tmpl::Field("EntityFirstUpperName", &SingleServiceBehaviorData::EntityFirstUpperName),
+      tmpl::Field("EntityFirstLowerName", &SingleServiceBehaviorData::EntityFirstLowerName),
+      tmpl::Field("PackName", &SingleServiceBehaviorData::PackName),
+      tmpl::Field("RelativePath", &SingleServiceBehaviorData::RelativePath),
+      tmpl::Field("SingleServiceType", &SingleServiceBehaviorData::SingleServiceType),
+      tmpl::Field("IsCommand", &SingleServiceBehaviorData::IsCommand),
+      tmpl::Field("IsCreate", &SingleServiceBehaviorData::IsCreate),
+      tmpl::Field("IsUpdate", &SingleServiceBehaviorData::IsUpdate),
+      tmpl::Field("IsRemove", &SingleServiceBehaviorData::IsRemove),
+      tmpl::Field("IsGet", &SingleServiceBehaviorData::IsGet),
+      tmpl::Field("IsList", &SingleServiceBehaviorData::IsList),
+      tmpl::Field("EntityCaseName", &SingleServiceBehaviorData::EntityCaseName),
+      tmpl::Field("PayloadDef", &SingleServiceBehaviorData::PayloadDef),
+      tmpl::Field("PayloadDatas", &SingleServiceBehaviorData::PayloadDatas));
 };
 
 File SingleServiceBehaviorFile(const SingleServiceBehaviorData& data);
@@ -120,7 +199,18 @@ struct ShardRepositoryBehaviorData {
 
   base::Status LoadFrom(expr::ServiceExpr* service, expr::CustomType* schema, expr::ProjectExpr* project,
                         const std::string& subProjectName);
-  tmpl::Value ToValue() const;
+
+  // The entity's name as a pattern variable.
+  std::string EntityCaseName() const;
+
+  static constexpr auto kTemplateFields = tmpl::RecordFields("common.ShardRepositoryBehaviorData",
+      tmpl::Field("FirstUpperName", &ShardRepositoryBehaviorData::FirstUpperName),
+      tmpl::Field("FirstLowerName", &ShardRepositoryBehaviorData::FirstLowerName),
+      tmpl::Field("SnakeCaseName", &ShardRepositoryBehaviorData::SnakeCaseName),
+      tmpl::Field("PackName", &ShardRepositoryBehaviorData::PackName),
+      tmpl::Field("RelativePath", &ShardRepositoryBehaviorData::RelativePath),
+      tmpl::Field("EntityCaseName", &ShardRepositoryBehaviorData::EntityCaseName),
+      tmpl::Field("EntityDescription", &ShardRepositoryBehaviorData::EntityDescription));
 };
 
 File ShardRepositoryBehaviorFile(const ShardRepositoryBehaviorData& data);
@@ -142,7 +232,25 @@ struct ShardRepositorySingleServiceBehaviorData {
 
   base::Status LoadFrom(expr::MethodExpr* method, expr::ProjectExpr* project, const std::string& subProjectName,
                         const std::string& parentModuleName);
-  tmpl::Value ToValue() const;
+
+  // The entity's name as a pattern variable.
+  std::string EntityCaseName() const;
+
+  static constexpr auto kTemplateFields = tmpl::RecordFields("common.ShardRepositorySingleServiceBehaviorData",
+      tmpl::Field("FirstUpperName", &ShardRepositorySingleServiceBehaviorData::FirstUpperName),
+      tmpl::Field("FirstLowerName", &ShardRepositorySingleServiceBehaviorData::FirstLowerName),
+      tmpl::Field("EntityFirstUpperName", &ShardRepositorySingleServiceBehaviorData::EntityFirstUpperName),
+      tmpl::Field("EntityFirstLowerName", &ShardRepositorySingleServiceBehaviorData::EntityFirstLowerName),
+      tmpl::Field("PackName", &ShardRepositorySingleServiceBehaviorData::PackName),
+      tmpl::Field("RelativePath", &ShardRepositorySingleServiceBehaviorData::RelativePath),
+      tmpl::Field("SingleServiceType", &ShardRepositorySingleServiceBehaviorData::SingleServiceType),
+      tmpl::Field("IsCreate", &ShardRepositorySingleServiceBehaviorData::IsCreate),
+      tmpl::Field("IsUpdate", &ShardRepositorySingleServiceBehaviorData::IsUpdate),
+      tmpl::Field("IsRemove", &ShardRepositorySingleServiceBehaviorData::IsRemove),
+      tmpl::Field("IsGet", &ShardRepositorySingleServiceBehaviorData::IsGet),
+      tmpl::Field("IsList", &ShardRepositorySingleServiceBehaviorData::IsList),
+      tmpl::Field("EntityCaseName", &ShardRepositorySingleServiceBehaviorData::EntityCaseName),
+      tmpl::Field("PayloadDef", &ShardRepositorySingleServiceBehaviorData::PayloadDef));
 };
 
 File ShardRepositorySingleServiceBehaviorFile(const ShardRepositorySingleServiceBehaviorData& data);

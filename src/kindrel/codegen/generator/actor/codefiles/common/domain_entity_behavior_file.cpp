@@ -271,31 +271,6 @@ constexpr std::string_view kEntityTemplate = R"(object {{ .FirstUpperName }}Enti
 }
 )";
 
-tmpl::Value ParameterValue(const parameterDef& p) {
-  tmpl::SimpleRecord r("common.parameterDef");
-  r.Set("FirstLowerName", p.FirstLowerName);
-  r.Set("TypeFirstUpperName", p.TypeFirstUpperName);
-  return tmpl::MakeRecord(std::move(r));
-}
-
-tmpl::Value MessageValue(const messageProtocolData& m) {
-  tmpl::SimpleRecord r("common.messageProtocolData");
-  r.Set("FirstUpperName", m.FirstUpperName);
-  r.Set("FirstLowerName", m.FirstLowerName);
-  r.Set("SnakeCaseName", m.SnakeCaseName);
-  r.Set("ProtocolTypeFirstUpperName", m.ProtocolTypeFirstUpperName);
-  r.Set("IsCreate", m.IsCreate);
-  r.Set("IsUpdate", m.IsUpdate);
-  r.Set("IsRemove", m.IsRemove);
-  r.Set("IsGet", m.IsGet);
-  r.Set("IsCommand", m.IsCommand);
-  r.Set("CaseName", CaseName(m.FirstLowerName + m.ProtocolTypeFirstUpperName));
-  tmpl::List params;
-  for (const auto& p : m.ParameterDefs) params.push_back(ParameterValue(p));
-  r.Set("ParameterDefs", tmpl::Value(std::move(params)));
-  return tmpl::MakeRecord(std::move(r));
-}
-
 }  // namespace
 
 base::Status DomainEntityBehaviorData::LoadFrom(expr::ServiceExpr* service, expr::CustomType* schema,
@@ -339,20 +314,11 @@ base::Status DomainEntityBehaviorData::LoadFrom(expr::ServiceExpr* service, expr
   return base::Ok();
 }
 
-tmpl::Value DomainEntityBehaviorData::ToValue() const {
-  tmpl::SimpleRecord r("common.DomainEntityBehaviorData");
-  r.Set("FirstUpperName", FirstUpperName);
-  r.Set("FirstLowerName", FirstLowerName);
-  r.Set("SnakeCaseName", SnakeCaseName);
-  r.Set("PackName", PackName);
-  r.Set("RelativePath", RelativePath);
-  r.Set("EntityCaseName", CaseName(FirstLowerName));
-  r.Set("EntityDescription", EntityDescription);
-  tmpl::List messages;
-  for (const auto& m : MessageProtocolDatas) messages.push_back(MessageValue(m));
-  r.Set("MessageProtocolDatas", tmpl::Value(std::move(messages)));
-  return tmpl::MakeRecord(std::move(r));
+std::string messageProtocolData::CaseName() const {
+  return common::CaseName(FirstLowerName + ProtocolTypeFirstUpperName);
 }
+
+std::string DomainEntityBehaviorData::EntityCaseName() const { return CaseName(FirstLowerName); }
 
 File DomainEntityBehaviorFile(const DomainEntityBehaviorData& data) {
   return ScalaFile(data.RelativePath, data.PackName,
@@ -365,7 +331,7 @@ File DomainEntityBehaviorFile(const DomainEntityBehaviorData& data) {
                        "akka.persistence.typed.{PersistenceId, RecoveryCompleted}",
                        "akka.persistence.typed.scaladsl.{Effect, EventSourcedBehavior, RetentionCriteria}",
                    },
-                   "domain-entity-behavior-object-struct", std::string(kEntityTemplate), data.ToValue());
+                   "domain-entity-behavior-object-struct", std::string(kEntityTemplate), tmpl::ValueOf(data));
 }
 
 }  // namespace quorvel::kindrel::codegen::generator::actor::codefiles::common

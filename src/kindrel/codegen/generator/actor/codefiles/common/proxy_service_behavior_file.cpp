@@ -80,25 +80,8 @@ base::Status ProxyServiceBehaviorData::LoadFrom(expr::ServiceExpr* service, expr
   return base::Ok();
 }
 
-tmpl::Value ProxyServiceBehaviorData::ToValue() const {
-  tmpl::SimpleRecord r("common.ProxyServiceBehaviorData");
-  r.Set("FirstUpperName", FirstUpperName);
-  r.Set("FirstLowerName", FirstLowerName);
-  r.Set("PackName", PackName);
-  r.Set("RelativePath", RelativePath);
-  tmpl::List list;
-  for (const auto& d : SingleServiceBehaviorDatas) {
-    tmpl::SimpleRecord s("common.singleServiceBehaviorData");
-    s.Set("FirstUpperName", d.FirstUpperName);
-    s.Set("FirstLowerName", d.FirstLowerName);
-    s.Set("SingleServiceType", d.SingleServiceType);
-    s.Set("BehaviorArgs", d.BehaviorArgs);
-    s.Set("CaseName", CaseName(d.FirstLowerName + d.SingleServiceType));
-    list.push_back(tmpl::MakeRecord(std::move(s)));
-  }
-  r.Set("SingleServiceBehaviorDatas", tmpl::Value(std::move(list)));
-  r.Set("ApplyParams", ApplyParams);
-  return tmpl::MakeRecord(std::move(r));
+std::string singleServiceBehaviorData::CaseName() const {
+  return common::CaseName(FirstLowerName + SingleServiceType);
 }
 
 File ProxyServiceBehaviorFile(const ProxyServiceBehaviorData& data) {
@@ -108,7 +91,7 @@ File ProxyServiceBehaviorFile(const ProxyServiceBehaviorData& data) {
                                               d.FirstUpperName, d.SingleServiceType));
   }
   return ScalaFile(data.RelativePath, data.PackName, imports, "proxy-service-behavior-object-struct",
-                   std::string(kProxyTemplate), data.ToValue());
+                   std::string(kProxyTemplate), tmpl::ValueOf(data));
 }
 
 }  // namespace quorvel::kindrel::codegen::generator::actor::codefiles::common

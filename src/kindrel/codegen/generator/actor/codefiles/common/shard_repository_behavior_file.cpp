@@ -226,17 +226,7 @@ base::Status ShardRepositoryBehaviorData::LoadFrom(expr::ServiceExpr* service, e
   return base::Ok();
 }
 
-tmpl::Value ShardRepositoryBehaviorData::ToValue() const {
-  tmpl::SimpleRecord r("common.ShardRepositoryBehaviorData");
-  r.Set("FirstUpperName", FirstUpperName);
-  r.Set("FirstLowerName", FirstLowerName);
-  r.Set("SnakeCaseName", SnakeCaseName);
-  r.Set("PackName", PackName);
-  r.Set("RelativePath", RelativePath);
-  r.Set("EntityCaseName", CaseName(FirstLowerName));
-  r.Set("EntityDescription", EntityDescription);
-  return tmpl::MakeRecord(std::move(r));
-}
+std::string ShardRepositoryBehaviorData::EntityCaseName() const { return CaseName(FirstLowerName); }
 
 File ShardRepositoryBehaviorFile(const ShardRepositoryBehaviorData& data) {
   return ScalaFile(data.RelativePath, data.PackName,
@@ -249,7 +239,7 @@ File ShardRepositoryBehaviorFile(const ShardRepositoryBehaviorData& data) {
                        "akka.persistence.typed.{PersistenceId, RecoveryCompleted}",
                        "akka.persistence.typed.scaladsl.{Effect, EventSourcedBehavior, RetentionCriteria}",
                    },
-                   "shard-repository-behavior-object-struct", std::string(kRepositoryTemplate), data.ToValue());
+                   "shard-repository-behavior-object-struct", std::string(kRepositoryTemplate), tmpl::ValueOf(data));
 }
 
 }  // namespace quorvel::kindrel::codegen::generator::actor::codefiles::common

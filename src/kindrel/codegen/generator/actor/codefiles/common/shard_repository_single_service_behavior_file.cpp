@@ -242,23 +242,8 @@ base::Status ShardRepositorySingleServiceBehaviorData::LoadFrom(expr::MethodExpr
   return base::Ok();
 }
 
-tmpl::Value ShardRepositorySingleServiceBehaviorData::ToValue() const {
-  tmpl::SimpleRecord r("common.ShardRepositorySingleServiceBehaviorData");
-  r.Set("FirstUpperName", FirstUpperName);
-  r.Set("FirstLowerName", FirstLowerName);
-  r.Set("EntityFirstUpperName", EntityFirstUpperName);
-  r.Set("EntityFirstLowerName", EntityFirstLowerName);
-  r.Set("PackName", PackName);
-  r.Set("RelativePath", RelativePath);
-  r.Set("SingleServiceType", SingleServiceType);
-  r.Set("IsCreate", IsCreate);
-  r.Set("IsUpdate", IsUpdate);
-  r.Set("IsRemove", IsRemove);
-  r.Set("IsGet", IsGet);
-  r.Set("IsList", IsList);
-  r.Set("EntityCaseName", CaseName(EntityFirstLowerName));
-  r.Set("PayloadDef", PayloadDef);
-  return tmpl::MakeRecord(std::move(r));
+std::string ShardRepositorySingleServiceBehaviorData::EntityCaseName() const {
+  return CaseName(EntityFirstLowerName);
 }
 
 File ShardRepositorySingleServiceBehaviorFile(const ShardRepositorySingleServiceBehaviorData& data) {
@@ -266,7 +251,7 @@ File ShardRepositorySingleServiceBehaviorFile(const ShardRepositorySingleService
                    {"akka.actor.typed.scaladsl.Behaviors", "akka.actor.typed.{ActorRef, Behavior}",
                     "scala.concurrent.duration._"},
                    "shard-repository-single-service-behavior-object-struct", std::string(kShardSingleTemplate),
-                   data.ToValue());
+                   tmpl::ValueOf(data));
 }
 
 }  // namespace quorvel::kindrel::codegen::generator::actor::codefiles::common

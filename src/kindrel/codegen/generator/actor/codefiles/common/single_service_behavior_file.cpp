@@ -156,7 +156,7 @@ base::Status SingleServiceBehaviorData::LoadFrom(expr::MethodExpr* method, expr:
   PayloadDatas.clear();
   for (const auto& child : **flat) {
     const std::string type = scala::NameScope().ScalaTypeDef(child.Attribute, false, true, false, IsUpdate);
-    PayloadDatas.push_back({child.Name, type.rfind("Option[", 0) == 0});
+    PayloadDatas.push_back({child.Name, type.rfind("Option[", 0) == 0, child.Name == EntityFirstLowerName + "Id"});
   }
   PayloadDef = PayloadDefOf(*flat, IsUpdate);
   auto placed = layout::Place(project->Name, subProjectName,
@@ -168,40 +168,13 @@ base::Status SingleServiceBehaviorData::LoadFrom(expr::MethodExpr* method, expr:
   return base::Ok();
 }
 
-tmpl::Value SingleServiceBehaviorData::ToValue() const {
-  tmpl::SimpleRecord r("common.SingleServiceBehaviorData");
-  r.Set("FirstUpperName", FirstUpperName);
-  r.Set("FirstLowerName", FirstLowerName);
-  r.Set("EntityFirstUpperName", EntityFirstUpperName);
-  r.Set("EntityFirstLowerName", EntityFirstLowerName);
-  r.Set("PackName", PackName);
-  r.Set("RelativePath", RelativePath);
-  r.Set("SingleServiceType", SingleServiceType);
-  r.Set("IsCommand", IsCommand);
-  r.Set("IsCreate", IsCreate);
-  r.Set("IsUpdate", IsUpdate);
-  r.Set("IsRemove", IsRemove);
-  r.Set("IsGet", IsGet);
-  r.Set("IsList", IsList);
-  r.Set("EntityCaseName", CaseName(EntityFirstLowerName));
-  r.Set("PayloadDef", PayloadDef);
-  tmpl::List list;
-  for (const auto& p : PayloadDatas) {
-    tmpl::SimpleRecord d("common.payloadData");
-    d.Set("FirstLowerName", p.FirstLowerName);
-    d.Set("IsOption", p.IsOption);
-    d.Set("IsEntityId", p.FirstLowerName == EntityFirstLowerName + "Id");
-    list.push_back(tmpl::MakeRecord(std::move(d)));
-  }
-  r.Set("PayloadDatas", tmpl::Value(std::move(list)));
-  return tmpl::MakeRecord(std::move(r));
-}
+std::string SingleServiceBehaviorData::EntityCaseName() const { return CaseName(EntityFirstLowerName); }
 
 File SingleServiceBehaviorFile(const SingleServiceBehaviorData& data) {
   return ScalaFile(data.RelativePath, data.PackName,
                    {"akka.actor.typed.scaladsl.Behaviors", "akka.actor.typed.{ActorRef, Behavior}",
                     "scala.concurrent.duration._"},
-                   "single-service-behavior-object-struct", std::string(kSingleTemplate), data.ToValue());
+                   "single-service-behavior-object-struct", std::string(kSingleTemplate), tmpl::ValueOf(data));
 }
 
 }  // namespace quorvel::kindrel::codegen::generator::actor::codefiles::common

@@ -74,12 +74,6 @@ std::string WithOccurredOn(const std::string& def) {
   return def.substr(0, close) + "\toccurredOn: String,\n" + def.substr(close);
 }
 
-tmpl::Value Records(const std::vector<tmpl::SimpleRecord>& rs) {
-  tmpl::List l;
-  for (const auto& r : rs) l.push_back(tmpl::MakeRecord(r));
-  return tmpl::Value(std::move(l));
-}
-
 }  // namespace
 
 base::Status AnemicDomainModelData::LoadFrom(expr::CustomType* schema, expr::ServiceExpr* service,
@@ -141,44 +135,6 @@ base::Status AnemicDomainModelData::LoadFrom(expr::CustomType* schema, expr::Ser
   return base::Ok();
 }
 
-tmpl::Value AnemicDomainModelData::ToValue() const {
-  std::vector<tmpl::SimpleRecord> vos, methods, events;
-  for (const auto& v : ValueObjects) {
-    tmpl::SimpleRecord r("common.valueObject");
-    r.Set("FirstUpperName", v.FirstUpperName).Set("ValueObjectDef", v.ValueObjectDef);
-    vos.push_back(std::move(r));
-  }
-  for (const auto& m : EntityMethodDatas) {
-    std::vector<tmpl::SimpleRecord> params;
-    for (const auto& p : m.UpdateMethodParameter) {
-      tmpl::SimpleRecord r("common.updateMethodParameter");
-      r.Set("FirstLowerName", p.FirstLowerName).Set("IsOption", p.IsOption);
-      params.push_back(std::move(r));
-    }
-    tmpl::SimpleRecord r("common.entityMethodData");
-    r.Set("FirstLowerName", m.FirstLowerName)
-        .Set("IsUpdate", m.IsUpdate)
-        .Set("ParameterDef", m.ParameterDef)
-        .Set("UpdateMethodParameter", Records(params));
-    methods.push_back(std::move(r));
-  }
-  for (const auto& e : DomainEventDatas) {
-    tmpl::SimpleRecord r("common.domainEventData");
-    r.Set("FirstUpperName", e.FirstUpperName).Set("ParameterDef", e.ParameterDef);
-    events.push_back(std::move(r));
-  }
-  tmpl::SimpleRecord r("common.AnemicDomainModelData");
-  r.Set("FirstUpperName", FirstUpperName)
-      .Set("FirstLowerName", FirstLowerName)
-      .Set("EntityDef", EntityDef)
-      .Set("PackName", PackName)
-      .Set("RelativePath", RelativePath)
-      .Set("ValueObjects", Records(vos))
-      .Set("EntityMethodDatas", Records(methods))
-      .Set("DomainEventDatas", Records(events));
-  return tmpl::MakeRecord(std::move(r));
-}
-
 File AnemicDomainModelFile(const AnemicDomainModelData& data) {
   File f;
   f.RelativePath = data.RelativePath;
@@ -186,7 +142,7 @@ File AnemicDomainModelFile(const AnemicDomainModelData& data) {
   f.SectionTemplates.push_back(
       scala::section::Header("", data.PackName, {scala::section::SimpleImport("scala.concurrent.Future")}));
   f.SectionTemplates.push_back({"anemic-domain-model-object-struct", std::string(kTemplate),
-                                 ::quorvel::codegen::policy::ScalaTemplateFuncs(), data.ToValue()});
+                                 ::quorvel::codegen::policy::ScalaTemplateFuncs(), tmpl::ValueOf(data)});
   return f;
 }
 

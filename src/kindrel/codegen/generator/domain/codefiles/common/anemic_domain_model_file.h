@@ -9,6 +9,7 @@
 #include "codegen/file.h"
 #include "dsl/expr/expr.h"
 #include "platform/base/result.h"
+#include "platform/tmpl/fields.h"
 #include "platform/tmpl/template.h"
 
 namespace quorvel::kindrel::codegen::generator::domain::codefiles::common {
@@ -20,6 +21,10 @@ namespace tmpl = ::quorvel::platform::tmpl;
 struct valueObject {
   std::string FirstUpperName;
   std::string ValueObjectDef;
+
+  static constexpr auto kTemplateFields = tmpl::RecordFields("common.valueObject",
+      tmpl::Field("FirstUpperName", &valueObject::FirstUpperName),
+      tmpl::Field("ValueObjectDef", &valueObject::ValueObjectDef));
 };
 
 struct updateMethodParameter {
@@ -27,6 +32,10 @@ struct updateMethodParameter {
   // The entity's field of this name is an Option type, so the new value is
   // wrapped in Some when copied in.
   bool IsOption = false;
+
+  static constexpr auto kTemplateFields = tmpl::RecordFields("common.updateMethodParameter",
+      tmpl::Field("FirstLowerName", &updateMethodParameter::FirstLowerName),
+      tmpl::Field("IsOption", &updateMethodParameter::IsOption));
 };
 
 struct entityMethodData {
@@ -34,11 +43,21 @@ struct entityMethodData {
   bool IsUpdate = false;
   std::string ParameterDef;
   std::vector<updateMethodParameter> UpdateMethodParameter;
+
+  static constexpr auto kTemplateFields = tmpl::RecordFields("common.entityMethodData",
+      tmpl::Field("FirstLowerName", &entityMethodData::FirstLowerName),
+      tmpl::Field("IsUpdate", &entityMethodData::IsUpdate),
+      tmpl::Field("ParameterDef", &entityMethodData::ParameterDef),
+      tmpl::Field("UpdateMethodParameter", &entityMethodData::UpdateMethodParameter));
 };
 
 struct domainEventData {
   std::string FirstUpperName;
   std::string ParameterDef;
+
+  static constexpr auto kTemplateFields = tmpl::RecordFields("common.domainEventData",
+      tmpl::Field("FirstUpperName", &domainEventData::FirstUpperName),
+      tmpl::Field("ParameterDef", &domainEventData::ParameterDef));
 };
 
 struct AnemicDomainModelData {
@@ -53,7 +72,16 @@ struct AnemicDomainModelData {
 
   base::Status LoadFrom(expr::CustomType* schema, expr::ServiceExpr* service, expr::ProjectExpr* project,
                         const std::string& subProjectName, const std::string& parentPath);
-  tmpl::Value ToValue() const;
+
+  static constexpr auto kTemplateFields = tmpl::RecordFields("common.AnemicDomainModelData",
+      tmpl::Field("FirstUpperName", &AnemicDomainModelData::FirstUpperName),
+      tmpl::Field("FirstLowerName", &AnemicDomainModelData::FirstLowerName),
+      tmpl::Field("EntityDef", &AnemicDomainModelData::EntityDef),
+      tmpl::Field("PackName", &AnemicDomainModelData::PackName),
+      tmpl::Field("RelativePath", &AnemicDomainModelData::RelativePath),
+      tmpl::Field("ValueObjects", &AnemicDomainModelData::ValueObjects),
+      tmpl::Field("EntityMethodDatas", &AnemicDomainModelData::EntityMethodDatas),
+      tmpl::Field("DomainEventDatas", &AnemicDomainModelData::DomainEventDatas));
 };
 
 ::quorvel::codegen::File AnemicDomainModelFile(const AnemicDomainModelData& data);

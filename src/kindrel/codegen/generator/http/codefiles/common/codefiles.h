@@ -9,6 +9,7 @@
 #include "codegen/file.h"
 #include "dsl/expr/expr.h"
 #include "platform/base/result.h"
+#include "platform/tmpl/fields.h"
 #include "platform/tmpl/template.h"
 
 namespace quorvel::kindrel::codegen::generator::http::codefiles::common {
@@ -27,12 +28,23 @@ struct messageProtocolData {
   // The fields of the behaviour's success data: the entity, or the count
   // and the list.
   int SuccessParameterCount = 1;
+
+  static constexpr auto kTemplateFields = tmpl::RecordFields("common.messageProtocolData",
+      tmpl::Field("FirstUpperName", &messageProtocolData::FirstUpperName),
+      tmpl::Field("FirstLowerName", &messageProtocolData::FirstLowerName),
+      tmpl::Field("ParameterCount", &messageProtocolData::ParameterCount),
+      tmpl::Field("SuccessParameterCount", &messageProtocolData::SuccessParameterCount));
 };
 
 struct valueObject {
   std::string FirstUpperName;
   std::string FirstLowerName;
   int ParameterCount = 0;
+
+  static constexpr auto kTemplateFields = tmpl::RecordFields("common.valueObject",
+      tmpl::Field("FirstUpperName", &valueObject::FirstUpperName),
+      tmpl::Field("FirstLowerName", &valueObject::FirstLowerName),
+      tmpl::Field("ParameterCount", &valueObject::ParameterCount));
 };
 
 struct SprayJsonSupportData {
@@ -48,7 +60,15 @@ struct SprayJsonSupportData {
 
   base::Status LoadFrom(expr::CustomType* schemaExpr, expr::ServiceExpr* serviceExpr, expr::ProjectExpr* projectExpr,
                         const std::string& subProjectName, const std::string& serviceParentModuleName);
-  tmpl::Value ToValue() const;
+
+  static constexpr auto kTemplateFields = tmpl::RecordFields("common.SprayJsonSupportData",
+      tmpl::Field("FirstUpperName", &SprayJsonSupportData::FirstUpperName),
+      tmpl::Field("FirstLowerName", &SprayJsonSupportData::FirstLowerName),
+      tmpl::Field("PackName", &SprayJsonSupportData::PackName),
+      tmpl::Field("RelativePath", &SprayJsonSupportData::RelativePath),
+      tmpl::Field("EntityParameterCount", &SprayJsonSupportData::EntityParameterCount),
+      tmpl::Field("MessageProtocolDatas", &SprayJsonSupportData::MessageProtocolDatas),
+      tmpl::Field("ValueObjects", &SprayJsonSupportData::ValueObjects));
 };
 
 File SprayJsonSupportFile(const SprayJsonSupportData& data);
@@ -57,11 +77,20 @@ struct fieldData {
   std::string FirstLowerName;
   std::string TypeFirstUpperName;
   bool IsOption = false;
+
+  static constexpr auto kTemplateFields = tmpl::RecordFields("common.fieldData",
+      tmpl::Field("FirstLowerName", &fieldData::FirstLowerName),
+      tmpl::Field("TypeFirstUpperName", &fieldData::TypeFirstUpperName),
+      tmpl::Field("IsOption", &fieldData::IsOption));
 };
 
 struct requestBodyData {
   std::string FirstUpperName;
   std::vector<fieldData> FieldDatas;
+
+  static constexpr auto kTemplateFields = tmpl::RecordFields("common.requestBodyData",
+      tmpl::Field("FirstUpperName", &requestBodyData::FirstUpperName),
+      tmpl::Field("FieldDatas", &requestBodyData::FieldDatas));
 };
 
 struct RequestData {
@@ -72,13 +101,21 @@ struct RequestData {
 
   base::Status LoadFrom(expr::CustomType* schemaExpr, expr::ServiceExpr* serviceExpr, expr::ProjectExpr* projectExpr,
                         const std::string& subProjectName);
-  tmpl::Value ToValue() const;
+
+  static constexpr auto kTemplateFields = tmpl::RecordFields("common.RequestData",
+      tmpl::Field("FirstUpperName", &RequestData::FirstUpperName),
+      tmpl::Field("PackName", &RequestData::PackName),
+      tmpl::Field("RelativePath", &RequestData::RelativePath),
+      tmpl::Field("RequestBodyDatas", &RequestData::RequestBodyDatas));
 };
 
 File RequestFile(const RequestData& data);
 
 struct methodData {
   std::string FirstUpperName;
+
+  static constexpr auto kTemplateFields = tmpl::RecordFields("common.methodData",
+      tmpl::Field("FirstUpperName", &methodData::FirstUpperName));
 };
 
 struct SuccessResponseData {
@@ -92,7 +129,12 @@ struct SuccessResponseData {
 
   base::Status LoadFrom(expr::CustomType* schemaExpr, expr::ServiceExpr* serviceExpr, expr::ProjectExpr* projectExpr,
                         const std::string& subProjectName);
-  tmpl::Value ToValue() const;
+
+  static constexpr auto kTemplateFields = tmpl::RecordFields("common.SuccessResponseData",
+      tmpl::Field("FirstUpperName", &SuccessResponseData::FirstUpperName),
+      tmpl::Field("PackName", &SuccessResponseData::PackName),
+      tmpl::Field("RelativePath", &SuccessResponseData::RelativePath),
+      tmpl::Field("MethodDatas", &SuccessResponseData::MethodDatas));
 };
 
 File SuccessResponseFile(const SuccessResponseData& data);
@@ -100,11 +142,19 @@ File SuccessResponseFile(const SuccessResponseData& data);
 struct queryParam {
   std::string FirstLowerName;
   std::string ParamType;
+
+  static constexpr auto kTemplateFields = tmpl::RecordFields("common.queryParam",
+      tmpl::Field("FirstLowerName", &queryParam::FirstLowerName),
+      tmpl::Field("ParamType", &queryParam::ParamType));
 };
 
 struct commandParam {
   std::string FirstLowerName;
   std::string ParamType;
+
+  static constexpr auto kTemplateFields = tmpl::RecordFields("common.commandParam",
+      tmpl::Field("FirstLowerName", &commandParam::FirstLowerName),
+      tmpl::Field("ParamType", &commandParam::ParamType));
 };
 
 struct routerEndpointData {
@@ -124,6 +174,22 @@ struct routerEndpointData {
   // The method's behaviour answers with the count and the list (see
   // ListsOnSuccess).
   bool HasListSuccess = false;
+
+  static constexpr auto kTemplateFields = tmpl::RecordFields("common.routerEndpointData",
+      tmpl::Field("Path", &routerEndpointData::Path),
+      tmpl::Field("HttpMethod", &routerEndpointData::HttpMethod),
+      tmpl::Field("MethodType", &routerEndpointData::MethodType),
+      tmpl::Field("FirstLowerName", &routerEndpointData::FirstLowerName),
+      tmpl::Field("FirstUpperName", &routerEndpointData::FirstUpperName),
+      tmpl::Field("IsGetUpdateRemove", &routerEndpointData::IsGetUpdateRemove),
+      tmpl::Field("IsCreateList", &routerEndpointData::IsCreateList),
+      tmpl::Field("IsOther", &routerEndpointData::IsOther),
+      tmpl::Field("IsUpdate", &routerEndpointData::IsUpdate),
+      tmpl::Field("IsList", &routerEndpointData::IsList),
+      tmpl::Field("IsCommand", &routerEndpointData::IsCommand),
+      tmpl::Field("HasListSuccess", &routerEndpointData::HasListSuccess),
+      tmpl::Field("QueryParams", &routerEndpointData::QueryParams),
+      tmpl::Field("CommandParams", &routerEndpointData::CommandParams));
 };
 
 struct RouterData {
@@ -143,7 +209,20 @@ struct RouterData {
 
   base::Status LoadFrom(expr::HTTPServiceExpr* httpServiceExpr, expr::ProjectExpr* projectExpr,
                         const std::string& subProjectName);
-  tmpl::Value ToValue() const;
+  // The service's name as a pattern variable of the route.
+  std::string ServicePatternName() const;
+
+  static constexpr auto kTemplateFields = tmpl::RecordFields("common.RouterData",
+      tmpl::Field("PrefixPath", &RouterData::PrefixPath),
+      tmpl::Field("FirstLowerName", &RouterData::FirstLowerName),
+      tmpl::Field("FirstUpperName", &RouterData::FirstUpperName),
+      tmpl::Field("ServiceFirstUpperName", &RouterData::ServiceFirstUpperName),
+      tmpl::Field("ServiceFirstLowerName", &RouterData::ServiceFirstLowerName),
+      tmpl::Field("ModelFirstUpperName", &RouterData::ModelFirstUpperName),
+      tmpl::Field("PackName", &RouterData::PackName),
+      tmpl::Field("RelativePath", &RouterData::RelativePath),
+      tmpl::Field("RouterEndpointDatas", &RouterData::RouterEndpointDatas),
+      tmpl::Field("ServicePatternName", &RouterData::ServicePatternName));
 };
 
 File RouterFile(const RouterData& data);
@@ -165,6 +244,24 @@ struct testEndpointData {
   std::string QueryParamsDef;
   std::string QueryParamsMapDef;
   std::string CommandParamsDef;
+
+  static constexpr auto kTemplateFields = tmpl::RecordFields("common.testEndpointData",
+      tmpl::Field("Description", &testEndpointData::Description),
+      tmpl::Field("Path", &testEndpointData::Path),
+      tmpl::Field("HttpMethod", &testEndpointData::HttpMethod),
+      tmpl::Field("FirstLowerName", &testEndpointData::FirstLowerName),
+      tmpl::Field("FirstUpperName", &testEndpointData::FirstUpperName),
+      tmpl::Field("IsGet", &testEndpointData::IsGet),
+      tmpl::Field("IsRemove", &testEndpointData::IsRemove),
+      tmpl::Field("IsCreate", &testEndpointData::IsCreate),
+      tmpl::Field("IsList", &testEndpointData::IsList),
+      tmpl::Field("IsUpdate", &testEndpointData::IsUpdate),
+      tmpl::Field("IsOther", &testEndpointData::IsOther),
+      tmpl::Field("IsCommand", &testEndpointData::IsCommand),
+      tmpl::Field("CommandParams", &testEndpointData::CommandParams),
+      tmpl::Field("QueryParamsDef", &testEndpointData::QueryParamsDef),
+      tmpl::Field("QueryParamsMapDef", &testEndpointData::QueryParamsMapDef),
+      tmpl::Field("CommandParamsDef", &testEndpointData::CommandParamsDef));
 };
 
 struct RouterIntegrationTestData {
@@ -189,7 +286,20 @@ struct RouterIntegrationTestData {
 
   base::Status LoadFrom(expr::HTTPServiceExpr* httpServiceExpr, expr::CustomType* schemaExpr,
                         expr::ProjectExpr* projectExpr, const std::string& subProjectName);
-  tmpl::Value ToValue() const;
+
+  static constexpr auto kTemplateFields = tmpl::RecordFields("common.RouterIntegrationTestData",
+      tmpl::Field("ProjectName", &RouterIntegrationTestData::ProjectName),
+      tmpl::Field("EntityDescription", &RouterIntegrationTestData::EntityDescription),
+      tmpl::Field("FirstLowerName", &RouterIntegrationTestData::FirstLowerName),
+      tmpl::Field("FirstUpperName", &RouterIntegrationTestData::FirstUpperName),
+      tmpl::Field("ServiceFirstUpperName", &RouterIntegrationTestData::ServiceFirstUpperName),
+      tmpl::Field("ServiceFirstLowerName", &RouterIntegrationTestData::ServiceFirstLowerName),
+      tmpl::Field("PackName", &RouterIntegrationTestData::PackName),
+      tmpl::Field("RelativePath", &RouterIntegrationTestData::RelativePath),
+      tmpl::Field("SlickImport", &RouterIntegrationTestData::SlickImport),
+      tmpl::Field("TestEndpointDatas", &RouterIntegrationTestData::TestEndpointDatas),
+      tmpl::Field("ModelFirstUpperName", &RouterIntegrationTestData::ModelFirstUpperName),
+      tmpl::Field("ProxyNeedsRepository", &RouterIntegrationTestData::ProxyNeedsRepository));
 };
 
 File RouterIntegrationTestFile(const RouterIntegrationTestData& data);
@@ -220,6 +330,5 @@ base::Result<std::string> PackageOf(expr::ProjectExpr* projectExpr, const std::s
                                     const std::string& folder);
 File ScalaFile(const std::string& relativePath, const std::string& pkg, const std::vector<std::string>& imports,
                const std::string& sectionName, std::string_view source, tmpl::Value data);
-tmpl::Value Records(std::vector<tmpl::SimpleRecord> records);
 
 }  // namespace quorvel::kindrel::codegen::generator::http::codefiles::common

@@ -64,29 +64,8 @@ base::Status RequestData::LoadFrom(expr::CustomType* schemaExpr, expr::ServiceEx
   return base::Ok();
 }
 
-tmpl::Value RequestData::ToValue() const {
-  std::vector<tmpl::SimpleRecord> bodies;
-  for (const auto& b : RequestBodyDatas) {
-    std::vector<tmpl::SimpleRecord> fields;
-    for (const auto& f : b.FieldDatas) {
-      tmpl::SimpleRecord r("common.fieldData");
-      r.Set("FirstLowerName", f.FirstLowerName).Set("TypeFirstUpperName", f.TypeFirstUpperName).Set("IsOption", f.IsOption);
-      fields.push_back(std::move(r));
-    }
-    tmpl::SimpleRecord r("common.requestBodyData");
-    r.Set("FirstUpperName", b.FirstUpperName).Set("FieldDatas", Records(std::move(fields)));
-    bodies.push_back(std::move(r));
-  }
-  tmpl::SimpleRecord r("common.RequestData");
-  r.Set("FirstUpperName", FirstUpperName)
-      .Set("PackName", PackName)
-      .Set("RelativePath", RelativePath)
-      .Set("RequestBodyDatas", Records(std::move(bodies)));
-  return tmpl::MakeRecord(std::move(r));
-}
-
 File RequestFile(const RequestData& data) {
-  return ScalaFile(data.RelativePath, data.PackName, {}, "request-object", kRequestTemplate, data.ToValue());
+  return ScalaFile(data.RelativePath, data.PackName, {}, "request-object", kRequestTemplate, tmpl::ValueOf(data));
 }
 
 base::Status SuccessResponseData::LoadFrom(expr::CustomType* schemaExpr, expr::ServiceExpr* serviceExpr,
@@ -102,24 +81,9 @@ base::Status SuccessResponseData::LoadFrom(expr::CustomType* schemaExpr, expr::S
   return base::Ok();
 }
 
-tmpl::Value SuccessResponseData::ToValue() const {
-  std::vector<tmpl::SimpleRecord> methods;
-  for (const auto& m : MethodDatas) {
-    tmpl::SimpleRecord r("common.methodData");
-    r.Set("FirstUpperName", m.FirstUpperName);
-    methods.push_back(std::move(r));
-  }
-  tmpl::SimpleRecord r("common.SuccessResponseData");
-  r.Set("FirstUpperName", FirstUpperName)
-      .Set("PackName", PackName)
-      .Set("RelativePath", RelativePath)
-      .Set("MethodDatas", Records(std::move(methods)));
-  return tmpl::MakeRecord(std::move(r));
-}
-
 File SuccessResponseFile(const SuccessResponseData& data) {
   return ScalaFile(data.RelativePath, data.PackName, data.Imports, "success-response-object", kResponseTemplate,
-                   data.ToValue());
+                   tmpl::ValueOf(data));
 }
 
 }  // namespace quorvel::kindrel::codegen::generator::http::codefiles::common

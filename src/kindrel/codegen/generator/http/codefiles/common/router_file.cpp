@@ -173,50 +173,7 @@ base::Status RouterData::LoadFrom(expr::HTTPServiceExpr* httpServiceExpr, expr::
   return base::Ok();
 }
 
-tmpl::Value RouterData::ToValue() const {
-  std::vector<tmpl::SimpleRecord> endpoints;
-  for (const auto& e : RouterEndpointDatas) {
-    std::vector<tmpl::SimpleRecord> queries, commands;
-    for (const auto& q : e.QueryParams) {
-      tmpl::SimpleRecord r("common.queryParam");
-      r.Set("FirstLowerName", q.FirstLowerName).Set("ParamType", q.ParamType);
-      queries.push_back(std::move(r));
-    }
-    for (const auto& c : e.CommandParams) {
-      tmpl::SimpleRecord r("common.commandParam");
-      r.Set("FirstLowerName", c.FirstLowerName).Set("ParamType", c.ParamType);
-      commands.push_back(std::move(r));
-    }
-    tmpl::SimpleRecord r("common.routerEndpointData");
-    r.Set("Path", e.Path)
-        .Set("HttpMethod", e.HttpMethod)
-        .Set("MethodType", e.MethodType)
-        .Set("FirstLowerName", e.FirstLowerName)
-        .Set("FirstUpperName", e.FirstUpperName)
-        .Set("IsGetUpdateRemove", e.IsGetUpdateRemove)
-        .Set("IsCreateList", e.IsCreateList)
-        .Set("IsOther", e.IsOther)
-        .Set("IsUpdate", e.IsUpdate)
-        .Set("IsList", e.IsList)
-        .Set("IsCommand", e.IsCommand)
-        .Set("HasListSuccess", e.HasListSuccess)
-        .Set("QueryParams", Records(std::move(queries)))
-        .Set("CommandParams", Records(std::move(commands)));
-    endpoints.push_back(std::move(r));
-  }
-  tmpl::SimpleRecord r("common.RouterData");
-  r.Set("PrefixPath", PrefixPath)
-      .Set("FirstLowerName", FirstLowerName)
-      .Set("FirstUpperName", FirstUpperName)
-      .Set("ServiceFirstUpperName", ServiceFirstUpperName)
-      .Set("ServiceFirstLowerName", ServiceFirstLowerName)
-      .Set("ModelFirstUpperName", ModelFirstUpperName)
-      .Set("PackName", PackName)
-      .Set("RelativePath", RelativePath)
-      .Set("RouterEndpointDatas", Records(std::move(endpoints)))
-      .Set("ServicePatternName", PatternName(ServiceFirstLowerName));
-  return tmpl::MakeRecord(std::move(r));
-}
+std::string RouterData::ServicePatternName() const { return PatternName(ServiceFirstLowerName); }
 
 File RouterFile(const RouterData& data) {
   std::vector<std::string> imports = {"scala.concurrent.duration._",
@@ -227,7 +184,7 @@ File RouterFile(const RouterData& data) {
                                       "akka.http.scaladsl.model.StatusCodes",
                                       "akka.http.scaladsl.server.Route"};
   imports.insert(imports.end(), data.Imports.begin(), data.Imports.end());
-  return ScalaFile(data.RelativePath, data.PackName, imports, "router-class", Template(), data.ToValue());
+  return ScalaFile(data.RelativePath, data.PackName, imports, "router-class", Template(), tmpl::ValueOf(data));
 }
 
 }  // namespace quorvel::kindrel::codegen::generator::http::codefiles::common

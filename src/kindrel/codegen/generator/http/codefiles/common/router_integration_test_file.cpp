@@ -250,50 +250,6 @@ base::Status RouterIntegrationTestData::LoadFrom(expr::HTTPServiceExpr* httpServ
   return base::Ok();
 }
 
-tmpl::Value RouterIntegrationTestData::ToValue() const {
-  std::vector<tmpl::SimpleRecord> endpoints;
-  for (const auto& e : TestEndpointDatas) {
-    std::vector<tmpl::SimpleRecord> commands;
-    for (const auto& c : e.CommandParams) {
-      tmpl::SimpleRecord r("common.commandParam");
-      r.Set("FirstLowerName", c.FirstLowerName).Set("ParamType", c.ParamType);
-      commands.push_back(std::move(r));
-    }
-    tmpl::SimpleRecord r("common.testEndpointData");
-    r.Set("Description", e.Description)
-        .Set("Path", e.Path)
-        .Set("HttpMethod", e.HttpMethod)
-        .Set("FirstLowerName", e.FirstLowerName)
-        .Set("FirstUpperName", e.FirstUpperName)
-        .Set("IsGet", e.IsGet)
-        .Set("IsRemove", e.IsRemove)
-        .Set("IsCreate", e.IsCreate)
-        .Set("IsList", e.IsList)
-        .Set("IsUpdate", e.IsUpdate)
-        .Set("IsOther", e.IsOther)
-        .Set("IsCommand", e.IsCommand)
-        .Set("CommandParams", Records(std::move(commands)))
-        .Set("QueryParamsDef", e.QueryParamsDef)
-        .Set("QueryParamsMapDef", e.QueryParamsMapDef)
-        .Set("CommandParamsDef", e.CommandParamsDef);
-    endpoints.push_back(std::move(r));
-  }
-  tmpl::SimpleRecord r("common.RouterIntegrationTestData");
-  r.Set("ProjectName", ProjectName)
-      .Set("EntityDescription", EntityDescription)
-      .Set("FirstLowerName", FirstLowerName)
-      .Set("FirstUpperName", FirstUpperName)
-      .Set("ServiceFirstUpperName", ServiceFirstUpperName)
-      .Set("ServiceFirstLowerName", ServiceFirstLowerName)
-      .Set("PackName", PackName)
-      .Set("RelativePath", RelativePath)
-      .Set("SlickImport", SlickImport)
-      .Set("TestEndpointDatas", Records(std::move(endpoints)))
-      .Set("ModelFirstUpperName", ModelFirstUpperName)
-      .Set("ProxyNeedsRepository", ProxyNeedsRepository);
-  return tmpl::MakeRecord(std::move(r));
-}
-
 File RouterIntegrationTestFile(const RouterIntegrationTestData& data) {
   std::vector<std::string> imports = {"java.util.UUID",
                                       "akka.actor.typed.ActorSystem",
@@ -314,7 +270,7 @@ File RouterIntegrationTestFile(const RouterIntegrationTestData& data) {
                                       "scala.concurrent.Await"};
   imports.insert(imports.end(), data.Imports.begin(), data.Imports.end());
   return ScalaFile(data.RelativePath, data.PackName, imports, "router-integration-test-class", Template(),
-                   data.ToValue());
+                   tmpl::ValueOf(data));
 }
 
 }  // namespace quorvel::kindrel::codegen::generator::http::codefiles::common

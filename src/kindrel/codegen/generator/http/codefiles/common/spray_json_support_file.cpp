@@ -75,37 +75,12 @@ base::Status SprayJsonSupportData::LoadFrom(expr::CustomType* schemaExpr, expr::
   return base::Ok();
 }
 
-tmpl::Value SprayJsonSupportData::ToValue() const {
-  std::vector<tmpl::SimpleRecord> messages, vos;
-  for (const auto& m : MessageProtocolDatas) {
-    tmpl::SimpleRecord r("common.messageProtocolData");
-    r.Set("FirstUpperName", m.FirstUpperName)
-        .Set("FirstLowerName", m.FirstLowerName)
-        .Set("ParameterCount", m.ParameterCount)
-        .Set("SuccessParameterCount", m.SuccessParameterCount);
-    messages.push_back(std::move(r));
-  }
-  for (const auto& v : ValueObjects) {
-    tmpl::SimpleRecord r("common.valueObject");
-    r.Set("FirstUpperName", v.FirstUpperName).Set("FirstLowerName", v.FirstLowerName).Set("ParameterCount", v.ParameterCount);
-    vos.push_back(std::move(r));
-  }
-  tmpl::SimpleRecord r("common.SprayJsonSupportData");
-  r.Set("FirstUpperName", FirstUpperName)
-      .Set("FirstLowerName", FirstLowerName)
-      .Set("PackName", PackName)
-      .Set("RelativePath", RelativePath)
-      .Set("EntityParameterCount", EntityParameterCount)
-      .Set("MessageProtocolDatas", Records(std::move(messages)))
-      .Set("ValueObjects", Records(std::move(vos)));
-  return tmpl::MakeRecord(std::move(r));
-}
-
 File SprayJsonSupportFile(const SprayJsonSupportData& data) {
   std::vector<std::string> imports = {"akka.http.scaladsl.marshallers.sprayjson.SprayJsonSupport",
                                       "spray.json.{DefaultJsonProtocol, RootJsonFormat}"};
   imports.insert(imports.end(), data.Imports.begin(), data.Imports.end());
-  return ScalaFile(data.RelativePath, data.PackName, imports, "spray-json-support-trait", kTemplate, data.ToValue());
+  return ScalaFile(data.RelativePath, data.PackName, imports, "spray-json-support-trait", kTemplate,
+                   tmpl::ValueOf(data));
 }
 
 }  // namespace quorvel::kindrel::codegen::generator::http::codefiles::common

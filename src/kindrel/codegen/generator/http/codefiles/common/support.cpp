@@ -83,10 +83,4 @@ File ScalaFile(const std::string& relativePath, const std::string& pkg, const st
   return f;
 }
 
-tmpl::Value Records(std::vector<tmpl::SimpleRecord> records) {
-  tmpl::List l;
-  for (auto& r : records) l.push_back(tmpl::MakeRecord(std::move(r)));
-  return tmpl::Value(std::move(l));
-}
-
 }  // namespace quorvel::kindrel::codegen::generator::http::codefiles::common

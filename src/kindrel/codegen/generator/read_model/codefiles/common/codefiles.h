@@ -9,6 +9,7 @@
 #include "codegen/file.h"
 #include "dsl/expr/expr.h"
 #include "platform/base/result.h"
+#include "platform/tmpl/fields.h"
 #include "platform/tmpl/template.h"
 
 namespace quorvel::kindrel::codegen::generator::read_model::codefiles::common {
@@ -35,9 +36,6 @@ base::Result<std::vector<ModelField>> FlattenedFields(expr::CustomType* schema);
                                    const std::vector<std::string>& imports, const std::string& sectionName,
                                    std::string_view source, tmpl::Value data);
 
-// The list of records as one template value.
-tmpl::Value Records(std::vector<tmpl::SimpleRecord> records);
-
 // A name usable as a pattern variable: Scala reads a pattern name that
 // begins with an upper-case letter as a constant, so Customer binds customer.
 std::string PatternName(const std::string& name);
@@ -46,6 +44,11 @@ struct fieldData {
   std::string FirstLowerName;
   std::string TypeName;
   bool IsOption = false;
+
+  static constexpr auto kTemplateFields = tmpl::RecordFields("common.fieldData",
+      tmpl::Field("FirstLowerName", &fieldData::FirstLowerName),
+      tmpl::Field("TypeName", &fieldData::TypeName),
+      tmpl::Field("IsOption", &fieldData::IsOption));
 };
 
 struct DtoData {
@@ -56,7 +59,12 @@ struct DtoData {
 
   base::Status LoadFrom(expr::CustomType* schemaExpr, expr::ProjectExpr* projectExpr,
                         const std::string& subProjectName);
-  tmpl::Value ToValue() const;
+
+  static constexpr auto kTemplateFields = tmpl::RecordFields("common.DtoData",
+      tmpl::Field("FirstUpperName", &DtoData::FirstUpperName),
+      tmpl::Field("FieldDatas", &DtoData::FieldDatas),
+      tmpl::Field("PackName", &DtoData::PackName),
+      tmpl::Field("RelativePath", &DtoData::RelativePath));
 };
 
 ::quorvel::codegen::File DtoFile(const DtoData& data);
@@ -71,7 +79,12 @@ struct DaoBehaviorData {
 
   base::Status LoadFrom(expr::CustomType* schemaExpr, expr::ProjectExpr* projectExpr,
                         const std::string& subProjectName);
-  tmpl::Value ToValue() const;
+
+  static constexpr auto kTemplateFields = tmpl::RecordFields("common.DaoBehaviorData",
+      tmpl::Field("FirstUpperName", &DaoBehaviorData::FirstUpperName),
+      tmpl::Field("FirstLowerName", &DaoBehaviorData::FirstLowerName),
+      tmpl::Field("PackName", &DaoBehaviorData::PackName),
+      tmpl::Field("RelativePath", &DaoBehaviorData::RelativePath));
 };
 
 ::quorvel::codegen::File DaoBehaviorFile(const DaoBehaviorData& data);

@@ -100,20 +100,11 @@ base::Status DaoBehaviorData::LoadFrom(expr::CustomType* schemaExpr, expr::Proje
   return base::Ok();
 }
 
-tmpl::Value DaoBehaviorData::ToValue() const {
-  tmpl::SimpleRecord r("common.DaoBehaviorData");
-  r.Set("FirstUpperName", FirstUpperName)
-      .Set("FirstLowerName", FirstLowerName)
-      .Set("PackName", PackName)
-      .Set("RelativePath", RelativePath);
-  return tmpl::MakeRecord(std::move(r));
-}
-
 ::quorvel::codegen::File DaoBehaviorFile(const DaoBehaviorData& data) {
   return ScalaFile(data.RelativePath, data.PackName,
                    {"akka.actor.typed.scaladsl.Behaviors", "akka.actor.typed.{ActorRef, Behavior}",
                     "scala.util.{Failure, Success}", data.DtoImport},
-                   "dao-behavior-object-struct", kTemplate, data.ToValue());
+                   "dao-behavior-object-struct", kTemplate, tmpl::ValueOf(data));
 }
 
 }  // namespace quorvel::kindrel::codegen::generator::read_model::codefiles::common

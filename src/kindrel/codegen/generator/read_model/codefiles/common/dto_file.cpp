@@ -33,23 +33,8 @@ base::Status DtoData::LoadFrom(expr::CustomType* schemaExpr, expr::ProjectExpr* 
   return base::Ok();
 }
 
-tmpl::Value DtoData::ToValue() const {
-  std::vector<tmpl::SimpleRecord> fields;
-  for (const auto& f : FieldDatas) {
-    tmpl::SimpleRecord r("common.fieldData");
-    r.Set("FirstLowerName", f.FirstLowerName).Set("TypeName", f.TypeName).Set("IsOption", f.IsOption);
-    fields.push_back(std::move(r));
-  }
-  tmpl::SimpleRecord r("common.DtoData");
-  r.Set("FirstUpperName", FirstUpperName)
-      .Set("FieldDatas", Records(std::move(fields)))
-      .Set("PackName", PackName)
-      .Set("RelativePath", RelativePath);
-  return tmpl::MakeRecord(std::move(r));
-}
-
 ::quorvel::codegen::File DtoFile(const DtoData& data) {
-  return ScalaFile(data.RelativePath, data.PackName, {}, "dto-object-struct", kTemplate, data.ToValue());
+  return ScalaFile(data.RelativePath, data.PackName, {}, "dto-object-struct", kTemplate, tmpl::ValueOf(data));
 }
 
 }  // namespace quorvel::kindrel::codegen::generator::read_model::codefiles::common

@@ -41,12 +41,6 @@ base::Result<std::vector<ModelField>> FlattenedFields(expr::CustomType* schema) 
   return f;
 }
 
-tmpl::Value Records(std::vector<tmpl::SimpleRecord> records) {
-  tmpl::List l;
-  for (auto& r : records) l.push_back(tmpl::MakeRecord(std::move(r)));
-  return tmpl::Value(std::move(l));
-}
-
 std::string PatternName(const std::string& name) { return ::quorvel::codegen::policy::ScalaBinder(name); }
 
 }  // namespace quorvel::kindrel::codegen::generator::read_model::codefiles::common

@@ -9,6 +9,7 @@
 #include "codegen/file.h"
 #include "dsl/expr/expr.h"
 #include "platform/base/result.h"
+#include "platform/tmpl/fields.h"
 #include "platform/tmpl/template.h"
 
 namespace quorvel::kindrel::codegen::generator::read_model::codefiles::slick {
@@ -27,6 +28,13 @@ struct columnData {
   std::string FirstLowerName;
   std::string TypeName;
   bool IsOption = false;
+
+  static constexpr auto kTemplateFields = tmpl::RecordFields("slick.columnData",
+      tmpl::Field("FirstUpperName", &columnData::FirstUpperName),
+      tmpl::Field("SnakeCaseName", &columnData::SnakeCaseName),
+      tmpl::Field("FirstLowerName", &columnData::FirstLowerName),
+      tmpl::Field("TypeName", &columnData::TypeName),
+      tmpl::Field("IsOption", &columnData::IsOption));
 };
 
 struct SchemaData {
@@ -42,7 +50,17 @@ struct SchemaData {
 
   base::Status LoadFrom(expr::CustomType* schemaExpr, expr::ProjectExpr* projectExpr,
                         const std::string& subProjectName);
-  tmpl::Value ToValue() const;
+
+  static constexpr auto kTemplateFields = tmpl::RecordFields("slick.SchemaData",
+      tmpl::Field("SnakeCaseName", &SchemaData::SnakeCaseName),
+      tmpl::Field("FirstLowerName", &SchemaData::FirstLowerName),
+      tmpl::Field("FirstUpperName", &SchemaData::FirstUpperName),
+      tmpl::Field("TableTypeDef", &SchemaData::TableTypeDef),
+      tmpl::Field("TableDef", &SchemaData::TableDef),
+      tmpl::Field("ColumnDatas", &SchemaData::ColumnDatas),
+      tmpl::Field("PackName", &SchemaData::PackName),
+      tmpl::Field("RelativePath", &SchemaData::RelativePath),
+      tmpl::Field("SlickImport", &SchemaData::SlickImport));
 };
 
 ::quorvel::codegen::File SchemaFile(const SchemaData& data);
@@ -52,6 +70,12 @@ struct dtoFieldData {
   std::string TypeName;
   int Number = 0;
   bool IsDatetime = false;
+
+  static constexpr auto kTemplateFields = tmpl::RecordFields("slick.dtoFieldData",
+      tmpl::Field("FirstLowerName", &dtoFieldData::FirstLowerName),
+      tmpl::Field("TypeName", &dtoFieldData::TypeName),
+      tmpl::Field("Number", &dtoFieldData::Number),
+      tmpl::Field("IsDatetime", &dtoFieldData::IsDatetime));
 };
 
 struct DaoData {
@@ -67,7 +91,15 @@ struct DaoData {
 
   base::Status LoadFrom(expr::CustomType* schemaExpr, expr::ProjectExpr* projectExpr,
                         const std::string& subProjectName);
-  tmpl::Value ToValue() const;
+
+  static constexpr auto kTemplateFields = tmpl::RecordFields("slick.DaoData",
+      tmpl::Field("FirstLowerName", &DaoData::FirstLowerName),
+      tmpl::Field("FirstUpperName", &DaoData::FirstUpperName),
+      tmpl::Field("TableTypeDef", &DaoData::TableTypeDef),
+      tmpl::Field("DtoFieldDatas", &DaoData::DtoFieldDatas),
+      tmpl::Field("PackName", &DaoData::PackName),
+      tmpl::Field("RelativePath", &DaoData::RelativePath),
+      tmpl::Field("slickImport", &DaoData::slickImport));
 };
 
 ::quorvel::codegen::File DaoFile(const DaoData& data);
@@ -77,6 +109,11 @@ struct dbFieldData {
   bool IsDatetime = false;
   // The column is an Option type, so an inserted value is wrapped in Some.
   bool IsOption = false;
+
+  static constexpr auto kTemplateFields = tmpl::RecordFields("slick.dbFieldData",
+      tmpl::Field("FirstLowerName", &dbFieldData::FirstLowerName),
+      tmpl::Field("IsDatetime", &dbFieldData::IsDatetime),
+      tmpl::Field("IsOption", &dbFieldData::IsOption));
 };
 
 struct DbIoActionData {
@@ -91,7 +128,14 @@ struct DbIoActionData {
 
   base::Status LoadFrom(expr::CustomType* schemaExpr, expr::ProjectExpr* projectExpr,
                         const std::string& subProjectName);
-  tmpl::Value ToValue() const;
+
+  static constexpr auto kTemplateFields = tmpl::RecordFields("slick.DbIoActionData",
+      tmpl::Field("FirstLowerName", &DbIoActionData::FirstLowerName),
+      tmpl::Field("FirstUpperName", &DbIoActionData::FirstUpperName),
+      tmpl::Field("DbFieldDatas", &DbIoActionData::DbFieldDatas),
+      tmpl::Field("PackName", &DbIoActionData::PackName),
+      tmpl::Field("RelativePath", &DbIoActionData::RelativePath),
+      tmpl::Field("slickImport", &DbIoActionData::slickImport));
 };
 
 ::quorvel::codegen::File DbIoActionFile(const DbIoActionData& data);

@@ -111,32 +111,11 @@ base::Status DaoData::LoadFrom(expr::CustomType* schemaExpr, expr::ProjectExpr* 
   return base::Ok();
 }
 
-tmpl::Value DaoData::ToValue() const {
-  std::vector<tmpl::SimpleRecord> fields;
-  for (const auto& f : DtoFieldDatas) {
-    tmpl::SimpleRecord r("slick.dtoFieldData");
-    r.Set("FirstLowerName", f.FirstLowerName)
-        .Set("TypeName", f.TypeName)
-        .Set("Number", f.Number)
-        .Set("IsDatetime", f.IsDatetime);
-    fields.push_back(std::move(r));
-  }
-  tmpl::SimpleRecord r("slick.DaoData");
-  r.Set("FirstLowerName", FirstLowerName)
-      .Set("FirstUpperName", FirstUpperName)
-      .Set("TableTypeDef", TableTypeDef)
-      .Set("DtoFieldDatas", common::Records(std::move(fields)))
-      .Set("PackName", PackName)
-      .Set("RelativePath", RelativePath)
-      .Set("slickImport", slickImport);
-  return tmpl::MakeRecord(std::move(r));
-}
-
 ::quorvel::codegen::File DaoFile(const DaoData& data) {
   std::vector<std::string> imports = {"java.time.LocalDateTime", data.slickImport,
                                       "scala.concurrent.ExecutionContext.Implicits.global", "scala.concurrent.Future"};
   imports.insert(imports.end(), data.ModelImports.begin(), data.ModelImports.end());
-  return common::ScalaFile(data.RelativePath, data.PackName, imports, "dao-object-struct", kTemplate, data.ToValue());
+  return common::ScalaFile(data.RelativePath, data.PackName, imports, "dao-object-struct", kTemplate, tmpl::ValueOf(data));
 }
 
 }  // namespace quorvel::kindrel::codegen::generator::read_model::codefiles::slick

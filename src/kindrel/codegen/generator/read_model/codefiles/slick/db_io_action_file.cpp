@@ -82,28 +82,11 @@ base::Status DbIoActionData::LoadFrom(expr::CustomType* schemaExpr, expr::Projec
   return base::Ok();
 }
 
-tmpl::Value DbIoActionData::ToValue() const {
-  std::vector<tmpl::SimpleRecord> fields;
-  for (const auto& f : DbFieldDatas) {
-    tmpl::SimpleRecord r("slick.dbFieldData");
-    r.Set("FirstLowerName", f.FirstLowerName).Set("IsDatetime", f.IsDatetime).Set("IsOption", f.IsOption);
-    fields.push_back(std::move(r));
-  }
-  tmpl::SimpleRecord r("slick.DbIoActionData");
-  r.Set("FirstLowerName", FirstLowerName)
-      .Set("FirstUpperName", FirstUpperName)
-      .Set("DbFieldDatas", common::Records(std::move(fields)))
-      .Set("PackName", PackName)
-      .Set("RelativePath", RelativePath)
-      .Set("slickImport", slickImport);
-  return tmpl::MakeRecord(std::move(r));
-}
-
 ::quorvel::codegen::File DbIoActionFile(const DbIoActionData& data) {
   return common::ScalaFile(data.RelativePath, data.PackName,
                            {"java.time.LocalDateTime", "java.time.format.DateTimeFormatter", "slick.dbio.DBIO",
                             data.slickImport, data.SchemaImport},
-                           "db-io-action-object-struct", kTemplate, data.ToValue());
+                           "db-io-action-object-struct", kTemplate, tmpl::ValueOf(data));
 }
 
 }  // namespace quorvel::kindrel::codegen::generator::read_model::codefiles::slick

@@ -73,33 +73,9 @@ base::Status SchemaData::LoadFrom(expr::CustomType* schemaExpr, expr::ProjectExp
   return base::Ok();
 }
 
-tmpl::Value SchemaData::ToValue() const {
-  std::vector<tmpl::SimpleRecord> cols;
-  for (const auto& c : ColumnDatas) {
-    tmpl::SimpleRecord r("slick.columnData");
-    r.Set("FirstUpperName", c.FirstUpperName)
-        .Set("SnakeCaseName", c.SnakeCaseName)
-        .Set("FirstLowerName", c.FirstLowerName)
-        .Set("TypeName", c.TypeName)
-        .Set("IsOption", c.IsOption);
-    cols.push_back(std::move(r));
-  }
-  tmpl::SimpleRecord r("slick.SchemaData");
-  r.Set("SnakeCaseName", SnakeCaseName)
-      .Set("FirstLowerName", FirstLowerName)
-      .Set("FirstUpperName", FirstUpperName)
-      .Set("TableTypeDef", TableTypeDef)
-      .Set("TableDef", TableDef)
-      .Set("ColumnDatas", common::Records(std::move(cols)))
-      .Set("PackName", PackName)
-      .Set("RelativePath", RelativePath)
-      .Set("SlickImport", SlickImport);
-  return tmpl::MakeRecord(std::move(r));
-}
-
 ::quorvel::codegen::File SchemaFile(const SchemaData& data) {
   return common::ScalaFile(data.RelativePath, data.PackName, {"java.time.LocalDateTime", data.SlickImport},
-                           "schema-object-struct", kTemplate, data.ToValue());
+                           "schema-object-struct", kTemplate, tmpl::ValueOf(data));
 }
 
 }  // namespace quorvel::kindrel::codegen::generator::read_model::codefiles::slick

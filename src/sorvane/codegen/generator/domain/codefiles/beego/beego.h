@@ -9,6 +9,7 @@
 #include "dsl/expr/schema.h"
 #include "dsl/expr/service.h"
 #include "platform/base/result.h"
+#include "platform/tmpl/fields.h"
 #include "platform/tmpl/template.h"
 #include "sorvane/codegen/generator/domain/codefiles/common/common.h"
 
@@ -28,7 +29,10 @@ struct ModelData {
   // in the same run, so nested names carry their prefix twice) and tags
   // every flattened child with its domain path.
   base::Status LoadFrom(const expr::CustomType* schema);
-  tmpl::Value ToValue() const;
+
+  static constexpr auto kTemplateFields = tmpl::MapFields(
+      tmpl::Embed(&ModelData::naming),
+      tmpl::Field("Def", &ModelData::Def));
 };
 
 struct RepositoryData {
@@ -37,14 +41,21 @@ struct RepositoryData {
   common::IdentityField identity;
 
   base::Status LoadFrom(const expr::CustomType* schema, const expr::ProjectExpr* project);
-  tmpl::Value ToValue() const;
+
+  static constexpr auto kTemplateFields = tmpl::MapFields(
+      tmpl::Embed(&RepositoryData::naming),
+      tmpl::Field("projectRepository", &RepositoryData::projectRepository),
+      tmpl::Field("IdZeroTest", &RepositoryData::identity, &common::IdentityField::ZeroTest),
+      tmpl::Field("IdFromInt64", &RepositoryData::identity, &common::IdentityField::FromInt64));
 };
 
 struct RepositoryFactoryData {
   std::string FirstUpperName;
 
   void LoadFrom(const expr::CustomType* schema);
-  tmpl::Value ToValue() const;
+
+  static constexpr auto kTemplateFields = tmpl::MapFields(
+      tmpl::Field("FirstUpperName", &RepositoryFactoryData::FirstUpperName));
 };
 
 // "pkg/infrastructure/beego/models/s.go".

@@ -61,15 +61,8 @@ base::Status ModelData::LoadFrom(const expr::CustomType* schema) {
   return {};
 }
 
-tmpl::Value ModelData::ToValue() const {
-  tmpl::Map m;
-  naming.AddTo(m);
-  m["Def"] = tmpl::Value(Def);
-  return tmpl::Value(std::move(m));
-}
-
 core::File ModelFile(const ModelData& data) {
-  tmpl::Value v = data.ToValue();
+  tmpl::Value v = tmpl::ValueOf(data);
   // The flattened fields may be time.Time, which needs its import.
   std::vector<section::ImportSpec> imports = {LibraryImport(Library::BeegoOrm)};
   if (common::UsesTime(data.Def)) imports.push_back(section::SimpleImport("time"));

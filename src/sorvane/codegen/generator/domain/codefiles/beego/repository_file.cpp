@@ -142,23 +142,8 @@ base::Status RepositoryData::LoadFrom(const expr::CustomType* schema, const expr
   return {};
 }
 
-tmpl::Value RepositoryData::ToValue() const {
-  tmpl::Map m;
-  naming.AddTo(m);
-  m["projectRepository"] = tmpl::Value(projectRepository);
-  m["IdZeroTest"] = tmpl::Value(identity.ZeroTest);
-  m["IdFromInt64"] = tmpl::Value(identity.FromInt64);
-  return tmpl::Value(std::move(m));
-}
-
 void RepositoryFactoryData::LoadFrom(const expr::CustomType* schema) {
   FirstUpperName = ::quorvel::codegen::CamelCase(schema->Name(), true, false);
-}
-
-tmpl::Value RepositoryFactoryData::ToValue() const {
-  tmpl::Map m;
-  m["FirstUpperName"] = tmpl::Value(FirstUpperName);
-  return tmpl::Value(std::move(m));
 }
 
 core::File RepositoryFile(const RepositoryData& data, std::string_view parentPath, const GoServiceSettings& settings) {
@@ -178,13 +163,13 @@ core::File RepositoryFile(const RepositoryData& data, std::string_view parentPat
   return SkipExistFile(
       "pkg/infrastructure/repository/beego_" + data.naming.SnakeCaseName + "_repository.go",
       {section::Header("", "repository", imports),
-       Section("repository-content", kRepositoryTemplate, data.ToValue())});
+       Section("repository-content", kRepositoryTemplate, tmpl::ValueOf(data))});
 }
 
 core::File RepositoryFactoryFunc(const RepositoryFactoryData& data) {
   return common::AppendedFunctionFile("pkg/application/factory/repository.go",
                                       "Create" + data.FirstUpperName + "Repository",
-                                      Section("repository-factory-func", kFactoryTemplate, data.ToValue()));
+                                      Section("repository-factory-func", kFactoryTemplate, tmpl::ValueOf(data)));
 }
 
 }  // namespace quorvel::sorvane::codegen::generator::domain::codefiles::beego

@@ -11,6 +11,7 @@
 #include "codegen/file.h"
 #include "dsl/expr/schema.h"
 #include "platform/base/result.h"
+#include "platform/tmpl/fields.h"
 #include "platform/tmpl/template.h"
 #include "sorvane/codegen/settings/settings.h"
 
@@ -29,8 +30,12 @@ struct NamingFields {
   std::string FirstUpperName;  // CamelCase(n), first letter upper
 
   void LoadFrom(std::string_view name);
-  // The three fields into a template data map.
-  void AddTo(tmpl::Map& m) const;
+
+  // The three fields, which the records that embed a naming pass on.
+  static constexpr auto kTemplateFields = tmpl::MapFields(
+      tmpl::Field("SnakeCaseName", &NamingFields::SnakeCaseName),
+      tmpl::Field("FirstLowerName", &NamingFields::FirstLowerName),
+      tmpl::Field("FirstUpperName", &NamingFields::FirstUpperName));
 };
 
 // How generated code tests and sets the Go field Id of a struct built from
@@ -85,6 +90,16 @@ struct updateField {
   std::string FieldVarName;         // the local variable bound to the value
   std::string FieldName;            // dotted field path on the entity
   std::string FileType;             // the Go type asserted on the map value
+
+  // The map key as a Go string literal.
+  std::string FieldKey() const;
+
+  static constexpr auto kTemplateFields = tmpl::MapFields(
+      tmpl::Field("FieldFirstLowerName", &updateField::FieldFirstLowerName),
+      tmpl::Field("FieldKey", &updateField::FieldKey),
+      tmpl::Field("FieldVarName", &updateField::FieldVarName),
+      tmpl::Field("FieldName", &updateField::FieldName),
+      tmpl::Field("FileType", &updateField::FileType));
 };
 
 struct EntityData {
@@ -97,7 +112,13 @@ struct EntityData {
   // Writes the json tags into the schema's top-level children and flattens
   // the schema's object (renaming nested schema children in place).
   base::Status LoadFrom(const expr::CustomType* schema);
-  tmpl::Value ToValue() const;
+
+  static constexpr auto kTemplateFields = tmpl::MapFields(
+      tmpl::Embed(&EntityData::naming),
+      tmpl::Field("Description", &EntityData::Description),
+      tmpl::Field("Def", &EntityData::Def),
+      tmpl::Field("UpdateFields", &EntityData::UpdateFields),
+      tmpl::Field("IdZeroTest", &EntityData::identity, &IdentityField::ZeroTest));
   // Whether the struct or an update assertion names time.Time.
   bool UsesTime() const;
 };
@@ -108,7 +129,11 @@ struct ValueObjectData {
   std::string Def;
 
   base::Status LoadFrom(const expr::CustomType* schema);
-  tmpl::Value ToValue() const;
+
+  static constexpr auto kTemplateFields = tmpl::MapFields(
+      tmpl::Embed(&ValueObjectData::naming),
+      tmpl::Field("Description", &ValueObjectData::Description),
+      tmpl::Field("Def", &ValueObjectData::Def));
 };
 
 struct DomainServiceData {
@@ -116,7 +141,11 @@ struct DomainServiceData {
   NamingFields naming;
 
   void LoadFrom(std::string_view name, std::string_view parentPath);
-  tmpl::Value ToValue() const;
+
+  static constexpr auto kTemplateFields = tmpl::MapFields(
+      tmpl::Field("ParentPath", &DomainServiceData::ParentPath),
+      tmpl::Field("SnakeCaseName", &DomainServiceData::naming, &NamingFields::SnakeCaseName),
+      tmpl::Field("FirstUpperName", &DomainServiceData::naming, &NamingFields::FirstUpperName));
 };
 
 // "pkg/domain/[P/]s.go".

@@ -86,32 +86,14 @@ base::Status EntityData::LoadFrom(const expr::CustomType* schema) {
   return {};
 }
 
+std::string updateField::FieldKey() const { return settings::GoStringLiteral(FieldFirstLowerName); }
+
 bool EntityData::UsesTime() const {
   if (common::UsesTime(Def)) return true;
   for (const updateField& f : UpdateFields) {
     if (common::UsesTime(f.FileType)) return true;
   }
   return false;
-}
-
-tmpl::Value EntityData::ToValue() const {
-  tmpl::Map m;
-  naming.AddTo(m);
-  m["Description"] = tmpl::Value(Description);
-  m["Def"] = tmpl::Value(Def);
-  tmpl::List fields;
-  for (const updateField& f : UpdateFields) {
-    tmpl::Map fm;
-    fm["FieldFirstLowerName"] = tmpl::Value(f.FieldFirstLowerName);
-    fm["FieldKey"] = tmpl::Value(settings::GoStringLiteral(f.FieldFirstLowerName));
-    fm["FieldVarName"] = tmpl::Value(f.FieldVarName);
-    fm["FieldName"] = tmpl::Value(f.FieldName);
-    fm["FileType"] = tmpl::Value(f.FileType);
-    fields.push_back(tmpl::Value(std::move(fm)));
-  }
-  m["UpdateFields"] = tmpl::Value(std::move(fields));
-  m["IdZeroTest"] = tmpl::Value(identity.ZeroTest);
-  return tmpl::Value(std::move(m));
 }
 
 base::Status ValueObjectData::LoadFrom(const expr::CustomType* schema) {
@@ -124,25 +106,9 @@ base::Status ValueObjectData::LoadFrom(const expr::CustomType* schema) {
   return {};
 }
 
-tmpl::Value ValueObjectData::ToValue() const {
-  tmpl::Map m;
-  naming.AddTo(m);
-  m["Description"] = tmpl::Value(Description);
-  m["Def"] = tmpl::Value(Def);
-  return tmpl::Value(std::move(m));
-}
-
 void DomainServiceData::LoadFrom(std::string_view name, std::string_view parentPath) {
   ParentPath = std::string(parentPath);
   naming.LoadFrom(name);
-}
-
-tmpl::Value DomainServiceData::ToValue() const {
-  tmpl::Map m;
-  m["ParentPath"] = tmpl::Value(ParentPath);
-  m["SnakeCaseName"] = tmpl::Value(naming.SnakeCaseName);
-  m["FirstUpperName"] = tmpl::Value(naming.FirstUpperName);
-  return tmpl::Value(std::move(m));
 }
 
 }  // namespace quorvel::sorvane::codegen::generator::domain::codefiles::common

@@ -67,7 +67,7 @@ core::SectionTemplate DomainHeader(std::string_view parentPath, bool usesTime, c
 }  // namespace
 
 core::File EntityFile(const EntityData& data, std::string_view parentPath, const GoServiceSettings& settings) {
-  tmpl::Value v = data.ToValue();
+  tmpl::Value v = tmpl::ValueOf(data);
   return SkipExistFile(DomainFilePath(parentPath, data.naming.SnakeCaseName),
                        {DomainHeader(parentPath, data.UsesTime(), settings), Section("domain-entity-struct", kStructTemplate, v),
                         Section("domain-entity-repository-interface", kRepositoryInterfaceTemplate, v),
@@ -79,7 +79,7 @@ core::File ValueObjectFile(const ValueObjectData& data, std::string_view parentP
                            const GoServiceSettings& settings) {
   return SkipExistFile(DomainFilePath(parentPath, data.naming.SnakeCaseName),
                        {DomainHeader(parentPath, UsesTime(data.Def), settings),
-                        Section("domain-value-object-struct", kStructTemplate, data.ToValue())});
+                        Section("domain-value-object-struct", kStructTemplate, tmpl::ValueOf(data))});
 }
 
 namespace {
@@ -95,7 +95,7 @@ core::File DomainServiceFile(const DomainServiceData& data) {
                          ? "pkg/domain/service/" + data.naming.SnakeCaseName + ".go"
                          : "pkg/domain/" + data.ParentPath + "/service/" + data.naming.SnakeCaseName + ".go";
   return SkipExistFile(std::move(path), {section::Header("", "service", {}),
-                                         Section("domain-service-interface", kServiceInterfaceTemplate, data.ToValue())});
+                                         Section("domain-service-interface", kServiceInterfaceTemplate, tmpl::ValueOf(data))});
 }
 
 }  // namespace quorvel::sorvane::codegen::generator::domain::codefiles::common

@@ -39,12 +39,6 @@ void NamingFields::LoadFrom(std::string_view name) {
   FirstUpperName = core::CamelCase(name, true, false);
 }
 
-void NamingFields::AddTo(tmpl::Map& m) const {
-  m["SnakeCaseName"] = tmpl::Value(SnakeCaseName);
-  m["FirstLowerName"] = tmpl::Value(FirstLowerName);
-  m["FirstUpperName"] = tmpl::Value(FirstUpperName);
-}
-
 std::string GoFieldType(expr::AttributeExpr* att) {
   golang::NameScope scope = golang::NewNameScope();
   bool pointer = att != nullptr && expr::AsObject(att->Type) != nullptr;

@@ -45,25 +45,12 @@ void DomainServiceData::LoadFrom(std::string_view name) {
   FirstUpperName = ::quorvel::codegen::CamelCase(name, true, false);
 }
 
-tmpl::Value DomainServiceData::ToValue() const {
-  tmpl::Map m;
-  m["SnakeCaseName"] = tmpl::Value(SnakeCaseName);
-  m["FirstUpperName"] = tmpl::Value(FirstUpperName);
-  return tmpl::Value(std::move(m));
-}
-
 void DomainServiceFactoryData::LoadFrom(std::string_view name) {
   FirstUpperName = ::quorvel::codegen::CamelCase(name, true, false);
 }
 
-tmpl::Value DomainServiceFactoryData::ToValue() const {
-  tmpl::Map m;
-  m["FirstUpperName"] = tmpl::Value(FirstUpperName);
-  return tmpl::Value(std::move(m));
-}
-
 core::File DomainServiceFile(const DomainServiceData& data, const GoServiceSettings& settings) {
-  tmpl::Value v = data.ToValue();
+  tmpl::Value v = tmpl::ValueOf(data);
   return SkipExistFile("pkg/infrastructure/domain_service/pg_" + data.SnakeCaseName + "_service.go",
                        {section::Header("", "domain_service",
                                         {section::SimpleImport("fmt"),
@@ -75,7 +62,7 @@ core::File DomainServiceFile(const DomainServiceData& data, const GoServiceSetti
 core::File DomainServiceFactoryFunc(const DomainServiceFactoryData& data) {
   return common::AppendedFunctionFile("pkg/application/factory/domain_service.go",
                                       "Create" + data.FirstUpperName + "Service",
-                                      Section("domain-service-factory-func", kServiceFactoryTemplate, data.ToValue()));
+                                      Section("domain-service-factory-func", kServiceFactoryTemplate, tmpl::ValueOf(data)));
 }
 
 }  // namespace quorvel::sorvane::codegen::generator::domain::codefiles::pg

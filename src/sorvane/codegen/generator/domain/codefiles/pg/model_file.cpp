@@ -40,20 +40,13 @@ base::Status ModelData::LoadFrom(const expr::CustomType* schema) {
   return {};
 }
 
-tmpl::Value ModelData::ToValue() const {
-  tmpl::Map m;
-  naming.AddTo(m);
-  m["Def"] = tmpl::Value(Def);
-  return tmpl::Value(std::move(m));
-}
-
 core::File ModelFile(const ModelData& data) {
   // The fields may be time.Time, which needs the one import.
   std::vector<section::ImportSpec> imports;
   if (common::UsesTime(data.Def)) imports.push_back(section::SimpleImport("time"));
   return SkipExistFile("pkg/infrastructure/pg/models/" + data.naming.SnakeCaseName + ".go",
                        {section::Header("", "models", imports),
-                        Section("model-struct", kModelStructTemplate, data.ToValue())});
+                        Section("model-struct", kModelStructTemplate, tmpl::ValueOf(data))});
 }
 
 }  // namespace quorvel::sorvane::codegen::generator::domain::codefiles::pg

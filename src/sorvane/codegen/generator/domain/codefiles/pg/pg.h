@@ -10,6 +10,7 @@
 #include "dsl/expr/schema.h"
 #include "dsl/expr/service.h"
 #include "platform/base/result.h"
+#include "platform/tmpl/fields.h"
 #include "platform/tmpl/template.h"
 #include "sorvane/codegen/generator/domain/codefiles/common/common.h"
 
@@ -27,11 +28,17 @@ struct ModelData {
 
   // Replaces the meta of the schema's top-level children by their pg tags.
   base::Status LoadFrom(const expr::CustomType* schema);
-  tmpl::Value ToValue() const;
+
+  static constexpr auto kTemplateFields = tmpl::MapFields(
+      tmpl::Embed(&ModelData::naming),
+      tmpl::Field("Def", &ModelData::Def));
 };
 
 struct modelField {
   std::string FieldFirstUpperName;
+
+  static constexpr auto kTemplateFields = tmpl::MapFields(
+      tmpl::Field("FieldFirstUpperName", &modelField::FieldFirstUpperName));
 };
 
 struct RepositoryData {
@@ -46,7 +53,23 @@ struct RepositoryData {
   std::string domainImportPath;
 
   base::Status LoadFrom(const expr::CustomType* schema, const expr::ProjectExpr* project, std::string_view parentPath);
-  tmpl::Value ToValue() const;
+
+  static constexpr auto kTemplateFields = tmpl::MapFields(
+      tmpl::Embed(&RepositoryData::naming),
+      tmpl::Field("ParentPath", &RepositoryData::ParentPath),
+      tmpl::Field("ProjectRepository", &RepositoryData::ProjectRepository),
+      tmpl::Field("InsertScanStr", &RepositoryData::InsertScanStr),
+      tmpl::Field("InsertSqlIntoStr", &RepositoryData::InsertSqlIntoStr),
+      tmpl::Field("InsertSqlValuesStr", &RepositoryData::InsertSqlValuesStr),
+      tmpl::Field("InsertSqlReturningStr", &RepositoryData::InsertSqlReturningStr),
+      tmpl::Field("InsertValueStr", &RepositoryData::InsertValueStr),
+      tmpl::Field("UpdateScanStr", &RepositoryData::UpdateScanStr),
+      tmpl::Field("UpdateSqlSetStr", &RepositoryData::UpdateSqlSetStr),
+      tmpl::Field("UpdateSqlReturningStr", &RepositoryData::UpdateSqlReturningStr),
+      tmpl::Field("UpdateValueStr", &RepositoryData::UpdateValueStr),
+      tmpl::Field("ModelFields", &RepositoryData::ModelFields),
+      tmpl::Field("IdZeroTest", &RepositoryData::identity, &common::IdentityField::ZeroTest),
+      tmpl::Field("IdGoType", &RepositoryData::identity, &common::IdentityField::GoType));
 };
 
 struct RepositoryFactoryData {
@@ -54,7 +77,10 @@ struct RepositoryFactoryData {
   std::string DomainModuleName;
 
   void LoadFrom(const expr::CustomType* schema, std::string_view parentPath);
-  tmpl::Value ToValue() const;
+
+  static constexpr auto kTemplateFields = tmpl::MapFields(
+      tmpl::Field("FirstUpperName", &RepositoryFactoryData::FirstUpperName),
+      tmpl::Field("DomainModuleName", &RepositoryFactoryData::DomainModuleName));
 };
 
 struct DomainServiceData {
@@ -62,14 +88,19 @@ struct DomainServiceData {
   std::string FirstUpperName;
 
   void LoadFrom(std::string_view name);
-  tmpl::Value ToValue() const;
+
+  static constexpr auto kTemplateFields = tmpl::MapFields(
+      tmpl::Field("SnakeCaseName", &DomainServiceData::SnakeCaseName),
+      tmpl::Field("FirstUpperName", &DomainServiceData::FirstUpperName));
 };
 
 struct DomainServiceFactoryData {
   std::string FirstUpperName;
 
   void LoadFrom(std::string_view name);
-  tmpl::Value ToValue() const;
+
+  static constexpr auto kTemplateFields = tmpl::MapFields(
+      tmpl::Field("FirstUpperName", &DomainServiceFactoryData::FirstUpperName));
 };
 
 // "pkg/infrastructure/pg/models/s.go".

@@ -207,42 +207,9 @@ base::Status RepositoryData::LoadFrom(const expr::CustomType* schema, const expr
   return {};
 }
 
-tmpl::Value RepositoryData::ToValue() const {
-  tmpl::Map m;
-  naming.AddTo(m);
-  m["ParentPath"] = tmpl::Value(ParentPath);
-  m["ProjectRepository"] = tmpl::Value(ProjectRepository);
-  m["InsertScanStr"] = tmpl::Value(InsertScanStr);
-  m["InsertSqlIntoStr"] = tmpl::Value(InsertSqlIntoStr);
-  m["InsertSqlValuesStr"] = tmpl::Value(InsertSqlValuesStr);
-  m["InsertSqlReturningStr"] = tmpl::Value(InsertSqlReturningStr);
-  m["InsertValueStr"] = tmpl::Value(InsertValueStr);
-  m["UpdateScanStr"] = tmpl::Value(UpdateScanStr);
-  m["UpdateSqlSetStr"] = tmpl::Value(UpdateSqlSetStr);
-  m["UpdateSqlReturningStr"] = tmpl::Value(UpdateSqlReturningStr);
-  m["UpdateValueStr"] = tmpl::Value(UpdateValueStr);
-  tmpl::List fields;
-  for (const modelField& f : ModelFields) {
-    tmpl::Map fm;
-    fm["FieldFirstUpperName"] = tmpl::Value(f.FieldFirstUpperName);
-    fields.push_back(tmpl::Value(std::move(fm)));
-  }
-  m["ModelFields"] = tmpl::Value(std::move(fields));
-  m["IdZeroTest"] = tmpl::Value(identity.ZeroTest);
-  m["IdGoType"] = tmpl::Value(identity.GoType);
-  return tmpl::Value(std::move(m));
-}
-
 void RepositoryFactoryData::LoadFrom(const expr::CustomType* schema, std::string_view parentPath) {
   FirstUpperName = ::quorvel::codegen::CamelCase(schema->Name(), true, false);
   DomainModuleName = common::DomainPackage(parentPath);
-}
-
-tmpl::Value RepositoryFactoryData::ToValue() const {
-  tmpl::Map m;
-  m["FirstUpperName"] = tmpl::Value(FirstUpperName);
-  m["DomainModuleName"] = tmpl::Value(DomainModuleName);
-  return tmpl::Value(std::move(m));
 }
 
 namespace {
@@ -262,7 +229,7 @@ section::ImportSpec DomainImport(const RepositoryData& data) {
 }  // namespace
 
 core::File RepositoryFile(const RepositoryData& data, const GoServiceSettings& settings) {
-  tmpl::Value v = data.ToValue();
+  tmpl::Value v = tmpl::ValueOf(data);
   return SkipExistFile(
       "pkg/infrastructure/repository/pg_" + data.naming.SnakeCaseName + "_repository.go",
       {section::Header("", "repository",
@@ -281,7 +248,7 @@ core::File RepositoryFile(const RepositoryData& data, const GoServiceSettings& s
 core::File RepositoryFactoryFunc(const RepositoryFactoryData& data) {
   return common::AppendedFunctionFile("pkg/application/factory/repository.go",
                                       "Create" + data.FirstUpperName + "Repository",
-                                      Section("repository-factory-func", kFactoryTemplate, data.ToValue()));
+                                      Section("repository-factory-func", kFactoryTemplate, tmpl::ValueOf(data)));
 }
 
 }  // namespace quorvel::sorvane::codegen::generator::domain::codefiles::pg

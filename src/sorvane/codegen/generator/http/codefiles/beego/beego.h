@@ -10,6 +10,7 @@
 #include "dsl/expr/http.h"
 #include "dsl/expr/root.h"
 #include "platform/base/result.h"
+#include "platform/tmpl/fields.h"
 #include "platform/tmpl/template.h"
 #include "sorvane/codegen/settings/settings.h"
 
@@ -31,6 +32,16 @@ base::Result<const expr::RouteExpr*> FirstRoute(const expr::HTTPEndpointExpr& en
 struct routerMap {
   std::string RootPath;       // the beego route path ("/users/:id")
   std::string MappingMethod;  // "Get:GetUser"
+
+  // The two as Go string literals.
+  std::string RootPathLiteral() const;
+  std::string MappingMethodLiteral() const;
+
+  static constexpr auto kTemplateFields = tmpl::RecordFields("routerMap",
+      tmpl::Field("RootPath", &routerMap::RootPath),
+      tmpl::Field("MappingMethod", &routerMap::MappingMethod),
+      tmpl::Field("RootPathLiteral", &routerMap::RootPathLiteral),
+      tmpl::Field("MappingMethodLiteral", &routerMap::MappingMethodLiteral));
 };
 
 struct RouterData {
@@ -41,7 +52,13 @@ struct RouterData {
   std::vector<routerMap> RouterMaps;
 
   base::Status LoadFrom(const expr::HTTPServiceExpr& svc, const expr::ProjectExpr* project);
-  tmpl::Value ToValue() const;
+
+  static constexpr auto kTemplateFields = tmpl::RecordFields("RouterData",
+      tmpl::Field("SnakeCaseName", &RouterData::SnakeCaseName),
+      tmpl::Field("ProjectRepository", &RouterData::ProjectRepository),
+      tmpl::Field("FirstLowerName", &RouterData::FirstLowerName),
+      tmpl::Field("FirstUpperName", &RouterData::FirstUpperName),
+      tmpl::Field("RouterMaps", &RouterData::RouterMaps));
 };
 
 // "pkg/port/beego/routers/<snake>_router.go".
@@ -65,7 +82,14 @@ struct paramData {
   bool ReadReturnsError = false;
   std::string AssignValue;
 
-  tmpl::Value ToValue() const;
+  static constexpr auto kTemplateFields = tmpl::RecordFields("paramData",
+      tmpl::Field("VarParamFirstLowerName", &paramData::VarParamFirstLowerName),
+      tmpl::Field("ParamFirstLowerName", &paramData::ParamFirstLowerName),
+      tmpl::Field("ParamFirstUpperName", &paramData::ParamFirstUpperName),
+      tmpl::Field("ParamType", &paramData::ParamType),
+      tmpl::Field("ReadCall", &paramData::ReadCall),
+      tmpl::Field("ReadReturnsError", &paramData::ReadReturnsError),
+      tmpl::Field("AssignValue", &paramData::AssignValue));
 };
 using queryParam = paramData;
 using commandParam = paramData;
@@ -81,7 +105,14 @@ struct methodData {
   // "Command" or "Query".
   std::string RecordVariable;
 
-  tmpl::Value ToValue() const;
+  static constexpr auto kTemplateFields = tmpl::RecordFields("methodData",
+      tmpl::Field("MethodFirstLowerName", &methodData::MethodFirstLowerName),
+      tmpl::Field("MethodFirstUpperName", &methodData::MethodFirstUpperName),
+      tmpl::Field("IsCommand", &methodData::IsCommand),
+      tmpl::Field("IsQuery", &methodData::IsQuery),
+      tmpl::Field("QueryParams", &methodData::QueryParams),
+      tmpl::Field("CommandParams", &methodData::CommandParams),
+      tmpl::Field("RecordVariable", &methodData::RecordVariable));
 };
 
 struct ControllerData {
@@ -99,7 +130,17 @@ struct ControllerData {
                         const std::string& serviceParentModuleName);
   // The local holding the service: s followed by "Service".
   std::string ServiceVariable() const;
-  tmpl::Value ToValue() const;
+
+  static constexpr auto kTemplateFields = tmpl::RecordFields("ControllerData",
+      tmpl::Field("SnakeCaseName", &ControllerData::SnakeCaseName),
+      tmpl::Field("ProjectRepository", &ControllerData::ProjectRepository),
+      tmpl::Field("FirstLowerName", &ControllerData::FirstLowerName),
+      tmpl::Field("FirstUpperName", &ControllerData::FirstUpperName),
+      tmpl::Field("ServiceParentModuleName", &ControllerData::ServiceParentModuleName),
+      tmpl::Field("ServiceFirstLowerName", &ControllerData::ServiceFirstLowerName),
+      tmpl::Field("ServiceFirstUpperName", &ControllerData::ServiceFirstUpperName),
+      tmpl::Field("MethodDatas", &ControllerData::MethodDatas),
+      tmpl::Field("ServiceVariable", &ControllerData::ServiceVariable));
 };
 
 // "pkg/port/beego/controllers/<snake>_controller.go".
@@ -114,7 +155,15 @@ struct IntegrationTestSuiteData {
   std::string SuiteFirstUpperName;
 
   void LoadFrom(const expr::HTTPServiceExpr& svc, const expr::ProjectExpr* project);
-  tmpl::Value ToValue() const;
+  // The suite's title as a Go string literal.
+  std::string SuiteTitleLiteral() const;
+
+  static constexpr auto kTemplateFields = tmpl::RecordFields("IntegrationTestSuiteData",
+      tmpl::Field("ProjectRepository", &IntegrationTestSuiteData::ProjectRepository),
+      tmpl::Field("SnakeCaseName", &IntegrationTestSuiteData::SnakeCaseName),
+      tmpl::Field("SuiteFirstLowerName", &IntegrationTestSuiteData::SuiteFirstLowerName),
+      tmpl::Field("SuiteFirstUpperName", &IntegrationTestSuiteData::SuiteFirstUpperName),
+      tmpl::Field("SuiteTitleLiteral", &IntegrationTestSuiteData::SuiteTitleLiteral));
 };
 
 // "test/integration/beego/<snake>/<snake>_suite_test.go".

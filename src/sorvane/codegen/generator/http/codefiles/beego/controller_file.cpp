@@ -138,37 +138,7 @@ paramData ParamOf(const std::string& name, const std::string& key, const expr::A
   return p;
 }
 
-tmpl::Value ParamList(const std::vector<paramData>& params) {
-  tmpl::List out;
-  for (const paramData& p : params) out.push_back(p.ToValue());
-  return out;
-}
-
 }  // namespace
-
-tmpl::Value paramData::ToValue() const {
-  tmpl::SimpleRecord r("paramData");
-  r.Set("VarParamFirstLowerName", VarParamFirstLowerName)
-      .Set("ParamFirstLowerName", ParamFirstLowerName)
-      .Set("ParamFirstUpperName", ParamFirstUpperName)
-      .Set("ParamType", ParamType)
-      .Set("ReadCall", ReadCall)
-      .Set("ReadReturnsError", ReadReturnsError)
-      .Set("AssignValue", AssignValue);
-  return tmpl::MakeRecord(std::move(r));
-}
-
-tmpl::Value methodData::ToValue() const {
-  tmpl::SimpleRecord r("methodData");
-  r.Set("MethodFirstLowerName", MethodFirstLowerName)
-      .Set("MethodFirstUpperName", MethodFirstUpperName)
-      .Set("IsCommand", IsCommand)
-      .Set("IsQuery", IsQuery)
-      .Set("QueryParams", ParamList(QueryParams))
-      .Set("CommandParams", ParamList(CommandParams))
-      .Set("RecordVariable", RecordVariable);
-  return tmpl::MakeRecord(std::move(r));
-}
 
 base::Status ControllerData::LoadFrom(const expr::HTTPServiceExpr& svc, const expr::ProjectExpr* project,
                                       const std::string& serviceParentModuleName) {
@@ -215,25 +185,9 @@ base::Status ControllerData::LoadFrom(const expr::HTTPServiceExpr& svc, const ex
 
 std::string ControllerData::ServiceVariable() const { return GoIdentifier(ServiceFirstLowerName + "Service"); }
 
-tmpl::Value ControllerData::ToValue() const {
-  tmpl::List methods;
-  for (const methodData& m : MethodDatas) methods.push_back(m.ToValue());
-  tmpl::SimpleRecord r("ControllerData");
-  r.Set("SnakeCaseName", SnakeCaseName)
-      .Set("ProjectRepository", ProjectRepository)
-      .Set("FirstLowerName", FirstLowerName)
-      .Set("FirstUpperName", FirstUpperName)
-      .Set("ServiceParentModuleName", ServiceParentModuleName)
-      .Set("ServiceFirstLowerName", ServiceFirstLowerName)
-      .Set("ServiceFirstUpperName", ServiceFirstUpperName)
-      .Set("MethodDatas", std::move(methods))
-      .Set("ServiceVariable", ServiceVariable());
-  return tmpl::MakeRecord(std::move(r));
-}
-
 core::File ControllerFile(const ControllerData& data, const GoServiceSettings& settings) {
   const std::string application = "/pkg/application/" + data.ServiceParentModuleName;
-  tmpl::Value value = data.ToValue();
+  tmpl::Value value = tmpl::ValueOf(data);
   return SkipExistFile(
       platform::gostr::Format("pkg/port/beego/controllers/%s_controller.go", data.SnakeCaseName),
       {section::Header("", "controllers",

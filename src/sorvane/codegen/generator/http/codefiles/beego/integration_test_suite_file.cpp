@@ -40,15 +40,8 @@ void IntegrationTestSuiteData::LoadFrom(const expr::HTTPServiceExpr& svc, const 
   SuiteFirstUpperName = ::quorvel::codegen::CamelCase(svc.Name(), true, false);
 }
 
-tmpl::Value IntegrationTestSuiteData::ToValue() const {
-  tmpl::SimpleRecord r("IntegrationTestSuiteData");
-  r.Set("ProjectRepository", ProjectRepository)
-      .Set("SnakeCaseName", SnakeCaseName)
-      .Set("SuiteFirstLowerName", SuiteFirstLowerName)
-      .Set("SuiteFirstUpperName", SuiteFirstUpperName)
-      .Set("SuiteTitleLiteral",
-           platform::gostr::Quote("Beego Port " + SuiteFirstUpperName + " Correlations Test Case Suite"));
-  return tmpl::MakeRecord(std::move(r));
+std::string IntegrationTestSuiteData::SuiteTitleLiteral() const {
+  return platform::gostr::Quote("Beego Port " + SuiteFirstUpperName + " Correlations Test Case Suite");
 }
 
 core::File IntegrationTestSuiteFile(const IntegrationTestSuiteData& data) {
@@ -61,7 +54,7 @@ core::File IntegrationTestSuiteFile(const IntegrationTestSuiteData& data) {
                         section::NewImport("_", ProjectPath(data.ProjectRepository, "/pkg/infrastructure/pg")),
                         section::NewImport("_", ProjectPath(data.ProjectRepository, "/pkg/port/beego")),
                         section::SimpleImport("testing")}),
-       Section("integration-test-suite-content", kSuiteTemplate, data.ToValue())});
+       Section("integration-test-suite-content", kSuiteTemplate, tmpl::ValueOf(data))});
 }
 
 }  // namespace quorvel::sorvane::codegen::generator::http::codefiles::beego

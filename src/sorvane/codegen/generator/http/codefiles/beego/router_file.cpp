@@ -71,24 +71,9 @@ base::Status RouterData::LoadFrom(const expr::HTTPServiceExpr& svc, const expr::
   return {};
 }
 
-tmpl::Value RouterData::ToValue() const {
-  tmpl::List maps;
-  for (const routerMap& m : RouterMaps) {
-    tmpl::SimpleRecord r("routerMap");
-    r.Set("RootPath", m.RootPath)
-        .Set("MappingMethod", m.MappingMethod)
-        .Set("RootPathLiteral", platform::gostr::Quote(m.RootPath))
-        .Set("MappingMethodLiteral", platform::gostr::Quote(m.MappingMethod));
-    maps.push_back(tmpl::MakeRecord(std::move(r)));
-  }
-  tmpl::SimpleRecord r("RouterData");
-  r.Set("SnakeCaseName", SnakeCaseName)
-      .Set("ProjectRepository", ProjectRepository)
-      .Set("FirstLowerName", FirstLowerName)
-      .Set("FirstUpperName", FirstUpperName)
-      .Set("RouterMaps", std::move(maps));
-  return tmpl::MakeRecord(std::move(r));
-}
+std::string routerMap::RootPathLiteral() const { return platform::gostr::Quote(RootPath); }
+
+std::string routerMap::MappingMethodLiteral() const { return platform::gostr::Quote(MappingMethod); }
 
 core::File RouterFile(const RouterData& data) {
   return SkipExistFile(
@@ -96,7 +81,7 @@ core::File RouterFile(const RouterData& data) {
       {section::Header("", "routers",
                        {LibraryImport(Library::Beego),
                         section::SimpleImport(ProjectPath(data.ProjectRepository, "/pkg/port/beego/controllers"))}),
-       Section("router-init-func", kRouterInitTemplate, data.ToValue())});
+       Section("router-init-func", kRouterInitTemplate, tmpl::ValueOf(data))});
 }
 
 }  // namespace quorvel::sorvane::codegen::generator::http::codefiles::beego

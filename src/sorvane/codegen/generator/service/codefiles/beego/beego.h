@@ -7,6 +7,7 @@
 #include "codegen/file.h"
 #include "dsl/expr/service.h"
 #include "platform/base/result.h"
+#include "platform/tmpl/fields.h"
 #include "platform/tmpl/template.h"
 
 namespace quorvel::sorvane::codegen::generator::service::codefiles::beego {
@@ -26,7 +27,12 @@ struct recordData {
   // attributes. Fails when the payload is not an object or cannot be
   // flattened (a schema that contains itself).
   platform::base::Status LoadFrom(const ::quorvel::dsl::expr::MethodExpr& method, const std::string& suffix);
-  platform::tmpl::Value ToValue() const;
+
+  static constexpr auto kTemplateFields = platform::tmpl::MapFields(
+      platform::tmpl::Field("SnakeCaseName", &recordData::SnakeCaseName),
+      platform::tmpl::Field("FirstLowerName", &recordData::FirstLowerName),
+      platform::tmpl::Field("FirstUpperName", &recordData::FirstUpperName),
+      platform::tmpl::Field("Def", &recordData::Def));
 };
 
 struct CommandData : recordData {

@@ -59,13 +59,4 @@ base::Status recordData::LoadFrom(const expr::MethodExpr& method, const std::str
   return base::Ok();
 }
 
-tmpl::Value recordData::ToValue() const {
-  tmpl::Map m;
-  m["SnakeCaseName"] = SnakeCaseName;
-  m["FirstLowerName"] = FirstLowerName;
-  m["FirstUpperName"] = FirstUpperName;
-  m["Def"] = Def;
-  return tmpl::Value(std::move(m));
-}
-
 }  // namespace quorvel::sorvane::codegen::generator::service::codefiles::beego

@@ -67,7 +67,7 @@ std::vector<section::ImportSpec> RecordImports() {
 }  // namespace
 
 core::File CommandFile(const CommandData& data, const std::string& parentModuleName) {
-  platform::tmpl::Value value = data.ToValue();
+  platform::tmpl::Value value = platform::tmpl::ValueOf(data);
   return SkipExistFile(Format("pkg/application/%s/command/%s.go", parentModuleName, data.SnakeCaseName),
                        {section::Header("", "command", RecordImports()),
                         Section("command-struct", kStructTemplate, value),
@@ -76,7 +76,7 @@ core::File CommandFile(const CommandData& data, const std::string& parentModuleN
 }
 
 core::File QueryFile(const QueryData& data, const std::string& parentModuleName) {
-  platform::tmpl::Value value = data.ToValue();
+  platform::tmpl::Value value = platform::tmpl::ValueOf(data);
   return SkipExistFile(Format("pkg/application/%s/query/%s.go", parentModuleName, data.SnakeCaseName),
                        {section::Header("", "query", RecordImports()),
                         Section("query-struct", kStructTemplate, value),

@@ -7,6 +7,7 @@
 
 #include "codegen/file.h"
 #include "dsl/expr/root.h"
+#include "platform/tmpl/fields.h"
 #include "platform/tmpl/template.h"
 #include "sorvane/codegen/settings/settings.h"
 
@@ -31,7 +32,29 @@ struct methodData {
   std::vector<std::string> CreateFieldFirstUpperNames;
 
   void LoadFrom(const ::quorvel::dsl::expr::MethodExpr& method, const std::string& serviceFirstUpperName);
-  platform::tmpl::Value ToValue() const;
+
+  // What the template cannot compute: the parameter's name as the signature
+  // declares it, and which steps the selected pattern shares.
+  std::string ParameterName() const;
+  bool FindsOne() const;
+  bool UsesRepository() const;
+
+  static constexpr auto kTemplateFields = platform::tmpl::MapFields(
+      platform::tmpl::Field("MethodFirstLowerName", &methodData::MethodFirstLowerName),
+      platform::tmpl::Field("MethodFirstUpperName", &methodData::MethodFirstUpperName),
+      platform::tmpl::Field("MethodTypeFirstUpperName", &methodData::MethodTypeFirstUpperName),
+      platform::tmpl::Field("ParameterDef", &methodData::ParameterDef),
+      platform::tmpl::Field("ReturnDef", &methodData::ReturnDef),
+      platform::tmpl::Field("Description", &methodData::Description),
+      platform::tmpl::Field("IsCreate", &methodData::IsCreate),
+      platform::tmpl::Field("IsUpdate", &methodData::IsUpdate),
+      platform::tmpl::Field("IsRemove", &methodData::IsRemove),
+      platform::tmpl::Field("IsGet", &methodData::IsGet),
+      platform::tmpl::Field("IsList", &methodData::IsList),
+      platform::tmpl::Field("CreateFieldFirstUpperNames", &methodData::CreateFieldFirstUpperNames),
+      platform::tmpl::Field("ParameterName", &methodData::ParameterName),
+      platform::tmpl::Field("FindsOne", &methodData::FindsOne),
+      platform::tmpl::Field("UsesRepository", &methodData::UsesRepository));
 };
 
 struct ServiceData {

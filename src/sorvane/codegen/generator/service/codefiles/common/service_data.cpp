@@ -56,29 +56,11 @@ void methodData::LoadFrom(const expr::MethodExpr& method, const std::string& ser
   }
 }
 
-tmpl::Value methodData::ToValue() const {
-  tmpl::List fields;
-  for (const std::string& f : CreateFieldFirstUpperNames) fields.emplace_back(f);
-  tmpl::Map m;
-  m["MethodFirstLowerName"] = MethodFirstLowerName;
-  m["MethodFirstUpperName"] = MethodFirstUpperName;
-  m["MethodTypeFirstUpperName"] = MethodTypeFirstUpperName;
-  m["ParameterDef"] = ParameterDef;
-  m["ReturnDef"] = ReturnDef;
-  m["Description"] = Description;
-  m["IsCreate"] = IsCreate;
-  m["IsUpdate"] = IsUpdate;
-  m["IsRemove"] = IsRemove;
-  m["IsGet"] = IsGet;
-  m["IsList"] = IsList;
-  m["CreateFieldFirstUpperNames"] = tmpl::Value(std::move(fields));
-  // What the template cannot compute: the parameter's name as the signature
-  // declares it, and which steps the selected pattern shares.
-  m["ParameterName"] = IdentifierBase(MethodFirstLowerName) + MethodTypeFirstUpperName;
-  m["FindsOne"] = IsUpdate || IsRemove || IsGet;
-  m["UsesRepository"] = IsCreate || IsUpdate || IsRemove || IsGet || IsList;
-  return tmpl::Value(std::move(m));
-}
+std::string methodData::ParameterName() const { return IdentifierBase(MethodFirstLowerName) + MethodTypeFirstUpperName; }
+
+bool methodData::FindsOne() const { return IsUpdate || IsRemove || IsGet; }
+
+bool methodData::UsesRepository() const { return IsCreate || IsUpdate || IsRemove || IsGet || IsList; }
 
 void ServiceData::LoadFrom(const expr::ServiceExpr& service, const expr::ProjectExpr* project,
                            const std::string& parentModuleName) {
@@ -97,8 +79,6 @@ void ServiceData::LoadFrom(const expr::ServiceExpr& service, const expr::Project
 }
 
 tmpl::Value ServiceData::ToValue() const {
-  tmpl::List methods;
-  for (const methodData& d : MethodDatas) methods.push_back(d.ToValue());
   tmpl::Map m;
   m["ParentModuleName"] = ParentModuleName;
   m["SnakeCaseName"] = SnakeCaseName;
@@ -107,7 +87,7 @@ tmpl::Value ServiceData::ToValue() const {
   m["LocalName"] = policy::GoIdentifier(FirstLowerName);
   m["FirstUpperName"] = FirstUpperName;
   m["Description"] = Description;
-  m["MethodDatas"] = tmpl::Value(std::move(methods));
+  m["MethodDatas"] = tmpl::ValueOf(MethodDatas);
   // The domain types are named through the parent module's package: the
   // last folder of the parent module, in the Go form of a package name.
   const size_t slash = ParentModuleName.rfind('/');
