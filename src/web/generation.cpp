@@ -106,14 +106,14 @@ void ServeGeneration(framework::Context& ctx, const GenerationEndpoint& endpoint
   }
   base::Status valid = ValidateCommand(record);
   if (!valid.ok()) {
-    ctx.ServeJSON(utils::ResponseFailure(501, valid.error().message));
+    ctx.ServeJson(utils::ResponseFailure(501, valid.error().message));
     return;
   }
   request.record = &record;
   request.options = record.Options();
   request.outDir = (endpoint.readsCodePath ? request.codePath : request.zintsPath) + request.zintName;
   if (base::Status inside = CheckFolders(request, endpoint.readsCodePath); !inside.ok()) {
-    ctx.ServeJSON(utils::ResponseFailure(501, inside.error().message));
+    ctx.ServeJson(utils::ResponseFailure(501, inside.error().message));
     return;
   }
 
@@ -136,7 +136,7 @@ void ServeGeneration(framework::Context& ctx, const GenerationEndpoint& endpoint
       reply = utils::ResponseData(ctx, std::move(data));
     }
   });
-  ctx.ServeJSON(reply);
+  ctx.ServeJson(reply);
 }
 
 void RegisterGenerationRoute(const std::string& path, GenerationEndpoint endpoint) {

@@ -67,7 +67,7 @@ class Served {
   std::thread thread_;
 };
 
-TEST(Application, AllInterfacesOfIPv6TakeIPv4Too) {
+TEST(Application, AllInterfacesOfIpv6TakeIpv4Too) {
   Application app;
   app.Get("/", [](Context& ctx) { ctx.Reply(200, "hi", "text/plain"); });
   Served served(app, "::");

@@ -48,7 +48,7 @@ yaml::Value toStringMap(const expr::LooseValue& v);
 // and integers; any other kind is an InternalError "unexpected key type".
 std::string toString(const expr::LooseValue& v);
 // A design value as it is written (no key conversion).
-yaml::Value LooseToYAML(const expr::LooseValue& v);
+yaml::Value LooseToYaml(const expr::LooseValue& v);
 
 // ---- Parameters, responses, validations -----------------------------------
 

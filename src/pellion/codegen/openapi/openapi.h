@@ -267,7 +267,7 @@ struct V2 {
 
 // The value the YAML writer writes for the document: a record of its
 // fields, with the hooked records inside it as Marshaler values.
-yaml::Value ToYAMLValue(const V2& doc);
+yaml::Value ToYamlValue(const V2& doc);
 // The document's YAML text.
 base::Result<std::string> MarshalYAML(const V2& doc);
 // The document's JSON text (fields in declared order, maps sorted).

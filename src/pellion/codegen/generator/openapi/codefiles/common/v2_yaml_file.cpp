@@ -45,7 +45,7 @@ yaml::Value PlainValue(const tmpl::Value& v) {
     }
     case tmpl::Value::Kind::Record: {
       if (auto* r = dynamic_cast<const V2Record*>(&v.AsRecord())) {
-        return r->V2() ? doc::ToYAMLValue(*r->V2()) : yaml::Value();
+        return r->V2() ? doc::ToYamlValue(*r->V2()) : yaml::Value();
       }
       throw base::InternalError("openapi: cannot write a " + std::string(v.AsRecord().TypeName()) + " as YAML");
     }

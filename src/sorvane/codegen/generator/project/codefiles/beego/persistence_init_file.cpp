@@ -32,7 +32,7 @@ core::File PersistenceInitFile(const RootExpr& root, const GoServiceSettings& se
   return SkipExistFile(
       "pkg/infrastructure/beego/init.go",
       {section::Header("", "beego",
-                       {LibraryImport(Library::BeegoOrm), LibraryImport("_", Library::MySQLDriver),
+                       {LibraryImport(Library::BeegoOrm), LibraryImport("_", Library::MySqlDriver),
                         section::NewImport("//_", MorvathPath(settings, "message/publisher/localMessage/beego/models")),
                         section::NewImport("//_", MorvathPath(settings, "message/receiver/localMessage/beego/models")),
                         section::SimpleImport(ProjectPath(repo, "/pkg/constant")),
