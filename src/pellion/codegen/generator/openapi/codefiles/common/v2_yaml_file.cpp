@@ -55,10 +55,7 @@ yaml::Value PlainValue(const tmpl::Value& v) {
 
 }  // namespace
 
-base::Status V2YamlData::LoadFrom(dsl::expr::RootExpr* root) {
-  V2spec = doc::NewV2(root);
-  return base::Status();
-}
+void V2YamlData::LoadFrom(dsl::expr::RootExpr* root) { V2spec = doc::NewV2(root); }
 
 tmpl::Value V2YamlData::ToValue() const {
   tmpl::SimpleRecord r("V2YamlData");

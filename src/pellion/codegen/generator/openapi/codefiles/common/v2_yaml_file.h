@@ -19,8 +19,9 @@ namespace doc = ::quorvel::pellion::codegen::openapi;
 struct V2YamlData {
   std::shared_ptr<doc::V2> V2spec;
 
-  // Builds the document of the design root; never fails.
-  base::Status LoadFrom(dsl::expr::RootExpr* root);
+  // Builds the document of the design root. Nothing in it can fail as a
+  // user error; a broken invariant throws InternalError.
+  void LoadFrom(dsl::expr::RootExpr* root);
   // The record the template sees: the field V2spec.
   tmpl::Value ToValue() const;
 };
