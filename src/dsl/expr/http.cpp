@@ -28,6 +28,9 @@ bool IsAbsolutePath(const std::string& p) { return p.size() > 1 && p.compare(0, 
 
 std::string BeforeColon(const std::string& s) { return s.substr(0, s.find(':')); }
 
+// Parent levels of the service paths being joined on this thread.
+thread_local int parentDepth = 0;
+
 }  // namespace
 
 APIExpr* NewAPIExpr() {
@@ -100,12 +103,11 @@ HTTPServiceExpr* HTTPServiceExpr::Parent() const {
 std::vector<std::string> HTTPServiceExpr::FullPaths() const {
   // Parent links are followed through the parents' routes; links that form
   // a cycle would recurse for ever.
-  static int depth = 0;
-  struct Guard {
-    Guard() { ++depth; }
-    ~Guard() { --depth; }
-  } guard;
-  if (depth > 1000) throw base::InternalError("HTTP service parents form a cycle at " + HttpServiceName);
+  struct Level {
+    Level() { ++parentDepth; }
+    ~Level() { --parentDepth; }
+  } level;
+  if (parentDepth > 1000) throw base::InternalError("HTTP service parents form a cycle at " + HttpServiceName);
   const std::string& rootPath = RootHttp()->Path;
   if (Paths.empty()) return {gopath::Join(std::vector<std::string_view>{rootPath})};
   std::vector<std::string> out;
