@@ -120,7 +120,7 @@ void ServeGeneration(framework::Context& ctx, const GenerationEndpoint& endpoint
   utils::JsonResponse reply;
   GenerationThread::Get().Run([&] {
     // Released on every way out, a thrown internal error included.
-    std::lock_guard<std::mutex> lock(GenerationLock());
+    GenerationLockHold lock;
     auto& settings = platform::config::Settings();
     settings.Set("zintsPath", request.zintsPath);
     if (endpoint.readsCodePath) settings.Set("codePath", request.codePath);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "dsl/expr/http.h"
+#include "platform/base/shared_state.h"
 
 namespace quorvel::dsl::expr {
 
@@ -136,6 +137,7 @@ class ServiceSorter {
 Arena& DesignArena() { return Root().arena; }
 
 RootExpr& Root() {
+  base::AssertSharedStateHeld("the design root");
   static RootExpr root;
   return root;
 }

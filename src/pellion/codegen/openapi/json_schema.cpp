@@ -8,6 +8,7 @@
 #include "codegen/golang/goify.h"
 #include "dsl/expr/depth.h"
 #include "pellion/codegen/openapi/builder.h"
+#include "platform/base/shared_state.h"
 #include "platform/gostr/gostr.h"
 
 namespace quorvel::pellion::codegen::openapi {
@@ -72,6 +73,7 @@ bool IsUnsignedType(LT t) {
 }  // namespace
 
 DefinitionTable& Definitions() {
+  base::AssertSharedStateHeld("the OpenAPI definitions table");
   auto& slot = TableSlot();
   if (!slot) throw base::InternalError("openapi: the table of type definitions was not created at start-up");
   return *slot;
