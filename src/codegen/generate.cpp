@@ -9,6 +9,8 @@
 
 namespace quorvel::codegen {
 
+namespace base = ::quorvel::platform::base;
+
 base::Status MkdirAll(const std::string& path, mode_t mode);
 
 namespace {

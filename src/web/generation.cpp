@@ -14,6 +14,9 @@
 #include "web/server.h"
 
 namespace quorvel::web {
+
+namespace base = ::quorvel::platform::base;
+
 namespace {
 
 namespace utils = morvath::web::beego::utils;

@@ -9,6 +9,9 @@
 #include "web/record.h"
 
 namespace quorvel::web {
+
+namespace base = ::quorvel::platform::base;
+
 namespace {
 
 namespace utils = morvath::web::beego::utils;

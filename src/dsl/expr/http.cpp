@@ -13,6 +13,8 @@
 
 namespace quorvel::dsl::expr {
 
+namespace base = ::quorvel::platform::base;
+
 namespace gostr = ::quorvel::platform::gostr;
 namespace gopath = ::quorvel::platform::gopath;
 

@@ -9,6 +9,8 @@
 
 namespace quorvel::dsl::expr {
 
+namespace base = ::quorvel::platform::base;
+
 namespace {
 
 std::unique_ptr<RE2>& WildcardSlot() {

@@ -11,6 +11,9 @@
 #include "support/oracles.h"
 
 namespace quorvel::dsl::expr {
+
+namespace base = ::quorvel::platform::base;
+
 namespace {
 
 using testing::ModelTest;

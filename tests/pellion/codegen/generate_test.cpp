@@ -14,6 +14,10 @@
 #include "pellion/codegen/generator/openapi/generator.h"
 
 namespace quorvel::pellion::codegen::openapi::testing {
+
+namespace base = ::quorvel::platform::base;
+namespace engine = ::quorvel::dsl::engine;
+
 namespace {
 
 namespace fs = std::filesystem;

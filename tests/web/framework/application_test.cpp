@@ -7,6 +7,9 @@
 #include "web/raw_http.h"
 
 namespace quorvel::web::framework {
+
+namespace base = ::quorvel::platform::base;
+
 namespace {
 
 using web::testing::BodyOf;

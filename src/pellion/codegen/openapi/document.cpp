@@ -12,6 +12,9 @@
 
 namespace quorvel::pellion::codegen::openapi {
 
+namespace expr = ::quorvel::dsl::expr;
+namespace yaml = ::quorvel::platform::yaml;
+
 namespace {
 
 using yaml::Value;

@@ -12,6 +12,9 @@
 
 namespace quorvel::pellion::codegen::openapi {
 
+namespace base = ::quorvel::platform::base;
+namespace yaml = ::quorvel::platform::yaml;
+
 namespace {
 
 using yaml::List;

@@ -6,6 +6,10 @@
 
 namespace quorvel::pellion::codegen::openapi {
 
+namespace base = ::quorvel::platform::base;
+namespace expr = ::quorvel::dsl::expr;
+namespace yaml = ::quorvel::platform::yaml;
+
 namespace {
 
 using yaml::Value;

@@ -15,6 +15,9 @@
 #include "support/oracles.h"
 
 namespace quorvel::pellion::codegen::openapi::testing {
+
+namespace yaml = ::quorvel::platform::yaml;
+
 namespace {
 
 const std::string kGolden = std::string(QUORVEL_SOURCE_DIR) + "/tests/pellion/codegen/openapi/testdata/users.yaml";

@@ -14,9 +14,6 @@
 
 namespace quorvel::kindrel::codegen::generator::actor::codefiles::common {
 
-namespace base = ::quorvel::platform::base;
-namespace expr = ::quorvel::dsl::expr;
-namespace tmpl = ::quorvel::platform::tmpl;
 using ::quorvel::codegen::File;
 
 struct parameterDef {
@@ -46,9 +43,9 @@ struct DomainEntityBehaviorData {
   std::string EntityDescription;
   std::vector<messageProtocolData> MessageProtocolDatas;
 
-  base::Status LoadFrom(expr::ServiceExpr* service, expr::CustomType* schema, expr::ProjectExpr* project,
+  platform::base::Status LoadFrom(dsl::expr::ServiceExpr* service, dsl::expr::CustomType* schema, dsl::expr::ProjectExpr* project,
                         const std::string& subProjectName, const std::string& parentModuleName);
-  tmpl::Value ToValue() const;
+  platform::tmpl::Value ToValue() const;
 };
 
 File DomainEntityBehaviorFile(const DomainEntityBehaviorData& data);
@@ -73,9 +70,9 @@ struct ProxyServiceBehaviorData {
   // The parameters of apply, matching what the behaviours need.
   std::string ApplyParams;
 
-  base::Status LoadFrom(expr::ServiceExpr* service, expr::ProjectExpr* project, const std::string& subProjectName,
+  platform::base::Status LoadFrom(dsl::expr::ServiceExpr* service, dsl::expr::ProjectExpr* project, const std::string& subProjectName,
                         const std::string& parentModuleName, ProxyKind kind = ProxyKind::Service);
-  tmpl::Value ToValue() const;
+  platform::tmpl::Value ToValue() const;
 };
 
 File ProxyServiceBehaviorFile(const ProxyServiceBehaviorData& data);
@@ -103,9 +100,9 @@ struct SingleServiceBehaviorData {
   std::string PayloadDef;
   std::vector<payloadData> PayloadDatas;
 
-  base::Status LoadFrom(expr::MethodExpr* method, expr::ProjectExpr* project, const std::string& subProjectName,
+  platform::base::Status LoadFrom(dsl::expr::MethodExpr* method, dsl::expr::ProjectExpr* project, const std::string& subProjectName,
                         const std::string& parentModuleName);
-  tmpl::Value ToValue() const;
+  platform::tmpl::Value ToValue() const;
 };
 
 File SingleServiceBehaviorFile(const SingleServiceBehaviorData& data);
@@ -118,9 +115,9 @@ struct ShardRepositoryBehaviorData {
   std::string RelativePath;
   std::string EntityDescription;
 
-  base::Status LoadFrom(expr::ServiceExpr* service, expr::CustomType* schema, expr::ProjectExpr* project,
+  platform::base::Status LoadFrom(dsl::expr::ServiceExpr* service, dsl::expr::CustomType* schema, dsl::expr::ProjectExpr* project,
                         const std::string& subProjectName);
-  tmpl::Value ToValue() const;
+  platform::tmpl::Value ToValue() const;
 };
 
 File ShardRepositoryBehaviorFile(const ShardRepositoryBehaviorData& data);
@@ -140,9 +137,9 @@ struct ShardRepositorySingleServiceBehaviorData {
   bool IsList = false;
   std::string PayloadDef;
 
-  base::Status LoadFrom(expr::MethodExpr* method, expr::ProjectExpr* project, const std::string& subProjectName,
+  platform::base::Status LoadFrom(dsl::expr::MethodExpr* method, dsl::expr::ProjectExpr* project, const std::string& subProjectName,
                         const std::string& parentModuleName);
-  tmpl::Value ToValue() const;
+  platform::tmpl::Value ToValue() const;
 };
 
 File ShardRepositorySingleServiceBehaviorFile(const ShardRepositorySingleServiceBehaviorData& data);
@@ -153,11 +150,11 @@ File ShardRepositorySingleServiceBehaviorFile(const ShardRepositorySingleService
 // no plain identifier binds its lower camel-case form.
 std::string CaseName(const std::string& name);
 // Shared by the builders: the leaves of a method's payload, innermost names.
-base::Result<expr::Object*> FlatPayload(expr::MethodExpr* method);
+platform::base::Result<dsl::expr::Object*> FlatPayload(dsl::expr::MethodExpr* method);
 // The (name: Type,) parameter list of the flattened payload.
-std::string PayloadDefOf(expr::Object* flat, bool forceOption);
+std::string PayloadDefOf(dsl::expr::Object* flat, bool forceOption);
 // A file of the Scala header and one body section.
 File ScalaFile(const std::string& relativePath, const std::string& pkg, const std::vector<std::string>& imports,
-               const std::string& sectionName, const std::string& source, tmpl::Value data);
+               const std::string& sectionName, const std::string& source, platform::tmpl::Value data);
 
 }  // namespace quorvel::kindrel::codegen::generator::actor::codefiles::common

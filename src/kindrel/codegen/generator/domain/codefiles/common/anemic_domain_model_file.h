@@ -13,10 +13,6 @@
 
 namespace quorvel::kindrel::codegen::generator::domain::codefiles::common {
 
-namespace base = ::quorvel::platform::base;
-namespace expr = ::quorvel::dsl::expr;
-namespace tmpl = ::quorvel::platform::tmpl;
-
 struct valueObject {
   std::string FirstUpperName;
   std::string ValueObjectDef;
@@ -51,9 +47,9 @@ struct AnemicDomainModelData {
   std::vector<entityMethodData> EntityMethodDatas;
   std::vector<domainEventData> DomainEventDatas;
 
-  base::Status LoadFrom(expr::CustomType* schema, expr::ServiceExpr* service, expr::ProjectExpr* project,
+  platform::base::Status LoadFrom(dsl::expr::CustomType* schema, dsl::expr::ServiceExpr* service, dsl::expr::ProjectExpr* project,
                         const std::string& subProjectName, const std::string& parentPath);
-  tmpl::Value ToValue() const;
+  platform::tmpl::Value ToValue() const;
 };
 
 ::quorvel::codegen::File AnemicDomainModelFile(const AnemicDomainModelData& data);

@@ -13,9 +13,6 @@
 
 namespace quorvel::kindrel::codegen::generator::http::codefiles::common {
 
-namespace base = ::quorvel::platform::base;
-namespace expr = ::quorvel::dsl::expr;
-namespace tmpl = ::quorvel::platform::tmpl;
 using ::quorvel::codegen::File;
 
 struct messageProtocolData {
@@ -46,9 +43,9 @@ struct SprayJsonSupportData {
   // The classes it formats, which live in other generated packages.
   std::vector<std::string> Imports;
 
-  base::Status LoadFrom(expr::CustomType* schemaExpr, expr::ServiceExpr* serviceExpr, expr::ProjectExpr* projectExpr,
+  platform::base::Status LoadFrom(dsl::expr::CustomType* schemaExpr, dsl::expr::ServiceExpr* serviceExpr, dsl::expr::ProjectExpr* projectExpr,
                         const std::string& subProjectName, const std::string& serviceParentModuleName);
-  tmpl::Value ToValue() const;
+  platform::tmpl::Value ToValue() const;
 };
 
 File SprayJsonSupportFile(const SprayJsonSupportData& data);
@@ -70,9 +67,9 @@ struct RequestData {
   std::string RelativePath;
   std::vector<requestBodyData> RequestBodyDatas;
 
-  base::Status LoadFrom(expr::CustomType* schemaExpr, expr::ServiceExpr* serviceExpr, expr::ProjectExpr* projectExpr,
+  platform::base::Status LoadFrom(dsl::expr::CustomType* schemaExpr, dsl::expr::ServiceExpr* serviceExpr, dsl::expr::ProjectExpr* projectExpr,
                         const std::string& subProjectName);
-  tmpl::Value ToValue() const;
+  platform::tmpl::Value ToValue() const;
 };
 
 File RequestFile(const RequestData& data);
@@ -90,9 +87,9 @@ struct SuccessResponseData {
   // their package (the service behaviours' parent module is given); else none.
   std::vector<std::string> Imports;
 
-  base::Status LoadFrom(expr::CustomType* schemaExpr, expr::ServiceExpr* serviceExpr, expr::ProjectExpr* projectExpr,
+  platform::base::Status LoadFrom(dsl::expr::CustomType* schemaExpr, dsl::expr::ServiceExpr* serviceExpr, dsl::expr::ProjectExpr* projectExpr,
                         const std::string& subProjectName);
-  tmpl::Value ToValue() const;
+  platform::tmpl::Value ToValue() const;
 };
 
 File SuccessResponseFile(const SuccessResponseData& data);
@@ -141,9 +138,9 @@ struct RouterData {
   // The classes the route names from the other generated files.
   std::vector<std::string> Imports;
 
-  base::Status LoadFrom(expr::HTTPServiceExpr* httpServiceExpr, expr::ProjectExpr* projectExpr,
+  platform::base::Status LoadFrom(dsl::expr::HTTPServiceExpr* httpServiceExpr, dsl::expr::ProjectExpr* projectExpr,
                         const std::string& subProjectName);
-  tmpl::Value ToValue() const;
+  platform::tmpl::Value ToValue() const;
 };
 
 File RouterFile(const RouterData& data);
@@ -187,22 +184,22 @@ struct RouterIntegrationTestData {
   std::string ModelFirstUpperName;
   bool ProxyNeedsRepository = false;
 
-  base::Status LoadFrom(expr::HTTPServiceExpr* httpServiceExpr, expr::CustomType* schemaExpr,
-                        expr::ProjectExpr* projectExpr, const std::string& subProjectName);
-  tmpl::Value ToValue() const;
+  platform::base::Status LoadFrom(dsl::expr::HTTPServiceExpr* httpServiceExpr, dsl::expr::CustomType* schemaExpr,
+                        dsl::expr::ProjectExpr* projectExpr, const std::string& subProjectName);
+  platform::tmpl::Value ToValue() const;
 };
 
 File RouterIntegrationTestFile(const RouterIntegrationTestData& data);
 
 // Shared by the builders.
 // The leaves of an object (innermost names, in order); none for null.
-base::Result<expr::Object*> Flatten(expr::Object* source);
+platform::base::Result<dsl::expr::Object*> Flatten(dsl::expr::Object* source);
 // The role of a method among create, update, remove, get and list of the
 // service, or "" for none.
-std::string Role(const expr::MethodExpr* method, const std::string& serviceFirstUpper);
+std::string Role(const dsl::expr::MethodExpr* method, const std::string& serviceFirstUpper);
 // The query parameters and the flattened request-body fields of an endpoint.
-std::vector<queryParam> QueryParamsOf(const expr::HTTPEndpointExpr* endpoint);
-base::Result<std::vector<commandParam>> CommandParamsOf(const expr::HTTPEndpointExpr* endpoint);
+std::vector<queryParam> QueryParamsOf(const dsl::expr::HTTPEndpointExpr* endpoint);
+platform::base::Result<std::vector<commandParam>> CommandParamsOf(const dsl::expr::HTTPEndpointExpr* endpoint);
 // A name usable as a pattern variable (Scala reads an upper-case pattern
 // name as a constant): Customer gives customer; a name that is no plain
 // identifier binds its lower camel-case form.
@@ -210,16 +207,16 @@ std::string PatternName(const std::string& name);
 // Whether the single-service behaviour of the method answers with the count
 // and the list of entities rather than one entity: every method that is
 // neither a command nor the get method is answered by the repository's find.
-bool ListsOnSuccess(const expr::MethodExpr* method, const std::string& serviceFirstUpper);
+bool ListsOnSuccess(const dsl::expr::MethodExpr* method, const std::string& serviceFirstUpper);
 // Whether the proxy service behaviour of the service takes a repository
 // reference besides the entity's shard region: some method of it is
 // answered by the repository.
-bool ProxyNeedsRepository(const expr::ServiceExpr* service);
+bool ProxyNeedsRepository(const dsl::expr::ServiceExpr* service);
 // The package of folder below the main root.
-base::Result<std::string> PackageOf(expr::ProjectExpr* projectExpr, const std::string& subProjectName,
+platform::base::Result<std::string> PackageOf(dsl::expr::ProjectExpr* projectExpr, const std::string& subProjectName,
                                     const std::string& folder);
 File ScalaFile(const std::string& relativePath, const std::string& pkg, const std::vector<std::string>& imports,
-               const std::string& sectionName, std::string_view source, tmpl::Value data);
-tmpl::Value Records(std::vector<tmpl::SimpleRecord> records);
+               const std::string& sectionName, std::string_view source, platform::tmpl::Value data);
+platform::tmpl::Value Records(std::vector<platform::tmpl::SimpleRecord> records);
 
 }  // namespace quorvel::kindrel::codegen::generator::http::codefiles::common

@@ -13,10 +13,6 @@
 
 namespace quorvel::kindrel::codegen::generator::read_model::codefiles::common {
 
-namespace base = ::quorvel::platform::base;
-namespace expr = ::quorvel::dsl::expr;
-namespace tmpl = ::quorvel::platform::tmpl;
-
 // One field of the model's flattened object.
 struct ModelField {
   std::string Name;
@@ -28,15 +24,15 @@ struct ModelField {
 };
 
 // The leaves of the model's object (innermost names, in order).
-base::Result<std::vector<ModelField>> FlattenedFields(expr::CustomType* schema);
+platform::base::Result<std::vector<ModelField>> FlattenedFields(dsl::expr::CustomType* schema);
 
 // A Scala source: the header with the imports, then one body section.
 ::quorvel::codegen::File ScalaFile(const std::string& relativePath, const std::string& pkg,
                                    const std::vector<std::string>& imports, const std::string& sectionName,
-                                   std::string_view source, tmpl::Value data);
+                                   std::string_view source, platform::tmpl::Value data);
 
 // The list of records as one template value.
-tmpl::Value Records(std::vector<tmpl::SimpleRecord> records);
+platform::tmpl::Value Records(std::vector<platform::tmpl::SimpleRecord> records);
 
 // A name usable as a pattern variable: Scala reads a pattern name that
 // begins with an upper-case letter as a constant, so Customer binds customer.
@@ -54,9 +50,9 @@ struct DtoData {
   std::string PackName;
   std::string RelativePath;
 
-  base::Status LoadFrom(expr::CustomType* schemaExpr, expr::ProjectExpr* projectExpr,
+  platform::base::Status LoadFrom(dsl::expr::CustomType* schemaExpr, dsl::expr::ProjectExpr* projectExpr,
                         const std::string& subProjectName);
-  tmpl::Value ToValue() const;
+  platform::tmpl::Value ToValue() const;
 };
 
 ::quorvel::codegen::File DtoFile(const DtoData& data);
@@ -69,9 +65,9 @@ struct DaoBehaviorData {
   // The imports of the classes it names from the other generated files.
   std::string DtoImport;
 
-  base::Status LoadFrom(expr::CustomType* schemaExpr, expr::ProjectExpr* projectExpr,
+  platform::base::Status LoadFrom(dsl::expr::CustomType* schemaExpr, dsl::expr::ProjectExpr* projectExpr,
                         const std::string& subProjectName);
-  tmpl::Value ToValue() const;
+  platform::tmpl::Value ToValue() const;
 };
 
 ::quorvel::codegen::File DaoBehaviorFile(const DaoBehaviorData& data);

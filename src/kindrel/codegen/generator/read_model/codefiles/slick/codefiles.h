@@ -13,13 +13,9 @@
 
 namespace quorvel::kindrel::codegen::generator::read_model::codefiles::slick {
 
-namespace base = ::quorvel::platform::base;
-namespace expr = ::quorvel::dsl::expr;
-namespace tmpl = ::quorvel::platform::tmpl;
-
 // The import of the project's Slick profile: the package prefix followed by
 // ".infrastructure.slick.postgres.CustomPostgresProfile.api._".
-base::Result<std::string> SlickImport(expr::ProjectExpr* projectExpr, const std::string& subProjectName);
+platform::base::Result<std::string> SlickImport(dsl::expr::ProjectExpr* projectExpr, const std::string& subProjectName);
 
 struct columnData {
   std::string FirstUpperName;
@@ -40,9 +36,9 @@ struct SchemaData {
   std::string RelativePath;
   std::string SlickImport;
 
-  base::Status LoadFrom(expr::CustomType* schemaExpr, expr::ProjectExpr* projectExpr,
+  platform::base::Status LoadFrom(dsl::expr::CustomType* schemaExpr, dsl::expr::ProjectExpr* projectExpr,
                         const std::string& subProjectName);
-  tmpl::Value ToValue() const;
+  platform::tmpl::Value ToValue() const;
 };
 
 ::quorvel::codegen::File SchemaFile(const SchemaData& data);
@@ -65,9 +61,9 @@ struct DaoData {
   // The DTO and the table schema, which live in other packages.
   std::vector<std::string> ModelImports;
 
-  base::Status LoadFrom(expr::CustomType* schemaExpr, expr::ProjectExpr* projectExpr,
+  platform::base::Status LoadFrom(dsl::expr::CustomType* schemaExpr, dsl::expr::ProjectExpr* projectExpr,
                         const std::string& subProjectName);
-  tmpl::Value ToValue() const;
+  platform::tmpl::Value ToValue() const;
 };
 
 ::quorvel::codegen::File DaoFile(const DaoData& data);
@@ -89,9 +85,9 @@ struct DbIoActionData {
   // The table schema, which lives in another package.
   std::string SchemaImport;
 
-  base::Status LoadFrom(expr::CustomType* schemaExpr, expr::ProjectExpr* projectExpr,
+  platform::base::Status LoadFrom(dsl::expr::CustomType* schemaExpr, dsl::expr::ProjectExpr* projectExpr,
                         const std::string& subProjectName);
-  tmpl::Value ToValue() const;
+  platform::tmpl::Value ToValue() const;
 };
 
 ::quorvel::codegen::File DbIoActionFile(const DbIoActionData& data);

@@ -5,6 +5,10 @@
 
 namespace quorvel::pellion::codegen::generator::openapi::codefiles::common {
 
+namespace base = ::quorvel::platform::base;
+namespace doc = ::quorvel::pellion::codegen::openapi;
+namespace tmpl = ::quorvel::platform::tmpl;
+
 namespace {
 
 namespace yaml = ::quorvel::platform::yaml;

@@ -14,10 +14,6 @@
 
 namespace quorvel::sorvane::codegen::generator::domain::codefiles::beego {
 
-namespace core = ::quorvel::codegen;
-namespace expr = ::quorvel::dsl::expr;
-namespace base = ::quorvel::platform::base;
-namespace tmpl = ::quorvel::platform::tmpl;
 using common::GoServiceSettings;
 
 struct ModelData {
@@ -27,8 +23,8 @@ struct ModelData {
   // Flattens the schema's object once more (the entity data did it first
   // in the same run, so nested names carry their prefix twice) and tags
   // every flattened child with its domain path.
-  base::Status LoadFrom(const expr::CustomType* schema);
-  tmpl::Value ToValue() const;
+  platform::base::Status LoadFrom(const dsl::expr::CustomType* schema);
+  platform::tmpl::Value ToValue() const;
 };
 
 struct RepositoryData {
@@ -36,25 +32,25 @@ struct RepositoryData {
   common::NamingFields naming;
   common::IdentityField identity;
 
-  base::Status LoadFrom(const expr::CustomType* schema, const expr::ProjectExpr* project);
-  tmpl::Value ToValue() const;
+  platform::base::Status LoadFrom(const dsl::expr::CustomType* schema, const dsl::expr::ProjectExpr* project);
+  platform::tmpl::Value ToValue() const;
 };
 
 struct RepositoryFactoryData {
   std::string FirstUpperName;
 
-  void LoadFrom(const expr::CustomType* schema);
-  tmpl::Value ToValue() const;
+  void LoadFrom(const dsl::expr::CustomType* schema);
+  platform::tmpl::Value ToValue() const;
 };
 
 // "pkg/infrastructure/beego/models/s.go".
-core::File ModelFile(const ModelData& data);
+::quorvel::codegen::File ModelFile(const ModelData& data);
 // "pkg/infrastructure/repository/beego_s_repository.go"; the domain types
 // are named under the qualifier domain, imported from the folder of the
 // entity (pkg/domain, or pkg/domain/P with a parent path).
-core::File RepositoryFile(const RepositoryData& data, std::string_view parentPath, const GoServiceSettings& settings);
+::quorvel::codegen::File RepositoryFile(const RepositoryData& data, std::string_view parentPath, const GoServiceSettings& settings);
 // Appended to "pkg/application/factory/repository.go" unless the file
 // already defines CreateXRepository.
-core::File RepositoryFactoryFunc(const RepositoryFactoryData& data);
+::quorvel::codegen::File RepositoryFactoryFunc(const RepositoryFactoryData& data);
 
 }  // namespace quorvel::sorvane::codegen::generator::domain::codefiles::beego

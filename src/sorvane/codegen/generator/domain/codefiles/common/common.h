@@ -16,10 +16,6 @@
 
 namespace quorvel::sorvane::codegen::generator::domain::codefiles::common {
 
-namespace core = ::quorvel::codegen;
-namespace expr = ::quorvel::dsl::expr;
-namespace base = ::quorvel::platform::base;
-namespace tmpl = ::quorvel::platform::tmpl;
 using ::quorvel::sorvane::codegen::settings::GoServiceSettings;
 
 // The three forms of one design name n every data record carries.
@@ -30,7 +26,7 @@ struct NamingFields {
 
   void LoadFrom(std::string_view name);
   // The three fields into a template data map.
-  void AddTo(tmpl::Map& m) const;
+  void AddTo(platform::tmpl::Map& m) const;
 };
 
 // How generated code tests and sets the Go field Id of a struct built from
@@ -45,16 +41,16 @@ struct IdentityField {
 
   // From the top-level child whose Go field name is Id; the int64 defaults
   // when the object has none.
-  static IdentityField Of(expr::Object* object);
+  static IdentityField Of(dsl::expr::Object* object);
 };
 
 // The object of a schema's attribute; an error result for a schema whose
 // attribute is not an object.
-base::Result<expr::Object*> SchemaObject(const expr::CustomType* schema);
+platform::base::Result<dsl::expr::Object*> SchemaObject(const dsl::expr::CustomType* schema);
 
 // The Go type of a struct field holding the attribute, as the struct
 // definitions of this generator write it.
-std::string GoFieldType(expr::AttributeExpr* att);
+std::string GoFieldType(dsl::expr::AttributeExpr* att);
 
 // name when it can be a Go local variable, else a Go identifier made from
 // it (a keyword gets "_" appended).
@@ -65,13 +61,13 @@ std::string LocalName(std::string_view name);
 std::string DomainPackage(std::string_view parentPath);
 
 // Replaces the attribute's meta by one that holds only the given tag.
-void SetOnlyTag(expr::AttributeExpr* att, const std::string& tag, std::vector<std::string> values);
+void SetOnlyTag(dsl::expr::AttributeExpr* att, const std::string& tag, std::vector<std::string> values);
 // Adds (or replaces) one tag in the attribute's meta.
-void SetTag(expr::AttributeExpr* att, const std::string& tag, std::vector<std::string> values);
+void SetTag(dsl::expr::AttributeExpr* att, const std::string& tag, std::vector<std::string> values);
 
 // A factory function's file: appended to (never skipped for existing), but
 // left alone when the file already defines a function of that name.
-core::File AppendedFunctionFile(std::string relativePath, std::string funcName, core::SectionTemplate section);
+::quorvel::codegen::File AppendedFunctionFile(std::string relativePath, std::string funcName, ::quorvel::codegen::SectionTemplate section);
 
 // Whether the Go source at path declares a function (no receiver) named
 // name. A file that is missing or has no package clause declares nothing.
@@ -96,8 +92,8 @@ struct EntityData {
 
   // Writes the json tags into the schema's top-level children and flattens
   // the schema's object (renaming nested schema children in place).
-  base::Status LoadFrom(const expr::CustomType* schema);
-  tmpl::Value ToValue() const;
+  platform::base::Status LoadFrom(const dsl::expr::CustomType* schema);
+  platform::tmpl::Value ToValue() const;
   // Whether the struct or an update assertion names time.Time.
   bool UsesTime() const;
 };
@@ -107,8 +103,8 @@ struct ValueObjectData {
   std::string Description;
   std::string Def;
 
-  base::Status LoadFrom(const expr::CustomType* schema);
-  tmpl::Value ToValue() const;
+  platform::base::Status LoadFrom(const dsl::expr::CustomType* schema);
+  platform::tmpl::Value ToValue() const;
 };
 
 struct DomainServiceData {
@@ -116,14 +112,14 @@ struct DomainServiceData {
   NamingFields naming;
 
   void LoadFrom(std::string_view name, std::string_view parentPath);
-  tmpl::Value ToValue() const;
+  platform::tmpl::Value ToValue() const;
 };
 
 // "pkg/domain/[P/]s.go".
-core::File EntityFile(const EntityData& data, std::string_view parentPath, const GoServiceSettings& settings);
-core::File ValueObjectFile(const ValueObjectData& data, std::string_view parentPath,
+::quorvel::codegen::File EntityFile(const EntityData& data, std::string_view parentPath, const GoServiceSettings& settings);
+::quorvel::codegen::File ValueObjectFile(const ValueObjectData& data, std::string_view parentPath,
                            const GoServiceSettings& settings);
 // "pkg/domain/[P/]service/s.go".
-core::File DomainServiceFile(const DomainServiceData& data);
+::quorvel::codegen::File DomainServiceFile(const DomainServiceData& data);
 
 }  // namespace quorvel::sorvane::codegen::generator::domain::codefiles::common

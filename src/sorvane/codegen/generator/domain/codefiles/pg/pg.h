@@ -15,10 +15,6 @@
 
 namespace quorvel::sorvane::codegen::generator::domain::codefiles::pg {
 
-namespace core = ::quorvel::codegen;
-namespace expr = ::quorvel::dsl::expr;
-namespace base = ::quorvel::platform::base;
-namespace tmpl = ::quorvel::platform::tmpl;
 using common::GoServiceSettings;
 
 struct ModelData {
@@ -26,8 +22,8 @@ struct ModelData {
   std::string Def;
 
   // Replaces the meta of the schema's top-level children by their pg tags.
-  base::Status LoadFrom(const expr::CustomType* schema);
-  tmpl::Value ToValue() const;
+  platform::base::Status LoadFrom(const dsl::expr::CustomType* schema);
+  platform::tmpl::Value ToValue() const;
 };
 
 struct modelField {
@@ -45,16 +41,16 @@ struct RepositoryData {
   // The import path of the entity's package.
   std::string domainImportPath;
 
-  base::Status LoadFrom(const expr::CustomType* schema, const expr::ProjectExpr* project, std::string_view parentPath);
-  tmpl::Value ToValue() const;
+  platform::base::Status LoadFrom(const dsl::expr::CustomType* schema, const dsl::expr::ProjectExpr* project, std::string_view parentPath);
+  platform::tmpl::Value ToValue() const;
 };
 
 struct RepositoryFactoryData {
   std::string FirstUpperName;
   std::string DomainModuleName;
 
-  void LoadFrom(const expr::CustomType* schema, std::string_view parentPath);
-  tmpl::Value ToValue() const;
+  void LoadFrom(const dsl::expr::CustomType* schema, std::string_view parentPath);
+  platform::tmpl::Value ToValue() const;
 };
 
 struct DomainServiceData {
@@ -62,27 +58,27 @@ struct DomainServiceData {
   std::string FirstUpperName;
 
   void LoadFrom(std::string_view name);
-  tmpl::Value ToValue() const;
+  platform::tmpl::Value ToValue() const;
 };
 
 struct DomainServiceFactoryData {
   std::string FirstUpperName;
 
   void LoadFrom(std::string_view name);
-  tmpl::Value ToValue() const;
+  platform::tmpl::Value ToValue() const;
 };
 
 // "pkg/infrastructure/pg/models/s.go".
-core::File ModelFile(const ModelData& data);
+::quorvel::codegen::File ModelFile(const ModelData& data);
 // "pkg/infrastructure/repository/pg_s_repository.go".
-core::File RepositoryFile(const RepositoryData& data, const GoServiceSettings& settings);
+::quorvel::codegen::File RepositoryFile(const RepositoryData& data, const GoServiceSettings& settings);
 // Appended to "pkg/application/factory/repository.go" unless the file
 // already defines CreateXRepository.
-core::File RepositoryFactoryFunc(const RepositoryFactoryData& data);
+::quorvel::codegen::File RepositoryFactoryFunc(const RepositoryFactoryData& data);
 // "pkg/infrastructure/domain_service/pg_s_service.go".
-core::File DomainServiceFile(const DomainServiceData& data, const GoServiceSettings& settings);
+::quorvel::codegen::File DomainServiceFile(const DomainServiceData& data, const GoServiceSettings& settings);
 // Appended to "pkg/application/factory/domain_service.go" unless the file
 // already defines CreateXService.
-core::File DomainServiceFactoryFunc(const DomainServiceFactoryData& data);
+::quorvel::codegen::File DomainServiceFactoryFunc(const DomainServiceFactoryData& data);
 
 }  // namespace quorvel::sorvane::codegen::generator::domain::codefiles::pg

@@ -15,16 +15,12 @@
 
 namespace quorvel::sorvane::codegen::generator::http::codefiles::beego {
 
-namespace core = ::quorvel::codegen;
-namespace expr = ::quorvel::dsl::expr;
-namespace base = ::quorvel::platform::base;
-namespace tmpl = ::quorvel::platform::tmpl;
 using ::quorvel::sorvane::codegen::settings::GoServiceSettings;
 
 // The first base path of the service and the first route of the endpoint;
 // an error when either is missing (design files always give both).
-base::Result<std::string> FirstBasePath(const expr::HTTPServiceExpr& svc);
-base::Result<const expr::RouteExpr*> FirstRoute(const expr::HTTPEndpointExpr& endpoint);
+platform::base::Result<std::string> FirstBasePath(const dsl::expr::HTTPServiceExpr& svc);
+platform::base::Result<const dsl::expr::RouteExpr*> FirstRoute(const dsl::expr::HTTPEndpointExpr& endpoint);
 
 // ---- router ---------------------------------------------------------------
 
@@ -40,12 +36,12 @@ struct RouterData {
   std::string FirstUpperName;
   std::vector<routerMap> RouterMaps;
 
-  base::Status LoadFrom(const expr::HTTPServiceExpr& svc, const expr::ProjectExpr* project);
-  tmpl::Value ToValue() const;
+  platform::base::Status LoadFrom(const dsl::expr::HTTPServiceExpr& svc, const dsl::expr::ProjectExpr* project);
+  platform::tmpl::Value ToValue() const;
 };
 
 // "pkg/port/beego/routers/<snake>_router.go".
-core::File RouterFile(const RouterData& data);
+::quorvel::codegen::File RouterFile(const RouterData& data);
 
 // ---- controller -----------------------------------------------------------
 
@@ -65,7 +61,7 @@ struct paramData {
   bool ReadReturnsError = false;
   std::string AssignValue;
 
-  tmpl::Value ToValue() const;
+  platform::tmpl::Value ToValue() const;
 };
 using queryParam = paramData;
 using commandParam = paramData;
@@ -81,7 +77,7 @@ struct methodData {
   // "Command" or "Query".
   std::string RecordVariable;
 
-  tmpl::Value ToValue() const;
+  platform::tmpl::Value ToValue() const;
 };
 
 struct ControllerData {
@@ -95,15 +91,15 @@ struct ControllerData {
   std::vector<methodData> MethodDatas;
 
   // Fails only when an endpoint's path parameters cannot be formed.
-  base::Status LoadFrom(const expr::HTTPServiceExpr& svc, const expr::ProjectExpr* project,
+  platform::base::Status LoadFrom(const dsl::expr::HTTPServiceExpr& svc, const dsl::expr::ProjectExpr* project,
                         const std::string& serviceParentModuleName);
   // The local holding the service: s followed by "Service".
   std::string ServiceVariable() const;
-  tmpl::Value ToValue() const;
+  platform::tmpl::Value ToValue() const;
 };
 
 // "pkg/port/beego/controllers/<snake>_controller.go".
-core::File ControllerFile(const ControllerData& data, const GoServiceSettings& settings);
+::quorvel::codegen::File ControllerFile(const ControllerData& data, const GoServiceSettings& settings);
 
 // ---- integration tests ----------------------------------------------------
 
@@ -113,12 +109,12 @@ struct IntegrationTestSuiteData {
   std::string SuiteFirstLowerName;
   std::string SuiteFirstUpperName;
 
-  void LoadFrom(const expr::HTTPServiceExpr& svc, const expr::ProjectExpr* project);
-  tmpl::Value ToValue() const;
+  void LoadFrom(const dsl::expr::HTTPServiceExpr& svc, const dsl::expr::ProjectExpr* project);
+  platform::tmpl::Value ToValue() const;
 };
 
 // "test/integration/beego/<snake>/<snake>_suite_test.go".
-core::File IntegrationTestSuiteFile(const IntegrationTestSuiteData& data);
+::quorvel::codegen::File IntegrationTestSuiteFile(const IntegrationTestSuiteData& data);
 
 struct query {
   std::string ParamFirstLowerName;
@@ -150,9 +146,9 @@ struct IntegrationTestCaseData {
 
   // schema may be null (no schema chosen). Fails only when the endpoint's
   // base path or route is missing or its request body cannot be flattened.
-  base::Status LoadFrom(const expr::HTTPEndpointExpr& endpoint, expr::CustomType* schema,
-                        const expr::ProjectExpr* project);
-  tmpl::Value ToValue() const;
+  platform::base::Status LoadFrom(const dsl::expr::HTTPEndpointExpr& endpoint, dsl::expr::CustomType* schema,
+                        const dsl::expr::ProjectExpr* project);
+  platform::tmpl::Value ToValue() const;
 
   // The texts the test file quotes as Go string literals.
   std::string InsertStatement() const;
@@ -163,6 +159,6 @@ struct IntegrationTestCaseData {
 };
 
 // "test/integration/beego/<pack>/<method snake>_test.go".
-core::File IntegrationTestCaseFile(const IntegrationTestCaseData& data);
+::quorvel::codegen::File IntegrationTestCaseFile(const IntegrationTestCaseData& data);
 
 }  // namespace quorvel::sorvane::codegen::generator::http::codefiles::beego
