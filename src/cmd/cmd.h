@@ -17,8 +17,6 @@
 
 namespace quorvel::cmd {
 
-namespace base = platform::base;
-
 // Values of the `gen` and `http` flags.
 extern std::string ZintsPath;
 extern std::string CodePath;
@@ -49,7 +47,7 @@ int Execute(int argc, char** argv);
 // Which setting the output folder starts with.
 enum class OutputBase { CodePath, ZintsPath };
 
-using ModuleGenerate = std::function<base::Result<std::vector<std::string>>(
+using ModuleGenerate = std::function<platform::base::Result<std::vector<std::string>>(
     const std::string& outDir, const codegen::Options& options)>;
 
 // A generator sub-command under construction: long-only flags, each feeding

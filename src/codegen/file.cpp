@@ -16,6 +16,9 @@
 
 namespace quorvel::codegen {
 
+namespace base = ::quorvel::platform::base;
+namespace tmpl = ::quorvel::platform::tmpl;
+
 namespace files = platform::files;
 namespace gopath = platform::gopath;
 

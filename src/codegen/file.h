@@ -18,22 +18,19 @@ class Root;
 
 namespace quorvel::codegen {
 
-namespace base = platform::base;
-namespace tmpl = platform::tmpl;
-
 // One section of a file: a named template executed over Data.
 struct SectionTemplate {
   std::string Name;
   std::string Source;
   // Functions in addition to the base template functions; an entry with a
   // base function's name replaces it.
-  std::optional<tmpl::FuncMap> FuncMap;
-  tmpl::Value Data;
+  std::optional<platform::tmpl::FuncMap> FuncMap;
+  platform::tmpl::Value Data;
 
   // Executes the template into w. A template text that does not parse is a
   // broken invariant (InternalError); an execution error is returned, with
   // the output produced before it left in w.
-  base::Status Write(std::string& w) const;
+  platform::base::Status Write(std::string& w) const;
 };
 
 struct File {
@@ -49,11 +46,11 @@ struct File {
   // file. Lets a file that is appended to refuse a second copy of what it
   // already holds.
   std::function<bool(const std::string& path)> SkipFunc;
-  std::function<base::Status(const std::string& path)> FinalizeFunc;
+  std::function<platform::base::Status(const std::string& path)> FinalizeFunc;
 
   // Writes the file under dir; returns the absolute path written, or "" when
   // the file was skipped.
-  base::Result<std::string> Render(const std::string& dir) const;
+  platform::base::Result<std::string> Render(const std::string& dir) const;
 
   // The sections named name, in order.
   std::vector<const SectionTemplate*> Section(std::string_view name) const;
@@ -62,18 +59,18 @@ struct File {
 class Generator {
  public:
   virtual ~Generator() = default;
-  virtual base::Result<std::vector<File>> Gen(const std::vector<dsl::engine::Root*>& roots) = 0;
+  virtual platform::base::Result<std::vector<File>> Gen(const std::vector<dsl::engine::Root*>& roots) = 0;
   virtual std::string GeneratorName() const = 0;
 };
 
 // Adds a generator to the process-wide registry; a second generator with
 // the same name is refused with "重复的Generator对象 %s".
-base::Status RegisterGenerator(std::shared_ptr<Generator> generator);
+platform::base::Status RegisterGenerator(std::shared_ptr<Generator> generator);
 
 // Runs every registered generator over the evaluation context's roots,
 // renders their files under outDir and returns the written paths, absolute
 // and sorted byte-wise. The registry is empty afterwards, whatever happened.
-base::Result<std::vector<std::string>> Generate(const std::string& outDir);
+platform::base::Result<std::vector<std::string>> Generate(const std::string& outDir);
 
 // The generators registered now (for tests).
 size_t RegisteredGeneratorCount();

@@ -3,16 +3,20 @@
 
 #include "codegen/file.h"
 #include "dsl/engine/engine.h"
+#include "platform/base/shared_state.h"
 #include "platform/gopath/gopath.h"
 #include "platform/gostr/gostr.h"
 
 namespace quorvel::codegen {
+
+namespace base = ::quorvel::platform::base;
 
 base::Status MkdirAll(const std::string& path, mode_t mode);
 
 namespace {
 
 std::vector<std::shared_ptr<Generator>>& Registry() {
+  base::AssertSharedStateHeld("the generator registry");
   static std::vector<std::shared_ptr<Generator>> generators;
   return generators;
 }

@@ -8,6 +8,9 @@
 #include <vector>
 
 namespace quorvel::web {
+
+namespace base = ::quorvel::platform::base;
+
 namespace {
 
 // Set once at start-up, read by every request afterwards.

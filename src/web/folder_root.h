@@ -10,12 +10,10 @@
 
 namespace quorvel::web {
 
-namespace base = ::quorvel::platform::base;
-
 // Takes the value of QUORVEL_HTTP_ROOT (nullptr or "" : no root, requests
 // may name any folder). The root must be an existing folder; it is kept
 // resolved. Called once, before serving.
-base::Status SetFolderRoot(const char* value);
+platform::base::Status SetFolderRoot(const char* value);
 
 // The resolved root, or "" when there is none.
 const std::string& FolderRoot();
@@ -29,6 +27,6 @@ std::string ResolveFolder(const std::string& path);
 // Whether a request may use folder, named by the request header key: ok
 // when there is no root or the folder resolves inside it; else the refusal
 // text, made as the other request checks are: "<key>.Root.  " and why.
-base::Status CheckRequestFolder(const std::string& key, const std::string& folder);
+platform::base::Status CheckRequestFolder(const std::string& key, const std::string& folder);
 
 }  // namespace quorvel::web

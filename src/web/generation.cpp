@@ -14,6 +14,9 @@
 #include "web/server.h"
 
 namespace quorvel::web {
+
+namespace base = ::quorvel::platform::base;
+
 namespace {
 
 namespace utils = morvath::web::beego::utils;
@@ -106,21 +109,21 @@ void ServeGeneration(framework::Context& ctx, const GenerationEndpoint& endpoint
   }
   base::Status valid = ValidateCommand(record);
   if (!valid.ok()) {
-    ctx.ServeJSON(utils::ResponseFailure(501, valid.error().message));
+    ctx.ServeJson(utils::ResponseFailure(501, valid.error().message));
     return;
   }
   request.record = &record;
   request.options = record.Options();
   request.outDir = (endpoint.readsCodePath ? request.codePath : request.zintsPath) + request.zintName;
   if (base::Status inside = CheckFolders(request, endpoint.readsCodePath); !inside.ok()) {
-    ctx.ServeJSON(utils::ResponseFailure(501, inside.error().message));
+    ctx.ServeJson(utils::ResponseFailure(501, inside.error().message));
     return;
   }
 
   utils::JsonResponse reply;
   GenerationThread::Get().Run([&] {
     // Released on every way out, a thrown internal error included.
-    std::lock_guard<std::mutex> lock(GenerationLock());
+    GenerationLockHold lock;
     auto& settings = platform::config::Settings();
     settings.Set("zintsPath", request.zintsPath);
     if (endpoint.readsCodePath) settings.Set("codePath", request.codePath);
@@ -136,7 +139,7 @@ void ServeGeneration(framework::Context& ctx, const GenerationEndpoint& endpoint
       reply = utils::ResponseData(ctx, std::move(data));
     }
   });
-  ctx.ServeJSON(reply);
+  ctx.ServeJson(reply);
 }
 
 void RegisterGenerationRoute(const std::string& path, GenerationEndpoint endpoint) {

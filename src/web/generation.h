@@ -14,8 +14,6 @@
 
 namespace quorvel::web {
 
-namespace base = ::quorvel::platform::base;
-
 // What the module's Generate is called with.
 struct GenerationRequest {
   std::string zintsPath;  // header "X-Zints-Path"
@@ -31,7 +29,7 @@ struct GenerationRequest {
 // The module's generation: the written paths (absolute, sorted) or the
 // error whose text becomes the reply's "msg". Runs under the generation
 // lock; a thrown exception answers status 500 with an empty body.
-using GenerateFn = std::function<base::Result<std::vector<std::string>>(const GenerationRequest&)>;
+using GenerateFn = std::function<platform::base::Result<std::vector<std::string>>(const GenerationRequest&)>;
 
 struct GenerationEndpoint {
   const RecordSpec* record = nullptr;

@@ -9,6 +9,9 @@
 #include "web/record.h"
 
 namespace quorvel::web {
+
+namespace base = ::quorvel::platform::base;
+
 namespace {
 
 namespace utils = morvath::web::beego::utils;
@@ -30,11 +33,11 @@ bool IsSingleFolderName(std::string_view name) {
 void ServeList(framework::Context& ctx, const char* key, const std::vector<std::string>& values) {
   nlohmann::json data = nlohmann::json::object();
   data[key] = values;
-  ctx.ServeJSON(utils::ResponseData(ctx, std::move(data)));
+  ctx.ServeJson(utils::ResponseData(ctx, std::move(data)));
 }
 
 void ServeFailure(framework::Context& ctx, int code, const std::string& msg) {
-  ctx.ServeJSON(utils::ResponseFailure(code, msg));
+  ctx.ServeJson(utils::ResponseFailure(code, msg));
 }
 
 std::string PackageFolder(const framework::Context& ctx) {
@@ -124,7 +127,7 @@ void DslHelpController::ListAttribute(framework::Context& ctx) {
   groups.push_back(std::move(last));
   nlohmann::json data = nlohmann::json::object();
   data["attributes"] = std::move(groups);
-  ctx.ServeJSON(utils::ResponseData(ctx, std::move(data)));
+  ctx.ServeJson(utils::ResponseData(ctx, std::move(data)));
 }
 
 void DslHelpController::ListSchema(framework::Context& ctx) {

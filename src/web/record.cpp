@@ -3,6 +3,9 @@
 #include <nlohmann/json.hpp>
 
 namespace quorvel::web {
+
+namespace base = ::quorvel::platform::base;
+
 namespace {
 
 FieldValue EmptyValue(FieldKind kind) {

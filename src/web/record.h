@@ -15,8 +15,6 @@
 
 namespace quorvel::web {
 
-namespace base = ::quorvel::platform::base;
-
 enum class FieldKind { kString, kBool, kStringList };
 
 struct FieldSpec {
@@ -72,7 +70,7 @@ void DecodeJson(std::string_view body, Record& record);
 // Checks the required fields in field order: a string fails when empty or
 // only white space, a list when empty, a boolean never. The first failure
 // gives the text "<Name>.Required.  <Name> Can not be empty".
-base::Status ValidateCommand(const Record& record);
-base::Status ValidateQuery(const Record& record);
+platform::base::Status ValidateCommand(const Record& record);
+platform::base::Status ValidateQuery(const Record& record);
 
 }  // namespace quorvel::web

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string>
 
+#include "platform/base/shared_state.h"
 #include "web/folder_root.h"
 
 namespace quorvel::web {
@@ -29,6 +30,20 @@ std::vector<std::string> ListenHosts(const char* setting) {
   return {host};
 }
 
+namespace {
+
+thread_local bool holdsGenerationLock = false;
+
+}  // namespace
+
+GenerationLockHold::GenerationLockHold() : lock_(GenerationLock()) { holdsGenerationLock = true; }
+
+GenerationLockHold::~GenerationLockHold() { holdsGenerationLock = false; }
+
+bool HoldsGenerationLock() { return holdsGenerationLock; }
+
+void GuardSharedStateWithGenerationLock() { platform::base::GuardSharedState(&HoldsGenerationLock); }
+
 int ListenAndServe(int64_t port) {
   auto fail = [](const std::string& reason) {
     std::cerr << "ListenAndServe: " << reason << std::endl;
@@ -47,6 +62,7 @@ int ListenAndServe(int64_t port) {
   // heap.
   mallopt(M_MMAP_THRESHOLD, 256 << 10);
 
+  GuardSharedStateWithGenerationLock();
   framework::Application& app = App();
   const std::vector<std::string> hosts = ListenHosts(std::getenv("QUORVEL_HTTP_HOST"));
   auto bound = app.Bind(hosts, static_cast<int>(port));

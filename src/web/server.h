@@ -19,6 +19,29 @@ framework::Application& App();
 // (settings, design model, generator registry, output folders).
 std::mutex& GenerationLock();
 
+// Holds GenerationLock() while it lives, and lets HoldsGenerationLock() tell
+// that the calling thread holds it.
+class GenerationLockHold {
+ public:
+  GenerationLockHold();
+  ~GenerationLockHold();
+  GenerationLockHold(const GenerationLockHold&) = delete;
+  GenerationLockHold& operator=(const GenerationLockHold&) = delete;
+
+ private:
+  std::lock_guard<std::mutex> lock_;
+};
+
+// True while the calling thread holds the generation lock through a
+// GenerationLockHold.
+bool HoldsGenerationLock();
+
+// From now on, in a debug build, the design root, the generator registry
+// and the OpenAPI definitions table may be reached only under the
+// generation lock (platform/base/shared_state.h). ListenAndServe does this
+// before it serves.
+void GuardSharedStateWithGenerationLock();
+
 // The addresses to listen on for the value of QUORVEL_HTTP_HOST: unset or
 // empty gives the loopback addresses 127.0.0.1 and ::1, since the service
 // writes files wherever a request names; "0.0.0.0" or "::" gives every

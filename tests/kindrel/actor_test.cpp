@@ -8,6 +8,9 @@
 #include "model_fixture.h"
 
 namespace quorvel::kindrel::testing {
+
+namespace expr = ::quorvel::dsl::expr;
+
 namespace {
 
 using ::quorvel::codegen::Options;

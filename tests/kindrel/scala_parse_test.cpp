@@ -11,6 +11,9 @@
 #include "support/process.h"
 
 namespace quorvel::kindrel::testing {
+
+namespace expr = ::quorvel::dsl::expr;
+
 namespace {
 
 using ::quorvel::codegen::Options;

@@ -86,7 +86,7 @@ TEST(LibraryImports, NameIsExplicitWhereThePackageNameDiffersFromThePath) {
     SCOPED_TRACE(c.code);
     EXPECT_EQ(LibraryImport(c.library).Code(), c.code);
   }
-  EXPECT_EQ(LibraryImport("_", Library::MySQLDriver).Code(), "_ \"github.com/go-sql-driver/mysql\"");
+  EXPECT_EQ(LibraryImport("_", Library::MySqlDriver).Code(), "_ \"github.com/go-sql-driver/mysql\"");
 }
 
 TEST(GoStringLiterals, OrdinaryTextUnchangedSpecialCharactersEscaped) {

@@ -5,6 +5,9 @@
 #include "web/queries.h"
 
 namespace quorvel::web {
+
+namespace base = ::quorvel::platform::base;
+
 namespace {
 
 const RecordSpec& Command() {

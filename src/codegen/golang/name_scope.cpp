@@ -10,6 +10,8 @@
 
 namespace quorvel::codegen::golang {
 
+namespace expr = ::quorvel::dsl::expr;
+
 namespace engine = ::quorvel::dsl::engine;
 
 namespace {

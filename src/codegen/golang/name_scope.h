@@ -11,8 +11,6 @@
 
 namespace quorvel::codegen::golang {
 
-namespace expr = ::quorvel::dsl::expr;
-
 // The Go names handed out within one scope. Each data builder makes its own
 // scope, so a user type keeps one Go name throughout the builder's output
 // and two types whose names convert alike get distinct names (User, User1).
@@ -43,17 +41,17 @@ class NameScope {
   // are pointers; with ptr set, so are primitive fields other than any and
   // bytes. useDefault changes nothing. Internal error "unknown data type
   // %T" for a type of no known family (an absent type included).
-  std::string GoTypeDef(expr::AttributeExpr* att, bool ptr, bool useDefault);
+  std::string GoTypeDef(dsl::expr::AttributeExpr* att, bool ptr, bool useDefault);
   // GoFullTypeName without a package.
-  std::string GoTypeName(expr::AttributeExpr* att);
+  std::string GoTypeName(dsl::expr::AttributeExpr* att);
   // The Go name of the attribute's type; a user type's name is its unique
   // name in this scope, prefixed by "pkg." when pkg is not empty.
-  std::string GoFullTypeName(expr::AttributeExpr* att, std::string_view pkg);
+  std::string GoFullTypeName(dsl::expr::AttributeExpr* att, std::string_view pkg);
   // GoTypeName / GoFullTypeName with "*" in front unless a raw struct.
-  std::string GoTypeRef(expr::AttributeExpr* att);
-  std::string GoFullTypeRef(expr::AttributeExpr* att, std::string_view pkg);
+  std::string GoTypeRef(dsl::expr::AttributeExpr* att);
+  std::string GoFullTypeRef(dsl::expr::AttributeExpr* att, std::string_view pkg);
   // The variable name with "&" in front unless the type is a raw struct.
-  std::string GoVar(std::string_view varName, expr::DataType* t) const;
+  std::string GoVar(std::string_view varName, dsl::expr::DataType* t) const;
 
  private:
   std::map<std::string, std::string> names_;
@@ -65,15 +63,15 @@ NameScope NewNameScope();
 // The Go name of a primitive (bool, int..., time.Time, []byte,
 // interface{}); internal error "cannot compute native Go type for %T"
 // otherwise.
-std::string GoNativeTypeName(const expr::DataType* t);
+std::string GoNativeTypeName(const dsl::expr::DataType* t);
 
 // The struct tags of an attribute from its meta keys "struct:tag:NAME", in
 // key order: a blank and `NAME:"v1,v2" ...`; empty when there is none. The
 // parent is not consulted.
-std::string AttributeTags(const expr::AttributeExpr* parent, const expr::AttributeExpr* att);
+std::string AttributeTags(const dsl::expr::AttributeExpr* parent, const dsl::expr::AttributeExpr* att);
 
 // Goify of the attribute's "struct:field:name" meta value when it has one,
 // else of the name.
-std::string GoifyAtt(const expr::AttributeExpr* att, std::string_view name, bool upper);
+std::string GoifyAtt(const dsl::expr::AttributeExpr* att, std::string_view name, bool upper);
 
 }  // namespace quorvel::codegen::golang

@@ -11,6 +11,8 @@
 
 namespace quorvel::codegen::policy {
 
+namespace base = ::quorvel::platform::base;
+
 namespace {
 
 bool IsAsciiLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }

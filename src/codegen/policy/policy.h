@@ -21,23 +21,21 @@
 
 namespace quorvel::codegen::policy {
 
-namespace base = ::quorvel::platform::base;
-
 // The error for a value that cannot form a kind of thing: what, then
 // "不能用作" and the kind, then the value as a quoted Go string (so that a
 // line break or quote in it stays visible).
-base::Error Refusal(std::string_view what, std::string_view kind, std::string_view value);
+platform::base::Error Refusal(std::string_view what, std::string_view kind, std::string_view value);
 
 // ---- file and folder names ----------------------------------------------
 
 // One name of a file or folder: not empty, not "." or "..", and without
 // "/", "\\", white space, quotes, backquotes or control characters.
 bool IsFileName(std::string_view name);
-base::Status CheckFileName(std::string_view what, std::string_view name);
+platform::base::Status CheckFileName(std::string_view what, std::string_view name);
 
 // A relative folder path of such names joined with "/"; empty when
 // allowEmpty. A leading or doubled "/" makes an empty name and is refused.
-base::Status CheckFolderPath(std::string_view what, std::string_view path, bool allowEmpty = true);
+platform::base::Status CheckFolderPath(std::string_view what, std::string_view path, bool allowEmpty = true);
 
 // ---- Go -----------------------------------------------------------------
 
@@ -67,11 +65,11 @@ std::string GoStringLiteral(std::string_view text);
 // A name the generated code declares and other files refer to (a type, an
 // exported method): refused unless form, the Go spelling the generator
 // derived from the design name, is an identifier.
-base::Status CheckGoExportedName(std::string_view what, std::string_view designName, std::string_view form);
+platform::base::Status CheckGoExportedName(std::string_view what, std::string_view designName, std::string_view form);
 
 // Segments of an import path below the project's repository, joined with
 // "/": each a file name, none empty.
-base::Status CheckGoImportPath(std::string_view what, std::string_view path);
+platform::base::Status CheckGoImportPath(std::string_view what, std::string_view path);
 
 // ---- Scala --------------------------------------------------------------
 
@@ -96,13 +94,13 @@ std::string ScalaIdentifier(std::string_view name);
 std::string ScalaBinder(std::string_view name);
 
 // A design name written as a Scala field, parameter or value.
-base::Status CheckScalaName(std::string_view what, std::string_view name);
+platform::base::Status CheckScalaName(std::string_view what, std::string_view name);
 // A design name whose first-upper form names a Scala class, object or
 // trait: form must be a plain identifier.
-base::Status CheckScalaTypeName(std::string_view what, std::string_view designName, std::string_view form);
+platform::base::Status CheckScalaTypeName(std::string_view what, std::string_view designName, std::string_view form);
 // A package path of plain identifiers joined with "." from an option
 // written with "/" between segments (or a single segment).
-base::Status CheckScalaPackagePath(std::string_view what, std::string_view path, bool allowEmpty = true);
+platform::base::Status CheckScalaPackagePath(std::string_view what, std::string_view path, bool allowEmpty = true);
 
 // The inside of a Scala string literal "..." holding text: quotes,
 // backslashes and control characters escaped.

@@ -9,6 +9,8 @@
 
 namespace quorvel::codegen::scala {
 
+namespace expr = ::quorvel::dsl::expr;
+
 namespace engine = ::quorvel::dsl::engine;
 
 namespace {

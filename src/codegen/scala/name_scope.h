@@ -11,8 +11,6 @@
 
 namespace quorvel::codegen::scala {
 
-namespace expr = ::quorvel::dsl::expr;
-
 // Groups the Scala naming operations; it holds no state.
 class NameScope {
  public:
@@ -23,25 +21,25 @@ class NameScope {
   // forceOption always wraps (maps excepted); array elements and map keys
   // and values are never wrapped. ptr and useDefault change nothing.
   // Internal error "unknown data type %T" for a type of no known family.
-  std::string ScalaTypeDef(expr::AttributeExpr* att, bool ptr, bool useDefault, bool forceNoOption,
+  std::string ScalaTypeDef(dsl::expr::AttributeExpr* att, bool ptr, bool useDefault, bool forceNoOption,
                            bool forceOption) const;
   // ScalaFullTypeName without a package.
-  std::string ScalaTypeName(expr::AttributeExpr* att) const;
+  std::string ScalaTypeName(dsl::expr::AttributeExpr* att) const;
   // The Scala name of the attribute's type; a user type is its upper camel
   // case name, prefixed by "pkg." when pkg is not empty.
-  std::string ScalaFullTypeName(expr::AttributeExpr* att, std::string_view pkg) const;
+  std::string ScalaFullTypeName(dsl::expr::AttributeExpr* att, std::string_view pkg) const;
   // The same as ScalaFullTypeName.
-  std::string ScalaFullTypeRef(expr::AttributeExpr* att, std::string_view pkg) const;
+  std::string ScalaFullTypeRef(dsl::expr::AttributeExpr* att, std::string_view pkg) const;
 };
 
 // Whether the attribute is required for Scala naming: its own validation's
 // required list is present and not empty.
-bool IsRequiredAttribute(const expr::AttributeExpr* att);
+bool IsRequiredAttribute(const dsl::expr::AttributeExpr* att);
 
 // The Scala name of a primitive by kind (Boolean, Int, Long, Float, Double,
 // String, Byte, Any); internal error "cannot compute native Scala type for
 // %T" otherwise.
-std::string ScalaNativeTypeName(const expr::DataType* t);
+std::string ScalaNativeTypeName(const dsl::expr::DataType* t);
 
 // A design type name mapped straight to a Scala type: array List[String],
 // int32 Int, int64 Long, float32 Float, float64 Double, datetime String,

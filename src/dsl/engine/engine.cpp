@@ -4,6 +4,8 @@
 
 namespace quorvel::dsl::engine {
 
+namespace base = ::quorvel::platform::base;
+
 namespace {
 
 struct State {

@@ -14,8 +14,6 @@
 
 namespace quorvel::dsl::engine {
 
-namespace base = ::quorvel::platform::base;
-
 // Every model element; ExprName is its display name.
 class Expression {
  public:
@@ -39,7 +37,7 @@ class Finalizer {
 
 // The unit a walk hands over; members may be null.
 using ExpressionSet = std::vector<Expression*>;
-using SetWalker = std::function<base::Status(const ExpressionSet&)>;
+using SetWalker = std::function<platform::base::Status(const ExpressionSet&)>;
 
 class Root : public virtual Expression {
  public:
@@ -52,13 +50,13 @@ class Root : public virtual Expression {
 class PassFailures {
  public:
   virtual ~PassFailures() = default;
-  virtual base::Status PassStatus() const = 0;
+  virtual platform::base::Status PassStatus() const = 0;
 };
 
 class Parser {
  public:
   virtual ~Parser() = default;
-  virtual base::Status Parse() = 0;
+  virtual platform::base::Status Parse() = 0;
 };
 
 // A parser that remembers what it has read for the length of one reading (a
@@ -95,7 +93,7 @@ void Reset();
 
 // Appends the root unless one with the same ExprName is registered:
 // "重复的DSL Root对象 %s".
-base::Status RegisterRoot(Root* root);
+platform::base::Status RegisterRoot(Root* root);
 
 // Appends the parser; parsers run in registration order. The context keeps
 // the parser alive for the rest of the process.
@@ -105,6 +103,6 @@ void RegisterParser(Parser* parser);
 // One design reading: reset every root, run every parser (the first error is
 // returned unchanged and ends the reading), then the prepare pass over every
 // root and the finalize pass over every root.
-base::Status RunDSL();
+platform::base::Status RunDSL();
 
 }  // namespace quorvel::dsl::engine

@@ -11,6 +11,8 @@
 
 namespace quorvel::dsl::expr {
 
+namespace base = ::quorvel::platform::base;
+
 namespace gostr = ::quorvel::platform::gostr;
 
 MetaExpr* MetaExpr::Dup() const {

@@ -37,9 +37,9 @@ DataType* DupType(DataType* t);
 // Stores the leaves of source into target, renaming the children of nested
 // schemas and inline objects in place to "outer.inner". An object that
 // contains itself, or a child without a type, is an error result.
-base::Status FlatObject(Object* target, Object* source);
+platform::base::Status FlatObject(Object* target, Object* source);
 // The same walk keeping the innermost names and renaming nothing.
-base::Status FlatObjectInMostName(Object* target, Object* source);
+platform::base::Status FlatObjectInMostName(Object* target, Object* source);
 
 // The Object, Array, Map or Primitive behind a type, seeing through schemas
 // (not result schemas); null when there is none.

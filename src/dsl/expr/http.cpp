@@ -13,12 +13,14 @@
 
 namespace quorvel::dsl::expr {
 
+namespace base = ::quorvel::platform::base;
+
 namespace gostr = ::quorvel::platform::gostr;
 namespace gopath = ::quorvel::platform::gopath;
 
 namespace {
 
-HTTPExpr* RootHTTP() {
+HTTPExpr* RootHttp() {
   RootExpr& r = Root();
   if (r.API == nullptr) r.API = NewAPIExpr();
   return r.API->HTTP;
@@ -27,6 +29,9 @@ HTTPExpr* RootHTTP() {
 bool IsAbsolutePath(const std::string& p) { return p.size() > 1 && p.compare(0, 2, "//") == 0; }
 
 std::string BeforeColon(const std::string& s) { return s.substr(0, s.find(':')); }
+
+// Parent levels of the service paths being joined on this thread.
+thread_local int parentDepth = 0;
 
 }  // namespace
 
@@ -94,24 +99,23 @@ HTTPEndpointExpr* HTTPServiceExpr::CanonicalEndpoint() const {
 
 HTTPServiceExpr* HTTPServiceExpr::Parent() const {
   if (ParentName.empty()) return nullptr;
-  return RootHTTP()->Service(ParentName);
+  return RootHttp()->Service(ParentName);
 }
 
 std::vector<std::string> HTTPServiceExpr::FullPaths() const {
   // Parent links are followed through the parents' routes; links that form
   // a cycle would recurse for ever.
-  static int depth = 0;
-  struct Guard {
-    Guard() { ++depth; }
-    ~Guard() { --depth; }
-  } guard;
-  if (depth > 1000) throw base::InternalError("HTTP service parents form a cycle at " + HttpServiceName);
-  const std::string& rootPath = RootHTTP()->Path;
+  struct Level {
+    Level() { ++parentDepth; }
+    ~Level() { --parentDepth; }
+  } level;
+  if (parentDepth > 1000) throw base::InternalError("HTTP service parents form a cycle at " + HttpServiceName);
+  const std::string& rootPath = RootHttp()->Path;
   if (Paths.empty()) return {gopath::Join(std::vector<std::string_view>{rootPath})};
   std::vector<std::string> out;
   for (const std::string& p : Paths) {
     if (IsAbsolutePath(p)) {
-      out.push_back(gopath::CleanURLPath(p));
+      out.push_back(gopath::CleanUrlPath(p));
       continue;
     }
     std::vector<std::string> bases;
@@ -125,7 +129,7 @@ std::vector<std::string> HTTPServiceExpr::FullPaths() const {
     } else {
       bases.push_back(rootPath);
     }
-    for (const std::string& b : bases) out.push_back(gopath::CleanURLPath(gopath::Join(b, p)));
+    for (const std::string& b : bases) out.push_back(gopath::CleanUrlPath(gopath::Join(b, p)));
   }
   return out;
 }
@@ -155,11 +159,11 @@ std::string RouteExpr::ExprName() const {
 }
 
 std::vector<std::string> RouteExpr::FullPaths() const {
-  if (IsAbsolute()) return {gopath::CleanURLPath(Path.substr(1))};
+  if (IsAbsolute()) return {gopath::CleanUrlPath(Path.substr(1))};
   std::vector<std::string> out;
   if (Endpoint == nullptr || Endpoint->Service == nullptr) return out;
   for (const std::string& s : Endpoint->Service->FullPaths()) {
-    out.push_back(gopath::CleanURLPath(gopath::Join(s, Path)));
+    out.push_back(gopath::CleanUrlPath(gopath::Join(s, Path)));
   }
   return out;
 }
@@ -316,7 +320,7 @@ MappedAttributeExpr* HTTPEndpointExpr::QueryParams() const {
 }
 
 void HTTPEndpointExpr::Prepare() {
-  HTTPExpr* http = RootHTTP();
+  HTTPExpr* http = RootHttp();
   MappedAttributeExpr* h = NewEmptyMappedAttributeExpr();
   MappedAttributeExpr* q = NewEmptyMappedAttributeExpr();
   h->Merge(http->Headers);
@@ -405,7 +409,7 @@ void HTTPEndpointExpr::Finalize() {
   }
 
   if (MethodExpr != nullptr) {
-    HTTPExpr* http = RootHTTP();
+    HTTPExpr* http = RootHttp();
     for (expr::ErrorExpr* e : MethodExpr->Errors) {
       bool present = std::any_of(HTTPErrors.begin(), HTTPErrors.end(),
                                  [&](const HTTPErrorExpr* he) { return he->Name == e->Name; });

@@ -137,7 +137,7 @@ class HTTPEndpointExpr : public engine::Expression, public engine::Preparer, pub
   RouteExpr* AddRoute(std::string method, std::string path);
   // Path parameters in route order. An error when a wildcard has no
   // parameter attribute to stand for it.
-  base::Result<MappedAttributeExpr*> PathParams() const;
+  platform::base::Result<MappedAttributeExpr*> PathParams() const;
   // The parameters that are not route wildcards.
   MappedAttributeExpr* QueryParams() const;
   void Prepare() override;
@@ -148,13 +148,13 @@ class HTTPEndpointExpr : public engine::Expression, public engine::Preparer, pub
 void initAttr(MappedAttributeExpr* ma, AttributeExpr* svcAtt);
 
 // Body derivation (request and response bodies).
-base::Result<AttributeExpr*> httpRequestBody(HTTPEndpointExpr* a);
-base::Result<AttributeExpr*> httpResponseBody(HTTPEndpointExpr* a, HTTPResponseExpr* resp);
-base::Result<AttributeExpr*> httpErrorResponseBody(HTTPEndpointExpr* a, HTTPErrorExpr* v);
-base::Result<AttributeExpr*> buildHTTPResponseBody(const std::string& name, AttributeExpr* att,
+platform::base::Result<AttributeExpr*> httpRequestBody(HTTPEndpointExpr* a);
+platform::base::Result<AttributeExpr*> httpResponseBody(HTTPEndpointExpr* a, HTTPResponseExpr* resp);
+platform::base::Result<AttributeExpr*> httpErrorResponseBody(HTTPEndpointExpr* a, HTTPErrorExpr* v);
+platform::base::Result<AttributeExpr*> buildHTTPResponseBody(const std::string& name, AttributeExpr* att,
                                                    HTTPResponseExpr* resp, HTTPServiceExpr* svc);
 // One type name from name parts; an error for an empty first part.
-base::Result<std::string> concat(const std::vector<std::string>& parts);
+platform::base::Result<std::string> concat(const std::vector<std::string>& parts);
 void renameType(AttributeExpr* att, std::string_view name, std::string_view suffix);
 void appendSuffix(DataType* dt, std::string_view suffix);
 void removeAttributes(MappedAttributeExpr* attr, const MappedAttributeExpr* sub);

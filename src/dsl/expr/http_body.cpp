@@ -10,6 +10,8 @@
 
 namespace quorvel::dsl::expr {
 
+namespace base = ::quorvel::platform::base;
+
 namespace gostr = ::quorvel::platform::gostr;
 
 namespace {

@@ -6,6 +6,8 @@
 
 namespace quorvel::dsl::expr {
 
+namespace base = ::quorvel::platform::base;
+
 namespace {
 
 std::vector<std::string> SplitColons(const std::string& s) {

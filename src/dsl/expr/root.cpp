@@ -5,8 +5,11 @@
 #include <memory>
 
 #include "dsl/expr/http.h"
+#include "platform/base/shared_state.h"
 
 namespace quorvel::dsl::expr {
+
+namespace base = ::quorvel::platform::base;
 
 namespace {
 
@@ -136,6 +139,7 @@ class ServiceSorter {
 Arena& DesignArena() { return Root().arena; }
 
 RootExpr& Root() {
+  base::AssertSharedStateHeld("the design root");
   static RootExpr root;
   return root;
 }

@@ -65,7 +65,7 @@ class RootExpr : public engine::Root, public engine::Finalizer, public engine::P
   // The first failure of a pass (an endpoint whose names cannot be formed);
   // RunDSL returns it after the passes. Cleared by ResetRoot.
   void RecordFailure(const std::string& message);
-  base::Status PassStatus() const override { return passFailure_; }
+  platform::base::Status PassStatus() const override { return passFailure_; }
 
  private:
   struct NameHash {
@@ -77,7 +77,7 @@ class RootExpr : public engine::Root, public engine::Finalizer, public engine::P
   // anew, or a rename anywhere, makes it anew.
   void IndexSchemas() const;
 
-  base::Status passFailure_;
+  platform::base::Status passFailure_;
   mutable std::unordered_map<std::string, size_t, NameHash, std::equal_to<>> schemaIndex_;
   mutable size_t schemasIndexed_ = 0;
   mutable const CustomType* indexedFirst_ = nullptr;

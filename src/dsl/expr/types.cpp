@@ -7,6 +7,8 @@
 
 namespace quorvel::dsl::expr {
 
+namespace base = ::quorvel::platform::base;
+
 using T = LooseValue::Type;
 
 namespace {

@@ -13,7 +13,6 @@
 
 namespace quorvel::dsl::expr {
 
-namespace base = ::quorvel::platform::base;
 using engine::DataType;
 using engine::LooseEntries;
 using engine::LooseList;

@@ -12,6 +12,9 @@
 
 namespace quorvel::dsl::parser {
 
+namespace base = ::quorvel::platform::base;
+namespace yaml = ::quorvel::platform::yaml;
+
 namespace {
 
 using ::quorvel::platform::gostr::Format;
@@ -159,7 +162,7 @@ base::Status ReadHttpApiFile(expr::RootExpr& root, const std::string& folder, co
 
 }  // namespace
 
-engine::base::Result<expr::RouteExpr*> extractRouteExprFromRouteMetadata(const yaml::Value& route) {
+platform::base::Result<expr::RouteExpr*> extractRouteExprFromRouteMetadata(const yaml::Value& route) {
   static const std::array<std::pair<const char*, const char*>, 9> kMethods = {{
       {"get", "GET"},
       {"head", "HEAD"},

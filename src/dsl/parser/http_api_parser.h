@@ -14,13 +14,13 @@ namespace quorvel::dsl::parser {
 
 class HttpApiParser : public engine::Parser, public engine::BaseParser, public SharedReading {
  public:
-  engine::base::Status Parse() override;
+  platform::base::Status Parse() override;
 };
 
 // A new route from a route map (its Endpoint not yet set): the last of get,
 // head, post, put, delete, options, trace, connect, patch that is present.
 // Only a value of the wrong kind (not a map, a non-text path) fails.
-engine::base::Result<expr::RouteExpr*> extractRouteExprFromRouteMetadata(
+platform::base::Result<expr::RouteExpr*> extractRouteExprFromRouteMetadata(
     const ::quorvel::platform::yaml::Value& route);
 
 // The parameter mapped attribute of an HTTP service, endpoint, mapped

@@ -14,6 +14,8 @@
 
 namespace quorvel::dsl::parser {
 
+namespace base = ::quorvel::platform::base;
+
 namespace config = platform::config;
 
 std::string PackageFolder() {

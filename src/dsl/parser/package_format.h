@@ -12,8 +12,6 @@
 
 namespace quorvel::dsl::parser {
 
-namespace base = platform::base;
-
 // Settings that locate the package, read from the settings store at each use.
 inline constexpr std::string_view kZintsPathKey = "zintsPath";
 inline constexpr std::string_view kZintNameKey = "zintName";
@@ -53,17 +51,17 @@ struct Entry {
 // included, but not the staging files of interrupted writes (see
 // platform/files). Fails with "open <folder>: <reason>" when the folder cannot be
 // listed.
-base::Result<std::vector<Entry>> ListEntries(const std::string& folder);
+platform::base::Result<std::vector<Entry>> ListEntries(const std::string& folder);
 
 // Only the entries that are not folders, or only those that are.
-base::Result<std::vector<Entry>> ListFiles(const std::string& folder);
-base::Result<std::vector<Entry>> ListFolders(const std::string& folder);
+platform::base::Result<std::vector<Entry>> ListFiles(const std::string& folder);
+platform::base::Result<std::vector<Entry>> ListFolders(const std::string& folder);
 
 // Reads one design file: a fresh configuration reader for the folder and
 // the configuration name (ConfigName of it), read. Failures are the
 // reader's texts ("Config File %q Not Found in %q", "While parsing config:
 // %s"). A name holding a "/" or that is ".." names no entry of the folder
 // and is not looked up outside it: it fails as not found.
-base::Result<platform::config::Reader> ReadDesignFile(const std::string& folder, std::string_view name);
+platform::base::Result<platform::config::Reader> ReadDesignFile(const std::string& folder, std::string_view name);
 
 }  // namespace quorvel::dsl::parser

@@ -10,6 +10,8 @@
 
 namespace quorvel::dsl::parser {
 
+namespace base = ::quorvel::platform::base;
+
 namespace {
 
 namespace config = ::quorvel::platform::config;

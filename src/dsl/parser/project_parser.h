@@ -12,7 +12,7 @@ namespace quorvel::dsl::parser {
 // Project.
 class ProjectParser : public engine::Parser, public engine::BaseParser, public SharedReading {
  public:
-  engine::base::Status Parse() override;
+  platform::base::Status Parse() override;
 };
 
 }  // namespace quorvel::dsl::parser

@@ -7,6 +7,9 @@
 
 namespace quorvel::dsl::parser {
 
+namespace base = ::quorvel::platform::base;
+namespace yaml = ::quorvel::platform::yaml;
+
 namespace {
 
 // What the open reading has asked of the file system, keyed by exactly the

@@ -16,8 +16,6 @@
 
 namespace quorvel::dsl::parser {
 
-namespace yaml = ::quorvel::platform::yaml;
-
 // Every reader offers this scope. While a reading is open (from the first
 // BeginReading to the last EndReading, see engine.h) the readers share what
 // they have read: each folder is listed once and each design file is looked
@@ -32,28 +30,28 @@ class SharedReading : public engine::ReadingScope {
 };
 
 // A design file's document tree; shared, never changed once read.
-using Document = std::shared_ptr<const yaml::Value>;
+using Document = std::shared_ptr<const platform::yaml::Value>;
 using Listing = std::shared_ptr<const std::vector<Entry>>;
 
 // The whole document of the design file looked up under name in folder,
 // keys outside lists lower-cased. Failures carry the configuration reader's
 // own texts (not found, parse errors); a failure is remembered like a
 // document.
-base::Result<Document> ReadDocument(const std::string& folder, std::string_view name);
+platform::base::Result<Document> ReadDocument(const std::string& folder, std::string_view name);
 
 // ListEntries of the folder (sorted by name; failures as ListEntries gives
 // them), remembered for the reading.
-base::Result<Listing> ListFolder(const std::string& folder);
+platform::base::Result<Listing> ListFolder(const std::string& folder);
 
 // Walks a dotted key path through nested maps; null when a key is missing or
 // a step is not a map. A present key whose value is null gives a null value.
-const yaml::Value* Lookup(const yaml::Value& root, std::string_view path);
+const platform::yaml::Value* Lookup(const platform::yaml::Value& root, std::string_view path);
 // The value of one text key of a map value, or null.
-const yaml::Value* Field(const yaml::Value& map, std::string_view key);
+const platform::yaml::Value* Field(const platform::yaml::Value& map, std::string_view key);
 
 // A value read leniently as text: numbers in their shortest decimal form,
 // booleans as true or false, anything else (absent, null, list, map) "".
-std::string LenientText(const yaml::Value* v);
+std::string LenientText(const platform::yaml::Value* v);
 
 // Go type names that the readers' wrong-shape messages name.
 inline constexpr std::string_view kGoList = "[]interface{}";

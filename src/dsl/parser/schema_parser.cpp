@@ -9,6 +9,9 @@
 
 namespace quorvel::dsl::parser {
 
+namespace base = ::quorvel::platform::base;
+namespace yaml = ::quorvel::platform::yaml;
+
 namespace {
 
 using ::quorvel::platform::gostr::Format;
@@ -23,11 +26,11 @@ bool SafeSchemaName(const std::string& name) {
 
 }  // namespace
 
-engine::base::Error parserError(const std::string& schemaName, const engine::base::Error& cause) {
+platform::base::Error parserError(const std::string& schemaName, const platform::base::Error& cause) {
   return base::Error{"Schema:" + schemaName + " " + "Error:" + cause.message};
 }
 
-engine::base::Status parserSchema(expr::RootExpr& root, const std::string& schemaName,
+platform::base::Status parserSchema(expr::RootExpr& root, const std::string& schemaName,
                                   const std::string& rootSchemaName, std::set<std::string>& chain) {
   if (!SafeSchemaName(schemaName)) {
     return base::Error{Format("无效的schema名称%q，schema名称不能包含路径分隔符", schemaName)};
@@ -75,7 +78,7 @@ engine::base::Status parserSchema(expr::RootExpr& root, const std::string& schem
   return base::Ok();
 }
 
-engine::base::Status SchemaParser::Parse() {
+platform::base::Status SchemaParser::Parse() {
   expr::RootExpr& root = expr::Root();
   const std::string folder = SchemasFolder();
   auto entries = ListFolder(folder);

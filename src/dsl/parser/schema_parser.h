@@ -14,17 +14,17 @@ namespace quorvel::dsl::parser {
 
 class SchemaParser : public engine::Parser, public engine::BaseParser, public SharedReading {
  public:
-  engine::base::Status Parse() override;
+  platform::base::Status Parse() override;
 };
 
 // Reads the schema file looked up under schemaName and sets its attributes,
 // and those of the schemas it combines in turn, into the object of the root's
 // schema named rootSchemaName. chain holds the schemas being combined, so a
 // cycle ends with an error instead of endless recursion.
-engine::base::Status parserSchema(expr::RootExpr& root, const std::string& schemaName,
+platform::base::Status parserSchema(expr::RootExpr& root, const std::string& schemaName,
                                   const std::string& rootSchemaName, std::set<std::string>& chain);
 
 // "Schema:" + name + " " + "Error:" + the cause, joined as they stand.
-engine::base::Error parserError(const std::string& schemaName, const engine::base::Error& cause);
+platform::base::Error parserError(const std::string& schemaName, const platform::base::Error& cause);
 
 }  // namespace quorvel::dsl::parser

@@ -10,6 +10,9 @@
 
 namespace quorvel::dsl::parser {
 
+namespace base = ::quorvel::platform::base;
+namespace yaml = ::quorvel::platform::yaml;
+
 namespace {
 
 using ::quorvel::platform::gostr::Format;

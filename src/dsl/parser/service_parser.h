@@ -9,7 +9,7 @@ namespace quorvel::dsl::parser {
 
 class ServiceParser : public engine::Parser, public engine::BaseParser, public SharedReading {
  public:
-  engine::base::Status Parse() override;
+  platform::base::Status Parse() override;
 };
 
 }  // namespace quorvel::dsl::parser

@@ -30,7 +30,7 @@ void Serve(Context& ctx, const std::string& word, const qweb::RecordSpec& spec, 
   }
   if (qweb::ValidateCommand(record).ok()) {
     if (auto names = ValidateNames(word, record); !names.ok()) {
-      ctx.ServeJSON(morvath::web::beego::utils::ResponseFailure(501, names.error().message));
+      ctx.ServeJson(morvath::web::beego::utils::ResponseFailure(501, names.error().message));
       return;
     }
   }

@@ -37,7 +37,7 @@ constexpr int kMaxDepth = yaml::kMaxDepth;
 
 struct TooDeep {};
 
-Value FromJSON(const nlohmann::json& j, int depth = 0) {
+Value FromJson(const nlohmann::json& j, int depth = 0) {
   if (depth > kMaxDepth) throw TooDeep{};
   switch (j.type()) {
     case nlohmann::json::value_t::null: return Value();
@@ -48,12 +48,12 @@ Value FromJSON(const nlohmann::json& j, int depth = 0) {
     case nlohmann::json::value_t::string: return Value(j.get<std::string>());
     case nlohmann::json::value_t::array: {
       List l;
-      for (const auto& e : j) l.push_back(FromJSON(e, depth + 1));
+      for (const auto& e : j) l.push_back(FromJson(e, depth + 1));
       return Value(std::move(l));
     }
     case nlohmann::json::value_t::object: {
       Map m;
-      for (const auto& [k, v] : j.items()) m.Set(Value(k), FromJSON(v, depth + 1));
+      for (const auto& [k, v] : j.items()) m.Set(Value(k), FromJson(v, depth + 1));
       return Value(std::move(m));
     }
     default: return Value();
@@ -71,7 +71,7 @@ std::string WithoutPrefix(std::string s) {
 
 }  // namespace
 
-base::Result<Value> ParseJSON(std::string_view text) {
+base::Result<Value> ParseJson(std::string_view text) {
   nlohmann::json j;
   try {
     j = nlohmann::json::parse(text.begin(), text.end());
@@ -84,7 +84,7 @@ base::Result<Value> ParseJSON(std::string_view text) {
     return base::Error{"json: cannot unmarshal " + kind + " into Go value of type map[string]interface {}"};
   }
   try {
-    return FromJSON(j);
+    return FromJson(j);
   } catch (const TooDeep&) {
     return base::Error{"json: exceeded max depth of " + std::to_string(kMaxDepth)};
   }
@@ -92,15 +92,15 @@ base::Result<Value> ParseJSON(std::string_view text) {
 
 namespace {
 
-Value FromTOML(const toml::node& n) {
+Value FromToml(const toml::node& n) {
   if (auto t = n.as_table()) {
     Map m;
-    for (const auto& [k, v] : *t) m.Set(Value(std::string(k.str())), FromTOML(v));
+    for (const auto& [k, v] : *t) m.Set(Value(std::string(k.str())), FromToml(v));
     return Value(std::move(m));
   }
   if (auto a = n.as_array()) {
     List l;
-    for (const auto& e : *a) l.push_back(FromTOML(e));
+    for (const auto& e : *a) l.push_back(FromToml(e));
     return Value(std::move(l));
   }
   if (auto s = n.as_string()) return Value(s->get());
@@ -116,10 +116,10 @@ Value FromTOML(const toml::node& n) {
 
 }  // namespace
 
-base::Result<Value> ParseTOML(std::string_view text) {
+base::Result<Value> ParseToml(std::string_view text) {
   try {
     toml::table t = toml::parse(text);
-    return FromTOML(t);
+    return FromToml(t);
   } catch (const toml::parse_error& e) {
     const auto& b = e.source().begin;
     return base::Error{"toml: line " + std::to_string(b.line) + ", column " + std::to_string(b.column) + ": " +
@@ -498,6 +498,6 @@ class HclParser {
 
 }  // namespace
 
-base::Result<Value> ParseHCL(std::string_view text) { return HclParser(text).Parse(); }
+base::Result<Value> ParseHcl(std::string_view text) { return HclParser(text).Parse(); }
 
 }  // namespace quorvel::platform::config

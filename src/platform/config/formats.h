@@ -11,10 +11,10 @@
 namespace quorvel::platform::config {
 
 // JSON: numbers read as 64-bit floats, as Go reads them into generic values.
-base::Result<yaml::Value> ParseJSON(std::string_view text);
+base::Result<yaml::Value> ParseJson(std::string_view text);
 
 // TOML: tables become maps, integers stay integers, dates become texts.
-base::Result<yaml::Value> ParseTOML(std::string_view text);
+base::Result<yaml::Value> ParseToml(std::string_view text);
 
 // Java properties: every value a text; a dotted key a path of nested maps.
 base::Result<yaml::Value> ParseProperties(std::string_view text);
@@ -23,6 +23,6 @@ base::Result<yaml::Value> ParseProperties(std::string_view text);
 // booleans, lists and { } objects, nested blocks (with optional quoted
 // labels: a "b" { } gives a.b), comments #, // and /* */. Blocks of the same
 // name merge.
-base::Result<yaml::Value> ParseHCL(std::string_view text);
+base::Result<yaml::Value> ParseHcl(std::string_view text);
 
 }  // namespace quorvel::platform::config

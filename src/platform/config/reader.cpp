@@ -128,11 +128,11 @@ base::Result<std::string> ReadRegularFile(const std::string& path) {
 
 base::Result<Value> ParseConfig(std::string_view extension, std::string_view text) {
   base::Result<Value> r = base::Error{"Unsupported Config Type \"" + std::string(extension) + "\""};
-  if (extension == "json") r = ParseJSON(text);
-  else if (extension == "toml") r = ParseTOML(text);
+  if (extension == "json") r = ParseJson(text);
+  else if (extension == "toml") r = ParseToml(text);
   else if (extension == "yaml" || extension == "yml") r = yaml::ParseTextKeyedMap(text);
   else if (extension == "properties" || extension == "props" || extension == "prop") r = ParseProperties(text);
-  else if (extension == "hcl") r = ParseHCL(text);
+  else if (extension == "hcl") r = ParseHcl(text);
   if (!r.ok()) return r;
   FoldKeys(*r);
   return r;

@@ -91,7 +91,7 @@ std::string Dir(std::string_view p) {
   return Clean(dir);
 }
 
-std::string CleanURLPath(std::string_view p) {
+std::string CleanUrlPath(std::string_view p) {
   if (p.empty()) return "/";
   std::string rooted;
   if (p[0] != '/') {

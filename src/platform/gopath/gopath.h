@@ -35,7 +35,7 @@ std::string Dir(std::string_view p);
 
 // Canonical URL-path cleaning: a leading slash added, "." and ".." and
 // repeated slashes resolved like Clean, but a trailing slash is kept.
-std::string CleanURLPath(std::string_view p);
+std::string CleanUrlPath(std::string_view p);
 
 // True when target (cleaned) is root itself or lies inside it. Both should be
 // absolute or both relative; the test is lexical.

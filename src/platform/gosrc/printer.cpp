@@ -579,14 +579,14 @@ class Printer {
     }
     // The final line end, with the comments that follow the last declaration.
     W(kNewline);
-    Pos end = posOffsetEnd();
+    Pos end = PosOffsetEnd();
     if (CommentBefore(end))
       IntersperseComments(end, Tok::Eof);
     else
       WriteWhitespace(ws_.size());
   }
 
-  Pos posOffsetEnd() const { return static_cast<Pos>(sf_.src().size()) + 1; }
+  Pos PosOffsetEnd() const { return static_cast<Pos>(sf_.src().size()) + 1; }
 
   int NumLines(const Node* n) const {
     Pos from = NodePos(n), to = NodeEnd(n);

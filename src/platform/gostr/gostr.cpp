@@ -225,7 +225,7 @@ std::string FormatOne(const Arg& a, const Spec& sp) {
         return Pad(t, sp);
       }
       case 'q':
-        return Pad(sp.plus ? QuoteToASCII(*s) : Quote(*s), sp);
+        return Pad(sp.plus ? QuoteToAscii(*s) : Quote(*s), sp);
       case 'x': case 'X': {
         std::string out;
         for (unsigned char c : *s) {
@@ -304,7 +304,7 @@ std::string FormatOne(const Arg& a, const Spec& sp) {
 }  // namespace
 
 std::string Quote(std::string_view s) { return QuoteWith(s, false); }
-std::string QuoteToASCII(std::string_view s) { return QuoteWith(s, true); }
+std::string QuoteToAscii(std::string_view s) { return QuoteWith(s, true); }
 
 std::string FormatValue(const Arg& a) {
   Spec sp;

@@ -52,7 +52,7 @@ std::string Format(std::string_view format, const Ts&... args) {
 std::string Quote(std::string_view s);
 
 // strconv.QuoteToASCII: like Quote, non-ASCII escaped as \u / \U.
-std::string QuoteToASCII(std::string_view s);
+std::string QuoteToAscii(std::string_view s);
 
 // fmt's %v of a value (Go's default format).
 std::string FormatValue(const Arg& a);

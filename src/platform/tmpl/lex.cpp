@@ -158,7 +158,7 @@ class Lexer {
     if (x == std::string_view::npos) {
       pos_ = in_.size();
       if (pos_ > start_) Emit(Tok::Text);
-      Emit(Tok::EOF_);
+      Emit(Tok::Eof);
       return false;
     }
     size_t end = x;
@@ -546,7 +546,7 @@ bool Unquote(std::string_view lit, std::string& out) {
 }
 
 std::string ItemString(const Item& it) {
-  if (it.typ == Tok::EOF_) return "EOF";
+  if (it.typ == Tok::Eof) return "EOF";
   if (it.typ == Tok::Error) return std::string(it.val);
   if (IsKeyword(it.typ)) return "<" + std::string(it.val) + ">";
   // Go's %.10q: the first ten runes, quoted.

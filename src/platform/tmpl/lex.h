@@ -15,7 +15,7 @@ namespace quorvel::platform::tmpl::detail {
 
 enum class Tok {
   Error,
-  EOF_,
+  Eof,
   Text,
   LeftDelim,
   RightDelim,

@@ -71,7 +71,7 @@ class Parser {
     items_ = Lex(t_.text, owned_);
     vars_.push_back("$");
     t_.root = t_.New<ListNode>(Peek().pos);
-    while (Peek().typ != Tok::EOF_) {
+    while (Peek().typ != Tok::Eof) {
       if (Peek().typ == Tok::LeftDelim) {
         // Look past the delimiter the way a define check would.
         size_t save = cur_;
@@ -209,7 +209,7 @@ class Parser {
 
   std::pair<ListNode*, Node*> ItemList() {
     ListNode* list = t_.New<ListNode>(PeekNonSpace().pos);
-    while (PeekNonSpace().typ != Tok::EOF_) {
+    while (PeekNonSpace().typ != Tok::Eof) {
       Node* n = TextOrAction();
       if (n->type == NodeType::End || n->type == NodeType::Else) return {list, n};
       list->nodes.push_back(n);

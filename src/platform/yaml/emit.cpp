@@ -14,7 +14,7 @@ struct EmitFailure {
   std::string message;
 };
 
-bool ValidUTF8(std::string_view s) {
+bool ValidUtf8(std::string_view s) {
   size_t i = 0;
   while (i < s.size()) {
     unsigned char c = static_cast<unsigned char>(s[i]);
@@ -133,21 +133,21 @@ class Emitter {
     std::string tag;
     std::string encoded;
     const std::string* written = &s;
-    bool plainOK = true;
-    if (!ValidUTF8(s)) {
+    bool plainOk = true;
+    if (!ValidUtf8(s)) {
       tag = kBinaryTag;
       encoded = Base64(s);
       written = &encoded;
     } else {
       auto r = Resolve("", s);
-      plainOK = r.ok() && r->tag == kStrTag && !IsBase60Float(s);
+      plainOk = r.ok() && r->tag == kStrTag && !IsBase60Float(s);
       // A plain "<<" key reads back as a merge, not as the text.
-      if (isKey && s == "<<") plainOK = false;
+      if (isKey && s == "<<") plainOk = false;
     }
     const std::string& text = *written;
     yaml_scalar_style_t style;
     if (text.find('\n') != std::string::npos) style = YAML_LITERAL_SCALAR_STYLE;
-    else if (plainOK) style = YAML_PLAIN_SCALAR_STYLE;
+    else if (plainOk) style = YAML_PLAIN_SCALAR_STYLE;
     else style = YAML_DOUBLE_QUOTED_SCALAR_STYLE;
     Scalar(text, tag, style);
   }

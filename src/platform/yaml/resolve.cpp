@@ -54,7 +54,7 @@ bool Digit(char c) { return c >= '0' && c <= '9'; }
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
 // Underscores only between digits, or between a base prefix and a digit.
-bool UnderscoreOK(std::string_view s) {
+bool UnderscoreOk(std::string_view s) {
   char saw = '^';
   size_t i = 0;
   if (!s.empty() && (s[0] == '-' || s[0] == '+')) s.remove_prefix(1);
@@ -238,7 +238,7 @@ bool ParseGoFloat(std::string_view s, double& out) {
     if (j == start) return false;
   }
   if (j != s.size()) return false;
-  if (underscores && !UnderscoreOK(s)) return false;
+  if (underscores && !UnderscoreOk(s)) return false;
   std::string clean = WithoutUnderscores(s);
   errno = 0;
   char* end = nullptr;

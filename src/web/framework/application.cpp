@@ -14,6 +14,9 @@
 #include <thread>
 
 namespace quorvel::web::framework {
+
+namespace base = ::quorvel::platform::base;
+
 namespace {
 
 void LogInternalError(const httplib::Request& req, const std::string& what) {

@@ -20,8 +20,6 @@
 
 namespace quorvel::web::framework {
 
-namespace base = ::quorvel::platform::base;
-
 using Handler = std::function<void(Context&)>;
 // A filter that writes a reply through the context ends the request there.
 using Filter = std::function<void(Context&)>;
@@ -59,14 +57,14 @@ class Application {
   // Listens on port (0: a free port chosen by the system) at every host
   // (listen_socket.h) without serving yet; gives the port, or the reason it
   // cannot be listened on.
-  base::Result<int> Bind(const std::vector<std::string>& hosts, int port);
-  base::Result<int> Bind(const std::string& host, int port) { return Bind(std::vector<std::string>{host}, port); }
+  platform::base::Result<int> Bind(const std::vector<std::string>& hosts, int port);
+  platform::base::Result<int> Bind(const std::string& host, int port) { return Bind(std::vector<std::string>{host}, port); }
   // The addresses of the last Bind, as "127.0.0.1:8080" and "[::1]:8080".
   std::vector<std::string> Addresses() const;
   // Serves on the bound sockets until Stop, with a few connection loops
   // (event_loop.h) sharing the sockets and the workers; an error when
   // nothing is bound.
-  base::Status Serve();
+  platform::base::Status Serve();
   // Stops serving; Serve returns once the workers are done.
   void Stop();
 

@@ -23,7 +23,7 @@ void Context::SetHeader(const std::string& name, const std::string& value) {
   response_.set_header(name, value);
 }
 
-void Context::ServeJSON(const nlohmann::json& value, int status) {
+void Context::ServeJson(const nlohmann::json& value, int status) {
   Reply(status, EncodeJson(value), "application/json; charset=utf-8");
 }
 

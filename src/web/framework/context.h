@@ -39,7 +39,7 @@ class Context {
   // Sets a reply header, replacing any value it had.
   void SetHeader(const std::string& name, const std::string& value);
   // Answers with the compact JSON text of value (json_encode.h).
-  void ServeJSON(const nlohmann::json& value, int status = 200);
+  void ServeJson(const nlohmann::json& value, int status = 200);
   void Reply(int status, std::string body, const std::string& contentType);
   // Replaces whatever was built with status 500 and an empty body; headers
   // set before (the cross-origin ones) stay, the content type goes.

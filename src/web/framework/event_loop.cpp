@@ -12,8 +12,10 @@
 #include <cstdint>
 #include <iostream>
 
-
 namespace quorvel::web::framework {
+
+namespace base = ::quorvel::platform::base;
+
 namespace {
 
 constexpr size_t kReadChunk = 64u << 10;

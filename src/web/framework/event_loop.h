@@ -92,7 +92,7 @@ class EventLoop {
   EventLoop& operator=(const EventLoop&) = delete;
 
   // Serves until Stop; an error when the loop cannot be set up.
-  base::Status Run();
+  platform::base::Status Run();
   // Ends Run from any thread. Requests in the workers' hands finish, but
   // their replies are not sent; the loop must outlive them (shut the
   // workers down first).

@@ -11,6 +11,9 @@
 #include <cstring>
 
 namespace quorvel::web::framework {
+
+namespace base = ::quorvel::platform::base;
+
 namespace {
 
 struct Address {

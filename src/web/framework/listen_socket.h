@@ -8,8 +8,6 @@
 
 namespace quorvel::web::framework {
 
-namespace base = ::quorvel::platform::base;
-
 struct ListenSockets {
   std::vector<int> fds;                // non-blocking, close-on-exec
   int port = 0;                        // the port every socket listens on
@@ -24,7 +22,7 @@ struct ListenSockets {
 // address that this system lacks (IPv6 turned off) is passed over while
 // another one can be listened on. Accepted connections send without delay
 // (TCP_NODELAY).
-base::Result<ListenSockets> Listen(const std::vector<std::string>& hosts, int port);
+platform::base::Result<ListenSockets> Listen(const std::vector<std::string>& hosts, int port);
 
 // "host:port", with brackets around an IPv6 host.
 std::string HostPort(const std::string& host, int port);

@@ -12,6 +12,9 @@
 #include "platform/base/result.h"
 
 namespace quorvel::codegen::scala {
+
+namespace expr = ::quorvel::dsl::expr;
+
 namespace {
 
 using expr::Array;

@@ -6,6 +6,9 @@
 #include <vector>
 
 namespace quorvel::dsl::engine {
+
+namespace base = ::quorvel::platform::base;
+
 namespace {
 
 std::vector<std::string>* gLog = nullptr;

@@ -1,6 +1,9 @@
 #include "fixture.h"
 
 namespace quorvel::dsl::expr {
+
+namespace base = ::quorvel::platform::base;
+
 namespace {
 
 using testing::Att;

@@ -6,6 +6,9 @@
 #include "fixture.h"
 
 namespace quorvel::dsl::expr {
+
+namespace base = ::quorvel::platform::base;
+
 namespace {
 
 using testing::Att;
@@ -24,7 +27,7 @@ class BuildParser : public engine::Parser {
   std::function<void()> build;
 };
 
-class HTTPTest : public ModelTest {
+class HttpTest : public ModelTest {
  protected:
   void SetUp() override {
     ModelTest::SetUp();
@@ -73,7 +76,7 @@ class HTTPTest : public ModelTest {
   BuildParser parser;
 };
 
-TEST_F(HTTPTest, ExtractWildcards) {
+TEST_F(HttpTest, ExtractWildcards) {
   struct Case {
     std::string path;
     std::vector<std::string> want;
@@ -90,7 +93,7 @@ TEST_F(HTTPTest, ExtractWildcards) {
   }
 }
 
-TEST_F(HTTPTest, FullPathsOfServicesAndRoutes) {
+TEST_F(HttpTest, FullPathsOfServicesAndRoutes) {
   struct Case {
     const char* what;
     std::string rootPath;
@@ -123,7 +126,7 @@ TEST_F(HTTPTest, FullPathsOfServicesAndRoutes) {
   }
 }
 
-TEST_F(HTTPTest, ChildServicesArePrefixedByTheParentsCanonicalRoute) {
+TEST_F(HttpTest, ChildServicesArePrefixedByTheParentsCanonicalRoute) {
   ServiceExpr* users = Root().AddService("Users");
   HTTPServiceExpr* parent = Bind(users, "user", "/users");
   Endpoint(parent, Method(users, "show", Obj({{"userId", Att(&Int)}}), nullptr), "GET", "/{userId}");
@@ -137,7 +140,7 @@ TEST_F(HTTPTest, ChildServicesArePrefixedByTheParentsCanonicalRoute) {
   EXPECT_TRUE(child->FullPaths().empty());
 }
 
-TEST_F(HTTPTest, ParentCyclesAreAnInternalErrorNotACrash) {
+TEST_F(HttpTest, ParentCyclesAreAnInternalErrorNotACrash) {
   ServiceExpr* users = Root().AddService("Users");
   HTTPServiceExpr* a = Bind(users, "a", "/a");
   HTTPServiceExpr* b = Bind(users, "b", "/b");
@@ -151,7 +154,7 @@ TEST_F(HTTPTest, ParentCyclesAreAnInternalErrorNotACrash) {
   EXPECT_EQ(a->FullPaths(), (std::vector<std::string>{"/a"}));
 }
 
-TEST_F(HTTPTest, ChildEndpointsInheritTheParentsPathParameters) {
+TEST_F(HttpTest, ChildEndpointsInheritTheParentsPathParameters) {
   MethodExpr* list = nullptr;
   ASSERT_TRUE(Read([&] {
     ServiceExpr* users = Root().AddService("Users");
@@ -184,7 +187,7 @@ TEST_F(HTTPTest, ChildEndpointsInheritTheParentsPathParameters) {
   EXPECT_EQ((*pp)->Obj()->Attribute("userId")->Type, &Int);
 }
 
-TEST_F(HTTPTest, RouteWildcardsBecomeStringParameters) {
+TEST_F(HttpTest, RouteWildcardsBecomeStringParameters) {
   HTTPEndpointExpr* e = nullptr;
   ASSERT_TRUE(Read([&] {
     ServiceExpr* users = Root().AddService("Users");
@@ -201,7 +204,7 @@ TEST_F(HTTPTest, RouteWildcardsBecomeStringParameters) {
   EXPECT_TRUE(e->QueryParams()->IsEmpty());
 }
 
-TEST_F(HTTPTest, DeclaredParametersOnARootRouteAreQueryParameters) {
+TEST_F(HttpTest, DeclaredParametersOnARootRouteAreQueryParameters) {
   HTTPEndpointExpr* e = nullptr;
   ASSERT_TRUE(Read([&] {
     ServiceExpr* users = Root().AddService("Users");
@@ -220,7 +223,7 @@ TEST_F(HTTPTest, DeclaredParametersOnARootRouteAreQueryParameters) {
   EXPECT_EQ(offset->Description, "skip");
 }
 
-TEST_F(HTTPTest, RequiredParametersComeFromTheParentList) {
+TEST_F(HttpTest, RequiredParametersComeFromTheParentList) {
   HTTPEndpointExpr* e = nullptr;
   ASSERT_TRUE(Read([&] {
     ServiceExpr* users = Root().AddService("Users");
@@ -239,7 +242,7 @@ TEST_F(HTTPTest, RequiredParametersComeFromTheParentList) {
   EXPECT_TRUE(q->IsRequired("q"));
 }
 
-TEST_F(HTTPTest, AWildcardWhoseParameterHasAnElementNameIsAnError) {
+TEST_F(HttpTest, AWildcardWhoseParameterHasAnElementNameIsAnError) {
   HTTPEndpointExpr* e = nullptr;
   ASSERT_TRUE(Read([&] {
     ServiceExpr* users = Root().AddService("Users");
@@ -252,7 +255,7 @@ TEST_F(HTTPTest, AWildcardWhoseParameterHasAnElementNameIsAnError) {
   EXPECT_NE(pp.error().message.find("id"), std::string::npos);
 }
 
-TEST_F(HTTPTest, DefaultResponses) {
+TEST_F(HttpTest, DefaultResponses) {
   HTTPEndpointExpr *plain = nullptr, *emptyPayload = nullptr, *declared = nullptr;
   ASSERT_TRUE(Read([&] {
     ServiceExpr* users = Root().AddService("Users");
@@ -280,7 +283,7 @@ TEST_F(HTTPTest, DefaultResponses) {
   EXPECT_EQ(declared->Responses[1]->StatusCode, 404);
 }
 
-TEST_F(HTTPTest, DisplayNamesAndMediaTypes) {
+TEST_F(HttpTest, DisplayNamesAndMediaTypes) {
   HTTPEndpointExpr* e = nullptr;
   HTTPServiceExpr* hs = nullptr;
   ASSERT_TRUE(Read([&] {
@@ -301,7 +304,7 @@ TEST_F(HTTPTest, DisplayNamesAndMediaTypes) {
   EXPECT_EQ(e->Name(), "createUser");
 }
 
-TEST_F(HTTPTest, LookupsOfTheHTTPRecords) {
+TEST_F(HttpTest, LookupsOfTheHttpRecords) {
   ServiceExpr* users = Root().AddService("Users");
   HTTPExpr* http = Root().API->HTTP;
   HTTPServiceExpr* hs = http->ServiceFor(users, "user");
@@ -325,7 +328,7 @@ TEST_F(HTTPTest, LookupsOfTheHTTPRecords) {
   EXPECT_EQ(hs->Paths, (std::vector<std::string>{"/"}));
 }
 
-TEST_F(HTTPTest, ResponseFinalizeMarksRequiredBodyChildren) {
+TEST_F(HttpTest, ResponseFinalizeMarksRequiredBodyChildren) {
   struct Case {
     const char* what;
     std::function<AttributeExpr*()> source;
@@ -357,7 +360,7 @@ TEST_F(HTTPTest, ResponseFinalizeMarksRequiredBodyChildren) {
   }
 }
 
-TEST_F(HTTPTest, ServiceAndAPIErrorsReachTheEndpoints) {
+TEST_F(HttpTest, ServiceAndApiErrorsReachTheEndpoints) {
   HTTPEndpointExpr* e = nullptr;
   ErrorExpr* notFound = nullptr;
   ASSERT_TRUE(Read([&] {
@@ -393,7 +396,7 @@ TEST_F(HTTPTest, ServiceAndAPIErrorsReachTheEndpoints) {
   EXPECT_NE(e->HTTPErrors[0]->Response, Root().API->HTTP->Service("user")->HTTPErrors[0]->Response);
 }
 
-TEST_F(HTTPTest, StatusTexts) {
+TEST_F(HttpTest, StatusTexts) {
   struct Case {
     int code;
     std::string want;

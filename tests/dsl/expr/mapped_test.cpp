@@ -6,6 +6,9 @@
 #include "fixture.h"
 
 namespace quorvel::dsl::expr {
+
+namespace base = ::quorvel::platform::base;
+
 namespace {
 
 using testing::Att;

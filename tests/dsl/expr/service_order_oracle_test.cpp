@@ -12,6 +12,9 @@
 #include "support/process.h"
 
 namespace quorvel::dsl::expr {
+
+namespace base = ::quorvel::platform::base;
+
 namespace {
 
 using testing::ModelTest;

@@ -14,7 +14,7 @@ TEST(ReaderErrors, RunDSLReturnsTheReaderMessage) {
     TempPackage pkg(c.Package());
     SetUpEngine();
     pkg.Use();
-    const engine::base::Status st = engine::RunDSL();
+    const platform::base::Status st = engine::RunDSL();
     ASSERT_FALSE(st.ok());
     EXPECT_EQ(st.error().message, WithFolder(c.want, pkg.Folder()));
   }

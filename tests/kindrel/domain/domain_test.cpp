@@ -5,6 +5,9 @@
 #include "kindrel/domain/scala_check.h"
 
 namespace quorvel::kindrel::testing {
+
+namespace expr = ::quorvel::dsl::expr;
+
 namespace {
 
 using ::quorvel::codegen::Options;

@@ -15,6 +15,10 @@
 #include "support/files.h"
 
 namespace quorvel::pellion::codegen::openapi::testing {
+
+namespace base = ::quorvel::platform::base;
+namespace engine = ::quorvel::dsl::engine;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -70,9 +70,9 @@ TEST(TOML, NonAsciiOutsideStringsIsAnErrorNotUndefined) {
                            "a =\u00a1 1\n", "[a]\u0499\n", "x = [1,\u0200 2]\n"};
   for (const char* text : refused) {
     SCOPED_TRACE(text);
-    EXPECT_FALSE(ParseTOML(text).ok());
+    EXPECT_FALSE(ParseToml(text).ok());
   }
-  auto fine = ParseTOML("# caf\u00e9 \u0135\nname = \"\u0135\u00e9\" # \u00a1\n");
+  auto fine = ParseToml("# caf\u00e9 \u0135\nname = \"\u0135\u00e9\" # \u00a1\n");
   ASSERT_TRUE(fine.ok()) << fine.error().message;
   EXPECT_EQ(fine->AsMap().Find("name")->AsString(), "\u0135\u00e9");
 }

@@ -45,12 +45,12 @@ TEST(Parts, ExtBaseDir) {
   EXPECT_EQ(gopath::Dir(""), ".");
 }
 
-TEST(CleanURLPath, KeepsTrailingSlash) {
-  EXPECT_EQ(gopath::CleanURLPath("users/"), "/users/");
-  EXPECT_EQ(gopath::CleanURLPath("/a//b/../c/"), "/a/c/");
-  EXPECT_EQ(gopath::CleanURLPath(""), "/");
-  EXPECT_EQ(gopath::CleanURLPath("/"), "/");
-  EXPECT_EQ(gopath::CleanURLPath("a/./"), "/a/");
+TEST(CleanUrlPath, KeepsTrailingSlash) {
+  EXPECT_EQ(gopath::CleanUrlPath("users/"), "/users/");
+  EXPECT_EQ(gopath::CleanUrlPath("/a//b/../c/"), "/a/c/");
+  EXPECT_EQ(gopath::CleanUrlPath(""), "/");
+  EXPECT_EQ(gopath::CleanUrlPath("/"), "/");
+  EXPECT_EQ(gopath::CleanUrlPath("a/./"), "/a/");
 }
 
 TEST(Abs, JoinsWorkingDirectory) {

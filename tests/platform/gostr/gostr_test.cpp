@@ -40,7 +40,7 @@ TEST(Sprintf, MatchesGo) {
 TEST(Quote, MatchesStrconv) {
   using namespace std::string_literals;
   EXPECT_EQ(gostr::Quote("用户\x00\u00ad\xff\U0001F600\t"s), R"("用户\x00\u00ad\xff😀\t")");
-  EXPECT_EQ(gostr::QuoteToASCII("用户"), R"("\u7528\u6237")");
+  EXPECT_EQ(gostr::QuoteToAscii("用户"), R"("\u7528\u6237")");
   EXPECT_EQ(gostr::Quote("C:\\Users\\x"), R"("C:\\Users\\x")");
   EXPECT_EQ(gostr::Quote(""), R"("")");
 }

@@ -67,7 +67,7 @@ class InfoRecord : public Marshaler {
   Info info_;
 };
 
-nlohmann::json ToJSON(const Info& i) {
+nlohmann::json ToJson(const Info& i) {
   nlohmann::json j = {{"title", i.title}, {"description", i.description}, {"version", i.version},
                       {"tags", i.tags},   {"count", i.count},             {"required", i.required}};
   if (i.contact) j["contact"] = {{"name", i.contact->name}, {"email", i.contact->email}};
@@ -91,7 +91,7 @@ TEST(YamlRecord, MatchesReference) {
   cases[2].extensions = {{"x-logo", Value("logo.png")}};
   cases[3].extensions = {{"x-b", Value("2")}, {"title", Value("replaced")}};
   nlohmann::json in = nlohmann::json::array();
-  for (const auto& c : cases) in.push_back(ToJSON(c));
+  for (const auto& c : cases) in.push_back(ToJson(c));
   auto want = testing::RunOracle("struct", in);
   ASSERT_EQ(want.size(), cases.size()) << "oracle failed";
   for (size_t i = 0; i < cases.size(); ++i) {

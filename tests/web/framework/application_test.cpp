@@ -7,6 +7,9 @@
 #include "web/raw_http.h"
 
 namespace quorvel::web::framework {
+
+namespace base = ::quorvel::platform::base;
+
 namespace {
 
 using web::testing::BodyOf;
@@ -67,7 +70,7 @@ class Served {
   std::thread thread_;
 };
 
-TEST(Application, AllInterfacesOfIPv6TakeIPv4Too) {
+TEST(Application, AllInterfacesOfIpv6TakeIpv4Too) {
   Application app;
   app.Get("/", [](Context& ctx) { ctx.Reply(200, "hi", "text/plain"); });
   Served served(app, "::");

@@ -8,6 +8,9 @@
 
 namespace quorvel::kindrel::codegen::layout {
 
+namespace base = ::quorvel::platform::base;
+namespace expr = ::quorvel::dsl::expr;
+
 namespace policy = ::quorvel::codegen::policy;
 
 namespace {

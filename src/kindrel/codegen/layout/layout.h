@@ -14,9 +14,6 @@
 
 namespace quorvel::kindrel::codegen::layout {
 
-namespace base = ::quorvel::platform::base;
-namespace expr = ::quorvel::dsl::expr;
-
 // A file's path under the output folder and its Scala package.
 struct Placement {
   std::string RelativePath;
@@ -32,7 +29,7 @@ enum class SourceRoot { Main, Test };
 // com.tessivar.{P}.{S}.F ({P} and {S} are the names without "-"). A name
 // that would climb out of the output folder ("..", or an absolute path) is
 // refused.
-base::Result<Placement> Place(std::string_view projectName, std::string_view subProjectName,
+platform::base::Result<Placement> Place(std::string_view projectName, std::string_view subProjectName,
                               std::string_view folder, std::string_view fileName,
                               SourceRoot root = SourceRoot::Main);
 
@@ -50,20 +47,20 @@ std::string Kebab(std::string_view name);
 
 // The project word and the sub-project word are package names, and the
 // sub-project folder ({PN}-{SN}) a folder name.
-base::Status CheckProject(const expr::ProjectExpr* project, std::string_view subProjectName);
+platform::base::Status CheckProject(const dsl::expr::ProjectExpr* project, std::string_view subProjectName);
 // An option that becomes folders and package names below a fixed folder
 // ("a/b" gives the folder a/b and the package a.b); empty is allowed.
-base::Status CheckModulePath(std::string_view what, std::string_view path);
+platform::base::Status CheckModulePath(std::string_view what, std::string_view path);
 // A design name whose first-upper form names Scala classes and objects and
 // which is written as a value or field (backquoted where it must be).
-base::Status CheckDesignName(std::string_view what, std::string_view name);
+platform::base::Status CheckDesignName(std::string_view what, std::string_view name);
 // The fields of an object: each name a Scala field, each design type the
 // fields refer to (also inside lists and maps, and in nested objects) a
 // Scala class name.
-base::Status CheckFields(std::string_view what, const expr::Object* object);
+platform::base::Status CheckFields(std::string_view what, const dsl::expr::Object* object);
 
 // The design root among the roots a generator receives, or null.
-expr::RootExpr* DesignRoot(const std::vector<dsl::engine::Root*>& roots);
+dsl::expr::RootExpr* DesignRoot(const std::vector<dsl::engine::Root*>& roots);
 
 // The text value of an option key; empty when absent or not text.
 template <typename Options>

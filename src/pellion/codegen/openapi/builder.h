@@ -14,8 +14,6 @@
 
 namespace quorvel::pellion::codegen::openapi {
 
-namespace expr = ::quorvel::dsl::expr;
-
 // ---- The table of type definitions --------------------------------------
 
 // The process-wide table of type definitions: name -> node, shared with
@@ -29,55 +27,55 @@ void InitDefinitions();
 
 // ---- JSON-schema nodes ----------------------------------------------------
 
-SchemaPtr TypeSchema(expr::APIExpr* api, expr::DataType* t);
-SchemaPtr TypeSchemaWithPrefix(expr::APIExpr* api, expr::DataType* t, std::string_view prefix);
-std::string TypeRefWithPrefix(expr::APIExpr* api, expr::SchemaExpr* ut, std::string_view prefix);
+SchemaPtr TypeSchema(dsl::expr::APIExpr* api, dsl::expr::DataType* t);
+SchemaPtr TypeSchemaWithPrefix(dsl::expr::APIExpr* api, dsl::expr::DataType* t, std::string_view prefix);
+std::string TypeRefWithPrefix(dsl::expr::APIExpr* api, dsl::expr::SchemaExpr* ut, std::string_view prefix);
 // Renames the design type in place the first time (see builder notes).
-std::string ResultTypeRefWithPrefix(expr::APIExpr* api, expr::SchemaExpr* ut, std::string_view view,
+std::string ResultTypeRefWithPrefix(dsl::expr::APIExpr* api, dsl::expr::SchemaExpr* ut, std::string_view view,
                                     std::string_view prefix);
-void GenerateTypeDefinitionWithName(expr::APIExpr* api, expr::SchemaExpr* ut, const std::string& name);
-void GenerateResultTypeDefinition(expr::APIExpr* api, expr::SchemaExpr* ut, std::string_view view);
-SchemaPtr buildAttributeSchema(expr::APIExpr* api, SchemaPtr s, expr::AttributeExpr* at);
-void initAttributeValidation(Schema& s, expr::AttributeExpr* at);
-SchemaPtr AttributeTypeSchemaWithPrefix(expr::APIExpr* api, expr::AttributeExpr* at, std::string_view prefix);
+void GenerateTypeDefinitionWithName(dsl::expr::APIExpr* api, dsl::expr::SchemaExpr* ut, const std::string& name);
+void GenerateResultTypeDefinition(dsl::expr::APIExpr* api, dsl::expr::SchemaExpr* ut, std::string_view view);
+SchemaPtr buildAttributeSchema(dsl::expr::APIExpr* api, SchemaPtr s, dsl::expr::AttributeExpr* at);
+void initAttributeValidation(Schema& s, dsl::expr::AttributeExpr* at);
+SchemaPtr AttributeTypeSchemaWithPrefix(dsl::expr::APIExpr* api, dsl::expr::AttributeExpr* at, std::string_view prefix);
 
 // Default values: keys of maps become texts (toString), lists and maps are
 // converted all the way down. An absent value gives null.
-yaml::Value toStringMap(const expr::LooseValue& v);
+platform::yaml::Value toStringMap(const dsl::expr::LooseValue& v);
 // A map key as text: booleans, 64-bit floats (shortest, no exponent), texts
 // and integers; any other kind is an InternalError "unexpected key type".
-std::string toString(const expr::LooseValue& v);
+std::string toString(const dsl::expr::LooseValue& v);
 // A design value as it is written (no key conversion).
-yaml::Value LooseToYAML(const expr::LooseValue& v);
+platform::yaml::Value LooseToYaml(const dsl::expr::LooseValue& v);
 
 // ---- Parameters, responses, validations -----------------------------------
 
-std::vector<ParameterPtr> paramsFromExpr(const expr::MappedAttributeExpr* ma, const std::string& path);
-std::vector<ParameterPtr> paramsFromHeaders(const expr::HTTPEndpointExpr* e);
-ParameterPtr paramFor(expr::AttributeExpr* at, const std::string& name, const std::string& in, bool required);
-std::shared_ptr<Items> itemsFromExpr(expr::AttributeExpr* at);
+std::vector<ParameterPtr> paramsFromExpr(const dsl::expr::MappedAttributeExpr* ma, const std::string& path);
+std::vector<ParameterPtr> paramsFromHeaders(const dsl::expr::HTTPEndpointExpr* e);
+ParameterPtr paramFor(dsl::expr::AttributeExpr* at, const std::string& name, const std::string& in, bool required);
+std::shared_ptr<Items> itemsFromExpr(dsl::expr::AttributeExpr* at);
 // None (empty map) for an absent mapped attribute or one without children.
-std::map<std::string, Header> headersFromExpr(const expr::MappedAttributeExpr* ma);
-ResponsePtr responseSpecFromExpr(V2* doc, expr::RootExpr* root, const expr::HTTPResponseExpr* r,
+std::map<std::string, Header> headersFromExpr(const dsl::expr::MappedAttributeExpr* ma);
+ResponsePtr responseSpecFromExpr(V2* doc, dsl::expr::RootExpr* root, const dsl::expr::HTTPResponseExpr* r,
                                  std::string_view prefix);
 
 // The validation rules on a parameter, an items record or a header.
-void initValidations(expr::AttributeExpr* at, Parameter& target);
-void initValidations(expr::AttributeExpr* at, Items& target);
-void initValidations(expr::AttributeExpr* at, Header& target);
+void initValidations(dsl::expr::AttributeExpr* at, Parameter& target);
+void initValidations(dsl::expr::AttributeExpr* at, Items& target);
+void initValidations(dsl::expr::AttributeExpr* at, Header& target);
 
 // ---- The document ---------------------------------------------------------
 
 // The document of a read and completed design; null for a null root.
-std::shared_ptr<V2> NewV2(expr::RootExpr* root);
+std::shared_ptr<V2> NewV2(dsl::expr::RootExpr* root);
 
-void buildPathFromExpr(V2& doc, expr::RootExpr* root, expr::RouteExpr* route, const std::string& basePath);
+void buildPathFromExpr(V2& doc, dsl::expr::RootExpr* root, dsl::expr::RouteExpr* route, const std::string& basePath);
 // The "x-" extension values of a meta map under the prefix (":" appended
 // when missing); empty when there is none.
-Extensions extensionsFromExprWithPrefix(const expr::MetaExpr* meta, std::string prefix);
-std::vector<TagPtr> tagsFromExpr(const expr::MetaExpr* meta);
-std::vector<std::string> tagNamesFromExpr(const std::vector<const expr::MetaExpr*>& metas);
-bool hasAbsoluteRoutes(expr::RootExpr* root);
-std::map<std::string, SecurityDefinitionPtr> securitySpecFromExpr(expr::RootExpr* root);
+Extensions extensionsFromExprWithPrefix(const dsl::expr::MetaExpr* meta, std::string prefix);
+std::vector<TagPtr> tagsFromExpr(const dsl::expr::MetaExpr* meta);
+std::vector<std::string> tagNamesFromExpr(const std::vector<const dsl::expr::MetaExpr*>& metas);
+bool hasAbsoluteRoutes(dsl::expr::RootExpr* root);
+std::map<std::string, SecurityDefinitionPtr> securitySpecFromExpr(dsl::expr::RootExpr* root);
 
 }  // namespace quorvel::pellion::codegen::openapi

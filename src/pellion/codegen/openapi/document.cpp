@@ -12,6 +12,9 @@
 
 namespace quorvel::pellion::codegen::openapi {
 
+namespace expr = ::quorvel::dsl::expr;
+namespace yaml = ::quorvel::platform::yaml;
+
 namespace {
 
 using yaml::Value;
@@ -43,7 +46,7 @@ bool EndpointShown(const expr::HTTPEndpointExpr* e) {
 
 // A JSON value as the generic JSON decoder gives it: numbers are 64-bit
 // floats, objects maps.
-Value FromJSON(const nlohmann::json& j) {
+Value FromJson(const nlohmann::json& j) {
   switch (j.type()) {
     case nlohmann::json::value_t::null: return Value();
     case nlohmann::json::value_t::boolean: return Value(j.get<bool>());
@@ -53,12 +56,12 @@ Value FromJSON(const nlohmann::json& j) {
     case nlohmann::json::value_t::string: return Value(j.get<std::string>());
     case nlohmann::json::value_t::array: {
       yaml::List l;
-      for (const auto& e : j) l.push_back(FromJSON(e));
+      for (const auto& e : j) l.push_back(FromJson(e));
       return Value(std::move(l));
     }
     case nlohmann::json::value_t::object: {
       yaml::Map m;
-      for (const auto& [k, e] : j.items()) m.Set(Value(k), FromJSON(e));
+      for (const auto& [k, e] : j.items()) m.Set(Value(k), FromJson(e));
       return Value(std::move(m));
     }
     default: return Value();
@@ -94,7 +97,7 @@ Extensions extensionsFromExprWithPrefix(const expr::MetaExpr* meta, std::string 
     const std::string rest = key.substr(prefix.size());
     if (rest.find(':') != std::string::npos || rest.compare(0, 2, "x-") != 0 || values.empty()) continue;
     nlohmann::json j = nlohmann::json::parse(values.front(), nullptr, /*allow_exceptions=*/false);
-    ext[rest] = j.is_discarded() ? Value(values.front()) : FromJSON(j);
+    ext[rest] = j.is_discarded() ? Value(values.front()) : FromJson(j);
   }
   return ext;
 }
@@ -193,8 +196,8 @@ void buildPathFromExpr(V2& doc, expr::RootExpr* root, expr::RouteExpr* route, co
       params.push_back(body);
     }
 
-    std::string opID = svcName + "#" + (m ? m->Name : std::string());
-    if (routeIndex > 0) opID += "#" + std::to_string(routeIndex);
+    std::string opId = svcName + "#" + (m ? m->Name : std::string());
+    if (routeIndex > 0) opId += "#" + std::to_string(routeIndex);
 
     auto op = std::make_shared<Operation>();
     op->Tags = tagNames;
@@ -203,7 +206,7 @@ void buildPathFromExpr(V2& doc, expr::RootExpr* root, expr::RouteExpr* route, co
     if (m != nullptr && m->Docs != nullptr) {
       op->ExternalDocs = std::make_shared<ExternalDocs>(ExternalDocs{m->Docs->Description, m->Docs->URL});
     }
-    op->OperationID = opID;
+    op->OperationID = opId;
     op->Parameters = std::move(params);
     op->Consumes = std::move(consumes);
     op->Produces = std::move(produces);

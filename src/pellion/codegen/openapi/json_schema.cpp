@@ -8,9 +8,14 @@
 #include "codegen/golang/goify.h"
 #include "dsl/expr/depth.h"
 #include "pellion/codegen/openapi/builder.h"
+#include "platform/base/shared_state.h"
 #include "platform/gostr/gostr.h"
 
 namespace quorvel::pellion::codegen::openapi {
+
+namespace base = ::quorvel::platform::base;
+namespace expr = ::quorvel::dsl::expr;
+namespace yaml = ::quorvel::platform::yaml;
 
 namespace {
 
@@ -72,6 +77,7 @@ bool IsUnsignedType(LT t) {
 }  // namespace
 
 DefinitionTable& Definitions() {
+  base::AssertSharedStateHeld("the OpenAPI definitions table");
   auto& slot = TableSlot();
   if (!slot) throw base::InternalError("openapi: the table of type definitions was not created at start-up");
   return *slot;
@@ -83,7 +89,7 @@ SchemaPtr NewSchema() { return std::make_shared<Schema>(); }
 
 // ---- Default values -------------------------------------------------------
 
-Value LooseToYAML(const expr::LooseValue& v) {
+Value LooseToYaml(const expr::LooseValue& v) {
   const LT t = v.type();
   if (t == LT::Absent) return Value();
   if (t == LT::Bool) return Value(v.AsBool());
@@ -95,11 +101,11 @@ Value LooseToYAML(const expr::LooseValue& v) {
   if (t == LT::Time) return Value(TimeText(v.AsSigned()));
   if (v.IsList()) {
     yaml::List l;
-    for (const auto& e : v.Items()) l.push_back(LooseToYAML(e));
+    for (const auto& e : v.Items()) l.push_back(LooseToYaml(e));
     return Value(std::move(l));
   }
   yaml::Map m;
-  for (const auto& [k, e] : v.MapEntries()) m.Set(LooseToYAML(k), LooseToYAML(e));
+  for (const auto& [k, e] : v.MapEntries()) m.Set(LooseToYaml(k), LooseToYaml(e));
   return Value(std::move(m));
 }
 
@@ -126,7 +132,7 @@ Value toStringMap(const expr::LooseValue& v) {
     for (const auto& [k, e] : v.MapEntries()) m.Set(Value(toString(k)), toStringMap(e));
     return Value(std::move(m));
   }
-  return LooseToYAML(v);
+  return LooseToYaml(v);
 }
 
 // ---- Type mapping ---------------------------------------------------------
@@ -235,7 +241,7 @@ void initAttributeValidation(Schema& s, expr::AttributeExpr* at) {
   const expr::ValidationExpr& v = *at->Validation;
   s.Enum.clear();
   if (v.Values) {
-    for (const auto& e : *v.Values) s.Enum.push_back(LooseToYAML(e));
+    for (const auto& e : *v.Values) s.Enum.push_back(LooseToYaml(e));
   }
   s.Format = v.Format;
   s.Pattern = v.Pattern;

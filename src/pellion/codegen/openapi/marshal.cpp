@@ -12,6 +12,9 @@
 
 namespace quorvel::pellion::codegen::openapi {
 
+namespace base = ::quorvel::platform::base;
+namespace yaml = ::quorvel::platform::yaml;
+
 namespace {
 
 using yaml::List;
@@ -272,11 +275,11 @@ Value TagTwin(const Tag& t) {
 // JSON of a written value: hooked records are asked for their JSON text.
 // Records keep their field order; maps come out with keys sorted by code
 // point, as every map is written.
-base::Result<nlohmann::ordered_json> ToJSON(const Value& v);
+base::Result<nlohmann::ordered_json> ToJson(const Value& v);
 
 std::string KeyText(const Value& k) { return k.IsString() ? k.AsString() : yaml::Dump(k); }
 
-base::Result<nlohmann::ordered_json> HookJSON(const yaml::Marshaler& m) {
+base::Result<nlohmann::ordered_json> HookJson(const yaml::Marshaler& m) {
   base::Result<std::string> text = base::Error{"openapi: unknown record"};
   if (auto* s = dynamic_cast<const Schema*>(&m)) text = s->MarshalJSON();
   else if (auto* p = dynamic_cast<const Parameter*>(&m)) text = p->MarshalJSON();
@@ -290,7 +293,7 @@ base::Result<nlohmann::ordered_json> HookJSON(const yaml::Marshaler& m) {
   return nlohmann::ordered_json::parse(*text);
 }
 
-base::Result<nlohmann::ordered_json> ToJSON(const Value& v) {
+base::Result<nlohmann::ordered_json> ToJson(const Value& v) {
   using J = nlohmann::ordered_json;
   switch (v.kind()) {
     case Value::Kind::Null: return J(nullptr);
@@ -302,7 +305,7 @@ base::Result<nlohmann::ordered_json> ToJSON(const Value& v) {
     case Value::Kind::List: {
       J out = J::array();
       for (const auto& e : v.AsList()) {
-        auto j = ToJSON(e);
+        auto j = ToJson(e);
         if (!j.ok()) return j.error();
         out.push_back(std::move(*j));
       }
@@ -319,14 +322,14 @@ base::Result<nlohmann::ordered_json> ToJSON(const Value& v) {
         });
       }
       for (const auto* e : entries) {
-        auto j = ToJSON(e->second);
+        auto j = ToJson(e->second);
         if (!j.ok()) return j.error();
         std::string key = KeyText(e->first);
         out[key] = std::move(*j);
       }
       return out;
     }
-    case Value::Kind::Marshaler: return HookJSON(v.AsMarshaler());
+    case Value::Kind::Marshaler: return HookJson(v.AsMarshaler());
   }
   return J(nullptr);
 }
@@ -347,14 +350,14 @@ base::Result<Value> marshalYAML(const Value& twin, const Extensions& extensions)
 }
 
 base::Result<std::string> marshalJSON(const Value& twin, const Extensions& extensions) {
-  auto j = ToJSON(twin);
+  auto j = ToJson(twin);
   if (!j.ok()) return j.error();
   if (extensions.empty()) return j->dump();
   // Decoded into a generic object: every key of it, nested ones included,
   // is then written sorted.
   nlohmann::json obj = nlohmann::json::parse(j->dump());
   for (const auto& [k, v] : extensions) {
-    auto e = ToJSON(v);
+    auto e = ToJson(v);
     if (!e.ok()) return e.error();
     obj[k] = nlohmann::json::parse(e->dump());
   }
@@ -383,7 +386,7 @@ base::Result<std::string> SecurityDefinition::MarshalJSON() const {
 }
 base::Result<std::string> Tag::MarshalJSON() const { return marshalJSON(TagTwin(*this), Extensions); }
 
-Value ToYAMLValue(const V2& d) {
+Value ToYamlValue(const V2& d) {
   Map r = Map::Record();
   Opt(r, "swagger", d.Swagger);
   if (d.Info) Always(r, "info", Hooked(d.Info));
@@ -416,10 +419,10 @@ Value ToYAMLValue(const V2& d) {
   return Value(std::move(r));
 }
 
-base::Result<std::string> MarshalYAML(const V2& doc) { return yaml::Marshal(ToYAMLValue(doc)); }
+base::Result<std::string> MarshalYAML(const V2& doc) { return yaml::Marshal(ToYamlValue(doc)); }
 
 base::Result<std::string> MarshalJSON(const V2& doc) {
-  auto j = ToJSON(ToYAMLValue(doc));
+  auto j = ToJson(ToYamlValue(doc));
   if (!j.ok()) return j.error();
   return j->dump();
 }

@@ -25,11 +25,8 @@ class LicenseExpr;
 
 namespace quorvel::pellion::codegen::openapi {
 
-namespace base = ::quorvel::platform::base;
-namespace yaml = ::quorvel::platform::yaml;
-
 // Extension values by key; an absent map and an empty one mean the same.
-using Extensions = std::map<std::string, yaml::Value>;
+using Extensions = std::map<std::string, platform::yaml::Value>;
 
 struct Schema;
 using SchemaPtr = std::shared_ptr<Schema>;
@@ -58,7 +55,7 @@ struct Link {
 
 // A JSON-schema node. New nodes come from NewSchema (empty, not absent,
 // property and definition maps).
-struct Schema : public yaml::Marshaler {
+struct Schema : public platform::yaml::Marshaler {
   std::string Schema_;  // "$schema"
   std::string ID;
   std::string Title;
@@ -67,14 +64,14 @@ struct Schema : public yaml::Marshaler {
   std::map<std::string, SchemaPtr> Properties;
   std::map<std::string, SchemaPtr> Definitions;
   std::string Description;
-  yaml::Value DefaultValue;  // null: absent
-  yaml::Value Example;       // null: absent
+  platform::yaml::Value DefaultValue;  // null: absent
+  platform::yaml::Value Example;       // null: absent
   std::shared_ptr<openapi::Media> Media;
   bool ReadOnly = false;
   std::string PathStart;
   std::vector<Link> Links;
   std::string Ref;
-  std::vector<yaml::Value> Enum;
+  std::vector<platform::yaml::Value> Enum;
   std::string Format;
   std::string Pattern;
   std::optional<double> Minimum;
@@ -88,8 +85,8 @@ struct Schema : public yaml::Marshaler {
   std::vector<SchemaPtr> AnyOf;
   openapi::Extensions Extensions;
 
-  base::Result<yaml::Value> MarshalYAML() const override;
-  base::Result<std::string> MarshalJSON() const;
+  platform::base::Result<platform::yaml::Value> MarshalYAML() const override;
+  platform::base::Result<std::string> MarshalJSON() const;
 
   // Fills this node from other (see json_schema.cpp for the rules).
   void Merge(const Schema& other);
@@ -97,7 +94,7 @@ struct Schema : public yaml::Marshaler {
   SchemaPtr Dup() const;
   // The JSON text, with "$schema" set to the draft-04 hyper-schema unless
   // the node is a reference.
-  base::Result<std::string> JSON();
+  platform::base::Result<std::string> JSON();
 };
 
 SchemaPtr NewSchema();
@@ -119,7 +116,7 @@ struct Validations {
   std::optional<int64_t> MaxItems;
   std::optional<int64_t> MinItems;
   bool UniqueItems = false;
-  std::vector<yaml::Value> Enum;
+  std::vector<platform::yaml::Value> Enum;
   double MultipleOf = 0;
 };
 
@@ -128,7 +125,7 @@ struct Items : public Validations {
   std::string Format;
   std::shared_ptr<openapi::Items> Items;
   std::string CollectionFormat;
-  yaml::Value Default;
+  platform::yaml::Value Default;
 };
 
 struct Header : public Validations {
@@ -137,10 +134,10 @@ struct Header : public Validations {
   std::string Format;
   std::shared_ptr<openapi::Items> Items;
   std::string CollectionFormat;
-  yaml::Value Default;
+  platform::yaml::Value Default;
 };
 
-struct Parameter : public Validations, public yaml::Marshaler {
+struct Parameter : public Validations, public platform::yaml::Marshaler {
   std::string Name;
   std::string In;
   std::string Description;
@@ -151,27 +148,27 @@ struct Parameter : public Validations, public yaml::Marshaler {
   bool AllowEmptyValue = false;
   std::shared_ptr<openapi::Items> Items;
   std::string CollectionFormat;
-  yaml::Value Default;
+  platform::yaml::Value Default;
   openapi::Extensions Extensions;
 
-  base::Result<yaml::Value> MarshalYAML() const override;
-  base::Result<std::string> MarshalJSON() const;
+  platform::base::Result<platform::yaml::Value> MarshalYAML() const override;
+  platform::base::Result<std::string> MarshalJSON() const;
 };
 using ParameterPtr = std::shared_ptr<Parameter>;
 
-struct Response : public yaml::Marshaler {
+struct Response : public platform::yaml::Marshaler {
   std::string Description;
   SchemaPtr Schema;
   std::map<std::string, Header> Headers;
   std::string Ref;
   openapi::Extensions Extensions;
 
-  base::Result<yaml::Value> MarshalYAML() const override;
-  base::Result<std::string> MarshalJSON() const;
+  platform::base::Result<platform::yaml::Value> MarshalYAML() const override;
+  platform::base::Result<std::string> MarshalJSON() const;
 };
 using ResponsePtr = std::shared_ptr<Response>;
 
-struct Operation : public yaml::Marshaler {
+struct Operation : public platform::yaml::Marshaler {
   std::vector<std::string> Tags;
   std::string Summary;
   std::string Description;
@@ -186,23 +183,23 @@ struct Operation : public yaml::Marshaler {
   std::vector<std::map<std::string, std::vector<std::string>>> Security;
   openapi::Extensions Extensions;
 
-  base::Result<yaml::Value> MarshalYAML() const override;
-  base::Result<std::string> MarshalJSON() const;
+  platform::base::Result<platform::yaml::Value> MarshalYAML() const override;
+  platform::base::Result<std::string> MarshalJSON() const;
 };
 using OperationPtr = std::shared_ptr<Operation>;
 
-struct Path : public yaml::Marshaler {
+struct Path : public platform::yaml::Marshaler {
   std::string Ref;
   OperationPtr Get, Put, Post, Delete, Options, Head, Patch;
   std::vector<ParameterPtr> Parameters;
   openapi::Extensions Extensions;
 
-  base::Result<yaml::Value> MarshalYAML() const override;
-  base::Result<std::string> MarshalJSON() const;
+  platform::base::Result<platform::yaml::Value> MarshalYAML() const override;
+  platform::base::Result<std::string> MarshalJSON() const;
 };
 using PathPtr = std::shared_ptr<Path>;
 
-struct Info : public yaml::Marshaler {
+struct Info : public platform::yaml::Marshaler {
   std::string Title;
   std::string Description;
   std::string TermsOfService;
@@ -212,11 +209,11 @@ struct Info : public yaml::Marshaler {
   std::string Version;
   openapi::Extensions Extensions;
 
-  base::Result<yaml::Value> MarshalYAML() const override;
-  base::Result<std::string> MarshalJSON() const;
+  platform::base::Result<platform::yaml::Value> MarshalYAML() const override;
+  platform::base::Result<std::string> MarshalJSON() const;
 };
 
-struct SecurityDefinition : public yaml::Marshaler {
+struct SecurityDefinition : public platform::yaml::Marshaler {
   std::string Type;
   std::string Description;
   std::string Name;
@@ -227,25 +224,25 @@ struct SecurityDefinition : public yaml::Marshaler {
   std::map<std::string, std::string> Scopes;
   openapi::Extensions Extensions;
 
-  base::Result<yaml::Value> MarshalYAML() const override;
-  base::Result<std::string> MarshalJSON() const;
+  platform::base::Result<platform::yaml::Value> MarshalYAML() const override;
+  platform::base::Result<std::string> MarshalJSON() const;
 };
 using SecurityDefinitionPtr = std::shared_ptr<SecurityDefinition>;
 
-struct Tag : public yaml::Marshaler {
+struct Tag : public platform::yaml::Marshaler {
   std::string Name;
   std::string Description;
   std::shared_ptr<openapi::ExternalDocs> ExternalDocs;
   openapi::Extensions Extensions;
 
-  base::Result<yaml::Value> MarshalYAML() const override;
-  base::Result<std::string> MarshalJSON() const;
+  platform::base::Result<platform::yaml::Value> MarshalYAML() const override;
+  platform::base::Result<std::string> MarshalJSON() const;
 };
 using TagPtr = std::shared_ptr<Tag>;
 
 // An entry of the document's paths: a path item, or an extension value put
 // beside the path items.
-using PathsEntry = std::variant<PathPtr, yaml::Value>;
+using PathsEntry = std::variant<PathPtr, platform::yaml::Value>;
 
 // The document.
 struct V2 {
@@ -267,18 +264,18 @@ struct V2 {
 
 // The value the YAML writer writes for the document: a record of its
 // fields, with the hooked records inside it as Marshaler values.
-yaml::Value ToYAMLValue(const V2& doc);
+platform::yaml::Value ToYamlValue(const V2& doc);
 // The document's YAML text.
-base::Result<std::string> MarshalYAML(const V2& doc);
+platform::base::Result<std::string> MarshalYAML(const V2& doc);
 // The document's JSON text (fields in declared order, maps sorted).
-base::Result<std::string> MarshalJSON(const V2& doc);
+platform::base::Result<std::string> MarshalJSON(const V2& doc);
 
 // The written value of a twin record (the record's fields) with extensions
 // merged in: the twin itself without extensions; otherwise the twin's YAML
 // text read back as a map, with every extension entry set into it.
-base::Result<yaml::Value> marshalYAML(const yaml::Value& twin, const Extensions& extensions);
+platform::base::Result<platform::yaml::Value> marshalYAML(const platform::yaml::Value& twin, const Extensions& extensions);
 // The same for JSON: the twin's JSON text, or with extensions the decoded
 // object with the entries added, encoded again with its keys sorted.
-base::Result<std::string> marshalJSON(const yaml::Value& twin, const Extensions& extensions);
+platform::base::Result<std::string> marshalJSON(const platform::yaml::Value& twin, const Extensions& extensions);
 
 }  // namespace quorvel::pellion::codegen::openapi

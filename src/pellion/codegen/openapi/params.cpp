@@ -6,6 +6,10 @@
 
 namespace quorvel::pellion::codegen::openapi {
 
+namespace base = ::quorvel::platform::base;
+namespace expr = ::quorvel::dsl::expr;
+namespace yaml = ::quorvel::platform::yaml;
+
 namespace {
 
 using yaml::Value;
@@ -13,7 +17,7 @@ using yaml::Value;
 std::vector<Value> EnumValues(const expr::ValidationExpr& v) {
   std::vector<Value> out;
   if (v.Values) {
-    for (const auto& e : *v.Values) out.push_back(LooseToYAML(e));
+    for (const auto& e : *v.Values) out.push_back(LooseToYaml(e));
   }
   return out;
 }
@@ -160,7 +164,7 @@ std::map<std::string, Header> headersFromExpr(const expr::MappedAttributeExpr* m
     Header h;
     h.Description = a ? a->Description : "";
     h.Type = TypeName(a);
-    h.Default = a ? LooseToYAML(a->DefaultValue) : Value();
+    h.Default = a ? LooseToYaml(a->DefaultValue) : Value();
     initValidations(a, h);
     headers[elem] = std::move(h);
     return base::Status();

@@ -11,7 +11,7 @@ namespace {
 constexpr LibraryEntry kLibraries[] = {
     {Library::Beego, "github.com/astaxie/beego", "beego"},
     {Library::BeegoOrm, "github.com/astaxie/beego/orm", "orm"},
-    {Library::MySQLDriver, "github.com/go-sql-driver/mysql", "mysql"},
+    {Library::MySqlDriver, "github.com/go-sql-driver/mysql", "mysql"},
     {Library::GoPg, "github.com/go-pg/pg/v9", "pg"},
     {Library::GoPgOrm, "github.com/go-pg/pg/v9/orm", "orm"},
     {Library::Sarama, "github.com/Shopify/sarama", "sarama"},

@@ -11,7 +11,7 @@
 
 namespace quorvel::sorvane::codegen::settings {
 
-enum class Library { Beego, BeegoOrm, MySQLDriver, GoPg, GoPgOrm, Sarama };
+enum class Library { Beego, BeegoOrm, MySqlDriver, GoPg, GoPgOrm, Sarama };
 
 struct LibraryEntry {
   Library library;

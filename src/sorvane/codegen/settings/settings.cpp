@@ -5,6 +5,8 @@
 
 namespace quorvel::sorvane::codegen::settings {
 
+namespace base = ::quorvel::platform::base;
+
 namespace {
 
 constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";

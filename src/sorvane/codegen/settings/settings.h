@@ -13,8 +13,6 @@
 
 namespace quorvel::sorvane::codegen::settings {
 
-namespace base = ::quorvel::platform::base;
-
 struct GoServiceSettings {
   std::string morvathModule;           // QUORVEL_MORVATH_MODULE
   std::string goProxy;                 // QUORVEL_GOPROXY
@@ -34,7 +32,7 @@ inline constexpr const char* kDefaultK8sNodes = "k8s-node-1,k8s-node-2";
 // generated files (an XSRF key that is not 31 ASCII letters and digits, a
 // value with blanks, quotes or control characters) is an error naming its
 // variable.
-base::Result<GoServiceSettings> Resolve();
+platform::base::Result<GoServiceSettings> Resolve();
 
 // A fresh key of 31 ASCII letters and digits from the system's random source.
 std::string RandomXsrfKey();

@@ -17,6 +17,9 @@
 #include "support/process.h"
 
 namespace quorvel::pellion::codegen::openapi::testing {
+
+namespace yaml = ::quorvel::platform::yaml;
+
 namespace {
 
 const std::string kGolden = std::string(QUORVEL_SOURCE_DIR) + "/tests/pellion/codegen/openapi/testdata/users.yaml";
@@ -136,7 +139,7 @@ TEST_F(DesignTest, WrittenDocumentReadsBackAsItsRecords) {
   std::vector<std::string> texts, want;
   auto add = [&](const V2& doc) {
     texts.push_back(Yaml(doc));
-    want.push_back(yaml::Dump(Resolve(ToYAMLValue(doc))));
+    want.push_back(yaml::Dump(Resolve(ToYamlValue(doc))));
   };
   add(*Build(UsersDesign));
   // With extensions everywhere: the records read back into maps.
@@ -203,7 +206,7 @@ TEST_F(DesignTest, OperationIdsPathKeysAndMethods) {
   struct Case {
     std::string key;
     std::string method;
-    std::string operationID;  // "" for no operation
+    std::string operationId;  // "" for no operation
   };
   const Case cases[] = {
       {"/users/a", "get", "user#getUser"},
@@ -217,11 +220,11 @@ TEST_F(DesignTest, OperationIdsPathKeysAndMethods) {
     ASSERT_EQ(doc->Paths.count(c.key), 1u);
     PathPtr p = std::get<PathPtr>(doc->Paths.at(c.key));
     OperationPtr op = c.method == "get" ? p->Get : p->Delete;
-    if (c.operationID.empty()) {
+    if (c.operationId.empty()) {
       EXPECT_EQ(op, nullptr);
     } else {
       ASSERT_NE(op, nullptr);
-      EXPECT_EQ(op->OperationID, c.operationID);
+      EXPECT_EQ(op->OperationID, c.operationId);
     }
   }
   EXPECT_EQ(doc->BasePath, "/api/{tenant}");

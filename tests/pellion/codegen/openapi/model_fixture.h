@@ -19,14 +19,13 @@
 
 namespace quorvel::pellion::codegen::openapi::testing {
 
-namespace engine = ::quorvel::dsl::engine;
 using namespace ::quorvel::dsl::expr;
 
-class BuildParser : public engine::Parser {
+class BuildParser : public dsl::engine::Parser {
  public:
-  base::Status Parse() override {
+  platform::base::Status Parse() override {
     if (build) build();
-    return base::Status();
+    return platform::base::Status();
   }
   std::function<void()> build;
 };
@@ -36,23 +35,23 @@ class BuildParser : public engine::Parser {
 class DesignTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Reset();
+    dsl::engine::Reset();
     ::quorvel::codegen::InitNamingTables();
     InitDesignModel();
     ::quorvel::codegen::golang::InitReservedGo();
     InitDefinitions();
-    ASSERT_TRUE(engine::RegisterRoot(&Root()).ok());
-    engine::RegisterParser(&parser);
+    ASSERT_TRUE(dsl::engine::RegisterRoot(&Root()).ok());
+    dsl::engine::RegisterParser(&parser);
   }
   void TearDown() override {
-    engine::Reset();
+    dsl::engine::Reset();
     Root().ResetRoot();
   }
 
   // Reads the design built by fn (both passes) and builds its document.
   std::shared_ptr<V2> Build(std::function<void()> fn) {
     parser.build = std::move(fn);
-    auto st = engine::RunDSL();
+    auto st = dsl::engine::RunDSL();
     EXPECT_TRUE(st.ok()) << st.error().message;
     return NewV2(&Root());
   }

@@ -6,6 +6,10 @@
 #include "model_fixture.h"
 
 namespace quorvel::pellion::codegen::openapi::testing {
+
+namespace base = ::quorvel::platform::base;
+namespace yaml = ::quorvel::platform::yaml;
+
 namespace {
 
 class SchemaTest : public DesignTest {

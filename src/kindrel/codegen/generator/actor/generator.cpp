@@ -5,6 +5,8 @@
 
 namespace quorvel::kindrel::codegen::generator::actor {
 
+namespace base = ::quorvel::platform::base;
+
 namespace common = codefiles::common;
 using ::quorvel::codegen::File;
 namespace expr = ::quorvel::dsl::expr;

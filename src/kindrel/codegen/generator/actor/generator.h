@@ -11,8 +11,6 @@
 
 namespace quorvel::kindrel::codegen::generator::actor {
 
-namespace base = ::quorvel::platform::base;
-
 class Generator : public ::quorvel::codegen::Generator {
  public:
   std::string subProjectName;
@@ -20,7 +18,7 @@ class Generator : public ::quorvel::codegen::Generator {
   std::string actorName;
   std::string parentModuleName;
 
-  base::Result<std::vector<::quorvel::codegen::File>> Gen(const std::vector<dsl::engine::Root*>& roots) override;
+  platform::base::Result<std::vector<::quorvel::codegen::File>> Gen(const std::vector<dsl::engine::Root*>& roots) override;
   std::string GeneratorName() const override { return "Actor"; }
 };
 

@@ -6,6 +6,8 @@
 
 namespace quorvel::kindrel::codegen::generator::domain {
 
+namespace base = ::quorvel::platform::base;
+
 namespace expr = ::quorvel::dsl::expr;
 
 std::shared_ptr<Generator> NewGenerator(const ::quorvel::codegen::Options& options) {

@@ -11,8 +11,6 @@
 
 namespace quorvel::kindrel::codegen::generator::domain {
 
-namespace base = ::quorvel::platform::base;
-
 class Generator : public ::quorvel::codegen::Generator {
  public:
   std::string modelName;
@@ -21,7 +19,7 @@ class Generator : public ::quorvel::codegen::Generator {
   std::string subProjectName;
   std::string persistenceFramework;
 
-  base::Result<std::vector<::quorvel::codegen::File>> Gen(const std::vector<dsl::engine::Root*>& roots) override;
+  platform::base::Result<std::vector<::quorvel::codegen::File>> Gen(const std::vector<dsl::engine::Root*>& roots) override;
   std::string GeneratorName() const override { return "Domain-Model"; }
 };
 

@@ -11,8 +11,6 @@
 
 namespace quorvel::kindrel::codegen::generator::http {
 
-namespace base = ::quorvel::platform::base;
-
 class Generator : public ::quorvel::codegen::Generator {
  public:
   std::string serviceParentModuleName;
@@ -20,7 +18,7 @@ class Generator : public ::quorvel::codegen::Generator {
   std::string subProjectName;
   std::string modelName;
 
-  base::Result<std::vector<::quorvel::codegen::File>> Gen(const std::vector<dsl::engine::Root*>& roots) override;
+  platform::base::Result<std::vector<::quorvel::codegen::File>> Gen(const std::vector<dsl::engine::Root*>& roots) override;
   std::string GeneratorName() const override { return "Http"; }
 };
 

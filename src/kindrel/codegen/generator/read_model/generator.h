@@ -11,15 +11,13 @@
 
 namespace quorvel::kindrel::codegen::generator::read_model {
 
-namespace base = ::quorvel::platform::base;
-
 class Generator : public ::quorvel::codegen::Generator {
  public:
   std::string modelName;
   std::string subProjectName;
   std::string persistenceFramework;
 
-  base::Result<std::vector<::quorvel::codegen::File>> Gen(const std::vector<dsl::engine::Root*>& roots) override;
+  platform::base::Result<std::vector<::quorvel::codegen::File>> Gen(const std::vector<dsl::engine::Root*>& roots) override;
   std::string GeneratorName() const override { return "Read-Model"; }
 };
 

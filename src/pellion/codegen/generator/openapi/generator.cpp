@@ -13,7 +13,7 @@ namespace quorvel::pellion::codegen::generator::openapi {
     auto* root = dynamic_cast<dsl::expr::RootExpr*>(r);
     if (root == nullptr) continue;
     codefiles::common::V2YamlData data;
-    (void)data.LoadFrom(root);
+    data.LoadFrom(root);
     files.push_back(codefiles::common::V2YamlFile(data));
   }
   return files;

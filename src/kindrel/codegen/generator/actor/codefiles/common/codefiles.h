@@ -15,18 +15,15 @@
 
 namespace quorvel::kindrel::codegen::generator::actor::codefiles::common {
 
-namespace base = ::quorvel::platform::base;
-namespace expr = ::quorvel::dsl::expr;
-namespace tmpl = ::quorvel::platform::tmpl;
 using ::quorvel::codegen::File;
 
 struct parameterDef {
   std::string FirstLowerName;
   std::string TypeFirstUpperName;
 
-  static constexpr auto kTemplateFields = tmpl::RecordFields("common.parameterDef",
-      tmpl::Field("FirstLowerName", &parameterDef::FirstLowerName),
-      tmpl::Field("TypeFirstUpperName", &parameterDef::TypeFirstUpperName));
+  static constexpr auto kTemplateFields = platform::tmpl::RecordFields("common.parameterDef",
+      platform::tmpl::Field("FirstLowerName", &parameterDef::FirstLowerName),
+      platform::tmpl::Field("TypeFirstUpperName", &parameterDef::TypeFirstUpperName));
 };
 
 struct messageProtocolData {
@@ -45,18 +42,18 @@ struct messageProtocolData {
   // protocol type's.
   std::string CaseName() const;
 
-  static constexpr auto kTemplateFields = tmpl::RecordFields("common.messageProtocolData",
-      tmpl::Field("FirstUpperName", &messageProtocolData::FirstUpperName),
-      tmpl::Field("FirstLowerName", &messageProtocolData::FirstLowerName),
-      tmpl::Field("SnakeCaseName", &messageProtocolData::SnakeCaseName),
-      tmpl::Field("ProtocolTypeFirstUpperName", &messageProtocolData::ProtocolTypeFirstUpperName),
-      tmpl::Field("IsCreate", &messageProtocolData::IsCreate),
-      tmpl::Field("IsUpdate", &messageProtocolData::IsUpdate),
-      tmpl::Field("IsRemove", &messageProtocolData::IsRemove),
-      tmpl::Field("IsGet", &messageProtocolData::IsGet),
-      tmpl::Field("IsCommand", &messageProtocolData::IsCommand),
-      tmpl::Field("CaseName", &messageProtocolData::CaseName),
-      tmpl::Field("ParameterDefs", &messageProtocolData::ParameterDefs));
+  static constexpr auto kTemplateFields = platform::tmpl::RecordFields("common.messageProtocolData",
+      platform::tmpl::Field("FirstUpperName", &messageProtocolData::FirstUpperName),
+      platform::tmpl::Field("FirstLowerName", &messageProtocolData::FirstLowerName),
+      platform::tmpl::Field("SnakeCaseName", &messageProtocolData::SnakeCaseName),
+      platform::tmpl::Field("ProtocolTypeFirstUpperName", &messageProtocolData::ProtocolTypeFirstUpperName),
+      platform::tmpl::Field("IsCreate", &messageProtocolData::IsCreate),
+      platform::tmpl::Field("IsUpdate", &messageProtocolData::IsUpdate),
+      platform::tmpl::Field("IsRemove", &messageProtocolData::IsRemove),
+      platform::tmpl::Field("IsGet", &messageProtocolData::IsGet),
+      platform::tmpl::Field("IsCommand", &messageProtocolData::IsCommand),
+      platform::tmpl::Field("CaseName", &messageProtocolData::CaseName),
+      platform::tmpl::Field("ParameterDefs", &messageProtocolData::ParameterDefs));
 };
 
 struct DomainEntityBehaviorData {
@@ -68,21 +65,21 @@ struct DomainEntityBehaviorData {
   std::string EntityDescription;
   std::vector<messageProtocolData> MessageProtocolDatas;
 
-  base::Status LoadFrom(expr::ServiceExpr* service, expr::CustomType* schema, expr::ProjectExpr* project,
+  platform::base::Status LoadFrom(dsl::expr::ServiceExpr* service, dsl::expr::CustomType* schema, dsl::expr::ProjectExpr* project,
                         const std::string& subProjectName, const std::string& parentModuleName);
 
   // The entity's name as a pattern variable.
   std::string EntityCaseName() const;
 
-  static constexpr auto kTemplateFields = tmpl::RecordFields("common.DomainEntityBehaviorData",
-      tmpl::Field("FirstUpperName", &DomainEntityBehaviorData::FirstUpperName),
-      tmpl::Field("FirstLowerName", &DomainEntityBehaviorData::FirstLowerName),
-      tmpl::Field("SnakeCaseName", &DomainEntityBehaviorData::SnakeCaseName),
-      tmpl::Field("PackName", &DomainEntityBehaviorData::PackName),
-      tmpl::Field("RelativePath", &DomainEntityBehaviorData::RelativePath),
-      tmpl::Field("EntityCaseName", &DomainEntityBehaviorData::EntityCaseName),
-      tmpl::Field("EntityDescription", &DomainEntityBehaviorData::EntityDescription),
-      tmpl::Field("MessageProtocolDatas", &DomainEntityBehaviorData::MessageProtocolDatas));
+  static constexpr auto kTemplateFields = platform::tmpl::RecordFields("common.DomainEntityBehaviorData",
+      platform::tmpl::Field("FirstUpperName", &DomainEntityBehaviorData::FirstUpperName),
+      platform::tmpl::Field("FirstLowerName", &DomainEntityBehaviorData::FirstLowerName),
+      platform::tmpl::Field("SnakeCaseName", &DomainEntityBehaviorData::SnakeCaseName),
+      platform::tmpl::Field("PackName", &DomainEntityBehaviorData::PackName),
+      platform::tmpl::Field("RelativePath", &DomainEntityBehaviorData::RelativePath),
+      platform::tmpl::Field("EntityCaseName", &DomainEntityBehaviorData::EntityCaseName),
+      platform::tmpl::Field("EntityDescription", &DomainEntityBehaviorData::EntityDescription),
+      platform::tmpl::Field("MessageProtocolDatas", &DomainEntityBehaviorData::MessageProtocolDatas));
 };
 
 File DomainEntityBehaviorFile(const DomainEntityBehaviorData& data);
@@ -101,12 +98,12 @@ struct singleServiceBehaviorData {
   // type's.
   std::string CaseName() const;
 
-  static constexpr auto kTemplateFields = tmpl::RecordFields("common.singleServiceBehaviorData",
-      tmpl::Field("FirstUpperName", &singleServiceBehaviorData::FirstUpperName),
-      tmpl::Field("FirstLowerName", &singleServiceBehaviorData::FirstLowerName),
-      tmpl::Field("SingleServiceType", &singleServiceBehaviorData::SingleServiceType),
-      tmpl::Field("BehaviorArgs", &singleServiceBehaviorData::BehaviorArgs),
-      tmpl::Field("CaseName", &singleServiceBehaviorData::CaseName));
+  static constexpr auto kTemplateFields = platform::tmpl::RecordFields("common.singleServiceBehaviorData",
+      platform::tmpl::Field("FirstUpperName", &singleServiceBehaviorData::FirstUpperName),
+      platform::tmpl::Field("FirstLowerName", &singleServiceBehaviorData::FirstLowerName),
+      platform::tmpl::Field("SingleServiceType", &singleServiceBehaviorData::SingleServiceType),
+      platform::tmpl::Field("BehaviorArgs", &singleServiceBehaviorData::BehaviorArgs),
+      platform::tmpl::Field("CaseName", &singleServiceBehaviorData::CaseName));
 };
 
 struct ProxyServiceBehaviorData {
@@ -118,16 +115,16 @@ struct ProxyServiceBehaviorData {
   // The parameters of apply, matching what the behaviours need.
   std::string ApplyParams;
 
-  base::Status LoadFrom(expr::ServiceExpr* service, expr::ProjectExpr* project, const std::string& subProjectName,
+  platform::base::Status LoadFrom(dsl::expr::ServiceExpr* service, dsl::expr::ProjectExpr* project, const std::string& subProjectName,
                         const std::string& parentModuleName, ProxyKind kind = ProxyKind::Service);
 
-  static constexpr auto kTemplateFields = tmpl::RecordFields("common.ProxyServiceBehaviorData",
-      tmpl::Field("FirstUpperName", &ProxyServiceBehaviorData::FirstUpperName),
-      tmpl::Field("FirstLowerName", &ProxyServiceBehaviorData::FirstLowerName),
-      tmpl::Field("PackName", &ProxyServiceBehaviorData::PackName),
-      tmpl::Field("RelativePath", &ProxyServiceBehaviorData::RelativePath),
-      tmpl::Field("SingleServiceBehaviorDatas", &ProxyServiceBehaviorData::SingleServiceBehaviorDatas),
-      tmpl::Field("ApplyParams", &ProxyServiceBehaviorData::ApplyParams));
+  static constexpr auto kTemplateFields = platform::tmpl::RecordFields("common.ProxyServiceBehaviorData",
+      platform::tmpl::Field("FirstUpperName", &ProxyServiceBehaviorData::FirstUpperName),
+      platform::tmpl::Field("FirstLowerName", &ProxyServiceBehaviorData::FirstLowerName),
+      platform::tmpl::Field("PackName", &ProxyServiceBehaviorData::PackName),
+      platform::tmpl::Field("RelativePath", &ProxyServiceBehaviorData::RelativePath),
+      platform::tmpl::Field("SingleServiceBehaviorDatas", &ProxyServiceBehaviorData::SingleServiceBehaviorDatas),
+      platform::tmpl::Field("ApplyParams", &ProxyServiceBehaviorData::ApplyParams));
 };
 
 File ProxyServiceBehaviorFile(const ProxyServiceBehaviorData& data);
@@ -139,10 +136,10 @@ struct payloadData {
   // The field is the entity's identity (named after the entity, then "Id").
   bool IsEntityId = false;
 
-  static constexpr auto kTemplateFields = tmpl::RecordFields("common.payloadData",
-      tmpl::Field("FirstLowerName", &payloadData::FirstLowerName),
-      tmpl::Field("IsOption", &payloadData::IsOption),
-      tmpl::Field("IsEntityId", &payloadData::IsEntityId));
+  static constexpr auto kTemplateFields = platform::tmpl::RecordFields("common.payloadData",
+      platform::tmpl::Field("FirstLowerName", &payloadData::FirstLowerName),
+      platform::tmpl::Field("IsOption", &payloadData::IsOption),
+      platform::tmpl::Field("IsEntityId", &payloadData::IsEntityId));
 };
 
 struct SingleServiceBehaviorData {
@@ -162,29 +159,29 @@ struct SingleServiceBehaviorData {
   std::string PayloadDef;
   std::vector<payloadData> PayloadDatas;
 
-  base::Status LoadFrom(expr::MethodExpr* method, expr::ProjectExpr* project, const std::string& subProjectName,
+  platform::base::Status LoadFrom(dsl::expr::MethodExpr* method, dsl::expr::ProjectExpr* project, const std::string& subProjectName,
                         const std::string& parentModuleName);
 
   // The entity's name as a pattern variable.
   std::string EntityCaseName() const;
 
-  static constexpr auto kTemplateFields = tmpl::RecordFields("common.SingleServiceBehaviorData",
-      tmpl::Field("FirstUpperName", &SingleServiceBehaviorData::FirstUpperName),
-      tmpl::Field("FirstLowerName", &SingleServiceBehaviorData::FirstLowerName),
-      tmpl::Field("EntityFirstUpperName", &SingleServiceBehaviorData::EntityFirstUpperName),
-      tmpl::Field("EntityFirstLowerName", &SingleServiceBehaviorData::EntityFirstLowerName),
-      tmpl::Field("PackName", &SingleServiceBehaviorData::PackName),
-      tmpl::Field("RelativePath", &SingleServiceBehaviorData::RelativePath),
-      tmpl::Field("SingleServiceType", &SingleServiceBehaviorData::SingleServiceType),
-      tmpl::Field("IsCommand", &SingleServiceBehaviorData::IsCommand),
-      tmpl::Field("IsCreate", &SingleServiceBehaviorData::IsCreate),
-      tmpl::Field("IsUpdate", &SingleServiceBehaviorData::IsUpdate),
-      tmpl::Field("IsRemove", &SingleServiceBehaviorData::IsRemove),
-      tmpl::Field("IsGet", &SingleServiceBehaviorData::IsGet),
-      tmpl::Field("IsList", &SingleServiceBehaviorData::IsList),
-      tmpl::Field("EntityCaseName", &SingleServiceBehaviorData::EntityCaseName),
-      tmpl::Field("PayloadDef", &SingleServiceBehaviorData::PayloadDef),
-      tmpl::Field("PayloadDatas", &SingleServiceBehaviorData::PayloadDatas));
+  static constexpr auto kTemplateFields = platform::tmpl::RecordFields("common.SingleServiceBehaviorData",
+      platform::tmpl::Field("FirstUpperName", &SingleServiceBehaviorData::FirstUpperName),
+      platform::tmpl::Field("FirstLowerName", &SingleServiceBehaviorData::FirstLowerName),
+      platform::tmpl::Field("EntityFirstUpperName", &SingleServiceBehaviorData::EntityFirstUpperName),
+      platform::tmpl::Field("EntityFirstLowerName", &SingleServiceBehaviorData::EntityFirstLowerName),
+      platform::tmpl::Field("PackName", &SingleServiceBehaviorData::PackName),
+      platform::tmpl::Field("RelativePath", &SingleServiceBehaviorData::RelativePath),
+      platform::tmpl::Field("SingleServiceType", &SingleServiceBehaviorData::SingleServiceType),
+      platform::tmpl::Field("IsCommand", &SingleServiceBehaviorData::IsCommand),
+      platform::tmpl::Field("IsCreate", &SingleServiceBehaviorData::IsCreate),
+      platform::tmpl::Field("IsUpdate", &SingleServiceBehaviorData::IsUpdate),
+      platform::tmpl::Field("IsRemove", &SingleServiceBehaviorData::IsRemove),
+      platform::tmpl::Field("IsGet", &SingleServiceBehaviorData::IsGet),
+      platform::tmpl::Field("IsList", &SingleServiceBehaviorData::IsList),
+      platform::tmpl::Field("EntityCaseName", &SingleServiceBehaviorData::EntityCaseName),
+      platform::tmpl::Field("PayloadDef", &SingleServiceBehaviorData::PayloadDef),
+      platform::tmpl::Field("PayloadDatas", &SingleServiceBehaviorData::PayloadDatas));
 };
 
 File SingleServiceBehaviorFile(const SingleServiceBehaviorData& data);
@@ -197,20 +194,20 @@ struct ShardRepositoryBehaviorData {
   std::string RelativePath;
   std::string EntityDescription;
 
-  base::Status LoadFrom(expr::ServiceExpr* service, expr::CustomType* schema, expr::ProjectExpr* project,
+  platform::base::Status LoadFrom(dsl::expr::ServiceExpr* service, dsl::expr::CustomType* schema, dsl::expr::ProjectExpr* project,
                         const std::string& subProjectName);
 
   // The entity's name as a pattern variable.
   std::string EntityCaseName() const;
 
-  static constexpr auto kTemplateFields = tmpl::RecordFields("common.ShardRepositoryBehaviorData",
-      tmpl::Field("FirstUpperName", &ShardRepositoryBehaviorData::FirstUpperName),
-      tmpl::Field("FirstLowerName", &ShardRepositoryBehaviorData::FirstLowerName),
-      tmpl::Field("SnakeCaseName", &ShardRepositoryBehaviorData::SnakeCaseName),
-      tmpl::Field("PackName", &ShardRepositoryBehaviorData::PackName),
-      tmpl::Field("RelativePath", &ShardRepositoryBehaviorData::RelativePath),
-      tmpl::Field("EntityCaseName", &ShardRepositoryBehaviorData::EntityCaseName),
-      tmpl::Field("EntityDescription", &ShardRepositoryBehaviorData::EntityDescription));
+  static constexpr auto kTemplateFields = platform::tmpl::RecordFields("common.ShardRepositoryBehaviorData",
+      platform::tmpl::Field("FirstUpperName", &ShardRepositoryBehaviorData::FirstUpperName),
+      platform::tmpl::Field("FirstLowerName", &ShardRepositoryBehaviorData::FirstLowerName),
+      platform::tmpl::Field("SnakeCaseName", &ShardRepositoryBehaviorData::SnakeCaseName),
+      platform::tmpl::Field("PackName", &ShardRepositoryBehaviorData::PackName),
+      platform::tmpl::Field("RelativePath", &ShardRepositoryBehaviorData::RelativePath),
+      platform::tmpl::Field("EntityCaseName", &ShardRepositoryBehaviorData::EntityCaseName),
+      platform::tmpl::Field("EntityDescription", &ShardRepositoryBehaviorData::EntityDescription));
 };
 
 File ShardRepositoryBehaviorFile(const ShardRepositoryBehaviorData& data);
@@ -230,27 +227,27 @@ struct ShardRepositorySingleServiceBehaviorData {
   bool IsList = false;
   std::string PayloadDef;
 
-  base::Status LoadFrom(expr::MethodExpr* method, expr::ProjectExpr* project, const std::string& subProjectName,
+  platform::base::Status LoadFrom(dsl::expr::MethodExpr* method, dsl::expr::ProjectExpr* project, const std::string& subProjectName,
                         const std::string& parentModuleName);
 
   // The entity's name as a pattern variable.
   std::string EntityCaseName() const;
 
-  static constexpr auto kTemplateFields = tmpl::RecordFields("common.ShardRepositorySingleServiceBehaviorData",
-      tmpl::Field("FirstUpperName", &ShardRepositorySingleServiceBehaviorData::FirstUpperName),
-      tmpl::Field("FirstLowerName", &ShardRepositorySingleServiceBehaviorData::FirstLowerName),
-      tmpl::Field("EntityFirstUpperName", &ShardRepositorySingleServiceBehaviorData::EntityFirstUpperName),
-      tmpl::Field("EntityFirstLowerName", &ShardRepositorySingleServiceBehaviorData::EntityFirstLowerName),
-      tmpl::Field("PackName", &ShardRepositorySingleServiceBehaviorData::PackName),
-      tmpl::Field("RelativePath", &ShardRepositorySingleServiceBehaviorData::RelativePath),
-      tmpl::Field("SingleServiceType", &ShardRepositorySingleServiceBehaviorData::SingleServiceType),
-      tmpl::Field("IsCreate", &ShardRepositorySingleServiceBehaviorData::IsCreate),
-      tmpl::Field("IsUpdate", &ShardRepositorySingleServiceBehaviorData::IsUpdate),
-      tmpl::Field("IsRemove", &ShardRepositorySingleServiceBehaviorData::IsRemove),
-      tmpl::Field("IsGet", &ShardRepositorySingleServiceBehaviorData::IsGet),
-      tmpl::Field("IsList", &ShardRepositorySingleServiceBehaviorData::IsList),
-      tmpl::Field("EntityCaseName", &ShardRepositorySingleServiceBehaviorData::EntityCaseName),
-      tmpl::Field("PayloadDef", &ShardRepositorySingleServiceBehaviorData::PayloadDef));
+  static constexpr auto kTemplateFields = platform::tmpl::RecordFields("common.ShardRepositorySingleServiceBehaviorData",
+      platform::tmpl::Field("FirstUpperName", &ShardRepositorySingleServiceBehaviorData::FirstUpperName),
+      platform::tmpl::Field("FirstLowerName", &ShardRepositorySingleServiceBehaviorData::FirstLowerName),
+      platform::tmpl::Field("EntityFirstUpperName", &ShardRepositorySingleServiceBehaviorData::EntityFirstUpperName),
+      platform::tmpl::Field("EntityFirstLowerName", &ShardRepositorySingleServiceBehaviorData::EntityFirstLowerName),
+      platform::tmpl::Field("PackName", &ShardRepositorySingleServiceBehaviorData::PackName),
+      platform::tmpl::Field("RelativePath", &ShardRepositorySingleServiceBehaviorData::RelativePath),
+      platform::tmpl::Field("SingleServiceType", &ShardRepositorySingleServiceBehaviorData::SingleServiceType),
+      platform::tmpl::Field("IsCreate", &ShardRepositorySingleServiceBehaviorData::IsCreate),
+      platform::tmpl::Field("IsUpdate", &ShardRepositorySingleServiceBehaviorData::IsUpdate),
+      platform::tmpl::Field("IsRemove", &ShardRepositorySingleServiceBehaviorData::IsRemove),
+      platform::tmpl::Field("IsGet", &ShardRepositorySingleServiceBehaviorData::IsGet),
+      platform::tmpl::Field("IsList", &ShardRepositorySingleServiceBehaviorData::IsList),
+      platform::tmpl::Field("EntityCaseName", &ShardRepositorySingleServiceBehaviorData::EntityCaseName),
+      platform::tmpl::Field("PayloadDef", &ShardRepositorySingleServiceBehaviorData::PayloadDef));
 };
 
 File ShardRepositorySingleServiceBehaviorFile(const ShardRepositorySingleServiceBehaviorData& data);
@@ -261,11 +258,11 @@ File ShardRepositorySingleServiceBehaviorFile(const ShardRepositorySingleService
 // no plain identifier binds its lower camel-case form.
 std::string CaseName(const std::string& name);
 // Shared by the builders: the leaves of a method's payload, innermost names.
-base::Result<expr::Object*> FlatPayload(expr::MethodExpr* method);
+platform::base::Result<dsl::expr::Object*> FlatPayload(dsl::expr::MethodExpr* method);
 // The (name: Type,) parameter list of the flattened payload.
-std::string PayloadDefOf(expr::Object* flat, bool forceOption);
+std::string PayloadDefOf(dsl::expr::Object* flat, bool forceOption);
 // A file of the Scala header and one body section.
 File ScalaFile(const std::string& relativePath, const std::string& pkg, const std::vector<std::string>& imports,
-               const std::string& sectionName, const std::string& source, tmpl::Value data);
+               const std::string& sectionName, const std::string& source, platform::tmpl::Value data);
 
 }  // namespace quorvel::kindrel::codegen::generator::actor::codefiles::common

@@ -7,6 +7,10 @@
 
 namespace quorvel::kindrel::codegen::generator::actor::codefiles::common {
 
+namespace base = ::quorvel::platform::base;
+namespace expr = ::quorvel::dsl::expr;
+namespace tmpl = ::quorvel::platform::tmpl;
+
 namespace {
 
 constexpr std::string_view kProxyTemplate = R"(object {{ .FirstUpperName }}ServiceBehavior {

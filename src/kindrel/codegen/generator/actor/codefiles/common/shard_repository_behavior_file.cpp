@@ -6,6 +6,10 @@
 
 namespace quorvel::kindrel::codegen::generator::actor::codefiles::common {
 
+namespace base = ::quorvel::platform::base;
+namespace expr = ::quorvel::dsl::expr;
+namespace tmpl = ::quorvel::platform::tmpl;
+
 namespace {
 
 // The event match of applyEvent is complete: the three events are all there is.

@@ -5,6 +5,10 @@
 
 namespace quorvel::kindrel::codegen::generator::actor::codefiles::common {
 
+namespace base = ::quorvel::platform::base;
+namespace expr = ::quorvel::dsl::expr;
+namespace tmpl = ::quorvel::platform::tmpl;
+
 namespace {
 
 // The answer cases that send a second message read the entity id from the

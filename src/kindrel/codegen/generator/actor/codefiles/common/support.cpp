@@ -5,6 +5,10 @@
 
 namespace quorvel::kindrel::codegen::generator::actor::codefiles::common {
 
+namespace base = ::quorvel::platform::base;
+namespace expr = ::quorvel::dsl::expr;
+namespace tmpl = ::quorvel::platform::tmpl;
+
 namespace scala = ::quorvel::codegen::scala;
 
 std::string CaseName(const std::string& name) { return ::quorvel::codegen::policy::ScalaBinder(name); }

@@ -7,6 +7,10 @@
 
 namespace quorvel::kindrel::codegen::generator::domain::codefiles::common {
 
+namespace base = ::quorvel::platform::base;
+namespace expr = ::quorvel::dsl::expr;
+namespace tmpl = ::quorvel::platform::tmpl;
+
 namespace scala = ::quorvel::codegen::scala;
 using ::quorvel::codegen::File;
 

@@ -14,17 +14,13 @@
 
 namespace quorvel::kindrel::codegen::generator::domain::codefiles::common {
 
-namespace base = ::quorvel::platform::base;
-namespace expr = ::quorvel::dsl::expr;
-namespace tmpl = ::quorvel::platform::tmpl;
-
 struct valueObject {
   std::string FirstUpperName;
   std::string ValueObjectDef;
 
-  static constexpr auto kTemplateFields = tmpl::RecordFields("common.valueObject",
-      tmpl::Field("FirstUpperName", &valueObject::FirstUpperName),
-      tmpl::Field("ValueObjectDef", &valueObject::ValueObjectDef));
+  static constexpr auto kTemplateFields = platform::tmpl::RecordFields("common.valueObject",
+      platform::tmpl::Field("FirstUpperName", &valueObject::FirstUpperName),
+      platform::tmpl::Field("ValueObjectDef", &valueObject::ValueObjectDef));
 };
 
 struct updateMethodParameter {
@@ -33,9 +29,9 @@ struct updateMethodParameter {
   // wrapped in Some when copied in.
   bool IsOption = false;
 
-  static constexpr auto kTemplateFields = tmpl::RecordFields("common.updateMethodParameter",
-      tmpl::Field("FirstLowerName", &updateMethodParameter::FirstLowerName),
-      tmpl::Field("IsOption", &updateMethodParameter::IsOption));
+  static constexpr auto kTemplateFields = platform::tmpl::RecordFields("common.updateMethodParameter",
+      platform::tmpl::Field("FirstLowerName", &updateMethodParameter::FirstLowerName),
+      platform::tmpl::Field("IsOption", &updateMethodParameter::IsOption));
 };
 
 struct entityMethodData {
@@ -44,20 +40,20 @@ struct entityMethodData {
   std::string ParameterDef;
   std::vector<updateMethodParameter> UpdateMethodParameter;
 
-  static constexpr auto kTemplateFields = tmpl::RecordFields("common.entityMethodData",
-      tmpl::Field("FirstLowerName", &entityMethodData::FirstLowerName),
-      tmpl::Field("IsUpdate", &entityMethodData::IsUpdate),
-      tmpl::Field("ParameterDef", &entityMethodData::ParameterDef),
-      tmpl::Field("UpdateMethodParameter", &entityMethodData::UpdateMethodParameter));
+  static constexpr auto kTemplateFields = platform::tmpl::RecordFields("common.entityMethodData",
+      platform::tmpl::Field("FirstLowerName", &entityMethodData::FirstLowerName),
+      platform::tmpl::Field("IsUpdate", &entityMethodData::IsUpdate),
+      platform::tmpl::Field("ParameterDef", &entityMethodData::ParameterDef),
+      platform::tmpl::Field("UpdateMethodParameter", &entityMethodData::UpdateMethodParameter));
 };
 
 struct domainEventData {
   std::string FirstUpperName;
   std::string ParameterDef;
 
-  static constexpr auto kTemplateFields = tmpl::RecordFields("common.domainEventData",
-      tmpl::Field("FirstUpperName", &domainEventData::FirstUpperName),
-      tmpl::Field("ParameterDef", &domainEventData::ParameterDef));
+  static constexpr auto kTemplateFields = platform::tmpl::RecordFields("common.domainEventData",
+      platform::tmpl::Field("FirstUpperName", &domainEventData::FirstUpperName),
+      platform::tmpl::Field("ParameterDef", &domainEventData::ParameterDef));
 };
 
 struct AnemicDomainModelData {
@@ -70,18 +66,18 @@ struct AnemicDomainModelData {
   std::vector<entityMethodData> EntityMethodDatas;
   std::vector<domainEventData> DomainEventDatas;
 
-  base::Status LoadFrom(expr::CustomType* schema, expr::ServiceExpr* service, expr::ProjectExpr* project,
+  platform::base::Status LoadFrom(dsl::expr::CustomType* schema, dsl::expr::ServiceExpr* service, dsl::expr::ProjectExpr* project,
                         const std::string& subProjectName, const std::string& parentPath);
 
-  static constexpr auto kTemplateFields = tmpl::RecordFields("common.AnemicDomainModelData",
-      tmpl::Field("FirstUpperName", &AnemicDomainModelData::FirstUpperName),
-      tmpl::Field("FirstLowerName", &AnemicDomainModelData::FirstLowerName),
-      tmpl::Field("EntityDef", &AnemicDomainModelData::EntityDef),
-      tmpl::Field("PackName", &AnemicDomainModelData::PackName),
-      tmpl::Field("RelativePath", &AnemicDomainModelData::RelativePath),
-      tmpl::Field("ValueObjects", &AnemicDomainModelData::ValueObjects),
-      tmpl::Field("EntityMethodDatas", &AnemicDomainModelData::EntityMethodDatas),
-      tmpl::Field("DomainEventDatas", &AnemicDomainModelData::DomainEventDatas));
+  static constexpr auto kTemplateFields = platform::tmpl::RecordFields("common.AnemicDomainModelData",
+      platform::tmpl::Field("FirstUpperName", &AnemicDomainModelData::FirstUpperName),
+      platform::tmpl::Field("FirstLowerName", &AnemicDomainModelData::FirstLowerName),
+      platform::tmpl::Field("EntityDef", &AnemicDomainModelData::EntityDef),
+      platform::tmpl::Field("PackName", &AnemicDomainModelData::PackName),
+      platform::tmpl::Field("RelativePath", &AnemicDomainModelData::RelativePath),
+      platform::tmpl::Field("ValueObjects", &AnemicDomainModelData::ValueObjects),
+      platform::tmpl::Field("EntityMethodDatas", &AnemicDomainModelData::EntityMethodDatas),
+      platform::tmpl::Field("DomainEventDatas", &AnemicDomainModelData::DomainEventDatas));
 };
 
 ::quorvel::codegen::File AnemicDomainModelFile(const AnemicDomainModelData& data);

@@ -14,9 +14,6 @@
 
 namespace quorvel::kindrel::codegen::generator::http::codefiles::common {
 
-namespace base = ::quorvel::platform::base;
-namespace expr = ::quorvel::dsl::expr;
-namespace tmpl = ::quorvel::platform::tmpl;
 using ::quorvel::codegen::File;
 
 struct messageProtocolData {
@@ -29,11 +26,11 @@ struct messageProtocolData {
   // and the list.
   int SuccessParameterCount = 1;
 
-  static constexpr auto kTemplateFields = tmpl::RecordFields("common.messageProtocolData",
-      tmpl::Field("FirstUpperName", &messageProtocolData::FirstUpperName),
-      tmpl::Field("FirstLowerName", &messageProtocolData::FirstLowerName),
-      tmpl::Field("ParameterCount", &messageProtocolData::ParameterCount),
-      tmpl::Field("SuccessParameterCount", &messageProtocolData::SuccessParameterCount));
+  static constexpr auto kTemplateFields = platform::tmpl::RecordFields("common.messageProtocolData",
+      platform::tmpl::Field("FirstUpperName", &messageProtocolData::FirstUpperName),
+      platform::tmpl::Field("FirstLowerName", &messageProtocolData::FirstLowerName),
+      platform::tmpl::Field("ParameterCount", &messageProtocolData::ParameterCount),
+      platform::tmpl::Field("SuccessParameterCount", &messageProtocolData::SuccessParameterCount));
 };
 
 struct valueObject {
@@ -41,10 +38,10 @@ struct valueObject {
   std::string FirstLowerName;
   int ParameterCount = 0;
 
-  static constexpr auto kTemplateFields = tmpl::RecordFields("common.valueObject",
-      tmpl::Field("FirstUpperName", &valueObject::FirstUpperName),
-      tmpl::Field("FirstLowerName", &valueObject::FirstLowerName),
-      tmpl::Field("ParameterCount", &valueObject::ParameterCount));
+  static constexpr auto kTemplateFields = platform::tmpl::RecordFields("common.valueObject",
+      platform::tmpl::Field("FirstUpperName", &valueObject::FirstUpperName),
+      platform::tmpl::Field("FirstLowerName", &valueObject::FirstLowerName),
+      platform::tmpl::Field("ParameterCount", &valueObject::ParameterCount));
 };
 
 struct SprayJsonSupportData {
@@ -58,17 +55,17 @@ struct SprayJsonSupportData {
   // The classes it formats, which live in other generated packages.
   std::vector<std::string> Imports;
 
-  base::Status LoadFrom(expr::CustomType* schemaExpr, expr::ServiceExpr* serviceExpr, expr::ProjectExpr* projectExpr,
+  platform::base::Status LoadFrom(dsl::expr::CustomType* schemaExpr, dsl::expr::ServiceExpr* serviceExpr, dsl::expr::ProjectExpr* projectExpr,
                         const std::string& subProjectName, const std::string& serviceParentModuleName);
 
-  static constexpr auto kTemplateFields = tmpl::RecordFields("common.SprayJsonSupportData",
-      tmpl::Field("FirstUpperName", &SprayJsonSupportData::FirstUpperName),
-      tmpl::Field("FirstLowerName", &SprayJsonSupportData::FirstLowerName),
-      tmpl::Field("PackName", &SprayJsonSupportData::PackName),
-      tmpl::Field("RelativePath", &SprayJsonSupportData::RelativePath),
-      tmpl::Field("EntityParameterCount", &SprayJsonSupportData::EntityParameterCount),
-      tmpl::Field("MessageProtocolDatas", &SprayJsonSupportData::MessageProtocolDatas),
-      tmpl::Field("ValueObjects", &SprayJsonSupportData::ValueObjects));
+  static constexpr auto kTemplateFields = platform::tmpl::RecordFields("common.SprayJsonSupportData",
+      platform::tmpl::Field("FirstUpperName", &SprayJsonSupportData::FirstUpperName),
+      platform::tmpl::Field("FirstLowerName", &SprayJsonSupportData::FirstLowerName),
+      platform::tmpl::Field("PackName", &SprayJsonSupportData::PackName),
+      platform::tmpl::Field("RelativePath", &SprayJsonSupportData::RelativePath),
+      platform::tmpl::Field("EntityParameterCount", &SprayJsonSupportData::EntityParameterCount),
+      platform::tmpl::Field("MessageProtocolDatas", &SprayJsonSupportData::MessageProtocolDatas),
+      platform::tmpl::Field("ValueObjects", &SprayJsonSupportData::ValueObjects));
 };
 
 File SprayJsonSupportFile(const SprayJsonSupportData& data);
@@ -78,19 +75,19 @@ struct fieldData {
   std::string TypeFirstUpperName;
   bool IsOption = false;
 
-  static constexpr auto kTemplateFields = tmpl::RecordFields("common.fieldData",
-      tmpl::Field("FirstLowerName", &fieldData::FirstLowerName),
-      tmpl::Field("TypeFirstUpperName", &fieldData::TypeFirstUpperName),
-      tmpl::Field("IsOption", &fieldData::IsOption));
+  static constexpr auto kTemplateFields = platform::tmpl::RecordFields("common.fieldData",
+      platform::tmpl::Field("FirstLowerName", &fieldData::FirstLowerName),
+      platform::tmpl::Field("TypeFirstUpperName", &fieldData::TypeFirstUpperName),
+      platform::tmpl::Field("IsOption", &fieldData::IsOption));
 };
 
 struct requestBodyData {
   std::string FirstUpperName;
   std::vector<fieldData> FieldDatas;
 
-  static constexpr auto kTemplateFields = tmpl::RecordFields("common.requestBodyData",
-      tmpl::Field("FirstUpperName", &requestBodyData::FirstUpperName),
-      tmpl::Field("FieldDatas", &requestBodyData::FieldDatas));
+  static constexpr auto kTemplateFields = platform::tmpl::RecordFields("common.requestBodyData",
+      platform::tmpl::Field("FirstUpperName", &requestBodyData::FirstUpperName),
+      platform::tmpl::Field("FieldDatas", &requestBodyData::FieldDatas));
 };
 
 struct RequestData {
@@ -99,14 +96,14 @@ struct RequestData {
   std::string RelativePath;
   std::vector<requestBodyData> RequestBodyDatas;
 
-  base::Status LoadFrom(expr::CustomType* schemaExpr, expr::ServiceExpr* serviceExpr, expr::ProjectExpr* projectExpr,
+  platform::base::Status LoadFrom(dsl::expr::CustomType* schemaExpr, dsl::expr::ServiceExpr* serviceExpr, dsl::expr::ProjectExpr* projectExpr,
                         const std::string& subProjectName);
 
-  static constexpr auto kTemplateFields = tmpl::RecordFields("common.RequestData",
-      tmpl::Field("FirstUpperName", &RequestData::FirstUpperName),
-      tmpl::Field("PackName", &RequestData::PackName),
-      tmpl::Field("RelativePath", &RequestData::RelativePath),
-      tmpl::Field("RequestBodyDatas", &RequestData::RequestBodyDatas));
+  static constexpr auto kTemplateFields = platform::tmpl::RecordFields("common.RequestData",
+      platform::tmpl::Field("FirstUpperName", &RequestData::FirstUpperName),
+      platform::tmpl::Field("PackName", &RequestData::PackName),
+      platform::tmpl::Field("RelativePath", &RequestData::RelativePath),
+      platform::tmpl::Field("RequestBodyDatas", &RequestData::RequestBodyDatas));
 };
 
 File RequestFile(const RequestData& data);
@@ -114,8 +111,8 @@ File RequestFile(const RequestData& data);
 struct methodData {
   std::string FirstUpperName;
 
-  static constexpr auto kTemplateFields = tmpl::RecordFields("common.methodData",
-      tmpl::Field("FirstUpperName", &methodData::FirstUpperName));
+  static constexpr auto kTemplateFields = platform::tmpl::RecordFields("common.methodData",
+      platform::tmpl::Field("FirstUpperName", &methodData::FirstUpperName));
 };
 
 struct SuccessResponseData {
@@ -127,14 +124,14 @@ struct SuccessResponseData {
   // their package (the service behaviours' parent module is given); else none.
   std::vector<std::string> Imports;
 
-  base::Status LoadFrom(expr::CustomType* schemaExpr, expr::ServiceExpr* serviceExpr, expr::ProjectExpr* projectExpr,
+  platform::base::Status LoadFrom(dsl::expr::CustomType* schemaExpr, dsl::expr::ServiceExpr* serviceExpr, dsl::expr::ProjectExpr* projectExpr,
                         const std::string& subProjectName);
 
-  static constexpr auto kTemplateFields = tmpl::RecordFields("common.SuccessResponseData",
-      tmpl::Field("FirstUpperName", &SuccessResponseData::FirstUpperName),
-      tmpl::Field("PackName", &SuccessResponseData::PackName),
-      tmpl::Field("RelativePath", &SuccessResponseData::RelativePath),
-      tmpl::Field("MethodDatas", &SuccessResponseData::MethodDatas));
+  static constexpr auto kTemplateFields = platform::tmpl::RecordFields("common.SuccessResponseData",
+      platform::tmpl::Field("FirstUpperName", &SuccessResponseData::FirstUpperName),
+      platform::tmpl::Field("PackName", &SuccessResponseData::PackName),
+      platform::tmpl::Field("RelativePath", &SuccessResponseData::RelativePath),
+      platform::tmpl::Field("MethodDatas", &SuccessResponseData::MethodDatas));
 };
 
 File SuccessResponseFile(const SuccessResponseData& data);
@@ -143,18 +140,18 @@ struct queryParam {
   std::string FirstLowerName;
   std::string ParamType;
 
-  static constexpr auto kTemplateFields = tmpl::RecordFields("common.queryParam",
-      tmpl::Field("FirstLowerName", &queryParam::FirstLowerName),
-      tmpl::Field("ParamType", &queryParam::ParamType));
+  static constexpr auto kTemplateFields = platform::tmpl::RecordFields("common.queryParam",
+      platform::tmpl::Field("FirstLowerName", &queryParam::FirstLowerName),
+      platform::tmpl::Field("ParamType", &queryParam::ParamType));
 };
 
 struct commandParam {
   std::string FirstLowerName;
   std::string ParamType;
 
-  static constexpr auto kTemplateFields = tmpl::RecordFields("common.commandParam",
-      tmpl::Field("FirstLowerName", &commandParam::FirstLowerName),
-      tmpl::Field("ParamType", &commandParam::ParamType));
+  static constexpr auto kTemplateFields = platform::tmpl::RecordFields("common.commandParam",
+      platform::tmpl::Field("FirstLowerName", &commandParam::FirstLowerName),
+      platform::tmpl::Field("ParamType", &commandParam::ParamType));
 };
 
 struct routerEndpointData {
@@ -175,21 +172,21 @@ struct routerEndpointData {
   // ListsOnSuccess).
   bool HasListSuccess = false;
 
-  static constexpr auto kTemplateFields = tmpl::RecordFields("common.routerEndpointData",
-      tmpl::Field("Path", &routerEndpointData::Path),
-      tmpl::Field("HttpMethod", &routerEndpointData::HttpMethod),
-      tmpl::Field("MethodType", &routerEndpointData::MethodType),
-      tmpl::Field("FirstLowerName", &routerEndpointData::FirstLowerName),
-      tmpl::Field("FirstUpperName", &routerEndpointData::FirstUpperName),
-      tmpl::Field("IsGetUpdateRemove", &routerEndpointData::IsGetUpdateRemove),
-      tmpl::Field("IsCreateList", &routerEndpointData::IsCreateList),
-      tmpl::Field("IsOther", &routerEndpointData::IsOther),
-      tmpl::Field("IsUpdate", &routerEndpointData::IsUpdate),
-      tmpl::Field("IsList", &routerEndpointData::IsList),
-      tmpl::Field("IsCommand", &routerEndpointData::IsCommand),
-      tmpl::Field("HasListSuccess", &routerEndpointData::HasListSuccess),
-      tmpl::Field("QueryParams", &routerEndpointData::QueryParams),
-      tmpl::Field("CommandParams", &routerEndpointData::CommandParams));
+  static constexpr auto kTemplateFields = platform::tmpl::RecordFields("common.routerEndpointData",
+      platform::tmpl::Field("Path", &routerEndpointData::Path),
+      platform::tmpl::Field("HttpMethod", &routerEndpointData::HttpMethod),
+      platform::tmpl::Field("MethodType", &routerEndpointData::MethodType),
+      platform::tmpl::Field("FirstLowerName", &routerEndpointData::FirstLowerName),
+      platform::tmpl::Field("FirstUpperName", &routerEndpointData::FirstUpperName),
+      platform::tmpl::Field("IsGetUpdateRemove", &routerEndpointData::IsGetUpdateRemove),
+      platform::tmpl::Field("IsCreateList", &routerEndpointData::IsCreateList),
+      platform::tmpl::Field("IsOther", &routerEndpointData::IsOther),
+      platform::tmpl::Field("IsUpdate", &routerEndpointData::IsUpdate),
+      platform::tmpl::Field("IsList", &routerEndpointData::IsList),
+      platform::tmpl::Field("IsCommand", &routerEndpointData::IsCommand),
+      platform::tmpl::Field("HasListSuccess", &routerEndpointData::HasListSuccess),
+      platform::tmpl::Field("QueryParams", &routerEndpointData::QueryParams),
+      platform::tmpl::Field("CommandParams", &routerEndpointData::CommandParams));
 };
 
 struct RouterData {
@@ -207,22 +204,22 @@ struct RouterData {
   // The classes the route names from the other generated files.
   std::vector<std::string> Imports;
 
-  base::Status LoadFrom(expr::HTTPServiceExpr* httpServiceExpr, expr::ProjectExpr* projectExpr,
+  platform::base::Status LoadFrom(dsl::expr::HTTPServiceExpr* httpServiceExpr, dsl::expr::ProjectExpr* projectExpr,
                         const std::string& subProjectName);
   // The service's name as a pattern variable of the route.
   std::string ServicePatternName() const;
 
-  static constexpr auto kTemplateFields = tmpl::RecordFields("common.RouterData",
-      tmpl::Field("PrefixPath", &RouterData::PrefixPath),
-      tmpl::Field("FirstLowerName", &RouterData::FirstLowerName),
-      tmpl::Field("FirstUpperName", &RouterData::FirstUpperName),
-      tmpl::Field("ServiceFirstUpperName", &RouterData::ServiceFirstUpperName),
-      tmpl::Field("ServiceFirstLowerName", &RouterData::ServiceFirstLowerName),
-      tmpl::Field("ModelFirstUpperName", &RouterData::ModelFirstUpperName),
-      tmpl::Field("PackName", &RouterData::PackName),
-      tmpl::Field("RelativePath", &RouterData::RelativePath),
-      tmpl::Field("RouterEndpointDatas", &RouterData::RouterEndpointDatas),
-      tmpl::Field("ServicePatternName", &RouterData::ServicePatternName));
+  static constexpr auto kTemplateFields = platform::tmpl::RecordFields("common.RouterData",
+      platform::tmpl::Field("PrefixPath", &RouterData::PrefixPath),
+      platform::tmpl::Field("FirstLowerName", &RouterData::FirstLowerName),
+      platform::tmpl::Field("FirstUpperName", &RouterData::FirstUpperName),
+      platform::tmpl::Field("ServiceFirstUpperName", &RouterData::ServiceFirstUpperName),
+      platform::tmpl::Field("ServiceFirstLowerName", &RouterData::ServiceFirstLowerName),
+      platform::tmpl::Field("ModelFirstUpperName", &RouterData::ModelFirstUpperName),
+      platform::tmpl::Field("PackName", &RouterData::PackName),
+      platform::tmpl::Field("RelativePath", &RouterData::RelativePath),
+      platform::tmpl::Field("RouterEndpointDatas", &RouterData::RouterEndpointDatas),
+      platform::tmpl::Field("ServicePatternName", &RouterData::ServicePatternName));
 };
 
 File RouterFile(const RouterData& data);
@@ -245,23 +242,23 @@ struct testEndpointData {
   std::string QueryParamsMapDef;
   std::string CommandParamsDef;
 
-  static constexpr auto kTemplateFields = tmpl::RecordFields("common.testEndpointData",
-      tmpl::Field("Description", &testEndpointData::Description),
-      tmpl::Field("Path", &testEndpointData::Path),
-      tmpl::Field("HttpMethod", &testEndpointData::HttpMethod),
-      tmpl::Field("FirstLowerName", &testEndpointData::FirstLowerName),
-      tmpl::Field("FirstUpperName", &testEndpointData::FirstUpperName),
-      tmpl::Field("IsGet", &testEndpointData::IsGet),
-      tmpl::Field("IsRemove", &testEndpointData::IsRemove),
-      tmpl::Field("IsCreate", &testEndpointData::IsCreate),
-      tmpl::Field("IsList", &testEndpointData::IsList),
-      tmpl::Field("IsUpdate", &testEndpointData::IsUpdate),
-      tmpl::Field("IsOther", &testEndpointData::IsOther),
-      tmpl::Field("IsCommand", &testEndpointData::IsCommand),
-      tmpl::Field("CommandParams", &testEndpointData::CommandParams),
-      tmpl::Field("QueryParamsDef", &testEndpointData::QueryParamsDef),
-      tmpl::Field("QueryParamsMapDef", &testEndpointData::QueryParamsMapDef),
-      tmpl::Field("CommandParamsDef", &testEndpointData::CommandParamsDef));
+  static constexpr auto kTemplateFields = platform::tmpl::RecordFields("common.testEndpointData",
+      platform::tmpl::Field("Description", &testEndpointData::Description),
+      platform::tmpl::Field("Path", &testEndpointData::Path),
+      platform::tmpl::Field("HttpMethod", &testEndpointData::HttpMethod),
+      platform::tmpl::Field("FirstLowerName", &testEndpointData::FirstLowerName),
+      platform::tmpl::Field("FirstUpperName", &testEndpointData::FirstUpperName),
+      platform::tmpl::Field("IsGet", &testEndpointData::IsGet),
+      platform::tmpl::Field("IsRemove", &testEndpointData::IsRemove),
+      platform::tmpl::Field("IsCreate", &testEndpointData::IsCreate),
+      platform::tmpl::Field("IsList", &testEndpointData::IsList),
+      platform::tmpl::Field("IsUpdate", &testEndpointData::IsUpdate),
+      platform::tmpl::Field("IsOther", &testEndpointData::IsOther),
+      platform::tmpl::Field("IsCommand", &testEndpointData::IsCommand),
+      platform::tmpl::Field("CommandParams", &testEndpointData::CommandParams),
+      platform::tmpl::Field("QueryParamsDef", &testEndpointData::QueryParamsDef),
+      platform::tmpl::Field("QueryParamsMapDef", &testEndpointData::QueryParamsMapDef),
+      platform::tmpl::Field("CommandParamsDef", &testEndpointData::CommandParamsDef));
 };
 
 struct RouterIntegrationTestData {
@@ -284,35 +281,35 @@ struct RouterIntegrationTestData {
   std::string ModelFirstUpperName;
   bool ProxyNeedsRepository = false;
 
-  base::Status LoadFrom(expr::HTTPServiceExpr* httpServiceExpr, expr::CustomType* schemaExpr,
-                        expr::ProjectExpr* projectExpr, const std::string& subProjectName);
+  platform::base::Status LoadFrom(dsl::expr::HTTPServiceExpr* httpServiceExpr, dsl::expr::CustomType* schemaExpr,
+                        dsl::expr::ProjectExpr* projectExpr, const std::string& subProjectName);
 
-  static constexpr auto kTemplateFields = tmpl::RecordFields("common.RouterIntegrationTestData",
-      tmpl::Field("ProjectName", &RouterIntegrationTestData::ProjectName),
-      tmpl::Field("EntityDescription", &RouterIntegrationTestData::EntityDescription),
-      tmpl::Field("FirstLowerName", &RouterIntegrationTestData::FirstLowerName),
-      tmpl::Field("FirstUpperName", &RouterIntegrationTestData::FirstUpperName),
-      tmpl::Field("ServiceFirstUpperName", &RouterIntegrationTestData::ServiceFirstUpperName),
-      tmpl::Field("ServiceFirstLowerName", &RouterIntegrationTestData::ServiceFirstLowerName),
-      tmpl::Field("PackName", &RouterIntegrationTestData::PackName),
-      tmpl::Field("RelativePath", &RouterIntegrationTestData::RelativePath),
-      tmpl::Field("SlickImport", &RouterIntegrationTestData::SlickImport),
-      tmpl::Field("TestEndpointDatas", &RouterIntegrationTestData::TestEndpointDatas),
-      tmpl::Field("ModelFirstUpperName", &RouterIntegrationTestData::ModelFirstUpperName),
-      tmpl::Field("ProxyNeedsRepository", &RouterIntegrationTestData::ProxyNeedsRepository));
+  static constexpr auto kTemplateFields = platform::tmpl::RecordFields("common.RouterIntegrationTestData",
+      platform::tmpl::Field("ProjectName", &RouterIntegrationTestData::ProjectName),
+      platform::tmpl::Field("EntityDescription", &RouterIntegrationTestData::EntityDescription),
+      platform::tmpl::Field("FirstLowerName", &RouterIntegrationTestData::FirstLowerName),
+      platform::tmpl::Field("FirstUpperName", &RouterIntegrationTestData::FirstUpperName),
+      platform::tmpl::Field("ServiceFirstUpperName", &RouterIntegrationTestData::ServiceFirstUpperName),
+      platform::tmpl::Field("ServiceFirstLowerName", &RouterIntegrationTestData::ServiceFirstLowerName),
+      platform::tmpl::Field("PackName", &RouterIntegrationTestData::PackName),
+      platform::tmpl::Field("RelativePath", &RouterIntegrationTestData::RelativePath),
+      platform::tmpl::Field("SlickImport", &RouterIntegrationTestData::SlickImport),
+      platform::tmpl::Field("TestEndpointDatas", &RouterIntegrationTestData::TestEndpointDatas),
+      platform::tmpl::Field("ModelFirstUpperName", &RouterIntegrationTestData::ModelFirstUpperName),
+      platform::tmpl::Field("ProxyNeedsRepository", &RouterIntegrationTestData::ProxyNeedsRepository));
 };
 
 File RouterIntegrationTestFile(const RouterIntegrationTestData& data);
 
 // Shared by the builders.
 // The leaves of an object (innermost names, in order); none for null.
-base::Result<expr::Object*> Flatten(expr::Object* source);
+platform::base::Result<dsl::expr::Object*> Flatten(dsl::expr::Object* source);
 // The role of a method among create, update, remove, get and list of the
 // service, or "" for none.
-std::string Role(const expr::MethodExpr* method, const std::string& serviceFirstUpper);
+std::string Role(const dsl::expr::MethodExpr* method, const std::string& serviceFirstUpper);
 // The query parameters and the flattened request-body fields of an endpoint.
-std::vector<queryParam> QueryParamsOf(const expr::HTTPEndpointExpr* endpoint);
-base::Result<std::vector<commandParam>> CommandParamsOf(const expr::HTTPEndpointExpr* endpoint);
+std::vector<queryParam> QueryParamsOf(const dsl::expr::HTTPEndpointExpr* endpoint);
+platform::base::Result<std::vector<commandParam>> CommandParamsOf(const dsl::expr::HTTPEndpointExpr* endpoint);
 // A name usable as a pattern variable (Scala reads an upper-case pattern
 // name as a constant): Customer gives customer; a name that is no plain
 // identifier binds its lower camel-case form.
@@ -320,15 +317,15 @@ std::string PatternName(const std::string& name);
 // Whether the single-service behaviour of the method answers with the count
 // and the list of entities rather than one entity: every method that is
 // neither a command nor the get method is answered by the repository's find.
-bool ListsOnSuccess(const expr::MethodExpr* method, const std::string& serviceFirstUpper);
+bool ListsOnSuccess(const dsl::expr::MethodExpr* method, const std::string& serviceFirstUpper);
 // Whether the proxy service behaviour of the service takes a repository
 // reference besides the entity's shard region: some method of it is
 // answered by the repository.
-bool ProxyNeedsRepository(const expr::ServiceExpr* service);
+bool ProxyNeedsRepository(const dsl::expr::ServiceExpr* service);
 // The package of folder below the main root.
-base::Result<std::string> PackageOf(expr::ProjectExpr* projectExpr, const std::string& subProjectName,
+platform::base::Result<std::string> PackageOf(dsl::expr::ProjectExpr* projectExpr, const std::string& subProjectName,
                                     const std::string& folder);
 File ScalaFile(const std::string& relativePath, const std::string& pkg, const std::vector<std::string>& imports,
-               const std::string& sectionName, std::string_view source, tmpl::Value data);
+               const std::string& sectionName, std::string_view source, platform::tmpl::Value data);
 
 }  // namespace quorvel::kindrel::codegen::generator::http::codefiles::common

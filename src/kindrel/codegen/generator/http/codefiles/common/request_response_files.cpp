@@ -6,6 +6,10 @@
 
 namespace quorvel::kindrel::codegen::generator::http::codefiles::common {
 
+namespace base = ::quorvel::platform::base;
+namespace expr = ::quorvel::dsl::expr;
+namespace tmpl = ::quorvel::platform::tmpl;
+
 namespace {
 
 constexpr std::string_view kRequestTemplate = R"(object {{ .FirstUpperName }}Request {

@@ -9,6 +9,10 @@
 
 namespace quorvel::kindrel::codegen::generator::http::codefiles::common {
 
+namespace base = ::quorvel::platform::base;
+namespace expr = ::quorvel::dsl::expr;
+namespace tmpl = ::quorvel::platform::tmpl;
+
 namespace {
 
 // The item forms, written once and put together below; inside them "." is

@@ -11,6 +11,10 @@
 
 namespace quorvel::kindrel::codegen::generator::http::codefiles::common {
 
+namespace base = ::quorvel::platform::base;
+namespace expr = ::quorvel::dsl::expr;
+namespace tmpl = ::quorvel::platform::tmpl;
+
 namespace policy = ::quorvel::codegen::policy;
 
 namespace {

@@ -8,6 +8,10 @@
 
 namespace quorvel::kindrel::codegen::generator::http::codefiles::common {
 
+namespace base = ::quorvel::platform::base;
+namespace expr = ::quorvel::dsl::expr;
+namespace tmpl = ::quorvel::platform::tmpl;
+
 namespace scala = ::quorvel::codegen::scala;
 
 base::Result<expr::Object*> Flatten(expr::Object* source) {

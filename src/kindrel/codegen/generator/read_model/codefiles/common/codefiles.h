@@ -14,10 +14,6 @@
 
 namespace quorvel::kindrel::codegen::generator::read_model::codefiles::common {
 
-namespace base = ::quorvel::platform::base;
-namespace expr = ::quorvel::dsl::expr;
-namespace tmpl = ::quorvel::platform::tmpl;
-
 // One field of the model's flattened object.
 struct ModelField {
   std::string Name;
@@ -29,12 +25,12 @@ struct ModelField {
 };
 
 // The leaves of the model's object (innermost names, in order).
-base::Result<std::vector<ModelField>> FlattenedFields(expr::CustomType* schema);
+platform::base::Result<std::vector<ModelField>> FlattenedFields(dsl::expr::CustomType* schema);
 
 // A Scala source: the header with the imports, then one body section.
 ::quorvel::codegen::File ScalaFile(const std::string& relativePath, const std::string& pkg,
                                    const std::vector<std::string>& imports, const std::string& sectionName,
-                                   std::string_view source, tmpl::Value data);
+                                   std::string_view source, platform::tmpl::Value data);
 
 // A name usable as a pattern variable: Scala reads a pattern name that
 // begins with an upper-case letter as a constant, so Customer binds customer.
@@ -45,10 +41,10 @@ struct fieldData {
   std::string TypeName;
   bool IsOption = false;
 
-  static constexpr auto kTemplateFields = tmpl::RecordFields("common.fieldData",
-      tmpl::Field("FirstLowerName", &fieldData::FirstLowerName),
-      tmpl::Field("TypeName", &fieldData::TypeName),
-      tmpl::Field("IsOption", &fieldData::IsOption));
+  static constexpr auto kTemplateFields = platform::tmpl::RecordFields("common.fieldData",
+      platform::tmpl::Field("FirstLowerName", &fieldData::FirstLowerName),
+      platform::tmpl::Field("TypeName", &fieldData::TypeName),
+      platform::tmpl::Field("IsOption", &fieldData::IsOption));
 };
 
 struct DtoData {
@@ -57,14 +53,14 @@ struct DtoData {
   std::string PackName;
   std::string RelativePath;
 
-  base::Status LoadFrom(expr::CustomType* schemaExpr, expr::ProjectExpr* projectExpr,
+  platform::base::Status LoadFrom(dsl::expr::CustomType* schemaExpr, dsl::expr::ProjectExpr* projectExpr,
                         const std::string& subProjectName);
 
-  static constexpr auto kTemplateFields = tmpl::RecordFields("common.DtoData",
-      tmpl::Field("FirstUpperName", &DtoData::FirstUpperName),
-      tmpl::Field("FieldDatas", &DtoData::FieldDatas),
-      tmpl::Field("PackName", &DtoData::PackName),
-      tmpl::Field("RelativePath", &DtoData::RelativePath));
+  static constexpr auto kTemplateFields = platform::tmpl::RecordFields("common.DtoData",
+      platform::tmpl::Field("FirstUpperName", &DtoData::FirstUpperName),
+      platform::tmpl::Field("FieldDatas", &DtoData::FieldDatas),
+      platform::tmpl::Field("PackName", &DtoData::PackName),
+      platform::tmpl::Field("RelativePath", &DtoData::RelativePath));
 };
 
 ::quorvel::codegen::File DtoFile(const DtoData& data);
@@ -77,14 +73,14 @@ struct DaoBehaviorData {
   // The imports of the classes it names from the other generated files.
   std::string DtoImport;
 
-  base::Status LoadFrom(expr::CustomType* schemaExpr, expr::ProjectExpr* projectExpr,
+  platform::base::Status LoadFrom(dsl::expr::CustomType* schemaExpr, dsl::expr::ProjectExpr* projectExpr,
                         const std::string& subProjectName);
 
-  static constexpr auto kTemplateFields = tmpl::RecordFields("common.DaoBehaviorData",
-      tmpl::Field("FirstUpperName", &DaoBehaviorData::FirstUpperName),
-      tmpl::Field("FirstLowerName", &DaoBehaviorData::FirstLowerName),
-      tmpl::Field("PackName", &DaoBehaviorData::PackName),
-      tmpl::Field("RelativePath", &DaoBehaviorData::RelativePath));
+  static constexpr auto kTemplateFields = platform::tmpl::RecordFields("common.DaoBehaviorData",
+      platform::tmpl::Field("FirstUpperName", &DaoBehaviorData::FirstUpperName),
+      platform::tmpl::Field("FirstLowerName", &DaoBehaviorData::FirstLowerName),
+      platform::tmpl::Field("PackName", &DaoBehaviorData::PackName),
+      platform::tmpl::Field("RelativePath", &DaoBehaviorData::RelativePath));
 };
 
 ::quorvel::codegen::File DaoBehaviorFile(const DaoBehaviorData& data);

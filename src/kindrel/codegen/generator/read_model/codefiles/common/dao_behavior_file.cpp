@@ -5,6 +5,10 @@
 
 namespace quorvel::kindrel::codegen::generator::read_model::codefiles::common {
 
+namespace base = ::quorvel::platform::base;
+namespace expr = ::quorvel::dsl::expr;
+namespace tmpl = ::quorvel::platform::tmpl;
+
 namespace {
 
 // FindQuery keeps the comma after its last parameter; a line break follows

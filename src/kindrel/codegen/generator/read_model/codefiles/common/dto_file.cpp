@@ -5,6 +5,10 @@
 
 namespace quorvel::kindrel::codegen::generator::read_model::codefiles::common {
 
+namespace base = ::quorvel::platform::base;
+namespace expr = ::quorvel::dsl::expr;
+namespace tmpl = ::quorvel::platform::tmpl;
+
 namespace {
 
 constexpr std::string_view kTemplate = R"(case class {{ .FirstUpperName }}Dto(

@@ -4,6 +4,10 @@
 
 namespace quorvel::kindrel::codegen::generator::read_model::codefiles::common {
 
+namespace base = ::quorvel::platform::base;
+namespace expr = ::quorvel::dsl::expr;
+namespace tmpl = ::quorvel::platform::tmpl;
+
 namespace scala = ::quorvel::codegen::scala;
 
 base::Result<std::vector<ModelField>> FlattenedFields(expr::CustomType* schema) {

@@ -14,13 +14,9 @@
 
 namespace quorvel::kindrel::codegen::generator::read_model::codefiles::slick {
 
-namespace base = ::quorvel::platform::base;
-namespace expr = ::quorvel::dsl::expr;
-namespace tmpl = ::quorvel::platform::tmpl;
-
 // The import of the project's Slick profile: the package prefix followed by
 // ".infrastructure.slick.postgres.CustomPostgresProfile.api._".
-base::Result<std::string> SlickImport(expr::ProjectExpr* projectExpr, const std::string& subProjectName);
+platform::base::Result<std::string> SlickImport(dsl::expr::ProjectExpr* projectExpr, const std::string& subProjectName);
 
 struct columnData {
   std::string FirstUpperName;
@@ -29,12 +25,12 @@ struct columnData {
   std::string TypeName;
   bool IsOption = false;
 
-  static constexpr auto kTemplateFields = tmpl::RecordFields("slick.columnData",
-      tmpl::Field("FirstUpperName", &columnData::FirstUpperName),
-      tmpl::Field("SnakeCaseName", &columnData::SnakeCaseName),
-      tmpl::Field("FirstLowerName", &columnData::FirstLowerName),
-      tmpl::Field("TypeName", &columnData::TypeName),
-      tmpl::Field("IsOption", &columnData::IsOption));
+  static constexpr auto kTemplateFields = platform::tmpl::RecordFields("slick.columnData",
+      platform::tmpl::Field("FirstUpperName", &columnData::FirstUpperName),
+      platform::tmpl::Field("SnakeCaseName", &columnData::SnakeCaseName),
+      platform::tmpl::Field("FirstLowerName", &columnData::FirstLowerName),
+      platform::tmpl::Field("TypeName", &columnData::TypeName),
+      platform::tmpl::Field("IsOption", &columnData::IsOption));
 };
 
 struct SchemaData {
@@ -48,19 +44,19 @@ struct SchemaData {
   std::string RelativePath;
   std::string SlickImport;
 
-  base::Status LoadFrom(expr::CustomType* schemaExpr, expr::ProjectExpr* projectExpr,
+  platform::base::Status LoadFrom(dsl::expr::CustomType* schemaExpr, dsl::expr::ProjectExpr* projectExpr,
                         const std::string& subProjectName);
 
-  static constexpr auto kTemplateFields = tmpl::RecordFields("slick.SchemaData",
-      tmpl::Field("SnakeCaseName", &SchemaData::SnakeCaseName),
-      tmpl::Field("FirstLowerName", &SchemaData::FirstLowerName),
-      tmpl::Field("FirstUpperName", &SchemaData::FirstUpperName),
-      tmpl::Field("TableTypeDef", &SchemaData::TableTypeDef),
-      tmpl::Field("TableDef", &SchemaData::TableDef),
-      tmpl::Field("ColumnDatas", &SchemaData::ColumnDatas),
-      tmpl::Field("PackName", &SchemaData::PackName),
-      tmpl::Field("RelativePath", &SchemaData::RelativePath),
-      tmpl::Field("SlickImport", &SchemaData::SlickImport));
+  static constexpr auto kTemplateFields = platform::tmpl::RecordFields("slick.SchemaData",
+      platform::tmpl::Field("SnakeCaseName", &SchemaData::SnakeCaseName),
+      platform::tmpl::Field("FirstLowerName", &SchemaData::FirstLowerName),
+      platform::tmpl::Field("FirstUpperName", &SchemaData::FirstUpperName),
+      platform::tmpl::Field("TableTypeDef", &SchemaData::TableTypeDef),
+      platform::tmpl::Field("TableDef", &SchemaData::TableDef),
+      platform::tmpl::Field("ColumnDatas", &SchemaData::ColumnDatas),
+      platform::tmpl::Field("PackName", &SchemaData::PackName),
+      platform::tmpl::Field("RelativePath", &SchemaData::RelativePath),
+      platform::tmpl::Field("SlickImport", &SchemaData::SlickImport));
 };
 
 ::quorvel::codegen::File SchemaFile(const SchemaData& data);
@@ -71,11 +67,11 @@ struct dtoFieldData {
   int Number = 0;
   bool IsDatetime = false;
 
-  static constexpr auto kTemplateFields = tmpl::RecordFields("slick.dtoFieldData",
-      tmpl::Field("FirstLowerName", &dtoFieldData::FirstLowerName),
-      tmpl::Field("TypeName", &dtoFieldData::TypeName),
-      tmpl::Field("Number", &dtoFieldData::Number),
-      tmpl::Field("IsDatetime", &dtoFieldData::IsDatetime));
+  static constexpr auto kTemplateFields = platform::tmpl::RecordFields("slick.dtoFieldData",
+      platform::tmpl::Field("FirstLowerName", &dtoFieldData::FirstLowerName),
+      platform::tmpl::Field("TypeName", &dtoFieldData::TypeName),
+      platform::tmpl::Field("Number", &dtoFieldData::Number),
+      platform::tmpl::Field("IsDatetime", &dtoFieldData::IsDatetime));
 };
 
 struct DaoData {
@@ -89,17 +85,17 @@ struct DaoData {
   // The DTO and the table schema, which live in other packages.
   std::vector<std::string> ModelImports;
 
-  base::Status LoadFrom(expr::CustomType* schemaExpr, expr::ProjectExpr* projectExpr,
+  platform::base::Status LoadFrom(dsl::expr::CustomType* schemaExpr, dsl::expr::ProjectExpr* projectExpr,
                         const std::string& subProjectName);
 
-  static constexpr auto kTemplateFields = tmpl::RecordFields("slick.DaoData",
-      tmpl::Field("FirstLowerName", &DaoData::FirstLowerName),
-      tmpl::Field("FirstUpperName", &DaoData::FirstUpperName),
-      tmpl::Field("TableTypeDef", &DaoData::TableTypeDef),
-      tmpl::Field("DtoFieldDatas", &DaoData::DtoFieldDatas),
-      tmpl::Field("PackName", &DaoData::PackName),
-      tmpl::Field("RelativePath", &DaoData::RelativePath),
-      tmpl::Field("slickImport", &DaoData::slickImport));
+  static constexpr auto kTemplateFields = platform::tmpl::RecordFields("slick.DaoData",
+      platform::tmpl::Field("FirstLowerName", &DaoData::FirstLowerName),
+      platform::tmpl::Field("FirstUpperName", &DaoData::FirstUpperName),
+      platform::tmpl::Field("TableTypeDef", &DaoData::TableTypeDef),
+      platform::tmpl::Field("DtoFieldDatas", &DaoData::DtoFieldDatas),
+      platform::tmpl::Field("PackName", &DaoData::PackName),
+      platform::tmpl::Field("RelativePath", &DaoData::RelativePath),
+      platform::tmpl::Field("slickImport", &DaoData::slickImport));
 };
 
 ::quorvel::codegen::File DaoFile(const DaoData& data);
@@ -110,10 +106,10 @@ struct dbFieldData {
   // The column is an Option type, so an inserted value is wrapped in Some.
   bool IsOption = false;
 
-  static constexpr auto kTemplateFields = tmpl::RecordFields("slick.dbFieldData",
-      tmpl::Field("FirstLowerName", &dbFieldData::FirstLowerName),
-      tmpl::Field("IsDatetime", &dbFieldData::IsDatetime),
-      tmpl::Field("IsOption", &dbFieldData::IsOption));
+  static constexpr auto kTemplateFields = platform::tmpl::RecordFields("slick.dbFieldData",
+      platform::tmpl::Field("FirstLowerName", &dbFieldData::FirstLowerName),
+      platform::tmpl::Field("IsDatetime", &dbFieldData::IsDatetime),
+      platform::tmpl::Field("IsOption", &dbFieldData::IsOption));
 };
 
 struct DbIoActionData {
@@ -126,16 +122,16 @@ struct DbIoActionData {
   // The table schema, which lives in another package.
   std::string SchemaImport;
 
-  base::Status LoadFrom(expr::CustomType* schemaExpr, expr::ProjectExpr* projectExpr,
+  platform::base::Status LoadFrom(dsl::expr::CustomType* schemaExpr, dsl::expr::ProjectExpr* projectExpr,
                         const std::string& subProjectName);
 
-  static constexpr auto kTemplateFields = tmpl::RecordFields("slick.DbIoActionData",
-      tmpl::Field("FirstLowerName", &DbIoActionData::FirstLowerName),
-      tmpl::Field("FirstUpperName", &DbIoActionData::FirstUpperName),
-      tmpl::Field("DbFieldDatas", &DbIoActionData::DbFieldDatas),
-      tmpl::Field("PackName", &DbIoActionData::PackName),
-      tmpl::Field("RelativePath", &DbIoActionData::RelativePath),
-      tmpl::Field("slickImport", &DbIoActionData::slickImport));
+  static constexpr auto kTemplateFields = platform::tmpl::RecordFields("slick.DbIoActionData",
+      platform::tmpl::Field("FirstLowerName", &DbIoActionData::FirstLowerName),
+      platform::tmpl::Field("FirstUpperName", &DbIoActionData::FirstUpperName),
+      platform::tmpl::Field("DbFieldDatas", &DbIoActionData::DbFieldDatas),
+      platform::tmpl::Field("PackName", &DbIoActionData::PackName),
+      platform::tmpl::Field("RelativePath", &DbIoActionData::RelativePath),
+      platform::tmpl::Field("slickImport", &DbIoActionData::slickImport));
 };
 
 ::quorvel::codegen::File DbIoActionFile(const DbIoActionData& data);

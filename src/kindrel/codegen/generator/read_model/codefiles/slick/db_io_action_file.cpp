@@ -6,6 +6,10 @@
 
 namespace quorvel::kindrel::codegen::generator::read_model::codefiles::slick {
 
+namespace base = ::quorvel::platform::base;
+namespace expr = ::quorvel::dsl::expr;
+namespace tmpl = ::quorvel::platform::tmpl;
+
 namespace common = read_model::codefiles::common;
 
 namespace {

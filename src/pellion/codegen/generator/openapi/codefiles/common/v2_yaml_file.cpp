@@ -5,6 +5,10 @@
 
 namespace quorvel::pellion::codegen::generator::openapi::codefiles::common {
 
+namespace base = ::quorvel::platform::base;
+namespace doc = ::quorvel::pellion::codegen::openapi;
+namespace tmpl = ::quorvel::platform::tmpl;
+
 namespace {
 
 namespace yaml = ::quorvel::platform::yaml;
@@ -45,7 +49,7 @@ yaml::Value PlainValue(const tmpl::Value& v) {
     }
     case tmpl::Value::Kind::Record: {
       if (auto* r = dynamic_cast<const V2Record*>(&v.AsRecord())) {
-        return r->V2() ? doc::ToYAMLValue(*r->V2()) : yaml::Value();
+        return r->V2() ? doc::ToYamlValue(*r->V2()) : yaml::Value();
       }
       throw base::InternalError("openapi: cannot write a " + std::string(v.AsRecord().TypeName()) + " as YAML");
     }
@@ -55,10 +59,7 @@ yaml::Value PlainValue(const tmpl::Value& v) {
 
 }  // namespace
 
-base::Status V2YamlData::LoadFrom(dsl::expr::RootExpr* root) {
-  V2spec = doc::NewV2(root);
-  return base::Status();
-}
+void V2YamlData::LoadFrom(dsl::expr::RootExpr* root) { V2spec = doc::NewV2(root); }
 
 tmpl::Value V2YamlData::ToValue() const {
   tmpl::SimpleRecord r("V2YamlData");

@@ -12,17 +12,14 @@
 
 namespace quorvel::pellion::codegen::generator::openapi::codefiles::common {
 
-namespace base = ::quorvel::platform::base;
-namespace tmpl = ::quorvel::platform::tmpl;
-namespace doc = ::quorvel::pellion::codegen::openapi;
-
 struct V2YamlData {
-  std::shared_ptr<doc::V2> V2spec;
+  std::shared_ptr<::quorvel::pellion::codegen::openapi::V2> V2spec;
 
-  // Builds the document of the design root; never fails.
-  base::Status LoadFrom(dsl::expr::RootExpr* root);
+  // Builds the document of the design root. Nothing in it can fail as a
+  // user error; a broken invariant throws InternalError.
+  void LoadFrom(dsl::expr::RootExpr* root);
   // The record the template sees: the field V2spec.
-  tmpl::Value ToValue() const;
+  platform::tmpl::Value ToValue() const;
 };
 
 // document/openapi/swagger.yaml, left untouched when it exists.
@@ -31,6 +28,6 @@ struct V2YamlData {
 // The template function "toYAML": the YAML text of a document (or of a
 // plain template value). A writer failure is an InternalError
 // "openapi: " + its text.
-base::Result<tmpl::Value> toYAML(std::span<const tmpl::Value> args);
+platform::base::Result<platform::tmpl::Value> toYAML(std::span<const platform::tmpl::Value> args);
 
 }  // namespace quorvel::pellion::codegen::generator::openapi::codefiles::common

@@ -15,10 +15,6 @@
 
 namespace quorvel::sorvane::codegen::generator::domain::codefiles::beego {
 
-namespace core = ::quorvel::codegen;
-namespace expr = ::quorvel::dsl::expr;
-namespace base = ::quorvel::platform::base;
-namespace tmpl = ::quorvel::platform::tmpl;
 using common::GoServiceSettings;
 
 struct ModelData {
@@ -28,11 +24,11 @@ struct ModelData {
   // Flattens the schema's object once more (the entity data did it first
   // in the same run, so nested names carry their prefix twice) and tags
   // every flattened child with its domain path.
-  base::Status LoadFrom(const expr::CustomType* schema);
+  platform::base::Status LoadFrom(const dsl::expr::CustomType* schema);
 
-  static constexpr auto kTemplateFields = tmpl::MapFields(
-      tmpl::Embed(&ModelData::naming),
-      tmpl::Field("Def", &ModelData::Def));
+  static constexpr auto kTemplateFields = platform::tmpl::MapFields(
+      platform::tmpl::Embed(&ModelData::naming),
+      platform::tmpl::Field("Def", &ModelData::Def));
 };
 
 struct RepositoryData {
@@ -40,32 +36,32 @@ struct RepositoryData {
   common::NamingFields naming;
   common::IdentityField identity;
 
-  base::Status LoadFrom(const expr::CustomType* schema, const expr::ProjectExpr* project);
+  platform::base::Status LoadFrom(const dsl::expr::CustomType* schema, const dsl::expr::ProjectExpr* project);
 
-  static constexpr auto kTemplateFields = tmpl::MapFields(
-      tmpl::Embed(&RepositoryData::naming),
-      tmpl::Field("projectRepository", &RepositoryData::projectRepository),
-      tmpl::Field("IdZeroTest", &RepositoryData::identity, &common::IdentityField::ZeroTest),
-      tmpl::Field("IdFromInt64", &RepositoryData::identity, &common::IdentityField::FromInt64));
+  static constexpr auto kTemplateFields = platform::tmpl::MapFields(
+      platform::tmpl::Embed(&RepositoryData::naming),
+      platform::tmpl::Field("projectRepository", &RepositoryData::projectRepository),
+      platform::tmpl::Field("IdZeroTest", &RepositoryData::identity, &common::IdentityField::ZeroTest),
+      platform::tmpl::Field("IdFromInt64", &RepositoryData::identity, &common::IdentityField::FromInt64));
 };
 
 struct RepositoryFactoryData {
   std::string FirstUpperName;
 
-  void LoadFrom(const expr::CustomType* schema);
+  void LoadFrom(const dsl::expr::CustomType* schema);
 
-  static constexpr auto kTemplateFields = tmpl::MapFields(
-      tmpl::Field("FirstUpperName", &RepositoryFactoryData::FirstUpperName));
+  static constexpr auto kTemplateFields = platform::tmpl::MapFields(
+      platform::tmpl::Field("FirstUpperName", &RepositoryFactoryData::FirstUpperName));
 };
 
 // "pkg/infrastructure/beego/models/s.go".
-core::File ModelFile(const ModelData& data);
+::quorvel::codegen::File ModelFile(const ModelData& data);
 // "pkg/infrastructure/repository/beego_s_repository.go"; the domain types
 // are named under the qualifier domain, imported from the folder of the
 // entity (pkg/domain, or pkg/domain/P with a parent path).
-core::File RepositoryFile(const RepositoryData& data, std::string_view parentPath, const GoServiceSettings& settings);
+::quorvel::codegen::File RepositoryFile(const RepositoryData& data, std::string_view parentPath, const GoServiceSettings& settings);
 // Appended to "pkg/application/factory/repository.go" unless the file
 // already defines CreateXRepository.
-core::File RepositoryFactoryFunc(const RepositoryFactoryData& data);
+::quorvel::codegen::File RepositoryFactoryFunc(const RepositoryFactoryData& data);
 
 }  // namespace quorvel::sorvane::codegen::generator::domain::codefiles::beego

@@ -9,6 +9,11 @@
 
 namespace quorvel::sorvane::codegen::generator::domain::codefiles::beego {
 
+namespace base = ::quorvel::platform::base;
+namespace core = ::quorvel::codegen;
+namespace expr = ::quorvel::dsl::expr;
+namespace tmpl = ::quorvel::platform::tmpl;
+
 namespace golang = ::quorvel::codegen::golang;
 namespace section = ::quorvel::codegen::golang::section;
 using namespace ::quorvel::sorvane::codegen::settings;

@@ -17,10 +17,6 @@
 
 namespace quorvel::sorvane::codegen::generator::domain::codefiles::common {
 
-namespace core = ::quorvel::codegen;
-namespace expr = ::quorvel::dsl::expr;
-namespace base = ::quorvel::platform::base;
-namespace tmpl = ::quorvel::platform::tmpl;
 using ::quorvel::sorvane::codegen::settings::GoServiceSettings;
 
 // The three forms of one design name n every data record carries.
@@ -32,10 +28,10 @@ struct NamingFields {
   void LoadFrom(std::string_view name);
 
   // The three fields, which the records that embed a naming pass on.
-  static constexpr auto kTemplateFields = tmpl::MapFields(
-      tmpl::Field("SnakeCaseName", &NamingFields::SnakeCaseName),
-      tmpl::Field("FirstLowerName", &NamingFields::FirstLowerName),
-      tmpl::Field("FirstUpperName", &NamingFields::FirstUpperName));
+  static constexpr auto kTemplateFields = platform::tmpl::MapFields(
+      platform::tmpl::Field("SnakeCaseName", &NamingFields::SnakeCaseName),
+      platform::tmpl::Field("FirstLowerName", &NamingFields::FirstLowerName),
+      platform::tmpl::Field("FirstUpperName", &NamingFields::FirstUpperName));
 };
 
 // How generated code tests and sets the Go field Id of a struct built from
@@ -50,16 +46,16 @@ struct IdentityField {
 
   // From the top-level child whose Go field name is Id; the int64 defaults
   // when the object has none.
-  static IdentityField Of(expr::Object* object);
+  static IdentityField Of(dsl::expr::Object* object);
 };
 
 // The object of a schema's attribute; an error result for a schema whose
 // attribute is not an object.
-base::Result<expr::Object*> SchemaObject(const expr::CustomType* schema);
+platform::base::Result<dsl::expr::Object*> SchemaObject(const dsl::expr::CustomType* schema);
 
 // The Go type of a struct field holding the attribute, as the struct
 // definitions of this generator write it.
-std::string GoFieldType(expr::AttributeExpr* att);
+std::string GoFieldType(dsl::expr::AttributeExpr* att);
 
 // name when it can be a Go local variable, else a Go identifier made from
 // it (a keyword gets "_" appended).
@@ -70,13 +66,13 @@ std::string LocalName(std::string_view name);
 std::string DomainPackage(std::string_view parentPath);
 
 // Replaces the attribute's meta by one that holds only the given tag.
-void SetOnlyTag(expr::AttributeExpr* att, const std::string& tag, std::vector<std::string> values);
+void SetOnlyTag(dsl::expr::AttributeExpr* att, const std::string& tag, std::vector<std::string> values);
 // Adds (or replaces) one tag in the attribute's meta.
-void SetTag(expr::AttributeExpr* att, const std::string& tag, std::vector<std::string> values);
+void SetTag(dsl::expr::AttributeExpr* att, const std::string& tag, std::vector<std::string> values);
 
 // A factory function's file: appended to (never skipped for existing), but
 // left alone when the file already defines a function of that name.
-core::File AppendedFunctionFile(std::string relativePath, std::string funcName, core::SectionTemplate section);
+::quorvel::codegen::File AppendedFunctionFile(std::string relativePath, std::string funcName, ::quorvel::codegen::SectionTemplate section);
 
 // Whether the Go source at path declares a function (no receiver) named
 // name. A file that is missing or has no package clause declares nothing.
@@ -94,12 +90,12 @@ struct updateField {
   // The map key as a Go string literal.
   std::string FieldKey() const;
 
-  static constexpr auto kTemplateFields = tmpl::MapFields(
-      tmpl::Field("FieldFirstLowerName", &updateField::FieldFirstLowerName),
-      tmpl::Field("FieldKey", &updateField::FieldKey),
-      tmpl::Field("FieldVarName", &updateField::FieldVarName),
-      tmpl::Field("FieldName", &updateField::FieldName),
-      tmpl::Field("FileType", &updateField::FileType));
+  static constexpr auto kTemplateFields = platform::tmpl::MapFields(
+      platform::tmpl::Field("FieldFirstLowerName", &updateField::FieldFirstLowerName),
+      platform::tmpl::Field("FieldKey", &updateField::FieldKey),
+      platform::tmpl::Field("FieldVarName", &updateField::FieldVarName),
+      platform::tmpl::Field("FieldName", &updateField::FieldName),
+      platform::tmpl::Field("FileType", &updateField::FileType));
 };
 
 struct EntityData {
@@ -111,14 +107,14 @@ struct EntityData {
 
   // Writes the json tags into the schema's top-level children and flattens
   // the schema's object (renaming nested schema children in place).
-  base::Status LoadFrom(const expr::CustomType* schema);
+  platform::base::Status LoadFrom(const dsl::expr::CustomType* schema);
 
-  static constexpr auto kTemplateFields = tmpl::MapFields(
-      tmpl::Embed(&EntityData::naming),
-      tmpl::Field("Description", &EntityData::Description),
-      tmpl::Field("Def", &EntityData::Def),
-      tmpl::Field("UpdateFields", &EntityData::UpdateFields),
-      tmpl::Field("IdZeroTest", &EntityData::identity, &IdentityField::ZeroTest));
+  static constexpr auto kTemplateFields = platform::tmpl::MapFields(
+      platform::tmpl::Embed(&EntityData::naming),
+      platform::tmpl::Field("Description", &EntityData::Description),
+      platform::tmpl::Field("Def", &EntityData::Def),
+      platform::tmpl::Field("UpdateFields", &EntityData::UpdateFields),
+      platform::tmpl::Field("IdZeroTest", &EntityData::identity, &IdentityField::ZeroTest));
   // Whether the struct or an update assertion names time.Time.
   bool UsesTime() const;
 };
@@ -128,12 +124,12 @@ struct ValueObjectData {
   std::string Description;
   std::string Def;
 
-  base::Status LoadFrom(const expr::CustomType* schema);
+  platform::base::Status LoadFrom(const dsl::expr::CustomType* schema);
 
-  static constexpr auto kTemplateFields = tmpl::MapFields(
-      tmpl::Embed(&ValueObjectData::naming),
-      tmpl::Field("Description", &ValueObjectData::Description),
-      tmpl::Field("Def", &ValueObjectData::Def));
+  static constexpr auto kTemplateFields = platform::tmpl::MapFields(
+      platform::tmpl::Embed(&ValueObjectData::naming),
+      platform::tmpl::Field("Description", &ValueObjectData::Description),
+      platform::tmpl::Field("Def", &ValueObjectData::Def));
 };
 
 struct DomainServiceData {
@@ -142,17 +138,17 @@ struct DomainServiceData {
 
   void LoadFrom(std::string_view name, std::string_view parentPath);
 
-  static constexpr auto kTemplateFields = tmpl::MapFields(
-      tmpl::Field("ParentPath", &DomainServiceData::ParentPath),
-      tmpl::Field("SnakeCaseName", &DomainServiceData::naming, &NamingFields::SnakeCaseName),
-      tmpl::Field("FirstUpperName", &DomainServiceData::naming, &NamingFields::FirstUpperName));
+  static constexpr auto kTemplateFields = platform::tmpl::MapFields(
+      platform::tmpl::Field("ParentPath", &DomainServiceData::ParentPath),
+      platform::tmpl::Field("SnakeCaseName", &DomainServiceData::naming, &NamingFields::SnakeCaseName),
+      platform::tmpl::Field("FirstUpperName", &DomainServiceData::naming, &NamingFields::FirstUpperName));
 };
 
 // "pkg/domain/[P/]s.go".
-core::File EntityFile(const EntityData& data, std::string_view parentPath, const GoServiceSettings& settings);
-core::File ValueObjectFile(const ValueObjectData& data, std::string_view parentPath,
+::quorvel::codegen::File EntityFile(const EntityData& data, std::string_view parentPath, const GoServiceSettings& settings);
+::quorvel::codegen::File ValueObjectFile(const ValueObjectData& data, std::string_view parentPath,
                            const GoServiceSettings& settings);
 // "pkg/domain/[P/]service/s.go".
-core::File DomainServiceFile(const DomainServiceData& data);
+::quorvel::codegen::File DomainServiceFile(const DomainServiceData& data);
 
 }  // namespace quorvel::sorvane::codegen::generator::domain::codefiles::common

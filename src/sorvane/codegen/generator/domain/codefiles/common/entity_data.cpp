@@ -7,6 +7,11 @@
 
 namespace quorvel::sorvane::codegen::generator::domain::codefiles::common {
 
+namespace base = ::quorvel::platform::base;
+namespace core = ::quorvel::codegen;
+namespace expr = ::quorvel::dsl::expr;
+namespace tmpl = ::quorvel::platform::tmpl;
+
 namespace golang = ::quorvel::codegen::golang;
 
 namespace {

@@ -5,6 +5,9 @@
 
 namespace quorvel::sorvane::codegen::generator::domain::codefiles::common {
 
+namespace core = ::quorvel::codegen;
+namespace tmpl = ::quorvel::platform::tmpl;
+
 namespace section = ::quorvel::codegen::golang::section;
 using ::quorvel::sorvane::codegen::settings::MorvathPath;
 using ::quorvel::sorvane::codegen::settings::Section;

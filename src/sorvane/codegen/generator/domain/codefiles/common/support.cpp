@@ -14,6 +14,11 @@
 
 namespace quorvel::sorvane::codegen::generator::domain::codefiles::common {
 
+namespace base = ::quorvel::platform::base;
+namespace core = ::quorvel::codegen;
+namespace expr = ::quorvel::dsl::expr;
+namespace tmpl = ::quorvel::platform::tmpl;
+
 namespace engine = ::quorvel::dsl::engine;
 namespace golang = ::quorvel::codegen::golang;
 namespace gosrc = ::quorvel::platform::gosrc;

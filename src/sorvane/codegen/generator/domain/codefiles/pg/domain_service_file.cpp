@@ -6,6 +6,9 @@
 
 namespace quorvel::sorvane::codegen::generator::domain::codefiles::pg {
 
+namespace core = ::quorvel::codegen;
+namespace tmpl = ::quorvel::platform::tmpl;
+
 namespace section = ::quorvel::codegen::golang::section;
 using namespace ::quorvel::sorvane::codegen::settings;
 

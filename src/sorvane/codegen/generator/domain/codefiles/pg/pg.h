@@ -16,10 +16,6 @@
 
 namespace quorvel::sorvane::codegen::generator::domain::codefiles::pg {
 
-namespace core = ::quorvel::codegen;
-namespace expr = ::quorvel::dsl::expr;
-namespace base = ::quorvel::platform::base;
-namespace tmpl = ::quorvel::platform::tmpl;
 using common::GoServiceSettings;
 
 struct ModelData {
@@ -27,18 +23,18 @@ struct ModelData {
   std::string Def;
 
   // Replaces the meta of the schema's top-level children by their pg tags.
-  base::Status LoadFrom(const expr::CustomType* schema);
+  platform::base::Status LoadFrom(const dsl::expr::CustomType* schema);
 
-  static constexpr auto kTemplateFields = tmpl::MapFields(
-      tmpl::Embed(&ModelData::naming),
-      tmpl::Field("Def", &ModelData::Def));
+  static constexpr auto kTemplateFields = platform::tmpl::MapFields(
+      platform::tmpl::Embed(&ModelData::naming),
+      platform::tmpl::Field("Def", &ModelData::Def));
 };
 
 struct modelField {
   std::string FieldFirstUpperName;
 
-  static constexpr auto kTemplateFields = tmpl::MapFields(
-      tmpl::Field("FieldFirstUpperName", &modelField::FieldFirstUpperName));
+  static constexpr auto kTemplateFields = platform::tmpl::MapFields(
+      platform::tmpl::Field("FieldFirstUpperName", &modelField::FieldFirstUpperName));
 };
 
 struct RepositoryData {
@@ -52,35 +48,35 @@ struct RepositoryData {
   // The import path of the entity's package.
   std::string domainImportPath;
 
-  base::Status LoadFrom(const expr::CustomType* schema, const expr::ProjectExpr* project, std::string_view parentPath);
+  platform::base::Status LoadFrom(const dsl::expr::CustomType* schema, const dsl::expr::ProjectExpr* project, std::string_view parentPath);
 
-  static constexpr auto kTemplateFields = tmpl::MapFields(
-      tmpl::Embed(&RepositoryData::naming),
-      tmpl::Field("ParentPath", &RepositoryData::ParentPath),
-      tmpl::Field("ProjectRepository", &RepositoryData::ProjectRepository),
-      tmpl::Field("InsertScanStr", &RepositoryData::InsertScanStr),
-      tmpl::Field("InsertSqlIntoStr", &RepositoryData::InsertSqlIntoStr),
-      tmpl::Field("InsertSqlValuesStr", &RepositoryData::InsertSqlValuesStr),
-      tmpl::Field("InsertSqlReturningStr", &RepositoryData::InsertSqlReturningStr),
-      tmpl::Field("InsertValueStr", &RepositoryData::InsertValueStr),
-      tmpl::Field("UpdateScanStr", &RepositoryData::UpdateScanStr),
-      tmpl::Field("UpdateSqlSetStr", &RepositoryData::UpdateSqlSetStr),
-      tmpl::Field("UpdateSqlReturningStr", &RepositoryData::UpdateSqlReturningStr),
-      tmpl::Field("UpdateValueStr", &RepositoryData::UpdateValueStr),
-      tmpl::Field("ModelFields", &RepositoryData::ModelFields),
-      tmpl::Field("IdZeroTest", &RepositoryData::identity, &common::IdentityField::ZeroTest),
-      tmpl::Field("IdGoType", &RepositoryData::identity, &common::IdentityField::GoType));
+  static constexpr auto kTemplateFields = platform::tmpl::MapFields(
+      platform::tmpl::Embed(&RepositoryData::naming),
+      platform::tmpl::Field("ParentPath", &RepositoryData::ParentPath),
+      platform::tmpl::Field("ProjectRepository", &RepositoryData::ProjectRepository),
+      platform::tmpl::Field("InsertScanStr", &RepositoryData::InsertScanStr),
+      platform::tmpl::Field("InsertSqlIntoStr", &RepositoryData::InsertSqlIntoStr),
+      platform::tmpl::Field("InsertSqlValuesStr", &RepositoryData::InsertSqlValuesStr),
+      platform::tmpl::Field("InsertSqlReturningStr", &RepositoryData::InsertSqlReturningStr),
+      platform::tmpl::Field("InsertValueStr", &RepositoryData::InsertValueStr),
+      platform::tmpl::Field("UpdateScanStr", &RepositoryData::UpdateScanStr),
+      platform::tmpl::Field("UpdateSqlSetStr", &RepositoryData::UpdateSqlSetStr),
+      platform::tmpl::Field("UpdateSqlReturningStr", &RepositoryData::UpdateSqlReturningStr),
+      platform::tmpl::Field("UpdateValueStr", &RepositoryData::UpdateValueStr),
+      platform::tmpl::Field("ModelFields", &RepositoryData::ModelFields),
+      platform::tmpl::Field("IdZeroTest", &RepositoryData::identity, &common::IdentityField::ZeroTest),
+      platform::tmpl::Field("IdGoType", &RepositoryData::identity, &common::IdentityField::GoType));
 };
 
 struct RepositoryFactoryData {
   std::string FirstUpperName;
   std::string DomainModuleName;
 
-  void LoadFrom(const expr::CustomType* schema, std::string_view parentPath);
+  void LoadFrom(const dsl::expr::CustomType* schema, std::string_view parentPath);
 
-  static constexpr auto kTemplateFields = tmpl::MapFields(
-      tmpl::Field("FirstUpperName", &RepositoryFactoryData::FirstUpperName),
-      tmpl::Field("DomainModuleName", &RepositoryFactoryData::DomainModuleName));
+  static constexpr auto kTemplateFields = platform::tmpl::MapFields(
+      platform::tmpl::Field("FirstUpperName", &RepositoryFactoryData::FirstUpperName),
+      platform::tmpl::Field("DomainModuleName", &RepositoryFactoryData::DomainModuleName));
 };
 
 struct DomainServiceData {
@@ -89,9 +85,9 @@ struct DomainServiceData {
 
   void LoadFrom(std::string_view name);
 
-  static constexpr auto kTemplateFields = tmpl::MapFields(
-      tmpl::Field("SnakeCaseName", &DomainServiceData::SnakeCaseName),
-      tmpl::Field("FirstUpperName", &DomainServiceData::FirstUpperName));
+  static constexpr auto kTemplateFields = platform::tmpl::MapFields(
+      platform::tmpl::Field("SnakeCaseName", &DomainServiceData::SnakeCaseName),
+      platform::tmpl::Field("FirstUpperName", &DomainServiceData::FirstUpperName));
 };
 
 struct DomainServiceFactoryData {
@@ -99,21 +95,21 @@ struct DomainServiceFactoryData {
 
   void LoadFrom(std::string_view name);
 
-  static constexpr auto kTemplateFields = tmpl::MapFields(
-      tmpl::Field("FirstUpperName", &DomainServiceFactoryData::FirstUpperName));
+  static constexpr auto kTemplateFields = platform::tmpl::MapFields(
+      platform::tmpl::Field("FirstUpperName", &DomainServiceFactoryData::FirstUpperName));
 };
 
 // "pkg/infrastructure/pg/models/s.go".
-core::File ModelFile(const ModelData& data);
+::quorvel::codegen::File ModelFile(const ModelData& data);
 // "pkg/infrastructure/repository/pg_s_repository.go".
-core::File RepositoryFile(const RepositoryData& data, const GoServiceSettings& settings);
+::quorvel::codegen::File RepositoryFile(const RepositoryData& data, const GoServiceSettings& settings);
 // Appended to "pkg/application/factory/repository.go" unless the file
 // already defines CreateXRepository.
-core::File RepositoryFactoryFunc(const RepositoryFactoryData& data);
+::quorvel::codegen::File RepositoryFactoryFunc(const RepositoryFactoryData& data);
 // "pkg/infrastructure/domain_service/pg_s_service.go".
-core::File DomainServiceFile(const DomainServiceData& data, const GoServiceSettings& settings);
+::quorvel::codegen::File DomainServiceFile(const DomainServiceData& data, const GoServiceSettings& settings);
 // Appended to "pkg/application/factory/domain_service.go" unless the file
 // already defines CreateXService.
-core::File DomainServiceFactoryFunc(const DomainServiceFactoryData& data);
+::quorvel::codegen::File DomainServiceFactoryFunc(const DomainServiceFactoryData& data);
 
 }  // namespace quorvel::sorvane::codegen::generator::domain::codefiles::pg

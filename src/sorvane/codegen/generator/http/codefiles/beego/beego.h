@@ -16,16 +16,12 @@
 
 namespace quorvel::sorvane::codegen::generator::http::codefiles::beego {
 
-namespace core = ::quorvel::codegen;
-namespace expr = ::quorvel::dsl::expr;
-namespace base = ::quorvel::platform::base;
-namespace tmpl = ::quorvel::platform::tmpl;
 using ::quorvel::sorvane::codegen::settings::GoServiceSettings;
 
 // The first base path of the service and the first route of the endpoint;
 // an error when either is missing (design files always give both).
-base::Result<std::string> FirstBasePath(const expr::HTTPServiceExpr& svc);
-base::Result<const expr::RouteExpr*> FirstRoute(const expr::HTTPEndpointExpr& endpoint);
+platform::base::Result<std::string> FirstBasePath(const dsl::expr::HTTPServiceExpr& svc);
+platform::base::Result<const dsl::expr::RouteExpr*> FirstRoute(const dsl::expr::HTTPEndpointExpr& endpoint);
 
 // ---- router ---------------------------------------------------------------
 
@@ -37,11 +33,11 @@ struct routerMap {
   std::string RootPathLiteral() const;
   std::string MappingMethodLiteral() const;
 
-  static constexpr auto kTemplateFields = tmpl::RecordFields("routerMap",
-      tmpl::Field("RootPath", &routerMap::RootPath),
-      tmpl::Field("MappingMethod", &routerMap::MappingMethod),
-      tmpl::Field("RootPathLiteral", &routerMap::RootPathLiteral),
-      tmpl::Field("MappingMethodLiteral", &routerMap::MappingMethodLiteral));
+  static constexpr auto kTemplateFields = platform::tmpl::RecordFields("routerMap",
+      platform::tmpl::Field("RootPath", &routerMap::RootPath),
+      platform::tmpl::Field("MappingMethod", &routerMap::MappingMethod),
+      platform::tmpl::Field("RootPathLiteral", &routerMap::RootPathLiteral),
+      platform::tmpl::Field("MappingMethodLiteral", &routerMap::MappingMethodLiteral));
 };
 
 struct RouterData {
@@ -51,18 +47,18 @@ struct RouterData {
   std::string FirstUpperName;
   std::vector<routerMap> RouterMaps;
 
-  base::Status LoadFrom(const expr::HTTPServiceExpr& svc, const expr::ProjectExpr* project);
+  platform::base::Status LoadFrom(const dsl::expr::HTTPServiceExpr& svc, const dsl::expr::ProjectExpr* project);
 
-  static constexpr auto kTemplateFields = tmpl::RecordFields("RouterData",
-      tmpl::Field("SnakeCaseName", &RouterData::SnakeCaseName),
-      tmpl::Field("ProjectRepository", &RouterData::ProjectRepository),
-      tmpl::Field("FirstLowerName", &RouterData::FirstLowerName),
-      tmpl::Field("FirstUpperName", &RouterData::FirstUpperName),
-      tmpl::Field("RouterMaps", &RouterData::RouterMaps));
+  static constexpr auto kTemplateFields = platform::tmpl::RecordFields("RouterData",
+      platform::tmpl::Field("SnakeCaseName", &RouterData::SnakeCaseName),
+      platform::tmpl::Field("ProjectRepository", &RouterData::ProjectRepository),
+      platform::tmpl::Field("FirstLowerName", &RouterData::FirstLowerName),
+      platform::tmpl::Field("FirstUpperName", &RouterData::FirstUpperName),
+      platform::tmpl::Field("RouterMaps", &RouterData::RouterMaps));
 };
 
 // "pkg/port/beego/routers/<snake>_router.go".
-core::File RouterFile(const RouterData& data);
+::quorvel::codegen::File RouterFile(const RouterData& data);
 
 // ---- controller -----------------------------------------------------------
 
@@ -82,14 +78,14 @@ struct paramData {
   bool ReadReturnsError = false;
   std::string AssignValue;
 
-  static constexpr auto kTemplateFields = tmpl::RecordFields("paramData",
-      tmpl::Field("VarParamFirstLowerName", &paramData::VarParamFirstLowerName),
-      tmpl::Field("ParamFirstLowerName", &paramData::ParamFirstLowerName),
-      tmpl::Field("ParamFirstUpperName", &paramData::ParamFirstUpperName),
-      tmpl::Field("ParamType", &paramData::ParamType),
-      tmpl::Field("ReadCall", &paramData::ReadCall),
-      tmpl::Field("ReadReturnsError", &paramData::ReadReturnsError),
-      tmpl::Field("AssignValue", &paramData::AssignValue));
+  static constexpr auto kTemplateFields = platform::tmpl::RecordFields("paramData",
+      platform::tmpl::Field("VarParamFirstLowerName", &paramData::VarParamFirstLowerName),
+      platform::tmpl::Field("ParamFirstLowerName", &paramData::ParamFirstLowerName),
+      platform::tmpl::Field("ParamFirstUpperName", &paramData::ParamFirstUpperName),
+      platform::tmpl::Field("ParamType", &paramData::ParamType),
+      platform::tmpl::Field("ReadCall", &paramData::ReadCall),
+      platform::tmpl::Field("ReadReturnsError", &paramData::ReadReturnsError),
+      platform::tmpl::Field("AssignValue", &paramData::AssignValue));
 };
 using queryParam = paramData;
 using commandParam = paramData;
@@ -105,14 +101,14 @@ struct methodData {
   // "Command" or "Query".
   std::string RecordVariable;
 
-  static constexpr auto kTemplateFields = tmpl::RecordFields("methodData",
-      tmpl::Field("MethodFirstLowerName", &methodData::MethodFirstLowerName),
-      tmpl::Field("MethodFirstUpperName", &methodData::MethodFirstUpperName),
-      tmpl::Field("IsCommand", &methodData::IsCommand),
-      tmpl::Field("IsQuery", &methodData::IsQuery),
-      tmpl::Field("QueryParams", &methodData::QueryParams),
-      tmpl::Field("CommandParams", &methodData::CommandParams),
-      tmpl::Field("RecordVariable", &methodData::RecordVariable));
+  static constexpr auto kTemplateFields = platform::tmpl::RecordFields("methodData",
+      platform::tmpl::Field("MethodFirstLowerName", &methodData::MethodFirstLowerName),
+      platform::tmpl::Field("MethodFirstUpperName", &methodData::MethodFirstUpperName),
+      platform::tmpl::Field("IsCommand", &methodData::IsCommand),
+      platform::tmpl::Field("IsQuery", &methodData::IsQuery),
+      platform::tmpl::Field("QueryParams", &methodData::QueryParams),
+      platform::tmpl::Field("CommandParams", &methodData::CommandParams),
+      platform::tmpl::Field("RecordVariable", &methodData::RecordVariable));
 };
 
 struct ControllerData {
@@ -126,25 +122,25 @@ struct ControllerData {
   std::vector<methodData> MethodDatas;
 
   // Fails only when an endpoint's path parameters cannot be formed.
-  base::Status LoadFrom(const expr::HTTPServiceExpr& svc, const expr::ProjectExpr* project,
+  platform::base::Status LoadFrom(const dsl::expr::HTTPServiceExpr& svc, const dsl::expr::ProjectExpr* project,
                         const std::string& serviceParentModuleName);
   // The local holding the service: s followed by "Service".
   std::string ServiceVariable() const;
 
-  static constexpr auto kTemplateFields = tmpl::RecordFields("ControllerData",
-      tmpl::Field("SnakeCaseName", &ControllerData::SnakeCaseName),
-      tmpl::Field("ProjectRepository", &ControllerData::ProjectRepository),
-      tmpl::Field("FirstLowerName", &ControllerData::FirstLowerName),
-      tmpl::Field("FirstUpperName", &ControllerData::FirstUpperName),
-      tmpl::Field("ServiceParentModuleName", &ControllerData::ServiceParentModuleName),
-      tmpl::Field("ServiceFirstLowerName", &ControllerData::ServiceFirstLowerName),
-      tmpl::Field("ServiceFirstUpperName", &ControllerData::ServiceFirstUpperName),
-      tmpl::Field("MethodDatas", &ControllerData::MethodDatas),
-      tmpl::Field("ServiceVariable", &ControllerData::ServiceVariable));
+  static constexpr auto kTemplateFields = platform::tmpl::RecordFields("ControllerData",
+      platform::tmpl::Field("SnakeCaseName", &ControllerData::SnakeCaseName),
+      platform::tmpl::Field("ProjectRepository", &ControllerData::ProjectRepository),
+      platform::tmpl::Field("FirstLowerName", &ControllerData::FirstLowerName),
+      platform::tmpl::Field("FirstUpperName", &ControllerData::FirstUpperName),
+      platform::tmpl::Field("ServiceParentModuleName", &ControllerData::ServiceParentModuleName),
+      platform::tmpl::Field("ServiceFirstLowerName", &ControllerData::ServiceFirstLowerName),
+      platform::tmpl::Field("ServiceFirstUpperName", &ControllerData::ServiceFirstUpperName),
+      platform::tmpl::Field("MethodDatas", &ControllerData::MethodDatas),
+      platform::tmpl::Field("ServiceVariable", &ControllerData::ServiceVariable));
 };
 
 // "pkg/port/beego/controllers/<snake>_controller.go".
-core::File ControllerFile(const ControllerData& data, const GoServiceSettings& settings);
+::quorvel::codegen::File ControllerFile(const ControllerData& data, const GoServiceSettings& settings);
 
 // ---- integration tests ----------------------------------------------------
 
@@ -154,20 +150,20 @@ struct IntegrationTestSuiteData {
   std::string SuiteFirstLowerName;
   std::string SuiteFirstUpperName;
 
-  void LoadFrom(const expr::HTTPServiceExpr& svc, const expr::ProjectExpr* project);
+  void LoadFrom(const dsl::expr::HTTPServiceExpr& svc, const dsl::expr::ProjectExpr* project);
   // The suite's title as a Go string literal.
   std::string SuiteTitleLiteral() const;
 
-  static constexpr auto kTemplateFields = tmpl::RecordFields("IntegrationTestSuiteData",
-      tmpl::Field("ProjectRepository", &IntegrationTestSuiteData::ProjectRepository),
-      tmpl::Field("SnakeCaseName", &IntegrationTestSuiteData::SnakeCaseName),
-      tmpl::Field("SuiteFirstLowerName", &IntegrationTestSuiteData::SuiteFirstLowerName),
-      tmpl::Field("SuiteFirstUpperName", &IntegrationTestSuiteData::SuiteFirstUpperName),
-      tmpl::Field("SuiteTitleLiteral", &IntegrationTestSuiteData::SuiteTitleLiteral));
+  static constexpr auto kTemplateFields = platform::tmpl::RecordFields("IntegrationTestSuiteData",
+      platform::tmpl::Field("ProjectRepository", &IntegrationTestSuiteData::ProjectRepository),
+      platform::tmpl::Field("SnakeCaseName", &IntegrationTestSuiteData::SnakeCaseName),
+      platform::tmpl::Field("SuiteFirstLowerName", &IntegrationTestSuiteData::SuiteFirstLowerName),
+      platform::tmpl::Field("SuiteFirstUpperName", &IntegrationTestSuiteData::SuiteFirstUpperName),
+      platform::tmpl::Field("SuiteTitleLiteral", &IntegrationTestSuiteData::SuiteTitleLiteral));
 };
 
 // "test/integration/beego/<snake>/<snake>_suite_test.go".
-core::File IntegrationTestSuiteFile(const IntegrationTestSuiteData& data);
+::quorvel::codegen::File IntegrationTestSuiteFile(const IntegrationTestSuiteData& data);
 
 struct query {
   std::string ParamFirstLowerName;
@@ -199,9 +195,9 @@ struct IntegrationTestCaseData {
 
   // schema may be null (no schema chosen). Fails only when the endpoint's
   // base path or route is missing or its request body cannot be flattened.
-  base::Status LoadFrom(const expr::HTTPEndpointExpr& endpoint, expr::CustomType* schema,
-                        const expr::ProjectExpr* project);
-  tmpl::Value ToValue() const;
+  platform::base::Status LoadFrom(const dsl::expr::HTTPEndpointExpr& endpoint, dsl::expr::CustomType* schema,
+                        const dsl::expr::ProjectExpr* project);
+  platform::tmpl::Value ToValue() const;
 
   // The texts the test file quotes as Go string literals.
   std::string InsertStatement() const;
@@ -212,6 +208,6 @@ struct IntegrationTestCaseData {
 };
 
 // "test/integration/beego/<pack>/<method snake>_test.go".
-core::File IntegrationTestCaseFile(const IntegrationTestCaseData& data);
+::quorvel::codegen::File IntegrationTestCaseFile(const IntegrationTestCaseData& data);
 
 }  // namespace quorvel::sorvane::codegen::generator::http::codefiles::beego

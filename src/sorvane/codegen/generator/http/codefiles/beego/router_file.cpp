@@ -6,6 +6,11 @@
 
 namespace quorvel::sorvane::codegen::generator::http::codefiles::beego {
 
+namespace base = ::quorvel::platform::base;
+namespace core = ::quorvel::codegen;
+namespace expr = ::quorvel::dsl::expr;
+namespace tmpl = ::quorvel::platform::tmpl;
+
 namespace section = ::quorvel::codegen::golang::section;
 using namespace ::quorvel::sorvane::codegen::settings;
 

@@ -9,20 +9,19 @@
 
 namespace quorvel::sorvane::codegen::generator::project::codefiles::beego {
 
-namespace core = ::quorvel::codegen;
 using ::quorvel::dsl::expr::RootExpr;
 using ::quorvel::sorvane::codegen::settings::GoServiceSettings;
 
 // "conf/app.conf": the web framework's configuration, with the XSRF key of the settings.
-core::File ConfFile(const RootExpr& root, const GoServiceSettings& settings);
+::quorvel::codegen::File ConfFile(const RootExpr& root, const GoServiceSettings& settings);
 
 // "pkg/port/beego/beego.go": the web input port's filters.
-core::File PortInitFile(const RootExpr& root, const GoServiceSettings& settings);
+::quorvel::codegen::File PortInitFile(const RootExpr& root, const GoServiceSettings& settings);
 
 // "pkg/infrastructure/beego/init.go": the beego ORM on MySQL.
-core::File PersistenceInitFile(const RootExpr& root, const GoServiceSettings& settings);
+::quorvel::codegen::File PersistenceInitFile(const RootExpr& root, const GoServiceSettings& settings);
 
 // "pkg/application/factory/transaction.go": the beego transaction context.
-core::File TransactionFactory(const RootExpr& root, const GoServiceSettings& settings);
+::quorvel::codegen::File TransactionFactory(const RootExpr& root, const GoServiceSettings& settings);
 
 }  // namespace quorvel::sorvane::codegen::generator::project::codefiles::beego

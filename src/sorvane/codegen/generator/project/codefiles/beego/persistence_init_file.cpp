@@ -6,6 +6,8 @@
 
 namespace quorvel::sorvane::codegen::generator::project::codefiles::beego {
 
+namespace core = ::quorvel::codegen;
+
 namespace section = ::quorvel::codegen::golang::section;
 namespace tmpl = ::quorvel::platform::tmpl;
 using namespace ::quorvel::sorvane::codegen::settings;
@@ -32,7 +34,7 @@ core::File PersistenceInitFile(const RootExpr& root, const GoServiceSettings& se
   return SkipExistFile(
       "pkg/infrastructure/beego/init.go",
       {section::Header("", "beego",
-                       {LibraryImport(Library::BeegoOrm), LibraryImport("_", Library::MySQLDriver),
+                       {LibraryImport(Library::BeegoOrm), LibraryImport("_", Library::MySqlDriver),
                         section::NewImport("//_", MorvathPath(settings, "message/publisher/localMessage/beego/models")),
                         section::NewImport("//_", MorvathPath(settings, "message/receiver/localMessage/beego/models")),
                         section::SimpleImport(ProjectPath(repo, "/pkg/constant")),

@@ -6,6 +6,8 @@
 
 namespace quorvel::sorvane::codegen::generator::project::codefiles::common {
 
+namespace core = ::quorvel::codegen;
+
 namespace section = ::quorvel::codegen::golang::section;
 namespace tmpl = ::quorvel::platform::tmpl;
 using namespace ::quorvel::sorvane::codegen::settings;

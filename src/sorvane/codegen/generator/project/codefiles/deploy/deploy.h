@@ -9,14 +9,13 @@
 
 namespace quorvel::sorvane::codegen::generator::project::codefiles::deploy {
 
-namespace core = ::quorvel::codegen;
 using ::quorvel::dsl::expr::RootExpr;
 using ::quorvel::sorvane::codegen::settings::GoServiceSettings;
 
 // "deploy/k8s/dev/" N ".yaml": the Service and Deployment.
-core::File K8sDeclarationFile(const RootExpr& root, const GoServiceSettings& settings);
+::quorvel::codegen::File K8sDeclarationFile(const RootExpr& root, const GoServiceSettings& settings);
 
 // "deploy/k8s/dev/install.sh": installs or updates the deployment (not executable).
-core::File K8sInstallFile(const RootExpr& root);
+::quorvel::codegen::File K8sInstallFile(const RootExpr& root);
 
 }  // namespace quorvel::sorvane::codegen::generator::project::codefiles::deploy

@@ -9,7 +9,6 @@
 
 namespace quorvel::sorvane::codegen::generator::project::codefiles::pg {
 
-namespace core = ::quorvel::codegen;
 using ::quorvel::dsl::expr::RootExpr;
 using ::quorvel::sorvane::codegen::settings::GoServiceSettings;
 
@@ -20,12 +19,12 @@ struct PersistenceConstantData {
 };
 
 // "pkg/infrastructure/pg/init.go": the go-pg connection and table creation.
-core::File PersistenceInitFile(const RootExpr& root, const GoServiceSettings& settings);
+::quorvel::codegen::File PersistenceInitFile(const RootExpr& root, const GoServiceSettings& settings);
 
 // "pkg/application/factory/transaction.go": the go-pg transaction context.
-core::File TransactionFactory(const RootExpr& root, const GoServiceSettings& settings);
+::quorvel::codegen::File TransactionFactory(const RootExpr& root, const GoServiceSettings& settings);
 
 // "pkg/constant/postgresql.go": the PostgreSQL connection settings.
-core::File PersistenceConstantFile(const PersistenceConstantData& data);
+::quorvel::codegen::File PersistenceConstantFile(const PersistenceConstantData& data);
 
 }  // namespace quorvel::sorvane::codegen::generator::project::codefiles::pg

@@ -9,11 +9,10 @@
 
 namespace quorvel::sorvane::codegen::generator::project::codefiles::sarama {
 
-namespace core = ::quorvel::codegen;
 using ::quorvel::dsl::expr::RootExpr;
 using ::quorvel::sorvane::codegen::settings::GoServiceSettings;
 
 // "pkg/port/sarama/sarama.go": the Kafka consumer input port.
-core::File PortInitFile(const RootExpr& root, const GoServiceSettings& settings);
+::quorvel::codegen::File PortInitFile(const RootExpr& root, const GoServiceSettings& settings);
 
 }  // namespace quorvel::sorvane::codegen::generator::project::codefiles::sarama

@@ -12,8 +12,6 @@
 
 namespace quorvel::sorvane::codegen::generator::service::codefiles::beego {
 
-namespace core = ::quorvel::codegen;
-
 // The record of one method; the command and query records differ only in
 // the suffix of their names.
 struct recordData {
@@ -48,9 +46,9 @@ struct QueryData : recordData {
 };
 
 // "pkg/application/<P>/command/<snake>.go", skipped when it exists.
-core::File CommandFile(const CommandData& data, const std::string& parentModuleName);
+::quorvel::codegen::File CommandFile(const CommandData& data, const std::string& parentModuleName);
 
 // "pkg/application/<P>/query/<snake>.go", skipped when it exists.
-core::File QueryFile(const QueryData& data, const std::string& parentModuleName);
+::quorvel::codegen::File QueryFile(const QueryData& data, const std::string& parentModuleName);
 
 }  // namespace quorvel::sorvane::codegen::generator::service::codefiles::beego

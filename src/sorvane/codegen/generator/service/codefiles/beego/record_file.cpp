@@ -5,6 +5,8 @@
 
 namespace quorvel::sorvane::codegen::generator::service::codefiles::beego {
 
+namespace core = ::quorvel::codegen;
+
 namespace section = ::quorvel::codegen::golang::section;
 using ::quorvel::platform::gostr::Format;
 using namespace ::quorvel::sorvane::codegen::settings;

@@ -13,8 +13,6 @@
 
 namespace quorvel::sorvane::codegen::generator::service::codefiles::common {
 
-namespace core = ::quorvel::codegen;
-
 // One design method m of type t as the service file names it.
 struct methodData {
   std::string MethodFirstLowerName;      // m as written
@@ -72,6 +70,6 @@ struct ServiceData {
 };
 
 // "pkg/application/<P>/service/<snake>.go", skipped when it exists.
-core::File ServiceFile(const ServiceData& data, const settings::GoServiceSettings& settings);
+::quorvel::codegen::File ServiceFile(const ServiceData& data, const settings::GoServiceSettings& settings);
 
 }  // namespace quorvel::sorvane::codegen::generator::service::codefiles::common
