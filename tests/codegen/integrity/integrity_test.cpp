@@ -30,6 +30,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/files.h"
+#include "support/net.h"
 
 namespace quorvel::codegen {
 namespace {
@@ -262,18 +263,7 @@ TEST(OutputIntegrity, KilledGenerationLeavesOnlyCompleteFiles) {
   EXPECT_GT(partial, 0) << "no run was killed while it wrote";
 }
 
-// A port that was free a moment ago.
-int FreePort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return -1;
-  socklen_t len = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  close(fd);
-  return ntohs(a.sin_port);
-}
+using ::quorvel::testing::FreePort;
 
 // `quorvel http` on a free port, ready once constructed; killed (by its
 // process id) at destruction unless killed before.

@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/files.h"
+#include "support/net.h"
 #include "support/process.h"
 
 namespace quorvel::pellion {
@@ -36,18 +37,7 @@ std::string Bin() {
 
 using ::quorvel::testing::ReadFile;
 
-// A port that was free a moment ago.
-int FreePort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return -1;
-  socklen_t len = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  close(fd);
-  return ntohs(a.sin_port);
-}
+using ::quorvel::testing::FreePort;
 
 // `quorvel http -p port`, ended (by its own process id) at destruction.
 class Server {
