@@ -31,9 +31,18 @@ struct Block {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t'; }
 
+// Lines end without Go's white space: the ASCII blanks and controls \t to
+// \r, U+0085 and U+00A0.
 std::string_view TrimRight(std::string_view s) {
-  while (!s.empty() && (IsSpace(s.back()) || s.back() == '\r')) s.remove_suffix(1);
-  return s;
+  for (;;) {
+    if (!s.empty() && (s.back() == ' ' || (s.back() >= '\t' && s.back() <= '\r'))) {
+      s.remove_suffix(1);
+    } else if (s.size() > 1 && s[s.size() - 2] == '\xC2' && (s.back() == '\x85' || s.back() == '\xA0')) {
+      s.remove_suffix(2);
+    } else {
+      return s;
+    }
+  }
 }
 
 std::string_view TrimLeft(std::string_view s) {

@@ -231,10 +231,22 @@ class Printer {
     if (n > 0) WriteByte('\f', NLimit(n));
   }
 
-  static std::string_view TrimRight(std::string_view s) {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
+  // Go's white space: the ASCII blanks and controls \t to \r, U+0085 and
+  // U+00A0. Comment lines lose it at their end.
+  static size_t TrailingSpace(std::string_view s) {
+    size_t n = s.size();
+    for (;;) {
+      if (n > 0 && (s[n - 1] == ' ' || (s[n - 1] >= '\t' && s[n - 1] <= '\r'))) {
+        n--;
+      } else if (n > 1 && s[n - 2] == '\xC2' && (s[n - 1] == '\x85' || s[n - 1] == '\xA0')) {
+        n -= 2;
+      } else {
+        return s.size() - n;
+      }
+    }
   }
+
+  static std::string_view TrimRight(std::string_view s) { return s.substr(0, s.size() - TrailingSpace(s)); }
 
   void WriteComment(const Comment* c) {
     std::string_view text = c->text;
@@ -268,7 +280,7 @@ class Printer {
     }
   }
 
-  static bool IsBlankText(std::string_view s) { return s.find_first_not_of(" \t\r") == std::string_view::npos; }
+  static bool IsBlankText(std::string_view s) { return TrailingSpace(s) == s.size(); }
 
   // The leading run of blanks, tabs and stars that a and b share.
   static std::string SharedLead(std::string_view a, std::string_view b) {

@@ -36,5 +36,32 @@ TEST(GoComments, CarriageReturnsLeaveAsGofmtLeavesThem) {
   }
 }
 
+// Comment lines end without Go's white space, which holds \v, \f, U+0085 and
+// U+00A0 besides blanks and tabs; a line of it alone is blank.
+TEST(GoComments, TrailingWhiteSpaceGoesAsGofmtDrops) {
+  struct Case {
+    const char* src;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"package p\n\n// a\x0B\nvar x = 1 // b\x0B\n",
+       "package p\n\n// a\nvar x = 1 // b\n"},
+      {"package p\n\n// a\x0C\n// b\xC2\xA0\nvar x = 1\n",
+       "package p\n\n// a\n// b\nvar x = 1\n"},
+      {"package p\n\n// a\n//\x0B\n//  code\nvar x = 1\n",
+       "package p\n\n// a\n//\n//\tcode\nvar x = 1\n"},
+      {"package p\n\n/* a\n\x0B\n b\x0B\n c \x0B d\n*/\n\nvar x = 1\n",
+       "package p\n\n/* a\n\nb\nc \x0B d\n*/\n\nvar x = 1\n"},
+      {"package p\n\n/* a\n \xC2\x85\n b\xC2\x85\n*/\n\nvar x = 1\n",
+       "package p\n\n/* a\n\nb\n*/\n\nvar x = 1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.src);
+    auto sf = ParseFile("a.go", c.src);
+    ASSERT_TRUE(sf->ok()) << sf->ErrorText();
+    EXPECT_EQ(PrintFile(*sf), c.want);
+  }
+}
+
 }  // namespace
 }  // namespace quorvel::platform::gosrc
