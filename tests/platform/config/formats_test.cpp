@@ -65,7 +65,7 @@ TEST(Properties, ShortUnicodeEscapesAreRefused) {
 // Non-ASCII characters belong in strings and comments only. Elsewhere the
 // reader asks whether they are whitespace, which for U+00A1 to U+0499 used to
 // reach a branch the library marks unreachable; sanitizer builds stop there.
-TEST(TOML, NonAsciiOutsideStringsIsAnErrorNotUndefined) {
+TEST(Toml, NonAsciiOutsideStringsIsAnErrorNotUndefined) {
   const char* refused[] = {"a = 1\u0135\n", "[t\u0135]\nname = \"x\"\n", "\u00e9 = 1\n",
                            "a =\u00a1 1\n", "[a]\u0499\n", "x = [1,\u0200 2]\n"};
   for (const char* text : refused) {
