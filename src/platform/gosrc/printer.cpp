@@ -280,7 +280,13 @@ class Printer {
     }
   }
 
-  static bool IsBlankText(std::string_view s) { return TrailingSpace(s) == s.size(); }
+  // Blank for the shared indentation of a block comment: nothing but blanks
+  // and control characters once the white space at its end is gone.
+  static bool IsBlankText(std::string_view s) {
+    for (char c : TrimRight(s))
+      if (static_cast<unsigned char>(c) > ' ') return false;
+    return true;
+  }
 
   // The leading run of blanks, tabs and stars that a and b share.
   static std::string SharedLead(std::string_view a, std::string_view b) {
@@ -414,9 +420,10 @@ class Printer {
     CommentPrefix(first, next, last, tok);
     for (size_t i = 0; i < texts->size(); i++) {
       std::string_view text = (*texts)[i];
-      // Inside a block a re-laid block comment is indented as any block
-      // comment that began at the left edge.
-      if (indent_ > 0 && text.substr(0, 2) == "/*") {
+      // A re-laid block comment is written as any block comment is: inside
+      // a block indented as one that began at the left edge, and with its
+      // lines of nothing but blanks and control characters emptied.
+      if (text.substr(0, 2) == "/*") {
         if (i > 0) WriteByte('\f', 1);
         Comment relaid = *first;
         relaid.text = text;

@@ -37,7 +37,9 @@ TEST(GoComments, CarriageReturnsLeaveAsGofmtLeavesThem) {
 }
 
 // Comment lines end without Go's white space, which holds \v, \f, U+0085 and
-// U+00A0 besides blanks and tabs; a line of it alone is blank.
+// U+00A0 besides blanks and tabs; a line of it alone is blank. So is a line
+// of a block comment, re-laid as a doc comment or not, that holds nothing
+// but blanks and control characters.
 TEST(GoComments, TrailingWhiteSpaceGoesAsGofmtDrops) {
   struct Case {
     const char* src;
@@ -54,6 +56,14 @@ TEST(GoComments, TrailingWhiteSpaceGoesAsGofmtDrops) {
        "package p\n\n/* a\n\nb\nc \x0B d\n*/\n\nvar x = 1\n"},
       {"package p\n\n/* a\n \xC2\x85\n b\xC2\x85\n*/\n\nvar x = 1\n",
        "package p\n\n/* a\n\nb\n*/\n\nvar x = 1\n"},
+      {"package p\n\n/* a\n\x1A\n b\x1A\n c \x1A d\n*/\n\nvar x = 1\n",
+       "package p\n\n/* a\n\nb\x1A\nc \x1A d\n*/\n\nvar x = 1\n"},
+      {"package p\n\n/*\n\x1A\n*/\nvar x = 1\n",
+       "package p\n\n/*\n\n */\nvar x = 1\n"},
+      {"package p\n\n/*\nb\n\x1A\n   code\n*/\nvar x = 1\n",
+       "package p\n\n/*\nb\n\n\n\tcode\n*/\nvar x = 1\n"},
+      {"package p\n\nfunc f() {\n\t/*\n\t\x1A\n\t*/\n\tg()\n}\n",
+       "package p\n\nfunc f() {\n\t/*\n\n\t */\n\tg()\n}\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.src);
