@@ -1,9 +1,8 @@
-// Carriage returns in comments, as a file saved with CRLF line ends or a
-// design text holding "\r" brings them: the printed file has none, except
-// one between "*" and "/" that keeps a block comment from ending early. The
-// expected texts are what gofmt prints for the same input.
+// Comments as gofmt leaves them: every expected text is what gofmt prints for
+// the same input.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "platform/gosrc/parser.h"
@@ -12,12 +11,25 @@
 namespace quorvel::platform::gosrc {
 namespace {
 
+struct Case {
+  const char* src;
+  const char* want;
+};
+
+void ExpectPrinted(std::initializer_list<Case> cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.src);
+    auto sf = ParseFile("a.go", c.src);
+    ASSERT_TRUE(sf->ok()) << sf->ErrorText();
+    EXPECT_EQ(PrintFile(*sf), c.want);
+  }
+}
+
+// Carriage returns, as a file saved with CRLF line ends or a design text
+// holding "\r" brings them: the printed file has none, except one between
+// "*" and "/" that keeps a block comment from ending early.
 TEST(GoComments, CarriageReturnsLeaveAsGofmtLeavesThem) {
-  struct Case {
-    const char* src;
-    const char* want;
-  };
-  const Case cases[] = {
+  ExpectPrinted({
       {"package p\n\n// a\rb\r\nvar x = 1 // c\r\n", "package p\n\n// ab\nvar x = 1 // c\n"},
       {"package p\n\n/* d\r\n e *\r/ f\r */\nvar y = 2\n", "package p\n\n/* d\ne *\r/ f */\nvar y = 2\n"},
       {"package p\n\n/*\r*/\nvar z = 3\n\n/**\r/ x */\nvar w = 4\n",
@@ -26,14 +38,7 @@ TEST(GoComments, CarriageReturnsLeaveAsGofmtLeavesThem) {
        "package p\n\nfunc f() {\n\t/*\n\t  one\n\t  two\n\t*/\n\tg() // h\n}\n"},
       {"package p\n\n/* d\n e *\r/ f */\n\nvar y = 2\n", "package p\n\n/* d\ne *\r/ f */\n\nvar y = 2\n"},
       {"package p\n\n/* d\n e *\r/ f */\nvar y = 2\n", "package p\n\n/*\nd\ne *\r/ f\n*/\nvar y = 2\n"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.src);
-    auto sf = ParseFile("a.go", c.src);
-    ASSERT_TRUE(sf->ok()) << sf->ErrorText();
-    const std::string printed = PrintFile(*sf);
-    EXPECT_EQ(printed, c.want);
-  }
+  });
 }
 
 // Comment lines end without Go's white space, which holds \v, \f, U+0085 and
@@ -41,11 +46,7 @@ TEST(GoComments, CarriageReturnsLeaveAsGofmtLeavesThem) {
 // of a block comment, re-laid as a doc comment or not, that holds nothing
 // but blanks and control characters.
 TEST(GoComments, TrailingWhiteSpaceGoesAsGofmtDrops) {
-  struct Case {
-    const char* src;
-    const char* want;
-  };
-  const Case cases[] = {
+  ExpectPrinted({
       {"package p\n\n// a\x0B\nvar x = 1 // b\x0B\n",
        "package p\n\n// a\nvar x = 1 // b\n"},
       {"package p\n\n// a\x0C\n// b\xC2\xA0\nvar x = 1\n",
@@ -64,13 +65,7 @@ TEST(GoComments, TrailingWhiteSpaceGoesAsGofmtDrops) {
        "package p\n\n/*\nb\n\n\n\tcode\n*/\nvar x = 1\n"},
       {"package p\n\nfunc f() {\n\t/*\n\t\x1A\n\t*/\n\tg()\n}\n",
        "package p\n\nfunc f() {\n\t/*\n\n\t */\n\tg()\n}\n"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.src);
-    auto sf = ParseFile("a.go", c.src);
-    ASSERT_TRUE(sf->ok()) << sf->ErrorText();
-    EXPECT_EQ(PrintFile(*sf), c.want);
-  }
+  });
 }
 
 }  // namespace
