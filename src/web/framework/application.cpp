@@ -1,7 +1,5 @@
 #include "web/framework/application.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -12,6 +10,8 @@
 #include <iostream>
 #include <sstream>
 #include <thread>
+
+#include "web/framework/listen_socket.h"
 
 namespace quorvel::web::framework {
 
@@ -73,17 +73,7 @@ class ExchangeStream : public httplib::Stream {
     ip.clear();
     port = 0;
     if (getsockname(ex_.socket, reinterpret_cast<sockaddr*>(&addr), &len) != 0) return;
-    char text[INET6_ADDRSTRLEN] = "";
-    if (addr.ss_family == AF_INET) {
-      const auto& a = reinterpret_cast<const sockaddr_in&>(addr);
-      inet_ntop(AF_INET, &a.sin_addr, text, sizeof text);
-      port = ntohs(a.sin_port);
-    } else if (addr.ss_family == AF_INET6) {
-      const auto& a = reinterpret_cast<const sockaddr_in6&>(addr);
-      inet_ntop(AF_INET6, &a.sin6_addr, text, sizeof text);
-      port = ntohs(a.sin6_port);
-    }
-    ip = text;
+    SocketAddress(addr, ip, port);
   }
   // No socket: the library would refuse numbers beyond what select()
   // takes, and nothing here waits on one.

@@ -1,6 +1,5 @@
 #include "web/framework/event_loop.h"
 
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
@@ -32,20 +31,6 @@ const char* Reason(int status) {
     case 500: return "Internal Server Error";
   }
   return "Error";
-}
-
-void Address(const sockaddr_storage& addr, std::string& ip, int& port) {
-  char text[INET6_ADDRSTRLEN] = "";
-  if (addr.ss_family == AF_INET) {
-    const auto& a = reinterpret_cast<const sockaddr_in&>(addr);
-    inet_ntop(AF_INET, &a.sin_addr, text, sizeof text);
-    port = ntohs(a.sin_port);
-  } else if (addr.ss_family == AF_INET6) {
-    const auto& a = reinterpret_cast<const sockaddr_in6&>(addr);
-    inet_ntop(AF_INET6, &a.sin6_addr, text, sizeof text);
-    port = ntohs(a.sin6_port);
-  }
-  ip = text;
 }
 
 }  // namespace
@@ -191,7 +176,7 @@ void EventLoop::Accept(int listenFd) {
       return;
     }
     auto c = std::make_unique<Connection>(fd, limits_.request);
-    Address(peer, c->remoteIp, c->remotePort);
+    SocketAddress(peer, c->remoteIp, c->remotePort);
     c->deadline = Clock::now() + limits_.timeouts.requestLine;
     // Watched once for its whole life, for changes only: whoever handles
     // the connection reads or writes until the system says "would block".

@@ -1,6 +1,8 @@
 // Listening sockets: one port on one or more addresses.
 #pragma once
 
+#include <sys/socket.h>
+
 #include <string>
 #include <vector>
 
@@ -23,6 +25,10 @@ struct ListenSockets {
 // another one can be listened on. Accepted connections send without delay
 // (TCP_NODELAY).
 platform::base::Result<ListenSockets> Listen(const std::vector<std::string>& hosts, int port);
+
+// The IP address text and port of an IPv4 or IPv6 socket address; an empty
+// text and the given port kept for any other family.
+void SocketAddress(const sockaddr_storage& addr, std::string& ip, int& port);
 
 // "host:port", with brackets around an IPv6 host.
 std::string HostPort(const std::string& host, int port);
