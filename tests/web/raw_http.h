@@ -51,12 +51,14 @@ inline bool SendAll(int fd, const std::string& bytes) {
   return true;
 }
 
-// What arrives until the peer closes or the time is up.
-inline std::string ReceiveUntilClosed(int fd, std::chrono::milliseconds limit) {
+// What arrives until done says the text so far is enough, the peer closes,
+// or the time is up.
+template <typename Done>
+std::string ReceiveWhile(int fd, std::chrono::milliseconds limit, Done done) {
   std::string out;
   const auto until = std::chrono::steady_clock::now() + limit;
   char buf[65536];
-  for (;;) {
+  while (!done(out)) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
     pollfd p{fd, POLLIN, 0};
@@ -68,21 +70,14 @@ inline std::string ReceiveUntilClosed(int fd, std::chrono::milliseconds limit) {
   return out;
 }
 
+// What arrives until the peer closes or the time is up.
+inline std::string ReceiveUntilClosed(int fd, std::chrono::milliseconds limit) {
+  return ReceiveWhile(fd, limit, [](const std::string&) { return false; });
+}
+
 // What arrives until text has come (or the peer closes, or time is up).
 inline std::string ReceiveUntil(int fd, const std::string& text, std::chrono::milliseconds limit) {
-  std::string out;
-  const auto until = std::chrono::steady_clock::now() + limit;
-  char buf[65536];
-  while (out.find(text) == std::string::npos) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-    if (left.count() <= 0) break;
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
-    ssize_t n = recv(fd, buf, sizeof buf, 0);
-    if (n <= 0) break;
-    out.append(buf, static_cast<size_t>(n));
-  }
-  return out;
+  return ReceiveWhile(fd, limit, [&](const std::string& out) { return out.find(text) != std::string::npos; });
 }
 
 // Sends bytes on a new connection and gives everything the service sends
