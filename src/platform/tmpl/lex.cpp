@@ -320,15 +320,20 @@ class Lexer {
     }
   }
 
-  bool LexIdentifier() {
-    int r;
+  // Moves past a run of letters, digits and underscores; gives the rune that
+  // ended it (left unread), or a negative value at the end of the input.
+  int SkipAlphaNumeric() {
     for (;;) {
-      r = Next();
+      const int r = Next();
       if (!IsAlphaNumeric(r)) {
         if (r >= 0) Backup();
-        break;
+        return r;
       }
     }
+  }
+
+  bool LexIdentifier() {
+    const int r = SkipAlphaNumeric();
     if (!AtTerminator()) return Error("bad character " + RuneU(r));
     std::string_view word = in_.substr(start_, pos_ - start_);
     static const std::pair<std::string_view, Tok> kKeys[] = {
@@ -355,14 +360,7 @@ class Lexer {
       Emit(typ == Tok::Variable ? Tok::Variable : Tok::Dot);
       return true;
     }
-    int r;
-    for (;;) {
-      r = Next();
-      if (!IsAlphaNumeric(r)) {
-        if (r >= 0) Backup();
-        break;
-      }
-    }
+    const int r = SkipAlphaNumeric();
     if (!AtTerminator()) return Error("bad character " + RuneU(r));
     Emit(typ);
     return true;
