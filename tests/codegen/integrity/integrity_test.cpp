@@ -159,6 +159,20 @@ Tree ReadTree(const std::string& dir) {
 }
 
 // Every file present is the complete file of the undisturbed run.
+// How long a run is left before it is killed: on even tries anywhere in a
+// run that takes took microseconds in full, on odd ones within the few
+// milliseconds of writing, which start once the output folder is made.
+void WaitBeforeKill(int i, std::mt19937& random, int64_t took, const std::string& dir) {
+  if (i % 2 == 0) {
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % (took + 1)));
+    return;
+  }
+  for (auto end = Clock::now() + std::chrono::seconds(5); !fs::exists(dir + "/shop") && Clock::now() < end;) {
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
+  }
+  std::this_thread::sleep_for(std::chrono::microseconds(random() % 4000));
+}
+
 void ExpectOnlyCompleteFiles(const Tree& got, const Tree& want) {
   for (const auto& [path, content] : got.files) {
     SCOPED_TRACE(path);
@@ -238,17 +252,7 @@ TEST(OutputIntegrity, KilledGenerationLeavesOnlyCompleteFiles) {
     SCOPED_TRACE(i);
     const std::string dir = s / ("k" + std::to_string(i));
     pid_t pid = Start(Gen(kExamples, "shop", dir + "/", command), s / "out", s / "err");
-    if (i % 2 == 0) {
-      // Anywhere in the run.
-      std::this_thread::sleep_for(std::chrono::microseconds(random() % (took + 1)));
-    } else {
-      // Within the few milliseconds of writing, which start once the
-      // output folder is made.
-      for (auto end = Clock::now() + std::chrono::seconds(5); !fs::exists(dir + "/shop") && Clock::now() < end;) {
-        std::this_thread::sleep_for(std::chrono::microseconds(50));
-      }
-      std::this_thread::sleep_for(std::chrono::microseconds(random() % 4000));
-    }
+    WaitBeforeKill(i, random, took, dir);
     kill(pid, SIGKILL);
     Wait(pid);
     const Tree got = ReadTree(dir);
@@ -326,14 +330,7 @@ TEST(OutputIntegrity, KilledServiceLeavesOnlyCompleteFiles) {
     const std::string dir = s / ("k" + std::to_string(i));
     Service service(s);
     std::thread request([&] { service.Post("/sorvane/project", Headers(kExamples, "shop", dir + "/"), body); });
-    if (i % 2 == 0) {
-      std::this_thread::sleep_for(std::chrono::microseconds(random() % (took + 1)));
-    } else {
-      for (auto end = Clock::now() + std::chrono::seconds(5); !fs::exists(dir + "/shop") && Clock::now() < end;) {
-        std::this_thread::sleep_for(std::chrono::microseconds(50));
-      }
-      std::this_thread::sleep_for(std::chrono::microseconds(random() % 4000));
-    }
+    WaitBeforeKill(i, random, took, dir);
     service.Kill();
     request.join();
     const Tree got = ReadTree(dir);
