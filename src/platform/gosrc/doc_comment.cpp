@@ -31,20 +31,6 @@ struct Block {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t'; }
 
-// Lines end without Go's white space: the ASCII blanks and controls \t to
-// \r, U+0085 and U+00A0.
-std::string_view TrimRight(std::string_view s) {
-  for (;;) {
-    if (!s.empty() && (s.back() == ' ' || (s.back() >= '\t' && s.back() <= '\r'))) {
-      s.remove_suffix(1);
-    } else if (s.size() > 1 && s[s.size() - 2] == '\xC2' && (s.back() == '\x85' || s.back() == '\xA0')) {
-      s.remove_suffix(2);
-    } else {
-      return s;
-    }
-  }
-}
-
 std::string_view TrimLeft(std::string_view s) {
   while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
   return s;
@@ -381,7 +367,7 @@ Lines Layout(Lines lines) {
   for (auto& l : lines)
     while (!l.empty() && l.back() == '\r') l.pop_back();
   Dedent(lines, 0, lines.size());
-  for (auto& l : lines) l = std::string(TrimRight(l));
+  for (auto& l : lines) l = std::string(TrimCommentLineEnd(l));
   std::vector<Block> blocks = Parse(lines);
   FindHeadings(blocks);
   Lines defs;
@@ -444,7 +430,7 @@ Lines Layout(Lines lines) {
 
 bool AllBlank(const Lines& lines) {
   for (const auto& l : lines)
-    if (!TrimLeft(TrimRight(l)).empty()) return false;
+    if (!TrimLeft(TrimCommentLineEnd(l)).empty()) return false;
   return true;
 }
 
@@ -488,7 +474,7 @@ std::optional<std::vector<std::string>> FormatDocComment(const CommentGroup& gro
   for (const Comment* c : group.list) {
     std::string_view t = c->text;
     if (IsDirective(t)) {
-      directives.emplace_back(TrimRight(t));
+      directives.emplace_back(TrimCommentLineEnd(t));
       continue;
     }
     t.remove_prefix(2);
@@ -507,6 +493,18 @@ std::optional<std::vector<std::string>> FormatDocComment(const CommentGroup& gro
   }
   out.insert(out.end(), directives.begin(), directives.end());
   return out;
+}
+
+std::string_view TrimCommentLineEnd(std::string_view s) {
+  for (;;) {
+    if (!s.empty() && (s.back() == ' ' || (s.back() >= '\t' && s.back() <= '\r'))) {
+      s.remove_suffix(1);
+    } else if (s.size() > 1 && s[s.size() - 2] == '\xC2' && (s.back() == '\x85' || s.back() == '\xA0')) {
+      s.remove_suffix(2);
+    } else {
+      return s;
+    }
+  }
 }
 
 }  // namespace quorvel::platform::gosrc

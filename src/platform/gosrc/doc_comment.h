@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/gosrc/ast.h"
@@ -21,5 +22,9 @@ namespace quorvel::platform::gosrc {
 // group; nullopt when the group keeps its layout (a mix of comment kinds, a
 // one-line or star-column block comment, an empty block comment).
 std::optional<std::vector<std::string>> FormatDocComment(const CommentGroup& group);
+
+// s without Go's white space at its end (the ASCII blanks and controls \t to
+// \r, U+0085 and U+00A0), as every comment line is printed.
+std::string_view TrimCommentLineEnd(std::string_view s);
 
 }  // namespace quorvel::platform::gosrc

@@ -231,27 +231,10 @@ class Printer {
     if (n > 0) WriteByte('\f', NLimit(n));
   }
 
-  // Go's white space: the ASCII blanks and controls \t to \r, U+0085 and
-  // U+00A0. Comment lines lose it at their end.
-  static size_t TrailingSpace(std::string_view s) {
-    size_t n = s.size();
-    for (;;) {
-      if (n > 0 && (s[n - 1] == ' ' || (s[n - 1] >= '\t' && s[n - 1] <= '\r'))) {
-        n--;
-      } else if (n > 1 && s[n - 2] == '\xC2' && (s[n - 1] == '\x85' || s[n - 1] == '\xA0')) {
-        n -= 2;
-      } else {
-        return s.size() - n;
-      }
-    }
-  }
-
-  static std::string_view TrimRight(std::string_view s) { return s.substr(0, s.size() - TrailingSpace(s)); }
-
   void WriteComment(const Comment* c) {
     std::string_view text = c->text;
     if (text.size() > 1 && text[1] == '/') {
-      WriteString(c->slash, TrimRight(text), true);
+      WriteString(c->slash, TrimCommentLineEnd(text), true);
       return;
     }
     std::vector<std::string> lines;
@@ -276,14 +259,14 @@ class Printer {
         WriteByte('\f', 1);
         pos = kNoPos;
       }
-      if (!lines[i].empty()) WriteString(pos, TrimRight(lines[i]), true);
+      if (!lines[i].empty()) WriteString(pos, TrimCommentLineEnd(lines[i]), true);
     }
   }
 
   // Blank for the shared indentation of a block comment: nothing but blanks
   // and control characters once the white space at its end is gone.
   static bool IsBlankText(std::string_view s) {
-    for (char c : TrimRight(s))
+    for (char c : TrimCommentLineEnd(s))
       if (static_cast<unsigned char>(c) > ' ') return false;
     return true;
   }
