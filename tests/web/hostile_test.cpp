@@ -103,7 +103,7 @@ TEST_F(HostileClients, RequestsOutsideWhatClientsUsuallySend) {
       {"a POST without Content-Length is an empty body", "POST /zint-dsl/schema HTTP/1.1\r\n" + headers + "\r\n", 200,
        R"({"code":501,"msg":"SchemaName.Required.  SchemaName Can not be empty"})"},
       {"a body in chunks", "POST /zint-dsl/schema HTTP/1.1\r\n" + headers +
-           "Transfer-Encoding: chunked\r\n\r\n7\r\n{\"schem\r\n12\r\naName\":\"chunked\"}\r\n0\r\n\r\n",
+           "Transfer-Encoding: chunked\r\n\r\n7\r\n{\"schem\r\n11\r\naName\":\"chunked\"}\r\n0\r\n\r\n",
        200, ""},
       {"a lower-case method", "options /help/schemas HTTP/1.1\r\nConnection: close\r\n\r\n", 400, ""},
       {"a method nobody routes", "PROPFIND /help/schemas HTTP/1.1\r\nConnection: close\r\n\r\n", 400, ""},

@@ -4,6 +4,7 @@
 // change one of them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "web/raw_http.h"
@@ -297,6 +298,54 @@ TEST_F(Replies, RequestsThatCannotBeRead) {
        Refused("413 Payload Too Large", "request body too large: the limit is 4194304 bytes")},
   };
   Check(cases, std::size(cases));
+}
+
+// What HTTP/1.1 says a server must refuse in a head: each gets a 400 with
+// the cross-origin headers, and a generation request carrying one writes
+// nothing (a NUL once cut a folder name short, and the files went into the
+// folder named by the part before it).
+TEST_F(Replies, HeadsAgainstTheRulesAreRefused) {
+  const std::string schema = "POST /zint-dsl/schema HTTP/1.1\r\nX-Zint-Name: strict\r\nContent-Length: 22\r\n";
+  const std::string body = "{\"schemaName\":\"ruled\"}";
+  const std::string zints = "X-Zints-Path: " + dir_->path() + "/";
+  const std::string value = "bad request: a header value holds a control character";
+  const std::string field = "bad request: a header line is not a field name, a colon and a value";
+  const std::string fold = "bad request: a header line continues the line before it (obsolete line folding)";
+  const Case cases[] = {
+      {"a NUL in a value", schema + zints + std::string("nul/\0/zzz/\r\n", 12) + "\r\n" + body,
+       Refused("400 Bad Request", value)},
+      {"a bare CR in a value", schema + zints + "cr/\rzzz/\r\n\r\n" + body,
+       Refused("400 Bad Request", "bad request: a CR that does not end a line")},
+      {"a control character in a value", schema + zints + "ctl/\x01/\r\n\r\n" + body,
+       Refused("400 Bad Request", value)},
+      {"DEL in a value", schema + zints + "del/\x7f/\r\n\r\n" + body, Refused("400 Bad Request", value)},
+      {"an escape character in a value", schema + zints + "esc/\x1b[1m/\r\n\r\n" + body,
+       Refused("400 Bad Request", value)},
+      {"a folded line", schema + zints + "\r\n fold/\r\n\r\n" + body, Refused("400 Bad Request", fold)},
+      {"a folded line with a tab", schema + zints + "\r\n\tfold/\r\n\r\n" + body, Refused("400 Bad Request", fold)},
+      {"a first header line that starts with a blank",
+       "POST /zint-dsl/schema HTTP/1.1\r\n " + zints + "\r\nContent-Length: 22\r\n\r\n" + body,
+       Refused("400 Bad Request", fold)},
+      {"a blank before the colon", "POST /zint-dsl/schema HTTP/1.1\r\nX-Zints-Path : " + dir_->path() +
+           "/\r\nX-Zint-Name: strict\r\nContent-Length: 22\r\n\r\n" + body,
+       Refused("400 Bad Request", field)},
+      {"a tab before the colon", "POST /zint-dsl/schema HTTP/1.1\r\nX-Zints-Path\t: " + dir_->path() +
+           "/\r\nX-Zint-Name: strict\r\nContent-Length: 22\r\n\r\n" + body,
+       Refused("400 Bad Request", field)},
+      {"a line without a colon", schema + zints + "\r\nno colon here\r\n\r\n" + body,
+       Refused("400 Bad Request", field)},
+      {"a bare LF ending a line", schema + zints + "\n\r\n" + body, Refused("400 Bad Request", value)},
+      // Text beyond ASCII and tabs inside a value stay allowed.
+      {"UTF-8 and a tab inside a value", "POST /zint-dsl/schema HTTP/1.1\r\nX-Zint-Name: strict\r\n" + zints +
+           "\r\nX-Note: \xe4\xb8\xad\tx\r\nConnection: close\r\nContent-Length: 22\r\n\r\n" + body,
+       Closing(R"({"code":0,"data":{"filePaths":[")" + dir_->path() + R"(/strict/schemas/ruled.yaml"]},"msg":"ok"})")},
+  };
+  Check(cases, std::size(cases));
+  // Only the last request wrote, into the package it named.
+  EXPECT_EQ(testing::ReadFile(dir_->path() + "/strict/schemas/ruled.yaml").empty(), false);
+  for (const char* folder : {"nul", "cr", "ctl", "del", "esc", "fold"}) {
+    EXPECT_FALSE(std::filesystem::exists(dir_->path() + "/" + folder)) << folder;
+  }
 }
 
 // An internal error of a handler, on the in-process service whose fake
