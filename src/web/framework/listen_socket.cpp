@@ -93,15 +93,12 @@ base::Result<Listeners> Listen(asio::io_context& io, const std::vector<std::stri
       a.endpoint.port(static_cast<unsigned short>(want));
       auto acceptor = std::make_unique<tcp::acceptor>(io);
       boost::system::error_code ec;
-      auto failed = [&](const char* step) {
-        if (!ec) return false;
-        (void)step;
-        const int err = ec.value();
+      auto note = [&](int err) {
         if (firstError.empty()) firstError = "listen tcp " + HostPort(a.host, want) + ": " + ErrnoText(err);
-        return true;
       };
       acceptor->open(a.endpoint.protocol(), ec);
-      if (failed("socket")) {
+      if (ec) {
+        note(ec.value());
         if (Unavailable(ec.value())) continue;
         return base::Error{firstError};
       }
@@ -118,7 +115,7 @@ base::Result<Listeners> Listen(asio::io_context& io, const std::vector<std::stri
           retry = true;
           break;
         }
-        failed("bind");
+        note(err);
         if (Unavailable(err)) continue;
         // One address that cannot be listened on fails the whole set.
         return base::Error{firstError};
