@@ -96,29 +96,37 @@ base::Result<std::string> ResolveLinks(const std::string& absPath) {
 }
 
 base::Status ReplaceFile(const std::string& path, std::string_view content, const std::string& shownPath) {
+  const int dir = ::open(gopath::Dir(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return SysError("open", shownPath, errno);
+  base::Status replaced = ReplaceFileAt(dir, gopath::Base(path), content, shownPath);
+  ::close(dir);
+  return replaced;
+}
+
+base::Status ReplaceFileAt(int dirFd, const std::string& name, std::string_view content, const std::string& shownPath) {
   struct stat old;
-  const bool exists = ::lstat(path.c_str(), &old) == 0;
+  const bool exists = ::fstatat(dirFd, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
   if (exists) {
     if (S_ISDIR(old.st_mode)) return SysError("open", shownPath, EISDIR);
     if (!S_ISREG(old.st_mode)) return base::Error{"open " + shownPath + ": not a regular file"};
     // Renaming would get past a file that may not be written to; refuse it
     // as opening it for writing would.
-    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return SysError("open", shownPath, errno);
+    if (::faccessat(dirFd, name.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0) {
+      return SysError("open", shownPath, errno);
+    }
   }
 
-  const std::string dir = gopath::Dir(path);
-  const std::string base = gopath::Base(path);
   std::string staging;
   int fd = -1;
   for (int attempt = 0; fd < 0; ++attempt) {
-    staging = gopath::Join(dir, StagingName(base));
-    fd = ::open(staging.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    staging = StagingName(name);
+    fd = ::openat(dirFd, staging.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0 && (errno != EEXIST || attempt >= 100)) return SysError("open", shownPath, errno);
   }
   // Whatever goes wrong from here, no staging file stays behind.
   auto fail = [&](const char* op, int err) {
     if (fd >= 0) ::close(fd);
-    ::unlink(staging.c_str());
+    ::unlinkat(dirFd, staging.c_str(), 0);
     return SysError(op, shownPath, err);
   };
 
@@ -143,7 +151,7 @@ base::Status ReplaceFile(const std::string& path, std::string_view content, cons
   int closed = ::close(fd);
   fd = -1;
   if (closed != 0) return fail("close", errno);
-  if (::rename(staging.c_str(), path.c_str()) != 0) return fail("rename", errno);
+  if (::renameat(dirFd, staging.c_str(), dirFd, name.c_str()) != 0) return fail("rename", errno);
   return {};
 }
 

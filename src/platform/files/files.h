@@ -25,6 +25,11 @@ bool IsStagingName(std::string_view fileName);
 // "open|write|close|rename <shownPath>: <reason>".
 base::Status ReplaceFile(const std::string& path, std::string_view content, const std::string& shownPath);
 
+// ReplaceFile for the entry name of the open folder dirFd: the staging file
+// is made and renamed relative to the folder's handle, so a folder swapped
+// for a link meanwhile cannot lead the content elsewhere.
+base::Status ReplaceFileAt(int dirFd, const std::string& name, std::string_view content, const std::string& shownPath);
+
 // The absolute, clean path with every symbolic link among its existing
 // leading parts resolved (as the kernel would follow them); the parts that
 // do not exist yet are kept as they are. A dangling link resolves to where
