@@ -97,6 +97,11 @@ void Connection::OnDeadline() {
 }
 
 void Connection::WaitReadable() {
+  if (reading_) {
+    // OnReadable reads on once the bytes at hand are taken.
+    wantInput_ = true;
+    return;
+  }
   if (waiting_ || phase_ == Phase::kClosed) return;
   waiting_ = true;
   socket_.async_wait(tcp::socket::wait_read,
@@ -114,6 +119,8 @@ void Connection::OnReadable(const error_code& waitError) {
     return;
   }
   // One buffer per thread: an idle connection holds no room of its own.
+  // Each piece is taken in before the next is read, so what waits unparsed
+  // stays within a piece or a head.
   thread_local std::string chunk(kReadChunk, '\0');
   for (;;) {
     error_code ec;
@@ -127,15 +134,14 @@ void Connection::OnReadable(const error_code& waitError) {
     }
     if (phase_ == Phase::kLingering) continue;
     input_.append(chunk.data(), n);
-    // A whole head and more than a body's worth: what is here is enough
-    // to decide on.
-    if (input_.size() > shared_.limits.request.maxHead + shared_.limits.request.maxBody) break;
+    reading_ = true;
+    wantInput_ = false;
+    Process();
+    reading_ = false;
+    // The request is whole, refused or waiting for an interim reply.
+    if (!wantInput_) return;
   }
-  if (phase_ == Phase::kLingering) {
-    WaitReadable();
-    return;
-  }
-  Process();
+  if (phase_ == Phase::kLingering || phase_ == Phase::kReading) WaitReadable();
 }
 
 void Connection::Process() {
@@ -180,6 +186,8 @@ void Connection::Feed() {
     if (ec || n == 0) break;
   }
   input_.erase(0, used);
+  // A body's worth of room goes back once the body is taken.
+  if (input_.empty() && input_.capacity() > kReadChunk) input_ = std::string();
   if (ec) {
     ParseFailed(ec);
     return;

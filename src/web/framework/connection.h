@@ -115,6 +115,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   Phase phase_ = Phase::kReading;
   bool waiting_ = false;  // an async wait for input is out
   bool writing_ = false;  // a write is out
+  bool reading_ = false;  // OnReadable is taking bytes in
+  bool wantInput_ = false;  // ... and the request needs more of them
   std::string input_;     // received and not yet parsed
   HeadScanner scanner_;
   std::optional<Parser> parser_;
