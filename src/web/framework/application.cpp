@@ -1,6 +1,7 @@
 #include "web/framework/application.h"
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -53,11 +54,13 @@ size_t OpenFileLimit() {
 // are open; beyond it the system queues them until one closes.
 class AcceptLoop {
  public:
-  AcceptLoop(asio::io_context& io, Listeners& listeners, ConnectionShared& shared, size_t maxConnections)
-      : io_(io), listeners_(listeners), shared_(shared), max_(maxConnections) {}
+  // acceptors: every listening socket once for each loop, so that whichever
+  // loop the system wakes first takes the connection and serves it.
+  AcceptLoop(std::vector<tcp::acceptor*> acceptors, ConnectionShared& shared, size_t maxConnections)
+      : acceptors_(std::move(acceptors)), shared_(shared), max_(maxConnections) {}
 
   void Start() {
-    for (size_t i = 0; i < listeners_.acceptors.size(); ++i) Arm(i);
+    for (size_t i = 0; i < acceptors_.size(); ++i) Arm(i);
   }
 
   // A connection ended: its place goes to the next one.
@@ -89,15 +92,15 @@ class AcceptLoop {
       }
       ++open_;
     }
-    listeners_.acceptors[i]->async_accept(
-        asio::make_strand(io_), [this, i](const boost::system::error_code& ec, tcp::socket socket) {
+    acceptors_[i]->async_accept([this, i](const boost::system::error_code& ec, tcp::socket socket) {
           if (ec) {
             Release();
             if (ec == asio::error::operation_aborted) return;
             // Out of files or memory: try again in a moment rather than spin.
             const int err = ec.value();
             if (err == EMFILE || err == ENFILE || err == ENOBUFS || err == ENOMEM) {
-              auto timer = std::make_shared<asio::steady_timer>(io_, std::chrono::milliseconds(100));
+              auto timer = std::make_shared<asio::steady_timer>(acceptors_[i]->get_executor(),
+                                                                std::chrono::milliseconds(100));
               timer->async_wait([this, i, timer](const boost::system::error_code& e) {
                 if (!e) Arm(i);
               });
@@ -116,8 +119,7 @@ class AcceptLoop {
     --open_;
   }
 
-  asio::io_context& io_;
-  Listeners& listeners_;
+  const std::vector<tcp::acceptor*> acceptors_;
   ConnectionShared& shared_;
   const size_t max_;
   std::mutex mutex_;  // guards the members below
@@ -211,7 +213,7 @@ void Application::Answer(const Request& request, Response& response) const {
 
 base::Result<int> Application::Bind(const std::vector<std::string>& hosts, int port) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (serving_ != nullptr) {
+  if (!serving_.empty()) {
     return base::Error{"listen tcp " + HostPort(hosts.empty() ? "" : hosts.front(), port) + ": already serving"};
   }
   auto io = std::make_unique<asio::io_context>();
@@ -240,7 +242,6 @@ base::Status Application::Serve() {
     io = std::move(io_);
     listeners = std::move(listeners_);
     listeners_ = Listeners{};
-    serving_ = io.get();
   }
   ConnectionShared shared;
   shared.limits = limits_;
@@ -252,30 +253,66 @@ base::Status Application::Serve() {
   shared.handler = [this](const Request& request, Response& response) { Answer(request, response); };
   ElasticTaskQueue workers(shared.limits.maxWorkers);
   shared.workers = &workers;
-  AcceptLoop accepting(*io, listeners, shared, shared.limits.maxConnections);
+  // A few loops of one thread each share the connections: a connection's
+  // events are handled by the thread that waits for them, with no hand-over
+  // between threads, and a loop that the system keeps waiting for a moment
+  // holds up only its share. Every loop takes connections.
+  const size_t loopCount = std::clamp<size_t>(std::thread::hardware_concurrency() / 2, 1, 4);
+  std::vector<std::unique_ptr<asio::io_context>> more;
+  std::vector<asio::io_context*> loops{io.get()};
+  for (size_t i = 1; i < loopCount; ++i) {
+    more.push_back(std::make_unique<asio::io_context>(1));
+    loops.push_back(more.back().get());
+  }
+  std::vector<std::unique_ptr<tcp::acceptor>> copies;
+  std::vector<tcp::acceptor*> acceptors;
+  for (auto& a : listeners.acceptors) {
+    acceptors.push_back(a.get());
+    for (size_t i = 1; i < loops.size(); ++i) {
+      const int fd = ::dup(a->native_handle());
+      if (fd < 0) continue;
+      boost::system::error_code ec;
+      auto copy = std::make_unique<tcp::acceptor>(*loops[i]);
+      copy->assign(a->local_endpoint().protocol(), fd, ec);
+      if (ec) {
+        ::close(fd);
+        continue;
+      }
+      acceptors.push_back(copy.get());
+      copies.push_back(std::move(copy));
+    }
+  }
+  AcceptLoop accepting(std::move(acceptors), shared, shared.limits.maxConnections);
   shared.ended = [&accepting] { accepting.Ended(); };
   accepting.Start();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    serving_ = std::move(loops);
+    if (stopRequested_) {
+      for (auto* loop : serving_) loop->stop();
+    }
+  }
 
-  // A few threads share the connections; one that the system keeps
-  // waiting for a moment then holds up only its share.
-  const size_t threadCount = std::clamp<size_t>(std::thread::hardware_concurrency() / 2, 1, 4);
-  auto work = asio::make_work_guard(*io);
+  std::vector<asio::executor_work_guard<asio::io_context::executor_type>> work;
+  for (auto* loop : serving_) work.push_back(asio::make_work_guard(*loop));
   std::vector<std::thread> threads;
-  for (size_t i = 1; i < threadCount; ++i) threads.emplace_back([&io] { io->run(); });
+  for (size_t i = 1; i < serving_.size(); ++i) threads.emplace_back([loop = serving_[i]] { loop->run(); });
   io->run();
   for (auto& t : threads) t.join();
-  work.reset();
+  work.clear();
 
   shared.stopping = true;
   accepting.StopAccepting();
   // The workers finish what they hold before the connections go; their
   // replies are not sent.
   workers.shutdown();
+  copies.clear();
   listeners.acceptors.clear();
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    serving_ = nullptr;
+    serving_.clear();
   }
+  more.clear();
   io.reset();
   return base::Ok();
 }
@@ -283,7 +320,7 @@ base::Status Application::Serve() {
 void Application::Stop() {
   std::lock_guard<std::mutex> lock(mutex_);
   stopRequested_ = true;
-  if (serving_ != nullptr) serving_->stop();
+  for (auto* loop : serving_) loop->stop();
 }
 
 }  // namespace quorvel::web::framework

@@ -63,7 +63,7 @@ class Application {
   platform::base::Result<int> Bind(const std::string& host, int port) { return Bind(std::vector<std::string>{host}, port); }
   // The addresses of the last Bind, as "127.0.0.1:8080" and "[::1]:8080".
   std::vector<std::string> Addresses() const;
-  // Serves on the bound sockets until Stop, with a few I/O threads sharing
+  // Serves on the bound sockets until Stop, with a few I/O loops sharing
   // the connections and the workers; an error when nothing is bound.
   platform::base::Status Serve();
   // Stops serving; Serve returns once the workers are done.
@@ -96,7 +96,7 @@ class Application {
   std::unique_ptr<boost::asio::io_context> io_;  // from Bind until Serve ends
   Listeners listeners_;
   std::vector<std::string> addresses_;
-  boost::asio::io_context* serving_ = nullptr;  // while Serve runs
+  std::vector<boost::asio::io_context*> serving_;  // the loops, while Serve runs
   bool stopRequested_ = false;
   // Set by the first successful Bind: routes and filters are fixed from then on.
   std::atomic<bool> bound_{false};

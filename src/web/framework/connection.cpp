@@ -1,5 +1,9 @@
 #include "web/framework/connection.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <iostream>
 
 #include <boost/asio/bind_executor.hpp>
@@ -7,7 +11,6 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/http/error.hpp>
-#include <boost/beast/http/write.hpp>
 
 #include "web/framework/request_target.h"
 
@@ -68,13 +71,29 @@ void Connection::Start() {
 }
 
 void Connection::Arm(std::chrono::milliseconds after) {
+  deadline_ = Clock::now() + after;
+  // A wait already out for this moment or an earlier one serves: when it
+  // ends it looks at the deadline and waits on. Most deadlines move later.
+  if (timerSet_ && timerAt_ <= deadline_) return;
+  timerSet_ = true;
+  timerAt_ = deadline_;
   const unsigned round = ++timerRound_;
-  timer_.expires_after(after);
+  timer_.expires_at(timerAt_);
   timer_.async_wait(asio::bind_executor(strand_, [self = shared_from_this(), round](const error_code& ec) {
-    if (ec || round != self->timerRound_) return;
+    if (round != self->timerRound_) return;
+    self->timerSet_ = false;
+    if (ec || self->phase_ == Phase::kClosed) return;
+    if (self->deadline_ == Clock::time_point::max()) return;
+    if (Clock::now() < self->deadline_) {
+      self->Arm(std::chrono::duration_cast<std::chrono::milliseconds>(self->deadline_ - Clock::now()) +
+                std::chrono::milliseconds(1));
+      return;
+    }
     self->OnDeadline();
   }));
 }
+
+void Connection::Disarm() { deadline_ = Clock::time_point::max(); }
 
 void Connection::OnDeadline() {
   switch (phase_) {
@@ -199,15 +218,20 @@ void Connection::Feed() {
       RefuseRequestLine();
       return;
     }
-    if (!parser_->is_done()) Arm(shared_.limits.timeouts.body);
+    if (!parser_->is_done()) {
+      Arm(shared_.limits.timeouts.body);
+      // Clients that write the head and the body apart hold the body back
+      // until the head is acknowledged; the system would wait for a reply
+      // to carry that acknowledgement, and both sides would wait 40 ms.
+      int yes = 1;
+      ::setsockopt(socket_.native_handle(), IPPROTO_TCP, TCP_QUICKACK, &yes, sizeof yes);
+    }
   }
   if (parser_->is_done()) {
     Dispatch();
     return;
   }
   if (parser_->is_header_done() && scanner_.ExpectsContinue() && !continueSent_) {
-    // Clients that write the head and the body apart hold the body back
-    // until the head is acknowledged.
     SendContinue();
     return;
   }
@@ -261,8 +285,7 @@ void Connection::Dispatch() {
   const bool closing = shared_.stopping || served_ + 1 >= shared_.limits.maxRequestsPerConnection;
   phase_ = Phase::kDispatched;
   // No deadline while a worker has the request.
-  ++timerRound_;
-  timer_.cancel();
+  Disarm();
   shared_.workers->enqueue([self = shared_from_this(), request = std::move(request), closing]() mutable {
     ConnectionShared& shared = self->shared_;
     Response response;
@@ -277,8 +300,18 @@ void Connection::Dispatch() {
       std::cerr << "web: internal error: " + std::string(e.what()) + "\n" << std::flush;
       reply = FrameworkReply(500, "", shared.replyHeaders);
     }
-    asio::post(self->strand_, [self, reply = std::move(reply), close]() mutable {
-      self->Send(std::move(reply), close);
+    // Most replies fit the socket's buffer: sending them here, while the
+    // connection is still this worker's (nothing else touches the socket
+    // while a worker has the request), spares the client a wait for the
+    // I/O threads, which send what is left.
+    std::string bytes = ToBytes(reply);
+    size_t sent = 0;
+    error_code ec;
+    while (sent < bytes.size() && !ec) sent += self->socket_.write_some(asio::buffer(bytes.data() + sent, bytes.size() - sent), ec);
+    // The client that waits for the end of the connection learns it now.
+    if (sent == bytes.size() && close) self->socket_.shutdown(tcp::socket::shutdown_send, ec);
+    asio::post(self->strand_, [self, bytes = std::move(bytes), sent, close]() mutable {
+      self->Send(std::move(bytes), sent, close);
     });
   });
 }
@@ -299,17 +332,21 @@ void Connection::SendContinue() {
                     }));
 }
 
-void Connection::Send(WireReply reply, bool close) {
+void Connection::Send(std::string bytes, size_t sent, bool close) {
   if (phase_ == Phase::kClosed) return;
   phase_ = Phase::kWriting;
   if (waiting_) {
     error_code ignored;
     socket_.cancel(ignored);
   }
+  if (sent >= bytes.size()) {
+    OnSent(error_code(), close);
+    return;
+  }
   Arm(shared_.limits.timeouts.write);
-  auto owned = std::make_shared<WireReply>(std::move(reply));
+  auto owned = std::make_shared<std::string>(std::move(bytes));
   writing_ = true;
-  http::async_write(socket_, *owned,
+  asio::async_write(socket_, asio::buffer(owned->data() + sent, owned->size() - sent),
                     asio::bind_executor(strand_, [self = shared_from_this(), owned, close](const error_code& ec, size_t) {
                       self->writing_ = false;
                       self->OnSent(ec, close);
@@ -350,7 +387,7 @@ void Connection::Refuse(int status, const std::string& text) {
   // Whatever is still to come of this request is not read as a request.
   input_.clear();
   parser_.reset();
-  Send(FrameworkReply(status, text, shared_.replyHeaders), true);
+  Send(ToBytes(FrameworkReply(status, text, shared_.replyHeaders)), 0, true);
 }
 
 void Connection::RefuseRequestLine() {
@@ -359,7 +396,7 @@ void Connection::RefuseRequestLine() {
   Response response;
   response.status = 400;
   response.headers = shared_.replyHeaders;
-  Send(HandlerReply(nullptr, std::move(response), false, KeepAliveOf(shared_.limits)), true);
+  Send(ToBytes(HandlerReply(nullptr, std::move(response), false, KeepAliveOf(shared_.limits))), 0, true);
 }
 
 void Connection::Linger() {
@@ -377,6 +414,7 @@ void Connection::Close() {
   if (phase_ == Phase::kClosed) return;
   phase_ = Phase::kClosed;
   ++timerRound_;
+  timerSet_ = false;
   timer_.cancel();
   error_code ignored;
   socket_.close(ignored);

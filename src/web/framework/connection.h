@@ -97,7 +97,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void ParseFailed(const boost::system::error_code& ec);
   void Dispatch();
   void SendContinue();
-  void Send(WireReply reply, bool close);
+  // Sends what is left of bytes after the first sent of them.
+  void Send(std::string bytes, size_t sent, bool close);
   void OnSent(const boost::system::error_code& ec, bool close);
   void NextRequest();
   void Refuse(int status, const std::string& text);
@@ -105,6 +106,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void Linger();
   void Close();
   void Arm(std::chrono::milliseconds after);
+  void Disarm();
   void OnDeadline();
 
   boost::asio::ip::tcp::socket socket_;
@@ -112,6 +114,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
   boost::asio::strand<boost::asio::any_io_executor> strand_;
   boost::asio::steady_timer timer_;
   unsigned timerRound_ = 0;
+  Clock::time_point deadline_ = Clock::time_point::max();
+  bool timerSet_ = false;        // a wait is out ...
+  Clock::time_point timerAt_;    // ... until then
   Phase phase_ = Phase::kReading;
   bool waiting_ = false;  // an async wait for input is out
   bool writing_ = false;  // a write is out

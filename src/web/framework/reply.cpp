@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
+#include <sstream>
+
 #include <boost/beast/http/status.hpp>
+#include <boost/beast/http/write.hpp>
 
 namespace quorvel::web::framework {
 
@@ -64,6 +67,12 @@ WireReply FrameworkReply(int status, const std::string& text, const HeaderList& 
   if (!body.empty()) reply.insert("Content-Type", "text/plain; charset=utf-8");
   reply.body() = body;
   return reply;
+}
+
+std::string ToBytes(const WireReply& reply) {
+  std::ostringstream out;
+  out << reply;
+  return std::move(out).str();
 }
 
 }  // namespace quorvel::web::framework

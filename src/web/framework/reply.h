@@ -33,4 +33,7 @@ bool ClosesAfter(const Request& request, bool closing);
 // with a line end as a plain-text body (none when text is empty).
 WireReply FrameworkReply(int status, const std::string& text, const HeaderList& headers);
 
+// The bytes of reply as they go on the wire.
+std::string ToBytes(const WireReply& reply);
+
 }  // namespace quorvel::web::framework
