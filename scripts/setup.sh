@@ -11,10 +11,10 @@ packages=(
   # build
   g++ cmake ninja-build pkg-config
   # libraries the product links
-  libyaml-dev nlohmann-json3-dev libcli11-dev libcpp-httplib-dev libre2-dev
-  libtomlplusplus-dev libutf8proc-dev libssl-dev zlib1g-dev
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libyaml-dev nlohmann-json3-dev libcli11-dev libboost-dev libre2-dev
+  libtomlplusplus-dev libutf8proc-dev
+  # tests and benchmarks (cpp-httplib is their HTTP client only)
+  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   # reference tools used only by tests and benchmarks
   golang-go golang-golang-x-tools golang-gopkg-yaml.v2-dev
   chromium scala wrk curl

@@ -18,12 +18,16 @@
 #include "pellion/cmd/openapi_cmd.h"
 #include "pellion/codegen/openapi/builder.h"
 #include "platform/base/result.h"
+#include "maubrey/web/routers.h"
+#include "pellion/web/routers.h"
 #include "sorvane/cmd/commands.h"
-#include "web_service.h"
+#include "sorvane/web/routers.h"
+#include "web/routers.h"
+#include "web/server.h"
 
 namespace {
 
-void StartUp(int argc, char** argv) {
+void StartUp() {
   using namespace quorvel;
   // The evaluation context.
   dsl::engine::Reset();
@@ -38,8 +42,15 @@ void StartUp(int argc, char** argv) {
   // The command layer; `http` runs the web service.
   cmd::GenCmd() = cmd::NewGenCmd();
   cmd::HttpCmd() = cmd::NewHttpCmd();
-  // What `http` runs, the web routes, the help routes and the two filters.
-  StartUpWebService(argc, argv);
+  cmd::SetHttpRunner(web::ListenAndServe);
+  // The web routes of the generator modules, the help routes (the constant
+  // lists, then the design-package lists) and the two filters.
+  pellion::web::RegisterRoutes();
+  sorvane::web::InitRouters();
+  maubrey::web::RegisterRoutes();
+  web::RegisterConstantHelpRoutes();
+  web::RegisterDslHelpRoutes();
+  web::InsertFilters();
   // The design root (only one root is ever registered), then the readers of
   // the design files in the order a reading runs them.
   (void)dsl::engine::RegisterRoot(&dsl::expr::Root());
@@ -54,7 +65,7 @@ void StartUp(int argc, char** argv) {
 int main(int argc, char** argv) {
   using namespace quorvel;
   try {
-    StartUp(argc, argv);
+    StartUp();
     // The generator sub-commands, in the order help lists them.
     auto& gen = cmd::GenCmd();
     gen->add_subcommand(maubrey::cmd::NewProjectCmd());

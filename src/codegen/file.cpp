@@ -30,25 +30,28 @@ base::Error SysError(const char* op, const std::string& path) {
 
 }  // namespace
 
-// Creates path and any missing parents, like Go's os.MkdirAll.
-base::Status MkdirAll(const std::string& path, mode_t mode) {
-  struct stat st;
-  if (stat(path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return {};
-    errno = ENOTDIR;
-    return SysError("mkdir", path);
+base::Error WalkError(const files::WalkFailure& failure, const std::string& shownPath) {
+  if (failure.outside) {
+    return base::Error{"refusing to write " + shownPath + ": a symbolic link leads it out of " + failure.path};
   }
-  std::string parent = gopath::Dir(path);
-  if (parent != path && parent != "." && parent != "/") {
-    if (auto s = MkdirAll(parent, mode); !s) return s;
+  errno = failure.err;
+  return SysError("mkdir", failure.path);
+}
+
+// Opens the folder path, making it and any missing parents with mode, like
+// Go's os.MkdirAll; within the bound of this thread's read confinement,
+// where there is one (the web service's folder root).
+base::Result<files::Place> OpenOutputFolder(const std::string& path, mode_t mode) {
+  files::Place out;
+  files::WalkFailure failure;
+  const std::string& bound = files::ReadBound();
+  if (!files::OpenFolder(path, files::WalkRules{bound, true, mode}, out, failure)) {
+    if (failure.outside) {
+      return base::Error{"refusing to write into " + path + ": a symbolic link leads it out of " + bound};
+    }
+    return WalkError(failure, path);
   }
-  if (mkdir(path.c_str(), mode) != 0) {
-    int err = errno;
-    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return {};
-    errno = err;
-    return SysError("mkdir", path);
-  }
-  return {};
+  return out;
 }
 
 base::Status SectionTemplate::Write(std::string& w) const {
@@ -72,8 +75,8 @@ std::vector<const SectionTemplate*> File::Section(std::string_view name) const {
 namespace {
 
 // The whole content of an existing regular file.
-base::Status ReadExisting(const std::string& path, const std::string& shownPath, std::string& out) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+base::Status ReadExisting(int dirFd, const std::string& name, const std::string& shownPath, std::string& out) {
+  int fd = openat(dirFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
   if (fd < 0) return SysError("open", shownPath);
   char buf[65536];
   for (;;) {
@@ -96,26 +99,47 @@ base::Status ReadExisting(const std::string& path, const std::string& shownPath,
 base::Result<std::string> File::Render(const std::string& dir) const {
   auto absDir = gopath::Abs(dir);
   if (!absDir) return absDir.error();
-  const std::string target = gopath::Join(*absDir, RelativePath);
+  auto folder = OpenOutputFolder(*absDir, 0755);
+  if (!folder) return folder.error();
+  return Render(*folder, *absDir);
+}
+
+base::Result<std::string> File::Render(const files::Place& folder, const std::string& absDir) const {
+  const std::string target = gopath::Join(absDir, RelativePath);
   // Design names end up in relative paths; none may lead out of the folder.
-  if (target == *absDir || !gopath::Within(*absDir, target)) {
-    return base::Error{"refusing to write " + RelativePath + ": the path leaves the output folder " + *absDir};
+  if (target == absDir || !gopath::Within(absDir, target)) {
+    return base::Error{"refusing to write " + RelativePath + ": the path leaves the output folder " + absDir};
   }
   // Nor may a symbolic link inside the folder: one is followed only when it
-  // stays within the folder.
-  auto realDir = files::ResolveLinks(*absDir);
-  if (!realDir) return realDir.error();
-  auto real = files::ResolveLinks(target);
-  if (!real) return real.error();
-  if (*real == *realDir || !gopath::Within(*realDir, *real)) {
+  // stays within the folder. The walk goes by folder handles, so a folder
+  // swapped for a link while it runs is judged like any other link.
+  const std::string relative = target.substr(absDir.size() + (absDir == "/" ? 0 : 1));
+  auto leadsOut = [&] {
     return base::Error{"refusing to write " + target + ": a symbolic link leads it out of the output folder " +
-                       *absDir};
+                       absDir};
+  };
+  const files::WalkRules look{folder.path, false, 0755};
+  files::Place at{files::Handle(::dup(folder.folder.fd())), folder.path};
+  if (!at.folder.ok()) return SysError("open", target);
+  files::WalkFailure failure;
+  std::string name = gopath::Base(relative);
+  const std::string parent = gopath::Dir(relative);
+  bool missing = false;  // a folder on the way is still to be made
+  if (!files::WalkFolders(at, parent == "." ? "" : parent, look, failure)) {
+    if (failure.outside) return leadsOut();
+    if (failure.err != ENOENT) return WalkError(failure, target);
+    missing = true;
+  } else if (!files::ResolveEntry(at, name, look, failure)) {
+    if (failure.outside) return leadsOut();
+    if (failure.err != ENOENT) return WalkError(failure, target);
+    missing = true;
   }
   struct stat st;
-  if (SkipExist && stat(real->c_str(), &st) == 0) return std::string();
+  const bool exists = !missing && ::fstatat(at.folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+  if (SkipExist && exists) return std::string();
   // Only a regular file is read or replaced: a FIFO in its place would
   // block the reading.
-  if (lstat(real->c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+  if (exists && !S_ISREG(st.st_mode)) {
     if (S_ISDIR(st.st_mode)) {
       errno = EISDIR;
       return SysError("open", target);
@@ -124,14 +148,24 @@ base::Result<std::string> File::Render(const std::string& dir) const {
   }
   if (SkipFunc && SkipFunc(target)) return std::string();
 
-  if (auto s = MkdirAll(gopath::Dir(*real), 0755); !s) return s.error();
+  if (missing) {
+    // The same walk, making the folders that are missing.
+    at = files::Place{files::Handle(::dup(folder.folder.fd())), folder.path};
+    name = gopath::Base(relative);
+    const files::WalkRules make{folder.path, true, 0755};
+    if (!files::WalkFolders(at, parent == "." ? "" : parent, make, failure) ||
+        !files::ResolveEntry(at, name, make, failure)) {
+      if (failure.outside) return leadsOut();
+      return WalkError(failure, target);
+    }
+  }
   // The file is built whole in memory (what it holds already when appended
   // to, then the sections) and finished before anything is written, so a
   // failure leaves the file as it was: a later run must not skip or append
   // to a broken file.
   std::string content;
-  if (!IsTrunc && lstat(real->c_str(), &st) == 0) {
-    if (auto s = ReadExisting(*real, target, content); !s) return s.error();
+  if (!IsTrunc && exists) {
+    if (auto s = ReadExisting(at.folder.fd(), name, target, content); !s) return s.error();
   }
   std::string buf;
   for (const auto& section : SectionTemplates) {
@@ -145,7 +179,7 @@ base::Result<std::string> File::Render(const std::string& dir) const {
     if (!finished) return finished.error();
     content = std::move(*finished);
   }
-  if (auto s = files::ReplaceFile(*real, content, target); !s) return s.error();
+  if (auto s = files::ReplaceFileAt(at.folder.fd(), name, content, target); !s) return s.error();
   if (!isGo) {
     std::string notice = "没有可用于此文件:" + target + "的代码格式化工具\n";
     std::fwrite(notice.data(), 1, notice.size(), stdout);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/base/result.h"
+#include "platform/files/walk.h"
 #include "platform/tmpl/template.h"
 
 namespace quorvel::dsl::engine {
@@ -51,6 +52,9 @@ struct File {
   // Writes the file under dir; returns the absolute path written, or "" when
   // the file was skipped.
   platform::base::Result<std::string> Render(const std::string& dir) const;
+  // Render into the folder already opened as folder, named absDir (the
+  // absolute path, as the written paths are reported).
+  platform::base::Result<std::string> Render(const platform::files::Place& folder, const std::string& absDir) const;
 
   // The sections named name, in order.
   std::vector<const SectionTemplate*> Section(std::string_view name) const;

@@ -11,7 +11,7 @@ namespace quorvel::codegen {
 
 namespace base = ::quorvel::platform::base;
 
-base::Status MkdirAll(const std::string& path, mode_t mode);
+base::Result<platform::files::Place> OpenOutputFolder(const std::string& path, mode_t mode);
 
 namespace {
 
@@ -47,7 +47,8 @@ base::Result<std::vector<std::string>> Generate(const std::string& outDir) {
 
   auto absDir = platform::gopath::Abs(outDir);
   if (!absDir) return absDir.error();
-  if (auto s = MkdirAll(*absDir, 0777); !s) return s.error();
+  auto folder = OpenOutputFolder(*absDir, 0777);
+  if (!folder) return folder.error();
 
   std::vector<File> files;
   for (const auto& g : Registry()) {
@@ -58,7 +59,7 @@ base::Result<std::vector<std::string>> Generate(const std::string& outDir) {
 
   std::set<std::string> written;
   for (const auto& f : files) {
-    auto path = f.Render(*absDir);
+    auto path = f.Render(*folder, *absDir);
     if (!path) return path.error();
     if (!path->empty()) written.insert(std::move(*path));
   }

@@ -100,6 +100,10 @@ base::Status SetFolderRoot(const char* value) {
 
 const std::string& FolderRoot() { return Root(); }
 
+RootConfinement::RootConfinement() {
+  if (!Root().empty()) scope_.emplace(Root(), "QUORVEL_HTTP_ROOT " + Root());
+}
+
 base::Status CheckRequestFolder(const std::string& key, const std::string& folder) {
   const std::string& root = Root();
   if (root.empty()) return base::Ok();

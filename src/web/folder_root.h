@@ -4,9 +4,11 @@
 // QUORVEL_HTTP_ROOT set, every folder a request names must lie inside it.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/base/result.h"
+#include "platform/files/walk.h"
 
 namespace quorvel::web {
 
@@ -23,6 +25,18 @@ const std::string& FolderRoot();
 // when it opens the path; a part that does not exist yet is taken as it is.
 // "" when the links go round in a circle.
 std::string ResolveFolder(const std::string& path);
+
+// Confines what the calling thread reads to the folder root while it
+// lives (platform/files/walk.h): files and folders reached through links
+// inside a package are refused when the links lead out. Nothing when no
+// root is set.
+class RootConfinement {
+ public:
+  RootConfinement();
+
+ private:
+  std::optional<platform::files::ReadConfinement> scope_;
+};
 
 // Whether a request may use folder, named by the request header key: ok
 // when there is no root or the folder resolves inside it; else the refusal

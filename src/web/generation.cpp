@@ -124,6 +124,9 @@ void ServeGeneration(framework::Context& ctx, const GenerationEndpoint& endpoint
   GenerationThread::Get().Run([&] {
     // Released on every way out, a thrown internal error included.
     GenerationLockHold lock;
+    // What the design reader opens, and the output folder, stay inside the
+    // folder root, links included.
+    RootConfinement confined;
     auto& settings = platform::config::Settings();
     settings.Set("zintsPath", request.zintsPath);
     if (endpoint.readsCodePath) settings.Set("codePath", request.codePath);

@@ -56,6 +56,7 @@ bool RefusedOutsideRoot(framework::Context& ctx) {
 // or the names of its folders.
 void ServeFolder(framework::Context& ctx, const std::string& folder, const char* key, bool folders) {
   if (RefusedOutsideRoot(ctx)) return;
+  RootConfinement confined;
   auto entries = folders ? parser::ListFolders(folder) : parser::ListFiles(folder);
   if (!entries.ok()) {
     ServeFailure(ctx, 500, entries.error().message);
@@ -100,6 +101,7 @@ void ConstantHelpController::ListDeployWay(framework::Context& ctx) {
 
 void DslHelpController::ListAttribute(framework::Context& ctx) {
   if (RefusedOutsideRoot(ctx)) return;
+  RootConfinement confined;
   const std::string folder = PackageFolder(ctx) + std::string(parser::kAttributesDir);
   auto entries = parser::ListEntries(folder);
   if (!entries.ok()) {

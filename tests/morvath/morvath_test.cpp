@@ -23,10 +23,10 @@ TEST(RequestBodyFilter, KeepsTheBodyOfPostAndPut) {
   auto filter = filters::CreateRequestBodyFilter();
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.method) + " " + c.body);
-    httplib::Request req;
+    framework::Request req;
     req.method = c.method;
     req.body = c.body;
-    httplib::Response res;
+    framework::Response res;
     framework::Context ctx(req, res);
     filter(ctx);
     const std::string* kept = ctx.FindData("requestBody");
@@ -37,8 +37,8 @@ TEST(RequestBodyFilter, KeepsTheBodyOfPostAndPut) {
 }
 
 TEST(ResponseEnvelope, Forms) {
-  httplib::Request req;
-  httplib::Response res;
+  framework::Request req;
+  framework::Response res;
   framework::Context ctx(req, res);
   nlohmann::json paths = {{"filePaths", nlohmann::json::array()}};
   EXPECT_EQ(framework::EncodeJson(utils::ResponseData(ctx, paths)),

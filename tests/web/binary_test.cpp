@@ -110,6 +110,25 @@ TEST(Program, HttpHostSettingNamesTheAddresses) {
   }
 }
 
+// A small limit on the size of files a process may write leaves the web
+// service serving: starting it writes no file.
+TEST(Program, HttpStartsUnderASmallFileSizeLimit) {
+  TempDir dir;
+  const int port = testing::FreePort();
+  Program program({"/bin/sh", "-c", "ulimit -f 4096 && exec \"$0\" http -p " + std::to_string(port), Binary()},
+                  dir.path() + "/stderr");
+  httplib::Client c("127.0.0.1", port);
+  std::string body;
+  for (int i = 0; i < 500 && program.Running() && body.empty(); ++i) {
+    if (auto r = c.Get("/help/deploy-ways")) {
+      body = r->body;
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  EXPECT_EQ(body, R"({"code":0,"data":{"deployWays":["k8s"]},"msg":"ok"})") << ReadFile(dir.path() + "/stderr");
+}
+
 TEST(Program, HttpOnATakenPortExitsWithStatusOne) {
   ASSERT_EQ(access(Binary().c_str(), X_OK), 0) << Binary();
   TempDir dir;

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 
+#include "support/process.h"
 #include "web/raw_http.h"
 #include "web/service_process.h"
 #include "web/test_server.h"
@@ -103,7 +104,7 @@ TEST_F(HostileClients, RequestsOutsideWhatClientsUsuallySend) {
       {"a POST without Content-Length is an empty body", "POST /zint-dsl/schema HTTP/1.1\r\n" + headers + "\r\n", 200,
        R"({"code":501,"msg":"SchemaName.Required.  SchemaName Can not be empty"})"},
       {"a body in chunks", "POST /zint-dsl/schema HTTP/1.1\r\n" + headers +
-           "Transfer-Encoding: chunked\r\n\r\n7\r\n{\"schem\r\n12\r\naName\":\"chunked\"}\r\n0\r\n\r\n",
+           "Transfer-Encoding: chunked\r\n\r\n7\r\n{\"schem\r\n11\r\naName\":\"chunked\"}\r\n0\r\n\r\n",
        200, ""},
       {"a lower-case method", "options /help/schemas HTTP/1.1\r\nConnection: close\r\n\r\n", 400, ""},
       {"a method nobody routes", "PROPFIND /help/schemas HTTP/1.1\r\nConnection: close\r\n\r\n", 400, ""},
@@ -198,6 +199,62 @@ TEST(FolderRoot, RequestsNamingFoldersOutsideItAreRefused) {
   EXPECT_TRUE(std::filesystem::is_empty(dir.path() + "/outside"));
   EXPECT_FALSE(Exists(root + "x"));
   EXPECT_TRUE(Exists(root + "/zints/pkg/schemas/s.yaml"));
+}
+
+// Links inside a package inside the root are read through the root too: one
+// that leads out is refused, and nothing of what lies outside reaches a
+// reply. The command line still follows them.
+TEST(FolderRoot, LinksInsideAPackageThatLeadOutAreRefused) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  const std::string root = dir.path() + "/root";
+  const std::string zints = root + "/zints/";
+  dir.Write("outside/secret.yaml", "SECRETLINE\n");
+  dir.Write("outside/schemas/hidden.yaml", "SECRETLINE\n");
+  dir.Write("root/shared/Audit.yaml", testing::ReadFile(QUORVEL_SOURCE_DIR "/examples/shop/schemas/Audit.yaml"));
+  fs::create_directories(zints);
+  for (const char* name : {"file-out", "folder-out", "link-in"}) {
+    fs::copy(QUORVEL_SOURCE_DIR "/examples/shop", zints + name, fs::copy_options::recursive);
+  }
+  fs::remove(zints + "file-out/schemas/Audit.yaml");
+  fs::create_symlink(dir.path() + "/outside/secret.yaml", zints + "file-out/schemas/Audit.yaml");
+  fs::remove_all(zints + "folder-out/schemas");
+  fs::create_directory_symlink(dir.path() + "/outside/schemas", zints + "folder-out/schemas");
+  fs::remove(zints + "link-in/schemas/Audit.yaml");
+  fs::create_symlink("../../../shared/Audit.yaml", zints + "link-in/schemas/Audit.yaml");
+
+  ServiceProcess service(dir.path() + "/stderr", {"QUORVEL_HTTP_ROOT=" + root});
+  ASSERT_TRUE(service.up()) << service.Stderr();
+  const std::string refusal = "a symbolic link leads it outside QUORVEL_HTTP_ROOT " + fs::canonical(root).string();
+  struct Case {
+    const char* name;
+    const char* path;
+    const char* package;
+    int code;
+  };
+  const Case cases[] = {
+      {"a schema file linked out", "/pellion/openapi", "file-out", 500},
+      {"the schemas folder linked out", "/pellion/openapi", "folder-out", 500},
+      {"listing the schemas folder linked out", "/help/schemas", "folder-out", 500},
+      {"a schema file linked to a file inside the root", "/pellion/openapi", "link-in", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    httplib::Headers h = {{"X-Zints-Path", zints}, {"X-Zint-Name", c.package}, {"X-Code-Path", root + "/out/"}};
+    auto cli = service.Client();
+    auto r = std::string(c.path) == "/help/schemas" ? cli.Get(c.path, h)
+                                                     : cli.Post(c.path, h, R"({"version":"v2"})", "application/json");
+    ASSERT_TRUE(r) << httplib::to_string(r.error());
+    EXPECT_EQ(ParseJson(r->body)["code"], c.code) << r->body;
+    EXPECT_EQ(r->body.find("SECRETLINE"), std::string::npos) << r->body;
+    EXPECT_EQ(r->body.find("hidden"), std::string::npos) << r->body;
+    if (c.code != 0) EXPECT_NE(r->body.find(refusal), std::string::npos) << r->body;
+  }
+  // The command line reads what the link names, wherever it leads.
+  auto gen = ::quorvel::testing::RunProcess(testing::Binary(), {"gen", "-e", zints, "-c", dir.path() + "/cli/", "-n",
+                                                                "file-out", "openapi"});
+  EXPECT_EQ(gen.status, 1);
+  EXPECT_NE(gen.err.find("SECRETLINE"), std::string::npos) << gen.err;
 }
 
 TEST(FolderRoot, AFolderThatDoesNotExistStopsTheService) {

@@ -17,7 +17,11 @@
 //
 // The program is QUORVEL_BIN, else the build tree's quorvel. Settings:
 // QUORVEL_SOAK_SECONDS (default 60), QUORVEL_SOAK_SLOW (slow connections,
-// default 300). Run with --benchmark_filter to pick one.
+// default 300). Run with --benchmark_filter to pick one. The expected
+// replies are worked out from the bundled example as it is when the run
+// starts; any reply that differs makes the run fail (exit status 1). The
+// service and what it writes live in a temporary folder of each run, removed
+// afterwards.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -138,6 +142,36 @@ class Service {
 const std::string& ExamplesFolder() {
   static const std::string folder = QUORVEL_SOURCE_DIR "/examples/";
   return folder;
+}
+
+// Set by every benchmark that saw a wrong reply; the exit status tells.
+std::atomic<bool> anyWrongReply{false};
+
+void CountWrong(benchmark::State& state, uint64_t wrong) {
+  if (wrong == 0) return;
+  anyWrongReply = true;
+  state.SkipWithError("wrong replies");
+}
+
+// The JSON text of a list of names, as the service writes it: names of
+// plain ASCII letters and digits need no escapes.
+std::string JsonList(const std::vector<std::string>& names) {
+  std::string out = "[";
+  for (const auto& n : names) out += (out.size() > 1 ? ",\"" : "\"") + n + "\"";
+  return out + "]";
+}
+
+// The reply of /help/schemas for the example package: the names of its
+// schema files up to the first ".", in byte order.
+std::string SchemasReply() {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(ExamplesFolder() + "shop/schemas")) {
+    if (e.is_directory()) continue;
+    const std::string name = e.path().filename().string();
+    names.push_back(name.substr(0, name.find('.')));
+  }
+  std::sort(names.begin(), names.end());
+  return R"({"code":0,"data":{"schemas":)" + JsonList(names) + R"(},"msg":"ok"})";
 }
 
 double Percentile(std::vector<double> v, double p) {
@@ -279,8 +313,7 @@ void BM_Soak(benchmark::State& state) {
     for (int i = 0; i < kHelpClients; ++i) {
       threads.emplace_back([&] {
         const httplib::Headers h = {{"X-Zints-Path", ExamplesFolder()}, {"X-Zint-Name", "shop"}};
-        const std::string want =
-            R"({"code":0,"data":{"schemas":["Address","Audit","Customer","Order","OrderLine"]},"msg":"ok"})";
+        const std::string want = SchemasReply();
         std::vector<double> mine;
         while (!stop) {
           httplib::Client c("127.0.0.1", service.port());
@@ -338,6 +371,7 @@ void BM_Soak(benchmark::State& state) {
          << " %)\n  server RSS every 10 s (MiB):";
     for (long kib : rssSeries) line << " " << MiB(kib);
     Report(line.str());
+    CountWrong(state, wrong);
   }
 }
 BENCHMARK(BM_Soak)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
@@ -375,6 +409,7 @@ void BM_HostileBodies(benchmark::State& state) {
          << MiB(rssBefore) << " MiB before, peak " << MiB(peak) << " MiB, " << MiB(after)
          << " MiB 2 s after; wrong replies " << wrong;
     Report(line.str());
+    CountWrong(state, wrong);
   }
 }
 BENCHMARK(BM_HostileBodies)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
@@ -402,10 +437,17 @@ void BM_ManyKeys(benchmark::State& state) {
     line << std::fixed << "many keys: " << keys << " keys (" << body.size() << " bytes) answered in " << took
          << " s" << (ok ? "" : " WRONG REPLY");
     Report(line.str());
+    CountWrong(state, ok ? 0 : 1);
   }
 }
 BENCHMARK(BM_ManyKeys)->Arg(40000)->Arg(100000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return anyWrongReply ? 1 : 0;
+}

@@ -1,6 +1,7 @@
 #include "dsl/parser/package_format.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include "platform/config/settings.h"
 #include "platform/config/text.h"
 #include "platform/files/files.h"
+#include "platform/files/walk.h"
 #include "platform/gopath/gopath.h"
 #include "platform/gostr/gostr.h"
 
@@ -32,8 +34,13 @@ std::string ConfigName(std::string_view entryName) {
 }
 
 base::Result<std::vector<Entry>> ListEntries(const std::string& folder) {
-  DIR* d = ::opendir(folder.c_str());
+  // Opened through the read confinement of the web service's folder root.
+  platform::files::Opened opened = platform::files::OpenForReading(folder, O_RDONLY | O_DIRECTORY);
+  if (!opened.refusal.empty()) return base::Error{opened.refusal};
+  if (!opened.ok()) return base::Error{"open " + folder + ": " + config::ErrnoText(opened.err)};
+  DIR* d = ::fdopendir(opened.handle.fd());
   if (d == nullptr) return base::Error{"open " + folder + ": " + config::ErrnoText(errno)};
+  opened.handle.Release();
   std::vector<Entry> out;
   int err = 0;
   while (true) {
@@ -54,8 +61,7 @@ base::Result<std::vector<Entry>> ListEntries(const std::string& folder) {
     bool isFolder = e->d_type == DT_DIR;
     if (e->d_type == DT_UNKNOWN) {
       struct stat st;
-      std::string path = folder + "/" + name;
-      isFolder = ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+      isFolder = ::fstatat(::dirfd(d), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
     }
     out.push_back(Entry{name, isFolder});
   }

@@ -10,6 +10,7 @@
 
 #include "platform/config/formats.h"
 #include "platform/config/text.h"
+#include "platform/files/walk.h"
 #include "platform/gopath/gopath.h"
 #include "platform/gostr/gostr.h"
 #include "platform/yaml/parse.h"
@@ -96,15 +97,18 @@ base::Result<std::string> ReadRegularFile(const std::string& path) {
   auto notRegular = [&] { return base::Error{"open " + path + ": not a regular file"}; };
   auto tooLarge = [&] { return base::Error{"read " + path + ": file too large (more than 64 MiB)"}; };
   struct stat st;
-  // Looked at before opening: opening a FIFO waits for a writer.
-  if (::stat(path.c_str(), &st) != 0) return base::Error{"open " + path + ": " + ErrnoText(errno)};
-  if (!S_ISREG(st.st_mode)) return notRegular();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return base::Error{"open " + path + ": " + ErrnoText(errno)};
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
+  // Looked at before opening: opening a FIFO waits for a writer. Under the
+  // read confinement of the web service's folder root the path is walked
+  // by folder handles instead, and the open does not wait.
+  const bool confined = !files::ReadBound().empty();
+  if (!confined) {
+    if (::stat(path.c_str(), &st) != 0) return base::Error{"open " + path + ": " + ErrnoText(errno)};
+    if (!S_ISREG(st.st_mode)) return notRegular();
+  }
+  files::Opened opened = files::OpenForReading(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+  if (!opened.refusal.empty()) return base::Error{opened.refusal};
+  if (!opened.ok()) return base::Error{"open " + path + ": " + ErrnoText(opened.err)};
+  const int fd = opened.handle.fd();
   // The path may have been swapped between the look and the open.
   if (::fstat(fd, &st) != 0) return base::Error{"read " + path + ": " + ErrnoText(errno)};
   if (!S_ISREG(st.st_mode)) return notRegular();

@@ -1,25 +1,28 @@
 #include "web/framework/application.h"
 
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
+#include <cerrno>
 #include <exception>
 #include <iostream>
 #include <sstream>
 #include <thread>
 
-#include "web/framework/listen_socket.h"
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
 
 namespace quorvel::web::framework {
 
 namespace base = ::quorvel::platform::base;
+namespace asio = ::boost::asio;
+using tcp = asio::ip::tcp;
 
 namespace {
 
-void LogInternalError(const httplib::Request& req, const std::string& what) {
+void LogInternalError(const Request& req, const std::string& what) {
   std::ostringstream line;
   line << "web: " << req.method << " " << req.path << ": internal error: " << what << "\n";
   std::cerr << line.str() << std::flush;
@@ -35,55 +38,6 @@ std::string CurrentExceptionText(std::exception_ptr ep) {
   return "unknown exception";
 }
 
-void ReplyInternalError(httplib::Response& res) {
-  res.status = 500;
-  res.body.clear();
-  res.headers.erase("Content-Type");
-  res.headers.erase("Content-Length");
-}
-
-bool EqualFold(const std::string& a, const char* b) {
-  return a.size() == std::strlen(b) && strncasecmp(a.c_str(), b, a.size()) == 0;
-}
-
-// One request as the library reads it: the head from the exchange, the
-// reply into it.
-class ExchangeStream : public httplib::Stream {
- public:
-  explicit ExchangeStream(Exchange& ex) : ex_(ex) {}
-  bool is_readable() const override { return read_ < ex_.head.size(); }
-  bool is_writable() const override { return true; }
-  ssize_t read(char* ptr, size_t size) override {
-    const size_t n = std::min(size, ex_.head.size() - read_);
-    std::memcpy(ptr, ex_.head.data() + read_, n);
-    read_ += n;
-    return static_cast<ssize_t>(n);
-  }
-  ssize_t write(const char* ptr, size_t size) override {
-    ex_.reply.append(ptr, size);
-    return static_cast<ssize_t>(size);
-  }
-  void get_remote_ip_and_port(std::string& ip, int& port) const override {
-    ip = ex_.remoteIp;
-    port = ex_.remotePort;
-  }
-  void get_local_ip_and_port(std::string& ip, int& port) const override {
-    sockaddr_storage addr{};
-    socklen_t len = sizeof addr;
-    ip.clear();
-    port = 0;
-    if (getsockname(ex_.socket, reinterpret_cast<sockaddr*>(&addr), &len) != 0) return;
-    SocketAddress(addr, ip, port);
-  }
-  // No socket: the library would refuse numbers beyond what select()
-  // takes, and nothing here waits on one.
-  socket_t socket() const override { return -1; }
-
- private:
-  Exchange& ex_;
-  size_t read_ = 0;
-};
-
 // As many open files as the system lets the process have, for connections.
 size_t OpenFileLimit() {
   rlimit rl{};
@@ -96,17 +50,85 @@ size_t OpenFileLimit() {
   return rl.rlim_cur == RLIM_INFINITY ? static_cast<size_t>(1) << 20 : static_cast<size_t>(rl.rlim_cur);
 }
 
-}  // namespace
-
-// The library's request processing, driven from an exchange instead of a
-// socket of its own.
-class Application::Processor : public httplib::Server {
+// Takes connections on the listening sockets while fewer than the limit
+// are open; beyond it the system queues them until one closes.
+class AcceptLoop {
  public:
-  bool Process(httplib::Stream& strm, bool closeConnection, bool& connectionClosed,
-               const std::function<void(httplib::Request&)>& setup) {
-    return process_request(strm, closeConnection, connectionClosed, setup);
+  // acceptors: every listening socket once for each loop, so that whichever
+  // loop the system wakes first takes the connection and serves it.
+  AcceptLoop(std::vector<tcp::acceptor*> acceptors, ConnectionShared& shared, size_t maxConnections)
+      : acceptors_(std::move(acceptors)), shared_(shared), max_(maxConnections) {}
+
+  void Start() {
+    for (size_t i = 0; i < acceptors_.size(); ++i) Arm(i);
   }
+
+  // A connection ended: its place goes to the next one.
+  void Ended() {
+    std::vector<size_t> resume;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      --open_;
+      if (stopped_) return;
+      resume.swap(paused_);
+    }
+    for (size_t i : resume) Arm(i);
+  }
+
+  void StopAccepting() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopped_ = true;
+  }
+
+ private:
+  void Arm(size_t i) {
+    {
+      // A place among the open connections first, then the connection.
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (stopped_) return;
+      if (open_ >= max_) {
+        paused_.push_back(i);
+        return;
+      }
+      ++open_;
+    }
+    acceptors_[i]->async_accept([this, i](const boost::system::error_code& ec, tcp::socket socket) {
+          if (ec) {
+            Release();
+            if (ec == asio::error::operation_aborted) return;
+            // Out of files or memory: try again in a moment rather than spin.
+            const int err = ec.value();
+            if (err == EMFILE || err == ENFILE || err == ENOBUFS || err == ENOMEM) {
+              auto timer = std::make_shared<asio::steady_timer>(acceptors_[i]->get_executor(),
+                                                                std::chrono::milliseconds(100));
+              timer->async_wait([this, i, timer](const boost::system::error_code& e) {
+                if (!e) Arm(i);
+              });
+              return;
+            }
+            Arm(i);
+            return;
+          }
+          std::make_shared<Connection>(std::move(socket), shared_)->Start();
+          Arm(i);
+        });
+  }
+
+  void Release() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    --open_;
+  }
+
+  const std::vector<tcp::acceptor*> acceptors_;
+  ConnectionShared& shared_;
+  const size_t max_;
+  std::mutex mutex_;  // guards the members below
+  size_t open_ = 0;
+  std::vector<size_t> paused_;
+  bool stopped_ = false;
 };
+
+}  // namespace
 
 bool PatternMatches(const std::string& pattern, const std::string& path) {
   if (pattern == "*" || pattern == "/*") return true;
@@ -120,7 +142,7 @@ Application::Application() = default;
 
 Application::~Application() {
   Stop();
-  for (int fd : sockets_.fds) ::close(fd);
+  listeners_.acceptors.clear();
 }
 
 void Application::Get(const std::string& path, Handler handler) { AddRoute("GET", path, std::move(handler)); }
@@ -179,68 +201,30 @@ void Application::Dispatch(Context& ctx) const {
   route->handler(ctx);
 }
 
-void Application::Configure(Processor& processor) const {
-  httplib::Headers headers;
-  for (const auto& [name, value] : replyHeaders_) headers.emplace(name, value);
-  processor.set_default_headers(std::move(headers));
-  processor.set_keep_alive_max_count(limits_.maxRequestsPerConnection);
-  processor.set_keep_alive_timeout(
-      std::max<time_t>(1, std::chrono::duration_cast<std::chrono::seconds>(limits_.timeouts.keepAlive).count()));
-
-  // Routing is done here, before the library would read a body of its own:
-  // the body came whole with the exchange.
-  processor.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-    Context ctx(req, res);
-    try {
-      Dispatch(ctx);
-    } catch (...) {
-      LogInternalError(req, CurrentExceptionText(std::current_exception()));
-      ctx.ReplyInternalError();
-    }
-    return httplib::Server::HandlerResponse::Handled;
-  });
-
-  // Exceptions outside the handlers above (the library's own code).
-  processor.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
-    LogInternalError(req, CurrentExceptionText(ep));
-    ReplyInternalError(res);
-  });
-}
-
-void Application::Answer(Processor& processor, Exchange& ex) const {
-  bool parsed = false;
-  bool connectionClosed = false;
-  ExchangeStream stream(ex);
-  processor.Process(stream, ex.lastOnConnection, connectionClosed, [&ex, &parsed](httplib::Request& req) {
-    parsed = true;
-    // The header values as they were sent; the library's own copies are
-    // percent-decoded. "Expect" was answered while the body came in.
-    req.headers.clear();
-    for (auto& [name, value] : ex.headers) {
-      if (!EqualFold(name, "Expect")) req.headers.emplace(std::move(name), std::move(value));
-    }
-    req.body = std::move(ex.body);
-    // Replies are whole: a Range header does not cut them.
-    req.ranges.clear();
-  });
-  // A head the library refused (a request line that does not parse) says
-  // nothing reliable about the connection.
-  ex.close = connectionClosed || !parsed;
+void Application::Answer(const Request& request, Response& response) const {
+  Context ctx(request, response);
+  try {
+    Dispatch(ctx);
+  } catch (...) {
+    LogInternalError(request, CurrentExceptionText(std::current_exception()));
+    ctx.ReplyInternalError();
+  }
 }
 
 base::Result<int> Application::Bind(const std::vector<std::string>& hosts, int port) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (!loops_.empty()) {
+  if (!serving_.empty()) {
     return base::Error{"listen tcp " + HostPort(hosts.empty() ? "" : hosts.front(), port) + ": already serving"};
   }
-  auto sockets = Listen(hosts, port);
-  if (!sockets.ok()) return sockets.error();
-  for (int fd : sockets_.fds) ::close(fd);
-  sockets_ = std::move(*sockets);
-  addresses_ = sockets_.addresses;
+  auto io = std::make_unique<asio::io_context>();
+  auto listeners = Listen(*io, hosts, port);
+  if (!listeners.ok()) return listeners.error();
+  listeners_ = std::move(*listeners);
+  io_ = std::move(io);
+  addresses_ = listeners_.addresses;
   stopRequested_ = false;
   bound_ = true;
-  return sockets_.port;
+  return listeners_.port;
 }
 
 std::vector<std::string> Application::Addresses() const {
@@ -249,64 +233,94 @@ std::vector<std::string> Application::Addresses() const {
 }
 
 base::Status Application::Serve() {
-  Processor processor;
-  Configure(processor);
-  // Loops share the connections; a loop that the system keeps waiting for
-  // a moment then holds up only its share.
-  const size_t loopCount = std::clamp<size_t>(std::thread::hardware_concurrency() / 2, 1, 4);
-  LoopLimits limits = limits_;
-  // A few files stay for the listening sockets, logs and the files that
-  // generation writes.
-  const size_t files = OpenFileLimit();
-  limits.maxConnections = std::min(limits.maxConnections, files > 128 ? files - 128 : files / 2);
-  ElasticTaskQueue workers(limits.maxWorkers);
-  std::atomic<size_t> connections{0};
-  std::vector<std::unique_ptr<EventLoop>> loops;
-  ListenSockets sockets;
+  std::unique_ptr<asio::io_context> io;
+  Listeners listeners;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (stopRequested_) return base::Ok();
-    if (sockets_.fds.empty()) return base::Error{"serve: no bound address"};
-    sockets = std::move(sockets_);
-    sockets_ = ListenSockets{};
-    for (size_t i = 0; i < loopCount; ++i) {
-      loops.push_back(std::make_unique<EventLoop>(sockets.fds, limits, replyHeaders_,
-                                                  [this, &processor](Exchange& ex) { Answer(processor, ex); },
-                                                  workers, connections));
-      loops_.push_back(loops.back().get());
+    if (!io_) return base::Error{"serve: no bound address"};
+    io = std::move(io_);
+    listeners = std::move(listeners_);
+    listeners_ = Listeners{};
+  }
+  ConnectionShared shared;
+  shared.limits = limits_;
+  // A few files stay for the listening sockets, logs and the files that
+  // generation writes.
+  const size_t files = OpenFileLimit();
+  shared.limits.maxConnections = std::min(shared.limits.maxConnections, files > 128 ? files - 128 : files / 2);
+  shared.replyHeaders = replyHeaders_;
+  shared.handler = [this](const Request& request, Response& response) { Answer(request, response); };
+  ElasticTaskQueue workers(shared.limits.maxWorkers);
+  shared.workers = &workers;
+  // A few loops of one thread each share the connections: a connection's
+  // events are handled by the thread that waits for them, with no hand-over
+  // between threads, and a loop that the system keeps waiting for a moment
+  // holds up only its share. Every loop takes connections.
+  const size_t loopCount = std::clamp<size_t>(std::thread::hardware_concurrency() / 2, 1, 4);
+  std::vector<std::unique_ptr<asio::io_context>> more;
+  std::vector<asio::io_context*> loops{io.get()};
+  for (size_t i = 1; i < loopCount; ++i) {
+    more.push_back(std::make_unique<asio::io_context>(1));
+    loops.push_back(more.back().get());
+  }
+  std::vector<std::unique_ptr<tcp::acceptor>> copies;
+  std::vector<tcp::acceptor*> acceptors;
+  for (auto& a : listeners.acceptors) {
+    acceptors.push_back(a.get());
+    for (size_t i = 1; i < loops.size(); ++i) {
+      const int fd = ::dup(a->native_handle());
+      if (fd < 0) continue;
+      boost::system::error_code ec;
+      auto copy = std::make_unique<tcp::acceptor>(*loops[i]);
+      copy->assign(a->local_endpoint().protocol(), fd, ec);
+      if (ec) {
+        ::close(fd);
+        continue;
+      }
+      acceptors.push_back(copy.get());
+      copies.push_back(std::move(copy));
     }
   }
-  std::vector<base::Status> results(loops.size());
-  std::vector<std::thread> threads;
-  for (size_t i = 1; i < loops.size(); ++i) {
-    threads.emplace_back([&, i] {
-      results[i] = loops[i]->Run();
-      // One loop that cannot serve ends them all.
-      if (!results[i].ok()) Stop();
-    });
-  }
-  results[0] = loops[0]->Run();
-  if (!results[0].ok()) Stop();
-  for (auto& t : threads) t.join();
+  AcceptLoop accepting(std::move(acceptors), shared, shared.limits.maxConnections);
+  shared.ended = [&accepting] { accepting.Ended(); };
+  accepting.Start();
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    loops_.clear();
+    serving_ = std::move(loops);
+    if (stopRequested_) {
+      for (auto* loop : serving_) loop->stop();
+    }
   }
-  // The workers finish what they hold before the loops and their
-  // connections go.
+
+  std::vector<asio::executor_work_guard<asio::io_context::executor_type>> work;
+  for (auto* loop : serving_) work.push_back(asio::make_work_guard(*loop));
+  std::vector<std::thread> threads;
+  for (size_t i = 1; i < serving_.size(); ++i) threads.emplace_back([loop = serving_[i]] { loop->run(); });
+  io->run();
+  for (auto& t : threads) t.join();
+  work.clear();
+
+  shared.stopping = true;
+  accepting.StopAccepting();
+  // The workers finish what they hold before the connections go; their
+  // replies are not sent.
   workers.shutdown();
-  loops.clear();
-  for (int fd : sockets.fds) ::close(fd);
-  for (const auto& r : results) {
-    if (!r.ok()) return r;
+  copies.clear();
+  listeners.acceptors.clear();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    serving_.clear();
   }
+  more.clear();
+  io.reset();
   return base::Ok();
 }
 
 void Application::Stop() {
   std::lock_guard<std::mutex> lock(mutex_);
   stopRequested_ = true;
-  for (EventLoop* loop : loops_) loop->Stop();
+  for (auto* loop : serving_) loop->stop();
 }
 
 }  // namespace quorvel::web::framework

@@ -2,9 +2,8 @@
 // handler, filters that run before routing or between routing and the
 // handler, and the framework's own replies (unknown path, a request that
 // cannot be read, internal error). Routes and filters are collected first;
-// serving reads every request whole on the connection thread of
-// event_loop.h and hands it to a worker, where cpp-httplib parses its head
-// and writes the reply.
+// serving reads every request whole on the connections of connection.h and
+// hands it to a worker, which runs the filters and the handler.
 #pragma once
 
 #include <atomic>
@@ -14,9 +13,12 @@
 #include <string>
 #include <vector>
 
+#include <boost/asio/io_context.hpp>
+
 #include "platform/base/result.h"
+#include "web/framework/connection.h"
 #include "web/framework/context.h"
-#include "web/framework/event_loop.h"
+#include "web/framework/listen_socket.h"
 
 namespace quorvel::web::framework {
 
@@ -48,7 +50,7 @@ class Application {
 
   // Set before serving: the limits of requests and connections (the body
   // limit, 4 MiB by default, answers larger bodies with status 413).
-  void SetLimits(LoopLimits limits) { limits_ = std::move(limits); }
+  void SetLimits(ServerLimits limits) { limits_ = std::move(limits); }
   // Headers that every reply starts with, the framework's own replies
   // included (a request line that does not parse, an unknown path, a body
   // over the limit, an internal error). A filter may still replace them.
@@ -61,9 +63,8 @@ class Application {
   platform::base::Result<int> Bind(const std::string& host, int port) { return Bind(std::vector<std::string>{host}, port); }
   // The addresses of the last Bind, as "127.0.0.1:8080" and "[::1]:8080".
   std::vector<std::string> Addresses() const;
-  // Serves on the bound sockets until Stop, with a few connection loops
-  // (event_loop.h) sharing the sockets and the workers; an error when
-  // nothing is bound.
+  // Serves on the bound sockets until Stop, with a few I/O loops sharing
+  // the connections and the workers; an error when nothing is bound.
   platform::base::Status Serve();
   // Stops serving; Serve returns once the workers are done.
   void Stop();
@@ -80,25 +81,22 @@ class Application {
     Filter filter;
   };
 
-  class Processor;
-
   void AddRoute(const std::string& method, const std::string& path, Handler handler);
   const Route* FindRoute(const std::string& method, const std::string& path) const;
   bool RunFilters(FilterPosition position, Context& ctx) const;
-  // Filters, route and handler of one request, inside the library's
-  // processing of it.
+  // Filters, route and handler of one request.
   void Dispatch(Context& ctx) const;
-  void Answer(Processor& processor, Exchange& exchange) const;
-  void Configure(Processor& processor) const;
+  void Answer(const Request& request, Response& response) const;
 
-  LoopLimits limits_;
+  ServerLimits limits_;
   HeaderList replyHeaders_;
   std::vector<Route> routes_;
   std::vector<FilterEntry> filters_;
   mutable std::mutex mutex_;  // guards the members below
-  ListenSockets sockets_;
+  std::unique_ptr<boost::asio::io_context> io_;  // from Bind until Serve ends
+  Listeners listeners_;
   std::vector<std::string> addresses_;
-  std::vector<EventLoop*> loops_;  // while Serve runs
+  std::vector<boost::asio::io_context*> serving_;  // the loops, while Serve runs
   bool stopRequested_ = false;
   // Set by the first successful Bind: routes and filters are fixed from then on.
   std::atomic<bool> bound_{false};

@@ -5,28 +5,28 @@
 
 #include <map>
 #include <string>
-#include <string_view>
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
+
+#include "web/framework/message.h"
 
 namespace quorvel::web::framework {
 
 class Context {
  public:
-  Context(const httplib::Request& request, httplib::Response& response)
+  Context(const framework::Request& request, framework::Response& response)
       : request_(request), response_(response) {}
   Context(const Context&) = delete;
   Context& operator=(const Context&) = delete;
 
   const std::string& Method() const { return request_.method; }
-  // The request path without the query string.
+  // The request path without the query string, percent-decoded.
   const std::string& Path() const { return request_.path; }
   // The first value of a request header (names compared without regard to
   // case); "" when the header is absent.
-  std::string Header(const std::string& name) const;
+  std::string Header(const std::string& name) const { return request_.Header(name); }
   // The first value of a query-string parameter; "" when absent.
-  std::string Query(const std::string& name) const;
+  std::string Query(const std::string& name) const { return request_.Param(name); }
   // The request body as it was sent, whatever its content type; empty when
   // the request declared none (no Content-Length, no chunks).
   const std::string& Body() const { return request_.body; }
@@ -37,7 +37,7 @@ class Context {
   const std::string* FindData(const std::string& key) const;
 
   // Sets a reply header, replacing any value it had.
-  void SetHeader(const std::string& name, const std::string& value);
+  void SetHeader(const std::string& name, const std::string& value) { response_.SetHeader(name, value); }
   // Answers with the compact JSON text of value (json_encode.h).
   void ServeJson(const nlohmann::json& value, int status = 200);
   void Reply(int status, std::string body, const std::string& contentType);
@@ -48,12 +48,12 @@ class Context {
   // writes one ends the request.
   bool Written() const { return written_; }
 
-  const httplib::Request& Request() const { return request_; }
-  httplib::Response& Response() { return response_; }
+  const framework::Request& Request() const { return request_; }
+  framework::Response& Response() { return response_; }
 
  private:
-  const httplib::Request& request_;
-  httplib::Response& response_;
+  const framework::Request& request_;
+  framework::Response& response_;
   std::map<std::string, std::string> data_;
   bool written_ = false;
 };

@@ -1,34 +1,31 @@
 // Listening sockets: one port on one or more addresses.
 #pragma once
 
-#include <sys/socket.h>
-
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
 
 #include "platform/base/result.h"
 
 namespace quorvel::web::framework {
 
-struct ListenSockets {
-  std::vector<int> fds;                // non-blocking, close-on-exec
+struct Listeners {
+  std::vector<std::unique_ptr<boost::asio::ip::tcp::acceptor>> acceptors;
   int port = 0;                        // the port every socket listens on
   std::vector<std::string> addresses;  // "127.0.0.1:8080", "[::1]:8080", in binding order
 };
 
 // Listens on port (0: one free port chosen for all) at every address of the
-// hosts. A host is an IP address ("127.0.0.1", "::1", "[::1]"), "0.0.0.0"
-// or "::" for all interfaces ("::" takes IPv4 connections too), or a name
-// whose every address is taken. Only SO_REUSEADDR is set, so a port that
-// another socket listens on is refused. An address of a family or an
-// address that this system lacks (IPv6 turned off) is passed over while
-// another one can be listened on. Accepted connections send without delay
-// (TCP_NODELAY).
-platform::base::Result<ListenSockets> Listen(const std::vector<std::string>& hosts, int port);
-
-// The IP address text and port of an IPv4 or IPv6 socket address; an empty
-// text and the given port kept for any other family.
-void SocketAddress(const sockaddr_storage& addr, std::string& ip, int& port);
+// hosts, with acceptors of io. A host is an IP address ("127.0.0.1", "::1",
+// "[::1]"), "0.0.0.0" or "::" for all interfaces ("::" takes IPv4
+// connections too), or a name whose every address is taken. Only
+// SO_REUSEADDR is set, so a port that another socket listens on is refused.
+// An address of a family or an address that this system lacks (IPv6 turned
+// off) is passed over while another one can be listened on.
+platform::base::Result<Listeners> Listen(boost::asio::io_context& io, const std::vector<std::string>& hosts, int port);
 
 // "host:port", with brackets around an IPv6 host.
 std::string HostPort(const std::string& host, int port);

@@ -4,6 +4,8 @@
 
 #include <thread>
 
+#include <httplib.h>
+
 #include "web/raw_http.h"
 
 namespace quorvel::web::framework {
@@ -285,7 +287,7 @@ TEST(Application, FrameworkRepliesStartWithTheReplyHeaders) {
 TEST(Application, SlowClientsHoldNoWorkerAndAreCutOff) {
   Application app;
   app.Get("/a", [](Context& ctx) { ctx.Reply(200, "a", "text/plain"); });
-  LoopLimits limits;
+  ServerLimits limits;
   limits.maxWorkers = 1;
   limits.timeouts.requestLine = 600ms;
   limits.timeouts.headers = 600ms;
@@ -322,7 +324,7 @@ TEST(Application, SlowClientsHoldNoWorkerAndAreCutOff) {
 TEST(Application, ConnectionsBeyondTheLimitWaitForOneToClose) {
   Application app;
   app.Get("/a", [](Context& ctx) { ctx.Reply(200, "a", "text/plain"); });
-  LoopLimits limits;
+  ServerLimits limits;
   limits.maxConnections = 3;
   app.SetLimits(limits);
   Served served(app, "127.0.0.1");
