@@ -220,15 +220,34 @@ std::string ScalaIdentifier(std::string_view name) {
   return "`" + std::string(name) + "`";
 }
 
+namespace {
+
+// Scala binds a name in a pattern only when it starts with a lower-case
+// letter or "_"; any other name is read as a constant to compare with. An
+// upper-case first letter is lowered; a first letter without case (a
+// Chinese one, say) or a digit gets "_" before it.
+std::string AsPatternVariable(std::string form) {
+  const DecodedRune first = DecodeRuneAt(form, 0);
+  if (first.rune == '_' || IsLowerLetter(first.rune)) return form;
+  if (IsUpperLetter(first.rune) && IsLowerLetter(ToLowerRune(first.rune))) {
+    std::string lowered;
+    AppendRune(lowered, ToLowerRune(first.rune));
+    lowered += form.substr(first.size);
+    if (IsScalaPlainIdentifier(lowered)) return lowered;
+  }
+  return "_" + form;
+}
+
+}  // namespace
+
 std::string ScalaBinder(std::string_view name) {
   std::string lowered(name);
   if (!lowered.empty() && lowered[0] >= 'A' && lowered[0] <= 'Z') lowered[0] = static_cast<char>(lowered[0] - 'A' + 'a');
-  if (IsScalaPlainIdentifier(lowered)) return lowered;
+  if (IsScalaPlainIdentifier(lowered)) return AsPatternVariable(lowered);
   std::string form = CamelCase(name, false, false);
   if (form.empty()) return "value";
-  if (IsDigit(DecodeRuneAt(form, 0).rune)) form = "_" + form;
   if (IsScalaKeyword(form)) form += "_";
-  return form;
+  return AsPatternVariable(form);
 }
 
 base::Status CheckScalaName(std::string_view what, std::string_view name) {
