@@ -71,6 +71,27 @@ base::Result<Placement> Place(std::string_view projectName, std::string_view sub
   return Placement{dir + "/" + std::string(fileName), pkg};
 }
 
+base::Result<std::string> PackageOf(std::string_view projectName, std::string_view subProjectName,
+                                    std::string_view folder) {
+  auto placed = Place(projectName, subProjectName, folder, "");
+  if (!placed) return placed.error();
+  return placed->PackName;
+}
+
+base::Result<std::string> DomainImport(std::string_view projectName, std::string_view subProjectName,
+                                       std::string_view upper) {
+  auto pkg = PackageOf(projectName, subProjectName, "domain");
+  if (!pkg) return pkg.error();
+  return *pkg + "." + std::string(upper) + "._";
+}
+
+base::Result<std::string> EntityBehaviorImport(std::string_view projectName, std::string_view subProjectName,
+                                               std::string_view module, std::string_view upper) {
+  auto pkg = PackageOf(projectName, subProjectName, SubFolder("actor/behaviors/domain", module));
+  if (!pkg) return pkg.error();
+  return *pkg + "." + std::string(upper) + "EntityBehavior";
+}
+
 base::Status CheckProject(const expr::ProjectExpr* project, std::string_view subProjectName) {
   const std::string name = project != nullptr ? project->Name : "";
   const std::string word = WithoutHyphens(name);

@@ -33,6 +33,21 @@ platform::base::Result<Placement> Place(std::string_view projectName, std::strin
                               std::string_view folder, std::string_view fileName,
                               SourceRoot root = SourceRoot::Main);
 
+// The package of folder (below the root; may be empty).
+platform::base::Result<std::string> PackageOf(std::string_view projectName, std::string_view subProjectName,
+                                              std::string_view folder);
+
+// The imports by which generated files find what other generated files
+// declare. The behaviours, the entity and the read model find the domain
+// model of the entity named upper (all its value objects and events) in
+// domain/, as akka-domain writes it without a parent path; files that name
+// the entity behaviour find it in actor/behaviors/domain/{module}.
+platform::base::Result<std::string> DomainImport(std::string_view projectName, std::string_view subProjectName,
+                                                 std::string_view upper);
+platform::base::Result<std::string> EntityBehaviorImport(std::string_view projectName,
+                                                         std::string_view subProjectName, std::string_view module,
+                                                         std::string_view upper);
+
 // folder, followed by "/" and sub when sub is not empty.
 std::string SubFolder(std::string_view folder, std::string_view sub);
 

@@ -47,7 +47,7 @@ base::Result<std::vector<::quorvel::codegen::File>> Generator::Gen(const std::ve
   if (auto st = dao.LoadFrom(schema, project, subProjectName); !st) return st.error();
   files.push_back(slick::DaoFile(dao));
   slick::DbIoActionData actions;
-  if (auto st = actions.LoadFrom(schema, project, subProjectName); !st) return st.error();
+  if (auto st = actions.LoadFrom(schema, root->Service(modelName), project, subProjectName); !st) return st.error();
   files.push_back(slick::DbIoActionFile(actions));
   return files;
 }
