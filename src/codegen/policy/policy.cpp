@@ -1,5 +1,6 @@
 #include "codegen/policy/policy.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 #include <cstdio>
@@ -257,6 +258,37 @@ base::Status CheckScalaName(std::string_view what, std::string_view name) {
 
 base::Status CheckScalaTypeName(std::string_view what, std::string_view designName, std::string_view form) {
   if (!IsScalaPlainIdentifier(form)) return Refusal(what, "Scala类型名", designName);
+  return base::Ok();
+}
+
+bool IsScalaNameInUse(std::string_view s) {
+  // Gathered from the templates of the Scala generators: every name they
+  // write unqualified in the domain model or in a file that imports its
+  // types (tests/kindrel/names_in_use_test.cpp checks that none is
+  // missed), and the Scala and Java names users expect here.
+  static constexpr std::array<std::string_view, 86> kNames = {
+      // Scala's and Java's types and values.
+      "Any", "Boolean", "Byte", "DateTime", "DateTimeFormatter", "Double", "Float", "Future", "Int", "List",
+      "LocalDateTime", "Long", "Map", "None", "Option", "Seq", "Set", "Some", "String", "UUID", "Unit", "Vector",
+      // Akka, spray-json and Slick.
+      "ActorContext", "ActorRef", "ActorSystem", "Behavior", "Behaviors", "ClusterSharding",
+      "ClusterShardingSettings", "DBIO", "DefaultJsonProtocol", "Effect", "Entity", "EntityTypeKey",
+      "EventSourcedBehavior", "HashCodeNoEnvelopeMessageExtractor", "PersistenceId", "RecoveryCompleted", "Rep",
+      "RetentionCriteria", "RootJsonFormat", "SprayJsonSupport", "SupervisorStrategy", "Table", "TableQuery", "Tag",
+      // Supplied by the generated project.
+      "EventProcessorSettings", "JacksonCborSerializable",
+      // Declared by the generated files themselves.
+      "AdaptedAddResult", "AdaptedFindOneResult", "AdaptedFindResult", "AdaptedRemoveResult", "AdaptedUpdateResult",
+      "AddCommand", "AddFailure", "AddResult", "AddSuccess", "Created", "Deleted", "DomainEvent", "EntityKey",
+      "FindFailure", "FindOneFailure", "FindOneQuery", "FindOneResult", "FindOneSuccess", "FindQuery", "FindResult",
+      "FindSuccess", "GracefulStop", "InMessage", "OutMessage", "PayloadData", "PersistentEvent", "RemoveCommand",
+      "RemoveFailure", "RemoveResult", "RemoveSuccess", "State", "Storage", "TimeOut", "UnCreated", "UpdateCommand",
+      "UpdateFailure", "UpdateResult", "UpdateSuccess"};
+  return std::find(kNames.begin(), kNames.end(), s) != kNames.end();
+}
+
+base::Status CheckScalaDesignTypeName(std::string_view what, std::string_view designName, std::string_view form) {
+  if (!IsScalaPlainIdentifier(form) || IsScalaNameInUse(form)) return Refusal(what, "Scala类型名", designName);
   return base::Ok();
 }
 

@@ -118,6 +118,11 @@ base::Status CheckDesignName(std::string_view what, std::string_view name) {
   return policy::CheckScalaTypeName(what, name, FirstUpper(name));
 }
 
+base::Status CheckEntityName(std::string_view what, std::string_view name) {
+  if (auto st = policy::CheckScalaName(what, name); !st) return st;
+  return policy::CheckScalaDesignTypeName(what, name, FirstUpper(name));
+}
+
 base::Status CheckFields(std::string_view what, const expr::Object* object) {
   // Walked with a list of pending attributes rather than by recursion, so
   // that deeply nested designs cannot exhaust the stack; each design type is
@@ -147,7 +152,7 @@ base::Status CheckFields(std::string_view what, const expr::Object* object) {
     } else if (const auto* inner = dynamic_cast<const expr::Object*>(t)) {
       if (auto st = fieldsOf(inner); !st) return st;
     } else if (const auto* user = dynamic_cast<const expr::CustomType*>(t)) {
-      if (auto st = policy::CheckScalaTypeName("schema名称", user->Name(), FirstUpper(user->Name())); !st) return st;
+      if (auto st = policy::CheckScalaDesignTypeName("schema名称", user->Name(), FirstUpper(user->Name())); !st) return st;
       // Flattening writes the design type's own fields in its place.
       if (entered.insert(user).second) pending.push_back(user->Attribute());
     }

@@ -69,9 +69,13 @@ platform::base::Status CheckModulePath(std::string_view what, std::string_view p
 // A design name whose first-upper form names Scala classes and objects and
 // which is written as a value or field (backquoted where it must be).
 platform::base::Status CheckDesignName(std::string_view what, std::string_view name);
+// A design name whose first-upper form names the entity and its domain
+// object, which files see unqualified beside the names they use: written as
+// a value too, and no Scala, Java or library name those files use.
+platform::base::Status CheckEntityName(std::string_view what, std::string_view name);
 // The fields of an object: each name a Scala field, each design type the
 // fields refer to (also inside lists and maps, and in nested objects) a
-// Scala class name.
+// Scala class name that shadows no name in use (it becomes a value object).
 platform::base::Status CheckFields(std::string_view what, const dsl::expr::Object* object);
 
 // The design root among the roots a generator receives, or null.

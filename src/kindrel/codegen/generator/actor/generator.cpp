@@ -29,7 +29,7 @@ base::Status CheckNames(const expr::ServiceExpr& service, const expr::ProjectExp
                         const std::string& subProjectName, const std::string& parentModuleName) {
   if (auto st = layout::CheckProject(project, subProjectName); !st) return st;
   if (auto st = layout::CheckModulePath("父模块名称(--pn)", parentModuleName); !st) return st;
-  if (auto st = layout::CheckDesignName("服务名称", service.Name); !st) return st;
+  if (auto st = layout::CheckEntityName("服务名称", service.Name); !st) return st;
   for (const expr::MethodExpr* method : service.Methods) {
     if (auto st = layout::CheckDesignName("方法名称", method->Name); !st) return st;
     const expr::Object* payload = method->Payload != nullptr ? expr::AsObject(method->Payload->Type) : nullptr;

@@ -26,7 +26,7 @@ base::Status CheckNames(const Generator& g, const expr::CustomType& schema, cons
                         const expr::ProjectExpr* project) {
   if (auto st = layout::CheckProject(project, g.subProjectName); !st) return st;
   if (auto st = layout::CheckModulePath("領域模型父模块路径(--pp)", g.parentPath); !st) return st;
-  if (auto st = layout::CheckDesignName("領域模型名称(--mn)", schema.Name()); !st) return st;
+  if (auto st = layout::CheckEntityName("領域模型名称(--mn)", schema.Name()); !st) return st;
   const expr::Object* entity = expr::AsObject(schema.Attribute() != nullptr ? schema.Attribute()->Type : nullptr);
   if (auto st = layout::CheckFields("模型" + schema.Name() + "的字段名称", entity); !st) return st;
   // Commands give entity methods and events; every payload may name the

@@ -27,8 +27,8 @@ base::Status CheckNames(const Generator& g, const expr::HTTPServiceExpr& httpSer
   if (auto st = layout::CheckProject(project, g.subProjectName); !st) return st;
   if (auto st = layout::CheckModulePath("关联服务父模块名称(--sfn)", g.serviceParentModuleName); !st) return st;
   if (auto st = layout::CheckDesignName("http路由模块名称(--rn)", httpService.HttpServiceName); !st) return st;
-  if (auto st = layout::CheckDesignName("服务名称", service.Name); !st) return st;
-  if (auto st = layout::CheckDesignName("模型名称", model.Name()); !st) return st;
+  if (auto st = layout::CheckEntityName("服务名称", service.Name); !st) return st;
+  if (auto st = layout::CheckEntityName("模型名称", model.Name()); !st) return st;
   expr::Object* entity = expr::AsObject(&model);
   if (auto st = layout::CheckFields("模型" + model.Name() + "的字段名称", entity); !st) return st;
   for (const expr::MethodExpr* method : service.Methods) {
