@@ -1,6 +1,6 @@
 // The read model's data-transfer class and the actor behaviour that answers
-// find-one and find queries through a data-access object; also the
-// flattened fields that the Slick files share.
+// find-one and find queries through a data-access object; also the model's
+// fields that the Slick files share.
 #pragma once
 
 #include <string>
