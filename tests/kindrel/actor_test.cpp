@@ -120,9 +120,12 @@ TEST_F(ActorTest, EntityBehaviourTexts) {
       "import akka.persistence.typed.{PersistenceId, RecoveryCompleted}\n\n"
       "import akka.persistence.typed.scaladsl.{Effect, EventSourcedBehavior, RetentionCriteria}\n\n",
       "object OrderEntityBehavior {",
-      "final case class CreateOrderCommand(\n      orderName: String,\n      tags: List[String],\n"
-      "      createdAt: String,\n      amount: Long,\n      city: String,\n      street: String,\n"
-      "      replyTo: ActorRef[CreateOrderEvent]\n  ) extends InMessage",
+      // The parameters have the domain events' types; the create payload
+      // has no orderId, which the message carries all the same.
+      "final case class CreateOrderCommand(\n      orderId: String,\n      orderName: String,\n"
+      "      tags: Option[List[Long]],\n      createdAt: Option[String],\n      amount: Option[Long],\n"
+      "      city: String,\n      street: Option[String],\n      replyTo: ActorRef[CreateOrderEvent]\n  ) extends InMessage",
+      "val hadCreateOrder = HadCreateOrder(\n            orderId = createOrderCommand.orderId,\n",
       "final case class UpdateOrderCommand(\n      orderId: String,\n      orderName: Option[String],\n"
       "      amount: Option[Long],\n      replyTo: ActorRef[UpdateOrderEvent]\n  ) extends InMessage",
       "final case class GetOrderQuery(\n      orderId: String,\n      replyTo: ActorRef[GetOrderData]\n  )",
@@ -169,7 +172,8 @@ TEST_F(ActorTest, EntityEdgeNames) {
   };
   (void)Run(ActorOptions("entityBehavior", "item", "", ""));
   const std::string t = Text("src/main/scala/com/tessivar/p/actor/behaviors/domain/ItemEntityBehavior.scala");
-  EXPECT_NE(t.find("final case class RenameItemCommand(\n      replyTo: ActorRef[GetItemData]"), std::string::npos);
+  EXPECT_NE(t.find("final case class RenameItemCommand(\n      itemId: String,\n      replyTo: ActorRef[GetItemData]"),
+            std::string::npos);
   EXPECT_NE(t.find("HadCreateItem(\n            createItemCommand.name,\n            now\n          )"),
             std::string::npos);
   // Pattern variables start with a lower-case letter whatever the design says.
@@ -190,7 +194,9 @@ TEST_F(ActorTest, ProxyImportsAndCases) {
                              "import " + pkg + ".UpdateOrderBehavior.UpdateOrderCommand\n\n"
                              "import " + pkg + ".GetOrderBehavior.GetOrderQuery\n\n"
                              "import " + pkg + ".ListOrderBehavior.ListOrderQuery\n\n"
-                             "import " + pkg + ".RemoveOrderBehavior.RemoveOrderCommand\n\nobject OrderServiceBehavior {";
+                             "import " + pkg + ".RemoveOrderBehavior.RemoveOrderCommand\n\n"
+                             "import com.tessivar.ordercenter.actor.behaviors.domain.sales.OrderEntityBehavior\n\n"
+                             "object OrderServiceBehavior {";
   EXPECT_EQ(t.rfind(header, 0), 0u) << t;
   EXPECT_NE(t.find("def apply(orderShardRegion: ActorRef[OrderEntityBehavior.InMessage], "
                    "OrderRepositoryActorRef: ActorRef[OrderRepositoryBehavior.InMessage]): Behavior[Any]"),
@@ -215,7 +221,9 @@ TEST_F(ActorTest, SingleServiceBehaviours) {
             std::string::npos);
   EXPECT_NE(create.find("replyTo ! CreateOrderFailData(\"服务器繁忙\")"), std::string::npos);
   const std::string update = Text(dirApp + "UpdateOrderBehavior.scala");
-  EXPECT_NE(update.find("PayloadData(\n\torderId: Option[String],\n\torderName: Option[String],\n\tamount: Option[Long],\n)"),
+  // Every field of the update may be left out but the id, which the entity
+  // message takes plain.
+  EXPECT_NE(update.find("PayloadData(\n\torderId: String,\n\torderName: Option[String],\n\tamount: Option[Long],\n)"),
             std::string::npos);
   // The entity id goes once, as entityId.
   EXPECT_NE(update.find("OrderEntityBehavior.UpdateOrderCommand(\n            orderId = entityId,\n"
@@ -246,7 +254,6 @@ TEST_F(ActorTest, ShardRepositoryNames) {
       "EntityTypeKey[InMessage](\"OrderItemRepository\")",
       "Set(\"order_item-repository-add\", s\"order_item-repository-$n\", \"order_item-repository-event\")",
       "Set(\"order_item-repository-remove\",",
-      "AddFailure(s\"订单[]已经存在\")",
       "UpdateFailure(\"无效的订单操作\")",
       "FindOneFailure(s\"订单不存在\")",
       "FindQuery(\n      entityId: String,\n      offset: Option[Int] = None,\n      limit: Option[Int] = None,",
@@ -258,14 +265,26 @@ TEST_F(ActorTest, ShardRepositoryNames) {
   const std::string app = "order-center-admin-api/src/main/scala/com/tessivar/ordercenter/adminapi/actor/behaviors/"
                           "application/sales/";
   const std::string proxy = Text(app + "OrderItemServiceBehavior.scala");
-  EXPECT_NE(proxy.find("def apply(entityShardRegion: ActorRef[EntityEntityBehavior.InMessage], "
-                       "order_itemRepositoryShardRegion: ActorRef[ShardOrderItemRepositoryBehavior.InMessage])"),
+  EXPECT_NE(proxy.find("def apply(order_itemRepositoryShardRegion: ActorRef[ShardOrderItemRepositoryBehavior.InMessage])"),
             std::string::npos)
       << proxy;
+  // The model has no order_itemName, so no name is kept unique.
+  EXPECT_EQ(t.find("order_itemName"), std::string::npos);
+  // A new entity takes its fields from the payload and a new id, and goes
+  // to the repository straight away.
   const std::string create = Text(app + "CreateOrderItemBehavior.scala");
-  EXPECT_NE(create.find("replyTo ! CreateOrderItemFailData(\"创建失败，无效的分片实体\")"), std::string::npos);
-  EXPECT_NE(create.find("import org.joda.time.DateTime"), std::string::npos);
-  EXPECT_NE(create.find("order_itemId = UUID.randomUUID().toString"), std::string::npos);
+  EXPECT_NE(create.find("val order_item = OrderItem(\n            order_itemId = java.util.UUID.randomUUID().toString,\n"
+                        "          )"),
+            std::string::npos)
+      << create;
+  EXPECT_NE(create.find("order_itemRepositoryShardRegion ! ShardOrderItemRepositoryBehavior.AddCommand(entityId, "
+                        "order_item, addResultAdapter)"),
+            std::string::npos);
+  EXPECT_EQ(create.find("EntityEntityBehavior"), std::string::npos);
+  const std::string update = Text(app + "UpdateOrderItemBehavior.scala");
+  EXPECT_NE(update.find("order_item.update(payloadData.order_itemId, payloadData.order_itemName, payloadData.amount)"),
+            std::string::npos)
+      << update;
   const std::string list = Text(app + "ListOrderItemBehavior.scala");
   EXPECT_NE(list.find("ShardOrderItemRepositoryBehavior.FindQuery(entityId, payloadData.offset, payloadData.limit, "
                       "findResultAdapter)"),
@@ -294,6 +313,7 @@ TEST_F(ActorTest, Failures) {
     std::string type, name;
     std::function<void()> model;
     bool fails;
+    std::string message = "";
   };
   auto noSchema = [] {
     BuildOrderModel();
@@ -301,23 +321,95 @@ TEST_F(ActorTest, Failures) {
                                               [](auto* s) { return s->Name() == "order"; }),
                                expr::Root().Schemas.end());
   };
+  // The model's id not required.
+  auto optionalModelId = [] {
+    BuildOrderModel();
+    expr::Root().Schema("order")->SetAttribute(ObjectOf({{"orderId", &expr::String, false}}));
+  };
   const Case cases[] = {
       {"entityBehavior", "", [] { BuildOrderModel(); }, true},
       {"serviceBehavior", "nosuch", [] { BuildOrderModel(); }, true},
       {"entityBehavior", "order", noSchema, true},
       {"shardRepositoryBehavior", "order", noSchema, true},
       {"serviceBehavior", "order", noSchema, false},
+      // The shard repository keys the entities by the model's id.
+      {"shardRepositoryBehavior", "order", optionalModelId, true, "模型order缺少必填的字符串字段orderId"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.type + " " + c.name);
+    SCOPED_TRACE(c.type + " " + c.name + " " + c.message);
     fs::remove_all(dir);
     build = c.model;
     std::string err;
     auto files = Run(ActorOptions(c.type, c.name, "", "sales"), &err);
     EXPECT_EQ(!err.empty(), c.fails) << err;
+    if (!c.message.empty()) EXPECT_EQ(err, c.message);
     if (c.fails) { EXPECT_TRUE(files.empty()); }
     EXPECT_EQ(::quorvel::codegen::RegisteredGeneratorCount(), 0u);
   }
+}
+
+// A request goes to the entity its payload names. A payload without the
+// entity's id names none: the message still carries one, a new one, so
+// that a creation makes an entity and any other request is answered that
+// the entity does not exist.
+TEST_F(ActorTest, PayloadWithoutEntityId) {
+  build = [] {
+    BuildOrderModel();
+    expr::Root().Service("order")->Method("removeOrder")->Payload = ObjectOf({{"reason", &expr::String, true}});
+  };
+  struct Case {
+    std::string type, file, line;
+  };
+  const std::string app = "src/main/scala/com/tessivar/ordercenter/actor/behaviors/application/sales/";
+  const Case cases[] = {
+      {"entityBehavior", "src/main/scala/com/tessivar/ordercenter/actor/behaviors/domain/sales/OrderEntityBehavior.scala",
+       "final case class RemoveOrderCommand(\n      orderId: String,\n      reason: String,\n"},
+      {"serviceBehavior", app + "CreateOrderBehavior.scala", "val entityId = java.util.UUID.randomUUID().toString"},
+      {"serviceBehavior", app + "RemoveOrderBehavior.scala", "val entityId = java.util.UUID.randomUUID().toString"},
+      {"serviceBehavior", app + "UpdateOrderBehavior.scala", "val entityId = payloadData.orderId"},
+      {"shardRepositoryBehavior", app + "RemoveOrderBehavior.scala",
+       "ShardOrderRepositoryBehavior.FindOneQuery(entityId, \"\", findOneResultAdapter)"},
+      {"shardRepositoryBehavior", app + "GetOrderBehavior.scala",
+       "ShardOrderRepositoryBehavior.FindOneQuery(entityId, payloadData.orderId, findOneResultAdapter)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type + " " + c.file);
+    fs::remove_all(dir);
+    std::string err;
+    ASSERT_FALSE(Run(ActorOptions(c.type, "order", "", "sales"), &err).empty()) << err;
+    EXPECT_NE(Text(c.file).find(c.line), std::string::npos) << Text(c.file);
+  }
+}
+
+// The created entity takes every field of the model from the creation
+// event: a field of the same name (in Some where the model's is an Option),
+// a value object rebuilt from the fields the flattened payload holds, the
+// event's time for a datetime, else the zero value.
+TEST_F(ActorTest, CreatedEntityTakesTheModelsFields) {
+  build = [] {
+    BuildOrderModel();
+    auto& root = expr::Root();
+    auto* model = expr::AsObject(root.Schema("order")->Attribute()->Type);
+    model->push_back({"orderName", Att(&expr::String, false, "orderName")});
+    model->push_back({"address", Att(root.Schema("address"))});
+    model->push_back({"placedAt", Att(&expr::Time)});
+    model->push_back({"count", Att(&expr::Int64, true, "count")});
+    model->push_back({"tags", Att(expr::New<expr::Array>(Att(&expr::Int64)))});
+    model->push_back({"note", Att(&expr::String)});
+  };
+  (void)Run(ActorOptions("entityBehavior", "order", "", ""));
+  const std::string t = Text("src/main/scala/com/tessivar/ordercenter/actor/behaviors/domain/OrderEntityBehavior.scala");
+  EXPECT_NE(t.find("            Order(\n"
+                   "              orderId = hadCreateOrder.orderId,\n"
+                   "              orderName = Some(hadCreateOrder.orderName),\n"
+                   "              address = Some(Address(city = hadCreateOrder.city, street = hadCreateOrder.street)),\n"
+                   "              placedAt = Some(hadCreateOrder.occurredOn),\n"
+                   "              count = 0L,\n"
+                   "              tags = hadCreateOrder.tags,\n"
+                   "              note = None,\n"
+                   "            )"),
+            std::string::npos)
+      << t;
 }
 
 TEST_F(ActorTest, SecondRunKeepsFiles) {

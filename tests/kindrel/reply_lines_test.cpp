@@ -403,14 +403,7 @@ final case class CreateOrderSuccessData(order: Order) extends CreateOrderResultD
 final case class CreateOrderFailData(reason: String) extends CreateOrderResultData
 case CreateOrderCommand(payloadData, replyTo) =>
 context.setReceiveTimeout(5.seconds, TimeOut)
-entityShardRegion ! EntityEntityBehavior.GetEntityQuery(entityId, getEntityResultDataAdapter)
-Behaviors.same
-case AdaptedGetEntityResultData(getEntityResultData, payloadData, replyTo) =>
-case EntityEntityBehavior.EntityData(None) =>
-replyTo ! CreateOrderFailData("创建失败，无效的分片实体")
-Behaviors.stopped
-case EntityEntityBehavior.EntityData(Some(entityData)) =>
-orderRepositoryShardRegion ! ShardOrderRepositoryBehavior.AddCommand(entityData.entityId, order, addResultAdapter)
+orderRepositoryShardRegion ! ShardOrderRepositoryBehavior.AddCommand(entityId, order, addResultAdapter)
 Behaviors.same
 case AdaptedAddResult(addResult, replyTo) =>
 case ShardOrderRepositoryBehavior.AddSuccess(order) =>
@@ -430,7 +423,7 @@ orderRepositoryShardRegion ! ShardOrderRepositoryBehavior.FindOneQuery(entityId,
 Behaviors.same
 case AdaptedFindOneResult(findOneResult, payloadData, replyTo) =>
 case ShardOrderRepositoryBehavior.FindOneSuccess(order) =>
-orderRepositoryShardRegion ! ShardOrderRepositoryBehavior.UpdateCommand(payloadData.entityId, order.update(), updateResultAdapter)
+orderRepositoryShardRegion ! ShardOrderRepositoryBehavior.UpdateCommand("order", order.update(payloadData.orderId, payloadData.orderName), updateResultAdapter)
 Behaviors.same
 case ShardOrderRepositoryBehavior.FindOneFailure(reason) =>
 replyTo ! UpdateOrderFailData(reason)
@@ -453,7 +446,7 @@ orderRepositoryShardRegion ! ShardOrderRepositoryBehavior.FindOneQuery(entityId,
 Behaviors.same
 case AdaptedFindOneResult(findOneResult, payloadData, replyTo) =>
 case ShardOrderRepositoryBehavior.FindOneSuccess(order) =>
-orderRepositoryShardRegion ! ShardOrderRepositoryBehavior.RemoveCommand(payloadData.entityId, order, removeResultAdapter)
+orderRepositoryShardRegion ! ShardOrderRepositoryBehavior.RemoveCommand("order", order, removeResultAdapter)
 Behaviors.same
 case ShardOrderRepositoryBehavior.FindOneFailure(reason) =>
 replyTo ! RemoveOrderFailData(reason)
@@ -488,7 +481,7 @@ final case class ListOrderSuccessData(count: Long, orders: List[Order]) extends 
 final case class ListOrderFailData(reason: String) extends ListOrderResultData
 case ListOrderQuery(payloadData, replyTo) =>
 context.setReceiveTimeout(5.seconds, TimeOut)
-orderRepositoryShardRegion ! ShardOrderRepositoryBehavior.FindQuery(entityId, payloadData.offset, payloadData.limit, findResultAdapter)
+orderRepositoryShardRegion ! ShardOrderRepositoryBehavior.FindQuery(entityId, None, None, findResultAdapter)
 Behaviors.same
 case AdaptedFindResult(findResult, replyTo) =>
 case ShardOrderRepositoryBehavior.FindSuccess(count, orders) =>
@@ -573,19 +566,23 @@ case SearchOrderBehavior.SearchOrderFailData(reason) => complete(StatusCodes.OK 
 
 TEST_F(ScalaReplyLines, EveryMethodKindInEveryBehaviour) { Check(kCells, std::size(kCells)); }
 
-// Lines on which two generated files disagree today, pinned as they are
-// generated: the route hands the path's identifier to a payload
-// positionally. Kept apart so that making the files agree changes these
-// rows only.
-const Cell kDisagreeingCells[] = {
-    {"route", "get", kRoute, Pick::Containing, ".ask(GetOrderBehavior.", R"(
-val getOrderResultData: Future[GetOrderBehavior.GetOrderResultData] = orderServiceActor.ask(GetOrderBehavior.GetOrderQuery(GetOrderBehavior.PayloadData(orderId.toString), _))
+// The route hands the path's identifier to each payload by name, as the
+// payload declares it (update, remove and get, in endpoint order), and
+// the payload's other fields from the body (update, create, and approve,
+// whose path names no identifier).
+const Cell kPathCells[] = {
+    {"route", "update", kRoute, Pick::Containing, "= orderId.toString", R"(
+orderId = orderId.toString,
+orderId = orderId.toString,
+orderId = orderId.toString,
 )"},
-    {"route", "remove", kRoute, Pick::Containing, ".ask(RemoveOrderBehavior.", R"(
-val removeOrderResultData: Future[RemoveOrderBehavior.RemoveOrderResultData] = orderServiceActor.ask(RemoveOrderBehavior.RemoveOrderCommand(RemoveOrderBehavior.PayloadData(orderId.toString), _))
+    {"route", "update", kRoute, Pick::Containing, "= requestBody.", R"(
+orderName = requestBody.orderName,
+orderName = requestBody.orderName,
+orderId = requestBody.orderId,
 )"},
 };
 
-TEST_F(ScalaReplyLines, LinesWhereGeneratedFilesDisagree) { Check(kDisagreeingCells, std::size(kDisagreeingCells)); }
+TEST_F(ScalaReplyLines, PathIdentifierReachesThePayload) { Check(kPathCells, std::size(kPathCells)); }
 
 }  // namespace

@@ -45,7 +45,7 @@ TEST_F(ScalaParseTest, EveryGeneratedFileParses) {
       // Odd names: an upper-case method name and a capitalised type.
       auto* m = expr::Root().Service(service)->AddMethod("ArchiveAll");
       m->Type = "command";
-      m->Payload = ObjectOf({{"reason", &expr::String, true}});
+      m->Payload = ObjectOf({{service + "Id", &expr::String, true}, {"reason", &expr::String, true}});
       auto* q = expr::Root().Service(service)->AddMethod("countAll");
       q->Type = "Command";
       q->Payload = ObjectOf({});

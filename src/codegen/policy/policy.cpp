@@ -1,5 +1,6 @@
 #include "codegen/policy/policy.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 #include <cstdio>
@@ -220,15 +221,34 @@ std::string ScalaIdentifier(std::string_view name) {
   return "`" + std::string(name) + "`";
 }
 
+namespace {
+
+// Scala binds a name in a pattern only when it starts with a lower-case
+// letter or "_"; any other name is read as a constant to compare with. An
+// upper-case first letter is lowered; a first letter without case (a
+// Chinese one, say) or a digit gets "_" before it.
+std::string AsPatternVariable(std::string form) {
+  const DecodedRune first = DecodeRuneAt(form, 0);
+  if (first.rune == '_' || IsLowerLetter(first.rune)) return form;
+  if (IsUpperLetter(first.rune) && IsLowerLetter(ToLowerRune(first.rune))) {
+    std::string lowered;
+    AppendRune(lowered, ToLowerRune(first.rune));
+    lowered += form.substr(first.size);
+    if (IsScalaPlainIdentifier(lowered)) return lowered;
+  }
+  return "_" + form;
+}
+
+}  // namespace
+
 std::string ScalaBinder(std::string_view name) {
   std::string lowered(name);
   if (!lowered.empty() && lowered[0] >= 'A' && lowered[0] <= 'Z') lowered[0] = static_cast<char>(lowered[0] - 'A' + 'a');
-  if (IsScalaPlainIdentifier(lowered)) return lowered;
+  if (IsScalaPlainIdentifier(lowered)) return AsPatternVariable(lowered);
   std::string form = CamelCase(name, false, false);
   if (form.empty()) return "value";
-  if (IsDigit(DecodeRuneAt(form, 0).rune)) form = "_" + form;
   if (IsScalaKeyword(form)) form += "_";
-  return form;
+  return AsPatternVariable(form);
 }
 
 base::Status CheckScalaName(std::string_view what, std::string_view name) {
@@ -238,6 +258,37 @@ base::Status CheckScalaName(std::string_view what, std::string_view name) {
 
 base::Status CheckScalaTypeName(std::string_view what, std::string_view designName, std::string_view form) {
   if (!IsScalaPlainIdentifier(form)) return Refusal(what, "Scala类型名", designName);
+  return base::Ok();
+}
+
+bool IsScalaNameInUse(std::string_view s) {
+  // Gathered from the templates of the Scala generators: every name they
+  // write unqualified in the domain model or in a file that imports its
+  // types (tests/kindrel/names_in_use_test.cpp checks that none is
+  // missed), and the Scala and Java names users expect here.
+  static constexpr std::array<std::string_view, 86> kNames = {
+      // Scala's and Java's types and values.
+      "Any", "Boolean", "Byte", "DateTime", "DateTimeFormatter", "Double", "Float", "Future", "Int", "List",
+      "LocalDateTime", "Long", "Map", "None", "Option", "Seq", "Set", "Some", "String", "UUID", "Unit", "Vector",
+      // Akka, spray-json and Slick.
+      "ActorContext", "ActorRef", "ActorSystem", "Behavior", "Behaviors", "ClusterSharding",
+      "ClusterShardingSettings", "DBIO", "DefaultJsonProtocol", "Effect", "Entity", "EntityTypeKey",
+      "EventSourcedBehavior", "HashCodeNoEnvelopeMessageExtractor", "PersistenceId", "RecoveryCompleted", "Rep",
+      "RetentionCriteria", "RootJsonFormat", "SprayJsonSupport", "SupervisorStrategy", "Table", "TableQuery", "Tag",
+      // Supplied by the generated project.
+      "EventProcessorSettings", "JacksonCborSerializable",
+      // Declared by the generated files themselves.
+      "AdaptedAddResult", "AdaptedFindOneResult", "AdaptedFindResult", "AdaptedRemoveResult", "AdaptedUpdateResult",
+      "AddCommand", "AddFailure", "AddResult", "AddSuccess", "Created", "Deleted", "DomainEvent", "EntityKey",
+      "FindFailure", "FindOneFailure", "FindOneQuery", "FindOneResult", "FindOneSuccess", "FindQuery", "FindResult",
+      "FindSuccess", "GracefulStop", "InMessage", "OutMessage", "PayloadData", "PersistentEvent", "RemoveCommand",
+      "RemoveFailure", "RemoveResult", "RemoveSuccess", "State", "Storage", "TimeOut", "UnCreated", "UpdateCommand",
+      "UpdateFailure", "UpdateResult", "UpdateSuccess"};
+  return std::find(kNames.begin(), kNames.end(), s) != kNames.end();
+}
+
+base::Status CheckScalaDesignTypeName(std::string_view what, std::string_view designName, std::string_view form) {
+  if (!IsScalaPlainIdentifier(form) || IsScalaNameInUse(form)) return Refusal(what, "Scala类型名", designName);
   return base::Ok();
 }
 

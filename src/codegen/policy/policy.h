@@ -98,6 +98,18 @@ platform::base::Status CheckScalaName(std::string_view what, std::string_view na
 // A design name whose first-upper form names a Scala class, object or
 // trait: form must be a plain identifier.
 platform::base::Status CheckScalaTypeName(std::string_view what, std::string_view designName, std::string_view form);
+// A name that generated Scala files use unqualified as a type, an object or
+// a value where the design's own type names are in scope too: Scala's and
+// Java's types, the names of the libraries the files import with
+// wildcards or by name, and the types the generated files declare for
+// themselves. A design type of that name would shadow it or make it
+// ambiguous.
+bool IsScalaNameInUse(std::string_view s);
+// A design name whose first-upper form names a class or object that other
+// generated files see unqualified (a schema's value object or entity, the
+// domain object): form must be a plain identifier and no name in use.
+platform::base::Status CheckScalaDesignTypeName(std::string_view what, std::string_view designName,
+                                                std::string_view form);
 // A package path of plain identifiers joined with "." from an option
 // written with "/" between segments (or a single segment).
 platform::base::Status CheckScalaPackagePath(std::string_view what, std::string_view path, bool allowEmpty = true);

@@ -29,7 +29,9 @@ TEST_F(PolicyTest, ScalaNames) {
   } cases[] = {
       {"orderId", "orderId", "orderId", true},
       {"Order", "Order", "order", true},
-      {"名字", "名字", "名字", true},
+      {"名字", "名字", "_名字", true},
+      {"创建Thing", "创建Thing", "_创建Thing", true},
+      {"Ärger", "Ärger", "ärger", true},
       {"_x1", "_x1", "_x1", true},
       {"type", "`type`", "type_", false},
       {"val", "`val`", "val_", false},

@@ -62,17 +62,18 @@ TEST_F(DomainTest, EventsAndMethods) {
   const std::vector<std::string> ordered = {
       "object Order {",
       "  final case class Order (\n\torderId: String,\n){",
-      "    def update(\n\torderId: Option[String],\n\torderName: Option[String],\n\tamount: Option[Long],\n): Order = {",
+      // The update takes every field as optional but the id, and copies in
+      // only what the entity has (it has no orderName or amount).
+      "    def update(\n\torderId: String,\n\torderName: Option[String],\n\tamount: Option[Long],\n): Order = {",
       "      var updatedOrder = this",
-      "      orderId.foreach(orderId => updatedOrder = updatedOrder.copy(orderId = orderId))",
-      "      orderName.foreach(",
-      "      updatedOrder\n    }",
+      "      updatedOrder = updatedOrder.copy(orderId = orderId)\n      updatedOrder\n    }",
       "    def cancelOrder(\n\treason: String,\n): Order = {\n      copy()\n    }",
       "\n}\n",
       "  sealed trait DomainEvent {\n    def occurredOn: String\n  }",
-      "  final case class HadCreateOrder(",
+      // The create payload has no orderId; its event carries one all the same.
+      "  final case class HadCreateOrder(\n\torderId: String,\n\torderName: String,",
       "\toccurredOn: String,\n)extends DomainEvent",
-      "  final case class HadUpdateOrder(\n\torderId: Option[String],\n\torderName: Option[String],",
+      "  final case class HadUpdateOrder(\n\torderId: String,\n\torderName: Option[String],",
       "  final case class HadRemoveOrder(\n\torderId: String,\n\toccurredOn: String,\n)extends DomainEvent",
       "  final case class HadCancelOrder(\n\treason: String,\n\toccurredOn: String,\n)extends DomainEvent",
       "  trait OrderRepository {",
@@ -102,9 +103,12 @@ TEST_F(DomainTest, ValueObjectsOfTheExamplePackage) {
   const Case cases[] = {
       {"customer",
        {"  final case class Address (\n\tstreet: String,\n\tcity: String,\n\tzip: Option[String],\n)",
-        "\taddress: Option[Address],", "  final case class HadCreateCustomer("}},
+        "\taddress: Option[Address],", "  final case class HadCreateCustomer(",
+        "      name.foreach(name => updatedCustomer = updatedCustomer.copy(name = name))"}},
       {"order",
-       {"  final case class Lines (\n\tproductId: String,\n\tquantity: Int,\n\tprice: Option[Double],\n)",
+       // The value object takes the name of the design type the fields name.
+       {"  final case class OrderLine (\n\tproductId: String,\n\tquantity: Int,\n\tprice: Option[Double],\n)",
+        "      paid.foreach(paid => updatedOrder = updatedOrder.copy(paid = Some(paid)))",
         "\tlines: List[OrderLine],", "  final case class HadCreateOrder(\n\torderId: String,\n\tcustomerId: String,",
         "    def payOrder(\n\torderId: String,\n): Order = {", "  final case class HadPayOrder(\n\torderId: String,"}},
   };
@@ -117,6 +121,43 @@ TEST_F(DomainTest, ValueObjectsOfTheExamplePackage) {
     const std::string text = ReadFile((*r)[0]);
     for (const auto& line : c.lines) EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
   }
+}
+
+// Every design type the entity and the payloads name is declared once,
+// under its own name, after the types it names in turn.
+TEST_F(DomainTest, ValueObjectsOfNestedAndListedTypes) {
+  build = [] {
+    auto& root = expr::Root();
+    root.Project->Name = "p";
+    auto* geo = root.AddSchema("geo", ObjectOf({{"lat", &expr::Float64, true}}));
+    auto* place = root.AddSchema("place", ObjectOf({}));
+    expr::AsObject(place->Attribute()->Type)->push_back({"geo", Att(geo)});
+    auto* line = root.AddSchema("line", ObjectOf({{"sku", &expr::String, true}}));
+    auto* badge = root.AddSchema("badge", ObjectOf({{"label", &expr::String, true}}));
+    auto* item = root.AddSchema("item", ObjectOf({{"itemId", &expr::String, true}}));
+    auto* fields = expr::AsObject(item->Attribute()->Type);
+    fields->push_back({"home", Att(place)});
+    fields->push_back({"lines", Att(expr::New<expr::Array>(Att(line)))});
+    fields->push_back({"away", Att(place)});
+    auto* svc = root.AddService("item");
+    auto* search = svc->AddMethod("searchItem");
+    search->Type = "query";
+    search->Payload = ObjectOf({{"badges", expr::New<expr::Array>(Att(badge)), false}});
+  };
+  auto r = codegen::Generate(dir.string(), "domain", DomainOptions("item"));
+  ASSERT_TRUE(r) << r.error().message;
+  ASSERT_EQ(r->size(), 1u);
+  const std::string text = ReadFile((*r)[0]);
+  size_t at = 0;
+  for (const std::string piece : {"final case class Geo (", "final case class Place (\n\tgeo: Option[Geo],\n)",
+                                  "final case class Line (", "final case class Badge (", "final case class Item (",
+                                  "\thome: Option[Place],\n\tlines: Option[List[Line]],\n\taway: Option[Place],"}) {
+    SCOPED_TRACE(piece);
+    const size_t found = text.find(piece, at);
+    ASSERT_NE(found, std::string::npos) << text;
+    at = found + piece.size();
+  }
+  EXPECT_EQ(text.find("final case class Place", text.find("final case class Place") + 1), std::string::npos);
 }
 
 TEST_F(DomainTest, OtherModelTypeWritesNothingAndMissingNamesFail) {
@@ -176,7 +217,7 @@ TEST_F(DomainTest, EntityBehaviourCallsTheDeclaredMethods) {
   };
   const Case cases[] = {
       {"          Created(\n            order.update(\n              hadUpdateOrderPersistentEvent.hadUpdateOrder.orderId,",
-       "    def update(\n\torderId: Option[String],", true},
+       "    def update(\n\torderId: String,", true},
       {"          Created(\n            order.cancelOrder(\n"
        "              hadCancelOrderPersistentEvent.hadCancelOrder.reason,",
        "    def cancelOrder(\n\treason: String,\n): Order = {", true},

@@ -73,18 +73,19 @@ TEST_F(HttpTest, QuotedLines) {
        {"class CustomerRoute(customerServiceActor: ActorRef[Any])(implicit system: ActorSystem[_]) extends "
         "CustomerJsonSupport with ResponseJsonSupport {",
         "  import akka.actor.typed.scaladsl.AskPattern._", "  implicit val timeout: Timeout = 3.seconds",
-        "  def customerRoute(): Route =", "    pathPrefix(\"/customers\") {", "        path(JavaUUID) { customerId =>",
+        "  def customerRoute(): Route =", "    pathPrefix(\"customers\") {", "        path(JavaUUID) { customerId =>",
         // get, update and remove on the identifier; create and list at the end of the prefix
+        // the path's identifier reaches the payload by name
         "val getCustomerResultData: Future[GetCustomerBehavior.GetCustomerResultData] = "
-        "customerServiceActor.ask(GetCustomerBehavior.GetCustomerQuery(GetCustomerBehavior.PayloadData(customerId."
-        "toString), _))",
+        "customerServiceActor.ask(GetCustomerBehavior.GetCustomerQuery(GetCustomerBehavior.PayloadData(\n"
+        "                customerId = customerId.toString,\n              ), _))",
         "case GetCustomerBehavior.GetCustomerSuccessData(customer) => complete(StatusCodes.OK -> "
         "GetCustomerSuccessResponse(data = GetCustomerBehavior.GetCustomerSuccessData(customer)))",
         "case GetCustomerBehavior.GetCustomerFailData(reason) => complete(StatusCodes.OK -> FailResponse(code = 400, "
         "msg = reason))",
         "            put {\n              entity(as[UpdateCustomerRequestBody]) { requestBody =>",
-        "UpdateCustomerBehavior.PayloadData(\n                name = requestBody.name,\n"
-        "                email = requestBody.email,\n              ), _))",
+        "UpdateCustomerBehavior.PayloadData(\n                customerId = customerId.toString,\n"
+        "                name = requestBody.name,\n                email = requestBody.email,\n              ), _))",
         "            delete {\n              val removeCustomerResultData",
         "        pathEnd {", "            post {\n              entity(as[CreateCustomerRequestBody]) { requestBody =>",
         "customerServiceActor.ask(CreateCustomerBehavior.CreateCustomerCommand(CreateCustomerBehavior.PayloadData(",
@@ -94,9 +95,10 @@ TEST_F(HttpTest, QuotedLines) {
         "case ListCustomerBehavior.ListCustomerSuccessData(count, customers) => complete(StatusCodes.OK -> "
         "ListCustomerSuccessResponse(data = ListCustomerBehavior.ListCustomerSuccessData(count, customers)))"}},
       {"order", "", "OrderRoute.scala",
-       // a method without a role gets a path of its own
-       {"        path(\"/{orderId}/pay\") {\n            post {\n              entity(as[PayOrderRequestBody]) { "
-        "requestBody =>",
+       // a method without a role gets a path of its own, its wildcard
+       // extracted into the payload, which then reads no body
+       {"        path(Segment / \"pay\") { orderId =>\n            post {\n              val payOrderResultData",
+        "PayOrderBehavior.PayloadData(\n                orderId = orderId,\n              ), _))",
         "orderServiceActor.ask(ListOrderBehavior.ListOrderQuery(payloadData, _))"}},
       {"customer", "", "CustomerRequest.scala",
        {"object CustomerRequest {",
@@ -131,12 +133,13 @@ TEST_F(HttpTest, QuotedLines) {
         "    //val ?CustomerRepositoryActorRef = system.spawnAnonymous(?CustomerRepositoryBehavior)",
         "    val customerShardRegion = CustomerEntityBehavior.initShardRegion(typedSystem)",
         "    describe(\"初始化集成测试准备数据与必要步骤\") {}", "    describe(\"创建顾客\") {",
-        "      it(\"发送正确的初始化数据，创建成功\") {", "        Post(\n          s\"/customers/\",",
+        "      it(\"发送正确的初始化数据，创建成功\") {", "        Post(\n          s\"/customers\",",
         "              \"customerId\": \"string\",\n              \"name\": \"string\",",
         "          customerId = createCustomerSuccessResponse.data.customer.customerId",
         "    describe(\"查询顾客\") {", "      it(\"提交有效的customerId，返回顾客\") {",
         "      it(\"提交不存在的customerId，返回错误\") {\n        val customerId = UUID.randomUUID().toString\n"
-        "        Get(s\"/customers/{customerId}\") ~> route.customerRoute() ~> check {",
+        "        Get(s\"/customers/00000000-0000-0000-0000-000000000000\") ~> route.customerRoute() ~> check {",
+        "import com.tessivar.shop.actor.behaviors.domain.customer.CustomerEntityBehavior\n",
         "          getCustomerFailResponse.code.shouldBe(400)",
         "      it(\"提交可选的有效[name,email]数据，更新成功\") {",
         "      it(\"提交可选的条件[offset,limit]，返回匹配到的顾客列表\") {",
@@ -145,9 +148,9 @@ TEST_F(HttpTest, QuotedLines) {
        {"List(\"akka://com-tessivar-shop-webshop-actor-http-routes-OrderIntegrationTest@127.0.0.1:2551\")",
         "    import com.tessivar.shop.webshop.infrastructure.slick.postgres.CustomPostgresProfile.api._",
         // the body of a method without a role holds nothing but its identifier, which the path carries
-        "      it(\"提交有效的[]数据，成功\") {\n        Post(\n          s\"/orders/{orderId}/pay\",",
+        "      it(\"提交有效的[]数据，成功\") {\n        Post(\n          s\"/orders/00000000-0000-0000-0000-000000000000/pay\",",
         "      it(\"提交可选的条件[customerId,offset,limit]，返回匹配到的订单列表\") {\n        Get().withUri(Uri("
-        "s\"/orders/\").withQuery(Uri.Query(Map(\"customerId\" -> \"string\",\"offset\" -> \"int\",\"limit\" -> "
+        "s\"/orders\").withQuery(Uri.Query(Map(\"customerId\" -> \"string\",\"offset\" -> \"int\",\"limit\" -> "
         "\"int\")))) ~> route.orderRoute() ~> check {",
         "          listOrderSuccessResponse.data.count.shouldBe(1)",
         "      it(\"提交已删除的orderId，返回400错误\") {"}},
@@ -207,8 +210,9 @@ TEST_F(HttpTest, NeighbourNames) {
 }
 
 // A payload member of a schema type: the request body's case class holds the
-// schema's fields in its place, and the JSON format's arity counts those
-// flattened fields.
+// schema's fields in its place, typed as the behaviour's payload types them
+// (the schema's required fields plain), and the JSON format's arity counts
+// those flattened fields.
 TEST_F(HttpTest, SchemaMemberOfAPayload) {
   const fs::path zints = dir / "zints";
   fs::create_directories(zints);
@@ -224,12 +228,30 @@ TEST_F(HttpTest, SchemaMemberOfAPayload) {
   ASSERT_TRUE(r) << r.error().message;
   const std::string request = Generated(*r, "CustomerRequest.scala");
   EXPECT_NE(request.find("  final case class CreateCustomerRequestBody(\n    customerId: String,\n    name: String,\n"
-                         "    email: String,\n    tags: Option[List[String]],\n    street: Option[String],\n"
-                         "    city: Option[String],\n    zip: Option[String],\n  )"),
+                         "    email: String,\n    tags: Option[List[String]],\n    street: String,\n"
+                         "    city: String,\n    zip: Option[String],\n  )"),
             std::string::npos)
       << request;
   const std::string json = Generated(*r, "CustomerJsonSupport.scala");
   EXPECT_NE(json.find("= jsonFormat7(CustomerRequest.CreateCustomerRequestBody)"), std::string::npos) << json;
+}
+
+// The list method's message is named by its type, as its behaviour
+// declares it, also when the type is command.
+TEST_F(HttpTest, ListMethodOfTypeCommand) {
+  const fs::path zints = dir / "zints";
+  fs::create_directories(zints);
+  fs::copy(std::string(QUORVEL_SOURCE_DIR) + "/examples/shop", zints / "shop", fs::copy_options::recursive);
+  const fs::path method = zints / "shop/services/customer/methods/listCustomer.yaml";
+  std::string text = ReadFile(method);
+  text.replace(text.find("type: query"), std::string("type: query").size(), "type: command");
+  std::ofstream(method, std::ios::trunc) << text;
+  platform::config::Settings().Set("zintsPath", zints.string() + "/");
+
+  auto r = codegen::Generate((dir / "out").string(), "http", HttpOptions("customer", "customer", ""));
+  ASSERT_TRUE(r) << r.error().message;
+  const std::string route = Generated(*r, "CustomerRoute.scala");
+  EXPECT_NE(route.find(".ask(ListCustomerBehavior.ListCustomerCommand(payloadData, _))"), std::string::npos) << route;
 }
 
 TEST_F(HttpTest, MissingNamesFail) {

@@ -71,16 +71,18 @@ TEST_F(ReadModelTest, QuotedLines) {
   };
   const Case cases[] = {
       {"customer", "", "CustomerDto.scala",
+       // The fields and types of the entity, its value objects included.
        {"case class CustomerDto(\n  id: String,\n  customerId: String,\n  name: String,\n  email: String,\n"
-        "  tags: Option[List[String]],\n  street: Option[String],\n  city: Option[String],\n  zip: Option[String],\n"
-        "  createdAt: Option[String],\n  version: Option[Long],\n)"}},
+        "  tags: Option[List[String]],\n  address: Option[Address],\n  createdAt: Option[String],\n"
+        "  version: Option[Long],\n)",
+        "\nimport com.tessivar.shop.domain.Customer._\n"}},
       {"customer", "", "CustomerSchema.scala",
        {"import java.time.LocalDateTime", "import com.tessivar.shop.infrastructure.slick.postgres.CustomPostgresProfile.api._",
-        "  class Customers(tag: Tag) extends Table[(String,String,String,String,Option[List[String]],Option[String],"
-        "Option[String],Option[String],Option[LocalDateTime],Option[Long])](tag, \"customers\") {",
+        "  class Customers(tag: Tag) extends Table[(String,String,String,String,Option[List[String]],Option[Address],"
+        "Option[LocalDateTime],Option[Long])](tag, \"customers\") {",
         "    def id = column[String](\"id\")", "    def tags = column[Option[List[String]]](\"tags\")",
         "    def createdAt = column[Option[LocalDateTime]](\"created_at\")",
-        "    def * = (id,customerId,name,email,tags,street,city,zip,createdAt,version)",
+        "    def * = (id,customerId,name,email,tags,address,createdAt,version)",
         "    def idxCreatedAt = index(\"customer_idx_created_at\", createdAt)",
         "  val customers = TableQuery[Customers]"}},
       {"customer", "web-shop", "SlickCustomerDao.scala",
@@ -90,17 +92,28 @@ TEST_F(ReadModelTest, QuotedLines) {
         "    val customerId = queryOptions.get(\"customerId\")",
         "        customerId.map(customer.customerId === _.asInstanceOf[String]),\n"
         "      ).collect({ case Some(criteria) => criteria }).reduceLeftOption(_ && _).getOrElse(true: Rep[Boolean])",
-        "            createdAt = row._9.map(time => time.toString),",
-        "        createdAt.map(customer.createdAt === _.asInstanceOf[String]),",
+        "            createdAt = row._7.map(time => time.toString),",
+        // a column that may be NULL matches an option's value, a datetime's parsed from its text
+        "        createdAt.map(value => (customer.createdAt === LocalDateTime.parse(value.asInstanceOf[String], "
+        "java.time.format.DateTimeFormatter.ofPattern(\"yyyy-MM-dd HH:mm:ss\"))).getOrElse(false)),",
+        "        name.map(customer.name === _.asInstanceOf[String]),",
         "    offset.foreach(offset => query = query.drop(offset.asInstanceOf[Int]))"}},
       {"customer", "", "CustomerDbIoAction.scala",
+       // A row takes what the creation event holds; the create payload has
+       // no id, no address and no version. An update changes what the
+       // update event holds.
        {"  def insertCustomer(persistentEvent: HadCreateCustomerPersistentEvent): DBIO[Int] =",
-        "      persistentEvent.hadCreateCustomer.id,",
+        "    ) += (\n      \"\",\n      persistentEvent.hadCreateCustomer.customerId,\n"
+        "      persistentEvent.hadCreateCustomer.name,\n      persistentEvent.hadCreateCustomer.email,\n"
+        "      persistentEvent.hadCreateCustomer.tags,\n      None,\n"
         "      Some(LocalDateTime.parse(persistentEvent.hadCreateCustomer.occurredOn, "
-        "DateTimeFormatter.ofPattern(\"yyyy-MM-dd HH:mm:ss\"))),",
+        "DateTimeFormatter.ofPattern(\"yyyy-MM-dd HH:mm:ss\"))),\n      None,\n    )",
         "  def updateCustomer(persistentEvent: HadUpdateCustomerPersistentEvent): DBIO[Vector[Int]] = {",
-        "        .update((Some(LocalDateTime.parse(createdAt, DateTimeFormatter.ofPattern(\"yyyy-MM-dd HH:mm:ss\")))))",
-        "    CustomerSchema.customers.filter(_.customerId === persistentEvent.hadRemoveCustomer.customerId).delete"}},
+        "    persistentEvent.hadUpdateCustomer.email.foreach(email =>\n      updateActions = updateActions :+ "
+        "CustomerSchema.customers\n        .filter(_.customerId === persistentEvent.hadUpdateCustomer.customerId)\n"
+        "        .map(customer => (customer.email))\n        .update((email))\n    )\n    DBIO.sequence(updateActions)",
+        "    CustomerSchema.customers.filter(_.customerId === persistentEvent.hadRemoveCustomer.customerId).delete",
+        "\nimport com.tessivar.shop.actor.behaviors.domain.customer.CustomerEntityBehavior._\n"}},
       {"customer", "", "CustomerDaoBehavior.scala",
        {"  final case class FindOneSuccess(customerDto: CustomerDto) extends FindOneResult",
         "  def apply(customerDao: CustomerDao): Behavior[InMessage] =",
@@ -114,6 +127,8 @@ TEST_F(ReadModelTest, QuotedLines) {
       {"OrderLine", "", "OrderLineDaoBehavior.scala",
        {"  final case class FindOneSuccess(OrderLineDto: OrderLineDto) extends FindOneResult",
         "  def apply(OrderLineDao: OrderLineDao): Behavior[InMessage] ="}},
+      // A model without a service has no entity events to follow.
+      {"OrderLine", "", "OrderLineDbIoAction.scala", {"class OrderLineDbIoAction {\n}"}},
       {"OrderLine", "", "OrderLineSchema.scala",
        {"  class OrderLines(tag: Tag) extends Table[(String,Int,Option[Double])](tag, \"order_lines\") {",
         "  val OrderLines = TableQuery[OrderLines]",

@@ -71,6 +71,27 @@ base::Result<Placement> Place(std::string_view projectName, std::string_view sub
   return Placement{dir + "/" + std::string(fileName), pkg};
 }
 
+base::Result<std::string> PackageOf(std::string_view projectName, std::string_view subProjectName,
+                                    std::string_view folder) {
+  auto placed = Place(projectName, subProjectName, folder, "");
+  if (!placed) return placed.error();
+  return placed->PackName;
+}
+
+base::Result<std::string> DomainImport(std::string_view projectName, std::string_view subProjectName,
+                                       std::string_view upper) {
+  auto pkg = PackageOf(projectName, subProjectName, "domain");
+  if (!pkg) return pkg.error();
+  return *pkg + "." + std::string(upper) + "._";
+}
+
+base::Result<std::string> EntityBehaviorImport(std::string_view projectName, std::string_view subProjectName,
+                                               std::string_view module, std::string_view upper) {
+  auto pkg = PackageOf(projectName, subProjectName, SubFolder("actor/behaviors/domain", module));
+  if (!pkg) return pkg.error();
+  return *pkg + "." + std::string(upper) + "EntityBehavior";
+}
+
 base::Status CheckProject(const expr::ProjectExpr* project, std::string_view subProjectName) {
   const std::string name = project != nullptr ? project->Name : "";
   const std::string word = WithoutHyphens(name);
@@ -95,6 +116,11 @@ base::Status CheckModulePath(std::string_view what, std::string_view path) {
 base::Status CheckDesignName(std::string_view what, std::string_view name) {
   if (auto st = policy::CheckScalaName(what, name); !st) return st;
   return policy::CheckScalaTypeName(what, name, FirstUpper(name));
+}
+
+base::Status CheckEntityName(std::string_view what, std::string_view name) {
+  if (auto st = policy::CheckScalaName(what, name); !st) return st;
+  return policy::CheckScalaDesignTypeName(what, name, FirstUpper(name));
 }
 
 base::Status CheckFields(std::string_view what, const expr::Object* object) {
@@ -126,7 +152,7 @@ base::Status CheckFields(std::string_view what, const expr::Object* object) {
     } else if (const auto* inner = dynamic_cast<const expr::Object*>(t)) {
       if (auto st = fieldsOf(inner); !st) return st;
     } else if (const auto* user = dynamic_cast<const expr::CustomType*>(t)) {
-      if (auto st = policy::CheckScalaTypeName("schema名称", user->Name(), FirstUpper(user->Name())); !st) return st;
+      if (auto st = policy::CheckScalaDesignTypeName("schema名称", user->Name(), FirstUpper(user->Name())); !st) return st;
       // Flattening writes the design type's own fields in its place.
       if (entered.insert(user).second) pending.push_back(user->Attribute());
     }

@@ -33,6 +33,21 @@ platform::base::Result<Placement> Place(std::string_view projectName, std::strin
                               std::string_view folder, std::string_view fileName,
                               SourceRoot root = SourceRoot::Main);
 
+// The package of folder (below the root; may be empty).
+platform::base::Result<std::string> PackageOf(std::string_view projectName, std::string_view subProjectName,
+                                              std::string_view folder);
+
+// The imports by which generated files find what other generated files
+// declare. The behaviours, the entity and the read model find the domain
+// model of the entity named upper (all its value objects and events) in
+// domain/, as akka-domain writes it without a parent path; files that name
+// the entity behaviour find it in actor/behaviors/domain/{module}.
+platform::base::Result<std::string> DomainImport(std::string_view projectName, std::string_view subProjectName,
+                                                 std::string_view upper);
+platform::base::Result<std::string> EntityBehaviorImport(std::string_view projectName,
+                                                         std::string_view subProjectName, std::string_view module,
+                                                         std::string_view upper);
+
 // folder, followed by "/" and sub when sub is not empty.
 std::string SubFolder(std::string_view folder, std::string_view sub);
 
@@ -54,9 +69,13 @@ platform::base::Status CheckModulePath(std::string_view what, std::string_view p
 // A design name whose first-upper form names Scala classes and objects and
 // which is written as a value or field (backquoted where it must be).
 platform::base::Status CheckDesignName(std::string_view what, std::string_view name);
+// A design name whose first-upper form names the entity and its domain
+// object, which files see unqualified beside the names they use: written as
+// a value too, and no Scala, Java or library name those files use.
+platform::base::Status CheckEntityName(std::string_view what, std::string_view name);
 // The fields of an object: each name a Scala field, each design type the
 // fields refer to (also inside lists and maps, and in nested objects) a
-// Scala class name.
+// Scala class name that shadows no name in use (it becomes a value object).
 platform::base::Status CheckFields(std::string_view what, const dsl::expr::Object* object);
 
 // The design root among the roots a generator receives, or null.

@@ -107,13 +107,23 @@ package akka.http.scaladsl.server {
   abstract class RequestContext
   abstract class RouteResult
 
-  // Matchers that extract nothing (path segments written as strings) and
-  // matchers that extract one value.
-  abstract class PathMatcher0
-  object PathMatcher0 {
-    implicit def segmentStringToPathMatcher(segment: String): PathMatcher0 = ???
+  // Matchers that extract nothing (path segments written as strings), one,
+  // two or three values; "/" joins them, the extractions in order.
+  abstract class PathMatcher0 {
+    def /(other: PathMatcher0): PathMatcher0
+    def /[T](other: PathMatcher1[T]): PathMatcher1[T]
   }
-  abstract class PathMatcher1[T]
+  abstract class PathMatcher1[T] {
+    def /(other: PathMatcher0): PathMatcher1[T]
+    def /[U](other: PathMatcher1[U]): PathMatcher2[T, U]
+  }
+  abstract class PathMatcher2[A, B] {
+    def /(other: PathMatcher0): PathMatcher2[A, B]
+    def /[C](other: PathMatcher1[C]): PathMatcher3[A, B, C]
+  }
+  abstract class PathMatcher3[A, B, C] {
+    def /(other: PathMatcher0): PathMatcher3[A, B, C]
+  }
 
   abstract class Directive0 {
     def apply(inner: => Route): Route
@@ -150,12 +160,21 @@ package akka.http.scaladsl.server {
       def as[T]: NameReceptacle[T] = ???
     }
 
+    // A path segment written as a string matches that segment.
+    implicit def _segmentStringToPathMatcher(segment: String): PathMatcher0 = ???
+
     val JavaUUID: PathMatcher1[java.util.UUID] = ???
+    val Segment: PathMatcher1[String] = ???
+    val IntNumber: PathMatcher1[Int] = ???
+    val LongNumber: PathMatcher1[Long] = ???
+    val DoubleNumber: PathMatcher1[Double] = ???
 
     def concat(routes: Route*): Route = ???
     def pathPrefix(pm: PathMatcher0): Directive0 = ???
     def path(pm: PathMatcher0): Directive0 = ???
     def path[T](pm: PathMatcher1[T]): Directive1[T] = ???
+    def path[A, B](pm: PathMatcher2[A, B]): Directive2[A, B] = ???
+    def path[A, B, C](pm: PathMatcher3[A, B, C]): Directive3[A, B, C] = ???
     def pathEnd: Directive0 = ???
 
     def get: Directive0 = ???

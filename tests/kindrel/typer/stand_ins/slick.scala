@@ -140,6 +140,9 @@ package slick.jdbc {
       implicit class OptionalBooleanColumnExtensionMethods(val c: Rep[Option[Boolean]]) {
         def &&(b: Rep[Option[Boolean]]): Rep[Option[Boolean]] = ???
       }
+      implicit class OptionColumnExtensionMethods[B1](val c: Rep[Option[B1]]) {
+        def getOrElse(default: => B1): Rep[B1] = ???
+      }
       implicit def repQueryActionExtensionMethods[R](rep: Rep[R]): QueryResult[R] = ???
       implicit def streamableQueryActionExtensionMethods[U, C[_]](q: Query[_, U, C]): QueryActions[U, C] = ???
       implicit def tableQueryToInsert[E <: AbstractTable[_]](q: TableQuery[E]): InsertActions[E#TableElementType] = ???

@@ -1,6 +1,7 @@
 #include "kindrel/codegen/generator/actor/generator.h"
 
 #include "kindrel/codegen/generator/actor/codefiles/common/codefiles.h"
+#include "kindrel/codegen/fields/fields.h"
 #include "kindrel/codegen/layout/layout.h"
 
 namespace quorvel::kindrel::codegen::generator::actor {
@@ -28,11 +29,21 @@ base::Status CheckNames(const expr::ServiceExpr& service, const expr::ProjectExp
                         const std::string& subProjectName, const std::string& parentModuleName) {
   if (auto st = layout::CheckProject(project, subProjectName); !st) return st;
   if (auto st = layout::CheckModulePath("父模块名称(--pn)", parentModuleName); !st) return st;
-  if (auto st = layout::CheckDesignName("服务名称", service.Name); !st) return st;
+  if (auto st = layout::CheckEntityName("服务名称", service.Name); !st) return st;
   for (const expr::MethodExpr* method : service.Methods) {
     if (auto st = layout::CheckDesignName("方法名称", method->Name); !st) return st;
     const expr::Object* payload = method->Payload != nullptr ? expr::AsObject(method->Payload->Type) : nullptr;
     if (auto st = layout::CheckFields("方法" + method->Name + "的字段名称", payload); !st) return st;
+  }
+  return base::Ok();
+}
+
+// The shard repository keys the entities by the model's identifier.
+base::Status CheckModelId(const expr::ServiceExpr& service, expr::CustomType* schema) {
+  const std::string id = fields::EntityIdName(&service);
+  const fields::Field* f = fields::Find(fields::ModelFields(schema), id);
+  if (f == nullptr || f->Type != "String") {
+    return base::Error{"模型" + schema->Name() + "缺少必填的字符串字段" + id};
   }
   return base::Ok();
 }
@@ -79,13 +90,14 @@ base::Result<std::vector<File>> Generator::Gen(const std::vector<dsl::engine::Ro
     }
   } else if (actorType == "shardRepositoryBehavior") {
     if (auto st = needSchema(); !st) return st.error();
+    if (auto st = CheckModelId(*service, schema); !st) return st.error();
     common::ShardRepositoryBehaviorData repo;
     if (auto st = repo.LoadFrom(service, schema, project, subProjectName); !st) return st.error();
     files.push_back(common::ShardRepositoryBehaviorFile(repo));
     if (auto st = addProxy(common::ProxyKind::ShardRepository); !st) return st.error();
     for (auto* method : service->Methods) {
       common::ShardRepositorySingleServiceBehaviorData data;
-      if (auto st = data.LoadFrom(method, project, subProjectName, parentModuleName); !st) return st.error();
+      if (auto st = data.LoadFrom(method, schema, project, subProjectName, parentModuleName); !st) return st.error();
       files.push_back(common::ShardRepositorySingleServiceBehaviorFile(data));
     }
   }

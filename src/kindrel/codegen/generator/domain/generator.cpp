@@ -1,7 +1,6 @@
 #include "kindrel/codegen/generator/domain/generator.h"
 
 #include "kindrel/codegen/generator/domain/codefiles/common/anemic_domain_model_file.h"
-#include "codegen/policy/policy.h"
 #include "kindrel/codegen/layout/layout.h"
 
 namespace quorvel::kindrel::codegen::generator::domain {
@@ -27,26 +26,15 @@ base::Status CheckNames(const Generator& g, const expr::CustomType& schema, cons
                         const expr::ProjectExpr* project) {
   if (auto st = layout::CheckProject(project, g.subProjectName); !st) return st;
   if (auto st = layout::CheckModulePath("領域模型父模块路径(--pp)", g.parentPath); !st) return st;
-  if (auto st = layout::CheckDesignName("領域模型名称(--mn)", schema.Name()); !st) return st;
+  if (auto st = layout::CheckEntityName("領域模型名称(--mn)", schema.Name()); !st) return st;
   const expr::Object* entity = expr::AsObject(schema.Attribute() != nullptr ? schema.Attribute()->Type : nullptr);
   if (auto st = layout::CheckFields("模型" + schema.Name() + "的字段名称", entity); !st) return st;
-  // Object-valued fields give value objects named after the field.
-  if (entity != nullptr) {
-    for (const expr::NamedAttributeExpr& field : *entity) {
-      if (field.Attribute == nullptr) continue;
-      expr::Array* array = expr::AsArray(field.Attribute->Type);
-      bool valueObject = expr::AsObject(field.Attribute->Type) != nullptr ||
-                         (array != nullptr && array->ElemType != nullptr && expr::AsObject(array->ElemType->Type) != nullptr);
-      if (!valueObject) continue;
-      if (auto st = ::quorvel::codegen::policy::CheckScalaTypeName("字段名称", field.Name, layout::FirstUpper(field.Name));
-          !st) {
-        return st;
-      }
-    }
-  }
+  // Commands give entity methods and events; every payload may name the
+  // design types the value objects declare.
   for (const expr::MethodExpr* method : service.Methods) {
-    if (method->Type != "command") continue;
-    if (auto st = layout::CheckDesignName("方法名称", method->Name); !st) return st;
+    if (method->Type == "command") {
+      if (auto st = layout::CheckDesignName("方法名称", method->Name); !st) return st;
+    }
     const expr::Object* payload = method->Payload != nullptr ? expr::AsObject(method->Payload->Type) : nullptr;
     if (auto st = layout::CheckFields("方法" + method->Name + "的字段名称", payload); !st) return st;
   }

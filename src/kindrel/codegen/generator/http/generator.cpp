@@ -1,7 +1,6 @@
 #include "kindrel/codegen/generator/http/generator.h"
 
 #include "kindrel/codegen/generator/http/codefiles/common/codefiles.h"
-#include "codegen/policy/policy.h"
 #include "kindrel/codegen/layout/layout.h"
 
 namespace quorvel::kindrel::codegen::generator::http {
@@ -28,20 +27,10 @@ base::Status CheckNames(const Generator& g, const expr::HTTPServiceExpr& httpSer
   if (auto st = layout::CheckProject(project, g.subProjectName); !st) return st;
   if (auto st = layout::CheckModulePath("关联服务父模块名称(--sfn)", g.serviceParentModuleName); !st) return st;
   if (auto st = layout::CheckDesignName("http路由模块名称(--rn)", httpService.HttpServiceName); !st) return st;
-  if (auto st = layout::CheckDesignName("服务名称", service.Name); !st) return st;
-  if (auto st = layout::CheckDesignName("模型名称", model.Name()); !st) return st;
+  if (auto st = layout::CheckEntityName("服务名称", service.Name); !st) return st;
+  if (auto st = layout::CheckEntityName("模型名称", model.Name()); !st) return st;
   expr::Object* entity = expr::AsObject(&model);
   if (auto st = layout::CheckFields("模型" + model.Name() + "的字段名称", entity); !st) return st;
-  if (entity != nullptr) {
-    // Object-valued members have JSON formats named after them.
-    for (const expr::NamedAttributeExpr& member : *entity) {
-      if (member.Attribute == nullptr || expr::AsObject(member.Attribute->Type) == nullptr) continue;
-      if (auto st = ::quorvel::codegen::policy::CheckScalaTypeName("字段名称", member.Name, layout::FirstUpper(member.Name));
-          !st) {
-        return st;
-      }
-    }
-  }
   for (const expr::MethodExpr* method : service.Methods) {
     if (auto st = layout::CheckDesignName("方法名称", method->Name); !st) return st;
     const expr::Object* payload = method->Payload != nullptr ? expr::AsObject(method->Payload->Type) : nullptr;
@@ -118,8 +107,14 @@ base::Result<std::vector<::quorvel::codegen::File>> Generator::Gen(const std::ve
   testData.Imports = {*response + "." + U + "Response._"};
   if (!serviceParentModuleName.empty()) {
     testData.Imports.push_back(*json + "._");
-    // The proxy service behaviour the test starts, as the route imports it.
+    // The proxy service behaviour the test starts, as the route imports it,
+    // and the entity behaviour whose shard region it starts, generated with
+    // the same parent module.
     testData.Imports.push_back(*behaviors + "._");
+    auto entity = layout::EntityBehaviorImport(project->Name, subProjectName, serviceParentModuleName,
+                                               layout::FirstUpper(service->Name));
+    if (!entity) return entity.error();
+    testData.Imports.push_back(*entity);
   }
   files.push_back(common::RouterIntegrationTestFile(testData));
   return files;

@@ -28,7 +28,7 @@ base::Result<std::vector<::quorvel::codegen::File>> Generator::Gen(const std::ve
   if (schema == nullptr) return base::Error{"没有找到读模型: " + modelName};
   expr::ProjectExpr* project = root->Project;
   if (auto st = layout::CheckProject(project, subProjectName); !st) return st.error();
-  if (auto st = layout::CheckDesignName("读模型名称(--mn)", schema->Name()); !st) return st.error();
+  if (auto st = layout::CheckEntityName("读模型名称(--mn)", schema->Name()); !st) return st.error();
   if (auto st = layout::CheckFields("读模型" + schema->Name() + "的字段名称", expr::AsObject(schema)); !st) {
     return st.error();
   }
@@ -47,7 +47,7 @@ base::Result<std::vector<::quorvel::codegen::File>> Generator::Gen(const std::ve
   if (auto st = dao.LoadFrom(schema, project, subProjectName); !st) return st.error();
   files.push_back(slick::DaoFile(dao));
   slick::DbIoActionData actions;
-  if (auto st = actions.LoadFrom(schema, project, subProjectName); !st) return st.error();
+  if (auto st = actions.LoadFrom(schema, root->Service(modelName), project, subProjectName); !st) return st.error();
   files.push_back(slick::DbIoActionFile(actions));
   return files;
 }

@@ -9,6 +9,7 @@
 
 #include "codegen/file.h"
 #include "dsl/expr/expr.h"
+#include "kindrel/codegen/fields/fields.h"
 #include "platform/base/result.h"
 #include "platform/tmpl/fields.h"
 #include "platform/tmpl/template.h"
@@ -16,6 +17,7 @@
 namespace quorvel::kindrel::codegen::generator::actor::codefiles::common {
 
 using ::quorvel::codegen::File;
+using ::quorvel::kindrel::codegen::fields::argumentData;
 
 struct parameterDef {
   std::string FirstLowerName;
@@ -37,6 +39,10 @@ struct messageProtocolData {
   bool IsGet = false;
   bool IsCommand = false;
   std::vector<parameterDef> ParameterDefs;
+  // The payload has no field of the entity's identifier, so the message
+  // carries one of its own before the payload's fields: every message
+  // names the entity it is sent to.
+  bool AddsEntityId = false;
 
   // The message's name as a pattern variable: the method's name, then the
   // protocol type's.
@@ -53,7 +59,8 @@ struct messageProtocolData {
       platform::tmpl::Field("IsGet", &messageProtocolData::IsGet),
       platform::tmpl::Field("IsCommand", &messageProtocolData::IsCommand),
       platform::tmpl::Field("CaseName", &messageProtocolData::CaseName),
-      platform::tmpl::Field("ParameterDefs", &messageProtocolData::ParameterDefs));
+      platform::tmpl::Field("ParameterDefs", &messageProtocolData::ParameterDefs),
+      platform::tmpl::Field("AddsEntityId", &messageProtocolData::AddsEntityId));
 };
 
 struct DomainEntityBehaviorData {
@@ -64,6 +71,11 @@ struct DomainEntityBehaviorData {
   std::string RelativePath;
   std::string EntityDescription;
   std::vector<messageProtocolData> MessageProtocolDatas;
+  // The fields of the entity that the creation event makes, with their
+  // values read from the event.
+  std::vector<argumentData> CreatedFields;
+  // The domain model the entity, its value objects and events come from.
+  std::string DomainImport;
 
   platform::base::Status LoadFrom(dsl::expr::ServiceExpr* service, dsl::expr::CustomType* schema, dsl::expr::ProjectExpr* project,
                         const std::string& subProjectName, const std::string& parentModuleName);
@@ -79,7 +91,8 @@ struct DomainEntityBehaviorData {
       platform::tmpl::Field("RelativePath", &DomainEntityBehaviorData::RelativePath),
       platform::tmpl::Field("EntityCaseName", &DomainEntityBehaviorData::EntityCaseName),
       platform::tmpl::Field("EntityDescription", &DomainEntityBehaviorData::EntityDescription),
-      platform::tmpl::Field("MessageProtocolDatas", &DomainEntityBehaviorData::MessageProtocolDatas));
+      platform::tmpl::Field("MessageProtocolDatas", &DomainEntityBehaviorData::MessageProtocolDatas),
+      platform::tmpl::Field("CreatedFields", &DomainEntityBehaviorData::CreatedFields));
 };
 
 File DomainEntityBehaviorFile(const DomainEntityBehaviorData& data);
@@ -114,6 +127,8 @@ struct ProxyServiceBehaviorData {
   std::vector<singleServiceBehaviorData> SingleServiceBehaviorDatas;
   // The parameters of apply, matching what the behaviours need.
   std::string ApplyParams;
+  // The behaviour that the references lead to, in its package.
+  std::string Import;
 
   platform::base::Status LoadFrom(dsl::expr::ServiceExpr* service, dsl::expr::ProjectExpr* project, const std::string& subProjectName,
                         const std::string& parentModuleName, ProxyKind kind = ProxyKind::Service);
@@ -158,6 +173,10 @@ struct SingleServiceBehaviorData {
   bool IsList = false;
   std::string PayloadDef;
   std::vector<payloadData> PayloadDatas;
+  // The identifier of the entity the request goes to.
+  std::string EntityId;
+  // The entity behaviour and the domain model, in their packages.
+  std::vector<std::string> Imports;
 
   platform::base::Status LoadFrom(dsl::expr::MethodExpr* method, dsl::expr::ProjectExpr* project, const std::string& subProjectName,
                         const std::string& parentModuleName);
@@ -181,7 +200,8 @@ struct SingleServiceBehaviorData {
       platform::tmpl::Field("IsList", &SingleServiceBehaviorData::IsList),
       platform::tmpl::Field("EntityCaseName", &SingleServiceBehaviorData::EntityCaseName),
       platform::tmpl::Field("PayloadDef", &SingleServiceBehaviorData::PayloadDef),
-      platform::tmpl::Field("PayloadDatas", &SingleServiceBehaviorData::PayloadDatas));
+      platform::tmpl::Field("PayloadDatas", &SingleServiceBehaviorData::PayloadDatas),
+      platform::tmpl::Field("EntityId", &SingleServiceBehaviorData::EntityId));
 };
 
 File SingleServiceBehaviorFile(const SingleServiceBehaviorData& data);
@@ -193,6 +213,10 @@ struct ShardRepositoryBehaviorData {
   std::string PackName;
   std::string RelativePath;
   std::string EntityDescription;
+  // The model has a field named after the entity, then "Name".
+  bool HasNameField = false;
+  // The domain model the entities come from.
+  std::string DomainImport;
 
   platform::base::Status LoadFrom(dsl::expr::ServiceExpr* service, dsl::expr::CustomType* schema, dsl::expr::ProjectExpr* project,
                         const std::string& subProjectName);
@@ -207,7 +231,8 @@ struct ShardRepositoryBehaviorData {
       platform::tmpl::Field("PackName", &ShardRepositoryBehaviorData::PackName),
       platform::tmpl::Field("RelativePath", &ShardRepositoryBehaviorData::RelativePath),
       platform::tmpl::Field("EntityCaseName", &ShardRepositoryBehaviorData::EntityCaseName),
-      platform::tmpl::Field("EntityDescription", &ShardRepositoryBehaviorData::EntityDescription));
+      platform::tmpl::Field("EntityDescription", &ShardRepositoryBehaviorData::EntityDescription),
+      platform::tmpl::Field("HasNameField", &ShardRepositoryBehaviorData::HasNameField));
 };
 
 File ShardRepositoryBehaviorFile(const ShardRepositoryBehaviorData& data);
@@ -226,9 +251,23 @@ struct ShardRepositorySingleServiceBehaviorData {
   bool IsGet = false;
   bool IsList = false;
   std::string PayloadDef;
+  // The repository the requests go to: the payload's entityId, or the one
+  // repository of the service's entities.
+  std::string RepositoryId;
+  // The identifier of the entity a request finds in the repository.
+  std::string EntityId;
+  // The arguments of the entity's update, the offset and limit of a find,
+  // and the fields of a new entity with their values.
+  std::string UpdateArgs;
+  std::string Offset;
+  std::string Limit;
+  std::vector<argumentData> CreatedFields;
+  // The shard repository and the domain model, in their packages.
+  std::vector<std::string> Imports;
 
-  platform::base::Status LoadFrom(dsl::expr::MethodExpr* method, dsl::expr::ProjectExpr* project, const std::string& subProjectName,
-                        const std::string& parentModuleName);
+  // model: the schema named like the method's service.
+  platform::base::Status LoadFrom(dsl::expr::MethodExpr* method, dsl::expr::CustomType* model, dsl::expr::ProjectExpr* project,
+                        const std::string& subProjectName, const std::string& parentModuleName);
 
   // The entity's name as a pattern variable.
   std::string EntityCaseName() const;
@@ -247,7 +286,13 @@ struct ShardRepositorySingleServiceBehaviorData {
       platform::tmpl::Field("IsGet", &ShardRepositorySingleServiceBehaviorData::IsGet),
       platform::tmpl::Field("IsList", &ShardRepositorySingleServiceBehaviorData::IsList),
       platform::tmpl::Field("EntityCaseName", &ShardRepositorySingleServiceBehaviorData::EntityCaseName),
-      platform::tmpl::Field("PayloadDef", &ShardRepositorySingleServiceBehaviorData::PayloadDef));
+      platform::tmpl::Field("PayloadDef", &ShardRepositorySingleServiceBehaviorData::PayloadDef),
+      platform::tmpl::Field("RepositoryId", &ShardRepositorySingleServiceBehaviorData::RepositoryId),
+      platform::tmpl::Field("EntityId", &ShardRepositorySingleServiceBehaviorData::EntityId),
+      platform::tmpl::Field("UpdateArgs", &ShardRepositorySingleServiceBehaviorData::UpdateArgs),
+      platform::tmpl::Field("Offset", &ShardRepositorySingleServiceBehaviorData::Offset),
+      platform::tmpl::Field("Limit", &ShardRepositorySingleServiceBehaviorData::Limit),
+      platform::tmpl::Field("CreatedFields", &ShardRepositorySingleServiceBehaviorData::CreatedFields));
 };
 
 File ShardRepositorySingleServiceBehaviorFile(const ShardRepositorySingleServiceBehaviorData& data);
@@ -257,10 +302,9 @@ File ShardRepositorySingleServiceBehaviorFile(const ShardRepositorySingleService
 // method written CreateOrder binds createOrder... instead; a name that is
 // no plain identifier binds its lower camel-case form.
 std::string CaseName(const std::string& name);
-// Shared by the builders: the leaves of a method's payload, innermost names.
-platform::base::Result<dsl::expr::Object*> FlatPayload(dsl::expr::MethodExpr* method);
-// The (name: Type,) parameter list of the flattened payload.
-std::string PayloadDefOf(dsl::expr::Object* flat, bool forceOption);
+// The import of the shard repository behaviour of the entity named upper.
+platform::base::Result<std::string> ShardRepositoryImport(dsl::expr::ProjectExpr* project, const std::string& subProjectName,
+                                                const std::string& upper);
 // A file of the Scala header and one body section.
 File ScalaFile(const std::string& relativePath, const std::string& pkg, const std::vector<std::string>& imports,
                const std::string& sectionName, const std::string& source, platform::tmpl::Value data);

@@ -1,8 +1,8 @@
 // The event-sourced, cluster-sharded entity behaviour of a design service:
 // its protocol (one message per method but the list method), replies,
 // persisted events, the three states and the sharding set-up.
-#include "codegen/scala/name_scope.h"
 #include "kindrel/codegen/generator/actor/codefiles/common/codefiles.h"
+#include "kindrel/codegen/fields/fields.h"
 #include "kindrel/codegen/layout/layout.h"
 
 namespace quorvel::kindrel::codegen::generator::actor::codefiles::common {
@@ -10,8 +10,6 @@ namespace quorvel::kindrel::codegen::generator::actor::codefiles::common {
 namespace base = ::quorvel::platform::base;
 namespace expr = ::quorvel::dsl::expr;
 namespace tmpl = ::quorvel::platform::tmpl;
-
-namespace scala = ::quorvel::codegen::scala;
 
 namespace {
 
@@ -21,7 +19,7 @@ namespace {
 // update method is plain `update`, and creation has no entity method, so a
 // creation event leaves a created entity as it is.
 constexpr std::string_view kEntityTemplate = R"(object {{ .FirstUpperName }}EntityBehavior {
-{{- $U := .FirstUpperName }}{{ $u := .FirstLowerName }}{{ $D := .EntityDescription }}{{ $K := .SnakeCaseName }}{{ $uc := .EntityCaseName }}
+{{- $U := .FirstUpperName }}{{ $u := .FirstLowerName }}{{ $D := .EntityDescription }}{{ $K := .SnakeCaseName }}{{ $uc := .EntityCaseName }}{{ $created := .CreatedFields }}
 
   sealed trait InMessage extends JacksonCborSerializable {
     def {{ scalaName $u "Id" }}: String
@@ -38,6 +36,9 @@ constexpr std::string_view kEntityTemplate = R"(object {{ .FirstUpperName }}Enti
   }
 {{ range .MessageProtocolDatas }}
   final case class {{ .FirstUpperName }}{{ .ProtocolTypeFirstUpperName }}(
+{{- if .AddsEntityId }}
+      {{ scalaName $u "Id" }}: String,
+{{- end }}
 {{- range .ParameterDefs }}
       {{ scalaName .FirstLowerName }}: {{ .TypeFirstUpperName }},
 {{- end }}
@@ -73,6 +74,9 @@ constexpr std::string_view kEntityTemplate = R"(object {{ .FirstUpperName }}Enti
         case {{ .CaseName }}: {{ .FirstUpperName }}{{ .ProtocolTypeFirstUpperName }} =>
           val now = DateTime.now().toString("yyyy-MM-dd HH:mm:ss")
           val had{{ .FirstUpperName }} = Had{{ .FirstUpperName }}(
+{{- if .AddsEntityId }}
+            {{ scalaName $u "Id" }} = {{ $msg.CaseName }}.{{ scalaName $u "Id" }},
+{{- end }}
 {{- range .ParameterDefs }}
             {{ scalaName .FirstLowerName }} = {{ $msg.CaseName }}.{{ scalaName .FirstLowerName }},
 {{- end }}
@@ -108,8 +112,8 @@ constexpr std::string_view kEntityTemplate = R"(object {{ .FirstUpperName }}Enti
         case Had{{ .FirstUpperName }}PersistentEvent(had{{ .FirstUpperName }}) =>
           Created(
             {{ $U }}(
-{{- range .ParameterDefs }}
-              {{ scalaName .FirstLowerName }} = had{{ $msg.FirstUpperName }}.{{ scalaName .FirstLowerName }},
+{{- range $created }}
+              {{ scalaName .FirstLowerName }} = {{ .Value }},
 {{- end }}
             )
           )
@@ -289,9 +293,13 @@ base::Status DomainEntityBehaviorData::LoadFrom(expr::ServiceExpr* service, expr
   if (!placed) return placed.error();
   RelativePath = placed->RelativePath;
   PackName = placed->PackName;
+  auto domain = layout::DomainImport(project->Name, subProjectName, FirstUpperName);
+  if (!domain) return domain.error();
+  DomainImport = *domain;
   MessageProtocolDatas.clear();
-  const std::string& u = FirstLowerName;
+  CreatedFields.clear();
   const std::string& U = FirstUpperName;
+  const std::string id = fields::EntityIdName(service);
   for (auto* method : service->Methods) {
     if (method->Name == "list" + U) continue;
     messageProtocolData m;
@@ -304,14 +312,22 @@ base::Status DomainEntityBehaviorData::LoadFrom(expr::ServiceExpr* service, expr
     m.IsRemove = method->Name == "remove" + U;
     m.IsGet = method->Name == "get" + U;
     m.IsCommand = method->Type == "command";
-    auto flat = FlatPayload(method);
-    if (!flat) return flat.error();
-    for (const auto& child : **flat) {
-      std::string type = child.Attribute != nullptr && child.Attribute->Type != nullptr
-                             ? scala::ScalaNativeTypeNameFromAttributeTypeName(child.Attribute->Type->Name())
-                             : scala::ScalaNativeTypeNameFromAttributeTypeName("");
-      if (m.IsUpdate && child.Name != u + "Id") type = "Option[" + type + "]";
-      m.ParameterDefs.push_back({child.Name, type});
+    // The parameters have the types of the domain events' fields, which
+    // are built from them as they are.
+    auto payload = fields::PayloadFields(method);
+    if (!payload) return payload.error();
+    for (const fields::Field& f : *payload) m.ParameterDefs.push_back({f.Name, f.Type});
+    m.AddsEntityId = fields::Find(*payload, id) == nullptr;
+    if (m.IsCreate && CreatedFields.empty()) {
+      // The created entity takes every field of the model: from the event
+      // where it holds one of that name (or, for a value object, its
+      // fields), its time for a datetime, else the zero value.
+      std::vector<fields::Field> event = *payload;
+      if (m.AddsEntityId) event.insert(event.begin(), {id, "String", nullptr});
+      const fields::Source source{&event, "had" + m.FirstUpperName + ".", "had" + m.FirstUpperName + ".occurredOn"};
+      for (const fields::Field& f : fields::ModelFields(schema)) {
+        CreatedFields.push_back({f.Name, fields::ValueFrom(f.Name, f.Attribute, source)});
+      }
     }
     MessageProtocolDatas.push_back(std::move(m));
   }
@@ -334,6 +350,7 @@ File DomainEntityBehaviorFile(const DomainEntityBehaviorData& data) {
                        "akka.cluster.sharding.typed.scaladsl.{ClusterSharding, Entity, EntityTypeKey}",
                        "akka.persistence.typed.{PersistenceId, RecoveryCompleted}",
                        "akka.persistence.typed.scaladsl.{Effect, EventSourcedBehavior, RetentionCriteria}",
+                       data.DomainImport,
                    },
                    "domain-entity-behavior-object-struct", std::string(kEntityTemplate), tmpl::ValueOf(data));
 }

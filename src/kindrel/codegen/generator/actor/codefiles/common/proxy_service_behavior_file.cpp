@@ -48,11 +48,10 @@ base::Status ProxyServiceBehaviorData::LoadFrom(expr::ServiceExpr* service, expr
   PackName = placed->PackName;
   SingleServiceBehaviorDatas.clear();
   // The behaviours of the methods are made with different references: the
-  // entity's shard region, a repository, or the shard repository (and, for
-  // creation, a generic entity's shard region). The proxy takes the ones
-  // its behaviours need and hands each behaviour its own.
+  // entity's shard region, a repository, or the shard repository. The
+  // proxy takes the ones its behaviours need and hands each behaviour its
+  // own.
   bool needsRepository = false;
-  bool needsEntityRegion = false;
   for (auto* method : service->Methods) {
     singleServiceBehaviorData d;
     d.FirstUpperName = layout::FirstUpper(method->Name);
@@ -65,9 +64,6 @@ base::Status ProxyServiceBehaviorData::LoadFrom(expr::ServiceExpr* service, expr
         d.BehaviorArgs = Id(U + "RepositoryActorRef");
         needsRepository = true;
       }
-    } else if (method->Name == "create" + U) {
-      d.BehaviorArgs = "entityShardRegion, " + Id(u + "RepositoryShardRegion");
-      needsEntityRegion = true;
     } else {
       d.BehaviorArgs = Id(u + "RepositoryShardRegion");
     }
@@ -76,10 +72,14 @@ base::Status ProxyServiceBehaviorData::LoadFrom(expr::ServiceExpr* service, expr
   if (kind == ProxyKind::Service) {
     ApplyParams = Id(u + "ShardRegion") + ": ActorRef[" + U + "EntityBehavior.InMessage]";
     if (needsRepository) ApplyParams += ", " + Id(U + "RepositoryActorRef") + ": ActorRef[" + U + "RepositoryBehavior.InMessage]";
+    auto entity = layout::EntityBehaviorImport(project->Name, subProjectName, parentModuleName, U);
+    if (!entity) return entity.error();
+    Import = *entity;
   } else {
-    ApplyParams.clear();
-    if (needsEntityRegion) ApplyParams = "entityShardRegion: ActorRef[EntityEntityBehavior.InMessage], ";
-    ApplyParams += Id(u + "RepositoryShardRegion") + ": ActorRef[Shard" + U + "RepositoryBehavior.InMessage]";
+    ApplyParams = Id(u + "RepositoryShardRegion") + ": ActorRef[Shard" + U + "RepositoryBehavior.InMessage]";
+    auto repository = ShardRepositoryImport(project, subProjectName, U);
+    if (!repository) return repository.error();
+    Import = *repository;
   }
   return base::Ok();
 }
@@ -94,6 +94,7 @@ File ProxyServiceBehaviorFile(const ProxyServiceBehaviorData& data) {
     imports.push_back(platform::gostr::Format("%s.%sBehavior.%s%s", data.PackName, d.FirstUpperName,
                                               d.FirstUpperName, d.SingleServiceType));
   }
+  imports.push_back(data.Import);
   return ScalaFile(data.RelativePath, data.PackName, imports, "proxy-service-behavior-object-struct",
                    std::string(kProxyTemplate), tmpl::ValueOf(data));
 }

@@ -1,6 +1,7 @@
 // The shard repository behaviour: the service's entities in one
 // event-sourced, cluster-sharded actor, keyed by their id.
 #include "kindrel/codegen/generator/actor/codefiles/common/codefiles.h"
+#include "kindrel/codegen/fields/fields.h"
 #include "kindrel/codegen/layout/layout.h"
 #include "codegen/naming.h"
 
@@ -13,6 +14,8 @@ namespace tmpl = ::quorvel::platform::tmpl;
 namespace {
 
 // The event match of applyEvent is complete: the three events are all there is.
+// Entities are keyed by their {entity}Id; a name field ({entity}Name), where
+// the model has one, must be unique among them.
 constexpr std::string_view kRepositoryTemplate = R"(object Shard{{ .FirstUpperName }}RepositoryBehavior {
 {{- $U := .FirstUpperName }}{{ $u := .FirstLowerName }}{{ $D := .EntityDescription }}{{ $K := .SnakeCaseName }}{{ $uc := .EntityCaseName }}
 
@@ -92,10 +95,14 @@ constexpr std::string_view kRepositoryTemplate = R"(object Shard{{ .FirstUpperNa
     override def applyCommand(cmd: InMessage): Effect[PersistentEvent, State] =
       cmd match {
         case AddCommand(_, {{ $uc }}, replyTo) =>
+{{- if .HasNameField }}
           if ({{ scalaName $u "s" }}.values.exists(_.{{ scalaName $u "Name" }} == {{ $uc }}.{{ scalaName $u "Name" }})) {
             replyTo ! AddFailure(s"{{ scalaSText $D }}[]已经存在")
             Effect.none
           } else {
+{{- else }}
+          {
+{{- end }}
             val now = DateTime.now().toString("yyyy-MM-dd HH:mm:ss")
             Effect
               .persist({{ $U }}AddedPersistentEvent({{ $uc }}, now))
@@ -105,10 +112,14 @@ constexpr std::string_view kRepositoryTemplate = R"(object Shard{{ .FirstUpperNa
           if ({{ scalaName $u "s" }}.isEmpty) {
             Effect.stop().thenRun(_ => replyTo ! UpdateFailure("无效的{{ scalaText $D }}操作"))
           } else if ({{ scalaName $u "s" }}.contains({{ $uc }}.{{ scalaName $u "Id" }})) {
+{{- if .HasNameField }}
             if ({{ scalaName $u "s" }}.values.exists(other => other.{{ scalaName $u "Id" }} != {{ $uc }}.{{ scalaName $u "Id" }} && other.{{ scalaName $u "Name" }} == {{ $uc }}.{{ scalaName $u "Name" }})) {
               replyTo ! UpdateFailure(s"{{ scalaSText $D }}[]已经存在")
               Effect.none
             } else {
+{{- else }}
+            {
+{{- end }}
               val now = DateTime.now().toString("yyyy-MM-dd HH:mm:ss")
               Effect
                 .persist({{ $U }}UpdatedPersistentEvent({{ $uc }}, now))
@@ -222,6 +233,10 @@ base::Status ShardRepositoryBehaviorData::LoadFrom(expr::ServiceExpr* service, e
   FirstLowerName = service->Name;
   SnakeCaseName = ::quorvel::codegen::SnakeCase(service->Name);
   EntityDescription = schema != nullptr && schema->Attribute() != nullptr ? schema->Attribute()->Description : "";
+  HasNameField = fields::Find(fields::ModelFields(schema), FirstLowerName + "Name") != nullptr;
+  auto domain = layout::DomainImport(project->Name, subProjectName, FirstUpperName);
+  if (!domain) return domain.error();
+  DomainImport = *domain;
   auto placed = layout::Place(project->Name, subProjectName, "actor/behaviors/infrastructure/repository",
                               "Shard" + FirstUpperName + "RepositoryBehavior.scala");
   if (!placed) return placed.error();
@@ -242,6 +257,7 @@ File ShardRepositoryBehaviorFile(const ShardRepositoryBehaviorData& data) {
                        "akka.cluster.sharding.typed.scaladsl.{ClusterSharding, Entity, EntityTypeKey}",
                        "akka.persistence.typed.{PersistenceId, RecoveryCompleted}",
                        "akka.persistence.typed.scaladsl.{Effect, EventSourcedBehavior, RetentionCriteria}",
+                       data.DomainImport,
                    },
                    "shard-repository-behavior-object-struct", std::string(kRepositoryTemplate), tmpl::ValueOf(data));
 }

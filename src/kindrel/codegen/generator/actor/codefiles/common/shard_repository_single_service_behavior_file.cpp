@@ -1,6 +1,8 @@
 // One repository-backed behaviour per method: turns the request into one or
 // two messages to the shard repository, waits with a timeout, replies, stops.
 #include "kindrel/codegen/generator/actor/codefiles/common/codefiles.h"
+#include "codegen/policy/policy.h"
+#include "kindrel/codegen/fields/fields.h"
 #include "kindrel/codegen/layout/layout.h"
 
 namespace quorvel::kindrel::codegen::generator::actor::codefiles::common {
@@ -9,10 +11,15 @@ namespace base = ::quorvel::platform::base;
 namespace expr = ::quorvel::dsl::expr;
 namespace tmpl = ::quorvel::platform::tmpl;
 
+namespace policy = ::quorvel::codegen::policy;
+
 namespace {
 
-// The answer cases that send a second message read the entity id from the
-// payload they carry, since the request's own value is out of scope there.
+// Every request goes to the one repository named by RepositoryId; the
+// answer cases that send a second message read it from the payload they
+// carry, since the request's own value is out of scope there. A new entity
+// takes the model's fields from the payload, a new identifier where the
+// payload gives none, and the current time for its datetimes.
 constexpr std::string_view kShardSingleTemplate = R"(object {{ .FirstUpperName }}Behavior {
 {{- $M := .FirstUpperName }}{{ $U := .EntityFirstUpperName }}{{ $u := .EntityFirstLowerName }}{{ $T := .SingleServiceType }}{{ $uc := .EntityCaseName }}
 
@@ -26,12 +33,6 @@ constexpr std::string_view kShardSingleTemplate = R"(object {{ .FirstUpperName }
 {{ if .IsCreate }}
   private final case class AdaptedAddResult(addResult: Shard{{ $U }}RepositoryBehavior.AddResult, replyTo: ActorRef[{{ $M }}ResultData])
       extends InMessage
-
-  private final case class AdaptedGetEntityResultData(
-      getEntityResultData: EntityEntityBehavior.EntityData,
-      payloadData: PayloadData,
-      replyTo: ActorRef[{{ $M }}ResultData]
-  ) extends InMessage
 {{ else if .IsUpdate }}
   private final case class AdaptedFindOneResult(
       findOneResult: Shard{{ $U }}RepositoryBehavior.FindOneResult,
@@ -68,37 +69,23 @@ constexpr std::string_view kShardSingleTemplate = R"(object {{ .FirstUpperName }
 
   final case class {{ $M }}FailData(reason: String) extends {{ $M }}ResultData
 {{ if .IsCreate }}
-  def apply(
-      entityShardRegion: ActorRef[EntityEntityBehavior.InMessage],
-      {{ scalaName $u "RepositoryShardRegion" }}: ActorRef[Shard{{ $U }}RepositoryBehavior.InMessage]
-  ): Behavior[InMessage] =
+  def apply({{ scalaName $u "RepositoryShardRegion" }}: ActorRef[Shard{{ $U }}RepositoryBehavior.InMessage]): Behavior[InMessage] =
     Behaviors.setup { context =>
       import org.joda.time.DateTime
 
       Behaviors.receiveMessage {
         case {{ $M }}{{ $T }}(payloadData, replyTo) =>
-          val entityId = payloadData.entityId
-          val getEntityResultDataAdapter: ActorRef[EntityEntityBehavior.EntityData] =
-            context.messageAdapter(data => AdaptedGetEntityResultData(data, payloadData, replyTo))
+          val entityId = {{ .RepositoryId }}
+          val {{ $uc }} = {{ $U }}(
+{{- range .CreatedFields }}
+            {{ scalaName .FirstLowerName }} = {{ .Value }},
+{{- end }}
+          )
+          val addResultAdapter: ActorRef[Shard{{ $U }}RepositoryBehavior.AddResult] =
+            context.messageAdapter(result => AdaptedAddResult(result, replyTo))
           context.setReceiveTimeout(5.seconds, TimeOut)
-          entityShardRegion ! EntityEntityBehavior.GetEntityQuery(entityId, getEntityResultDataAdapter)
+          {{ scalaName $u "RepositoryShardRegion" }} ! Shard{{ $U }}RepositoryBehavior.AddCommand(entityId, {{ $uc }}, addResultAdapter)
           Behaviors.same
-
-        case AdaptedGetEntityResultData(getEntityResultData, payloadData, replyTo) =>
-          getEntityResultData match {
-            case EntityEntityBehavior.EntityData(None) =>
-              replyTo ! {{ $M }}FailData("创建失败，无效的分片实体")
-              Behaviors.stopped
-            case EntityEntityBehavior.EntityData(Some(entityData)) =>
-              val {{ $uc }} = {{ $U }}(
-                {{ scalaName $u "Id" }} = UUID.randomUUID().toString,
-                createTime = DateTime.now().toString("yyyy-MM-dd HH:mm:ss")
-              )
-              val addResultAdapter: ActorRef[Shard{{ $U }}RepositoryBehavior.AddResult] =
-                context.messageAdapter(result => AdaptedAddResult(result, replyTo))
-              {{ scalaName $u "RepositoryShardRegion" }} ! Shard{{ $U }}RepositoryBehavior.AddCommand(entityData.entityId, {{ $uc }}, addResultAdapter)
-              Behaviors.same
-          }
 
         case AdaptedAddResult(addResult, replyTo) =>
           addResult match {
@@ -115,11 +102,11 @@ constexpr std::string_view kShardSingleTemplate = R"(object {{ .FirstUpperName }
       Behaviors.receiveMessage {
 {{- if .IsUpdate }}
         case {{ $M }}{{ $T }}(payloadData, replyTo) =>
-          val entityId = payloadData.entityId
+          val entityId = {{ .RepositoryId }}
           val findOneResultAdapter: ActorRef[Shard{{ $U }}RepositoryBehavior.FindOneResult] =
             context.messageAdapter(result => AdaptedFindOneResult(result, payloadData, replyTo))
           context.setReceiveTimeout(5.seconds, TimeOut)
-          {{ scalaName $u "RepositoryShardRegion" }} ! Shard{{ $U }}RepositoryBehavior.FindOneQuery(entityId, payloadData.{{ scalaName $u "Id" }}, findOneResultAdapter)
+          {{ scalaName $u "RepositoryShardRegion" }} ! Shard{{ $U }}RepositoryBehavior.FindOneQuery(entityId, {{ .EntityId }}, findOneResultAdapter)
           Behaviors.same
 
         case AdaptedFindOneResult(findOneResult, payloadData, replyTo) =>
@@ -127,7 +114,7 @@ constexpr std::string_view kShardSingleTemplate = R"(object {{ .FirstUpperName }
             case Shard{{ $U }}RepositoryBehavior.FindOneSuccess({{ $uc }}) =>
               val updateResultAdapter: ActorRef[Shard{{ $U }}RepositoryBehavior.UpdateResult] =
                 context.messageAdapter(result => AdaptedUpdateResult(result, replyTo))
-              {{ scalaName $u "RepositoryShardRegion" }} ! Shard{{ $U }}RepositoryBehavior.UpdateCommand(payloadData.entityId, {{ $uc }}.update(), updateResultAdapter)
+              {{ scalaName $u "RepositoryShardRegion" }} ! Shard{{ $U }}RepositoryBehavior.UpdateCommand({{ .RepositoryId }}, {{ $uc }}.update({{ .UpdateArgs }}), updateResultAdapter)
               Behaviors.same
             case Shard{{ $U }}RepositoryBehavior.FindOneFailure(reason) =>
               replyTo ! {{ $M }}FailData(reason)
@@ -145,11 +132,11 @@ constexpr std::string_view kShardSingleTemplate = R"(object {{ .FirstUpperName }
           }
 {{- else if .IsRemove }}
         case {{ $M }}{{ $T }}(payloadData, replyTo) =>
-          val entityId = payloadData.entityId
+          val entityId = {{ .RepositoryId }}
           val findOneResultAdapter: ActorRef[Shard{{ $U }}RepositoryBehavior.FindOneResult] =
             context.messageAdapter(result => AdaptedFindOneResult(result, payloadData, replyTo))
           context.setReceiveTimeout(5.seconds, TimeOut)
-          {{ scalaName $u "RepositoryShardRegion" }} ! Shard{{ $U }}RepositoryBehavior.FindOneQuery(entityId, payloadData.{{ scalaName $u "Id" }}, findOneResultAdapter)
+          {{ scalaName $u "RepositoryShardRegion" }} ! Shard{{ $U }}RepositoryBehavior.FindOneQuery(entityId, {{ .EntityId }}, findOneResultAdapter)
           Behaviors.same
 
         case AdaptedFindOneResult(findOneResult, payloadData, replyTo) =>
@@ -157,7 +144,7 @@ constexpr std::string_view kShardSingleTemplate = R"(object {{ .FirstUpperName }
             case Shard{{ $U }}RepositoryBehavior.FindOneSuccess({{ $uc }}) =>
               val removeResultAdapter: ActorRef[Shard{{ $U }}RepositoryBehavior.RemoveResult] =
                 context.messageAdapter(result => AdaptedRemoveResult(result, replyTo))
-              {{ scalaName $u "RepositoryShardRegion" }} ! Shard{{ $U }}RepositoryBehavior.RemoveCommand(payloadData.entityId, {{ $uc }}, removeResultAdapter)
+              {{ scalaName $u "RepositoryShardRegion" }} ! Shard{{ $U }}RepositoryBehavior.RemoveCommand({{ .RepositoryId }}, {{ $uc }}, removeResultAdapter)
               Behaviors.same
             case Shard{{ $U }}RepositoryBehavior.FindOneFailure(reason) =>
               replyTo ! {{ $M }}FailData(reason)
@@ -175,11 +162,11 @@ constexpr std::string_view kShardSingleTemplate = R"(object {{ .FirstUpperName }
           }
 {{- else if .IsGet }}
         case {{ $M }}{{ $T }}(payloadData, replyTo) =>
-          val entityId = payloadData.entityId
+          val entityId = {{ .RepositoryId }}
           val findOneResultAdapter: ActorRef[Shard{{ $U }}RepositoryBehavior.FindOneResult] =
             context.messageAdapter(result => AdaptedFindOneResult(result, replyTo))
           context.setReceiveTimeout(5.seconds, TimeOut)
-          {{ scalaName $u "RepositoryShardRegion" }} ! Shard{{ $U }}RepositoryBehavior.FindOneQuery(entityId, payloadData.{{ scalaName $u "Id" }}, findOneResultAdapter)
+          {{ scalaName $u "RepositoryShardRegion" }} ! Shard{{ $U }}RepositoryBehavior.FindOneQuery(entityId, {{ .EntityId }}, findOneResultAdapter)
           Behaviors.same
 
         case AdaptedFindOneResult(findOneResult, replyTo) =>
@@ -193,11 +180,11 @@ constexpr std::string_view kShardSingleTemplate = R"(object {{ .FirstUpperName }
           }
 {{- else if .IsList }}
         case {{ $M }}{{ $T }}(payloadData, replyTo) =>
-          val entityId = payloadData.entityId
+          val entityId = {{ .RepositoryId }}
           val findResultAdapter: ActorRef[Shard{{ $U }}RepositoryBehavior.FindResult] =
             context.messageAdapter(result => AdaptedFindResult(result, replyTo))
           context.setReceiveTimeout(5.seconds, TimeOut)
-          {{ scalaName $u "RepositoryShardRegion" }} ! Shard{{ $U }}RepositoryBehavior.FindQuery(entityId, payloadData.offset, payloadData.limit, findResultAdapter)
+          {{ scalaName $u "RepositoryShardRegion" }} ! Shard{{ $U }}RepositoryBehavior.FindQuery(entityId, {{ .Offset }}, {{ .Limit }}, findResultAdapter)
           Behaviors.same
 
         case AdaptedFindResult(findResult, replyTo) =>
@@ -217,9 +204,23 @@ constexpr std::string_view kShardSingleTemplate = R"(object {{ .FirstUpperName }
 }
 )";
 
+// The offset or limit of a find: the payload's field of that name as the
+// Option[Int] the repository takes, None without one.
+template <typename Read>
+std::string PageValue(const std::vector<fields::Field>& payload, const std::string& name, Read read) {
+  const fields::Field* f = fields::Find(payload, name);
+  if (f == nullptr) return "None";
+  if (f->Type == "Option[Int]") return read(name);
+  if (f->Type == "Int") return "Some(" + read(name) + ")";
+  if (f->Type == "Option[Long]") return read(name) + ".map(_.toInt)";
+  if (f->Type == "Long") return "Some(" + read(name) + ".toInt)";
+  return "None";
+}
+
 }  // namespace
 
-base::Status ShardRepositorySingleServiceBehaviorData::LoadFrom(expr::MethodExpr* method, expr::ProjectExpr* project,
+base::Status ShardRepositorySingleServiceBehaviorData::LoadFrom(expr::MethodExpr* method, expr::CustomType* model,
+                                                                expr::ProjectExpr* project,
                                                                 const std::string& subProjectName,
                                                                 const std::string& parentModuleName) {
   FirstUpperName = layout::FirstUpper(method->Name);
@@ -234,9 +235,39 @@ base::Status ShardRepositorySingleServiceBehaviorData::LoadFrom(expr::MethodExpr
   IsRemove = method->Name == "remove" + U;
   IsGet = method->Name == "get" + U;
   IsList = method->Name == "list" + U;
-  auto flat = FlatPayload(method);
-  if (!flat) return flat.error();
-  PayloadDef = PayloadDefOf(*flat, IsUpdate);
+  auto payload = fields::PayloadFields(method);
+  if (!payload) return payload.error();
+  PayloadDef = fields::ParameterList(*payload);
+  const std::string u = EntityFirstLowerName;
+  const std::string id = u + "Id";
+  auto read = [&](const std::string& name) { return "payloadData." + policy::ScalaIdentifier(name); };
+  // The payload's own repository name where it has one, else the one
+  // repository of the service's entities.
+  const fields::Field* repository = fields::Find(*payload, "entityId");
+  RepositoryId = repository != nullptr && repository->Type == "String" ? read("entityId")
+                                                                       : "\"" + policy::ScalaStringText(u) + "\"";
+  // The entity a request finds: none where the payload names none.
+  EntityId = fields::Find(*payload, id) != nullptr ? read(id) : "\"\"";
+  UpdateArgs.clear();
+  for (const fields::Field& f : *payload) UpdateArgs += (UpdateArgs.empty() ? "" : ", ") + read(f.Name);
+  Offset = PageValue(*payload, "offset", read);
+  Limit = PageValue(*payload, "limit", read);
+  CreatedFields.clear();
+  if (IsCreate) {
+    const fields::Source source{&*payload, "payloadData.", "DateTime.now().toString(\"yyyy-MM-dd HH:mm:ss\")"};
+    for (const fields::Field& f : fields::ModelFields(model)) {
+      std::string value = fields::ValueFrom(f.Name, f.Attribute, source);
+      if (f.Name == id && fields::Find(*payload, id) == nullptr) {
+        value = fields::Converted("java.util.UUID.randomUUID().toString", "String", f.Type).value_or(value);
+      }
+      CreatedFields.push_back({f.Name, value});
+    }
+  }
+  auto domain = layout::DomainImport(project->Name, subProjectName, EntityFirstUpperName);
+  if (!domain) return domain.error();
+  auto repositoryImport = ShardRepositoryImport(project, subProjectName, EntityFirstUpperName);
+  if (!repositoryImport) return repositoryImport.error();
+  Imports = {*repositoryImport, *domain};
   auto placed = layout::Place(project->Name, subProjectName,
                               layout::SubFolder("actor/behaviors/application", parentModuleName),
                               FirstUpperName + "Behavior.scala");
@@ -253,7 +284,7 @@ std::string ShardRepositorySingleServiceBehaviorData::EntityCaseName() const {
 File ShardRepositorySingleServiceBehaviorFile(const ShardRepositorySingleServiceBehaviorData& data) {
   return ScalaFile(data.RelativePath, data.PackName,
                    {"akka.actor.typed.scaladsl.Behaviors", "akka.actor.typed.{ActorRef, Behavior}",
-                    "scala.concurrent.duration._"},
+                    "scala.concurrent.duration._", data.Imports[0], data.Imports[1]},
                    "shard-repository-single-service-behavior-object-struct", std::string(kShardSingleTemplate),
                    tmpl::ValueOf(data));
 }

@@ -1,8 +1,9 @@
 // One single-service behaviour per method: forwards the request to the
 // entity's shard region (commands and the get method) or to a repository
 // (the other queries), waits for the answer with a timeout, replies, stops.
-#include "codegen/scala/name_scope.h"
+#include "codegen/policy/policy.h"
 #include "kindrel/codegen/generator/actor/codefiles/common/codefiles.h"
+#include "kindrel/codegen/fields/fields.h"
 #include "kindrel/codegen/layout/layout.h"
 
 namespace quorvel::kindrel::codegen::generator::actor::codefiles::common {
@@ -10,8 +11,6 @@ namespace quorvel::kindrel::codegen::generator::actor::codefiles::common {
 namespace base = ::quorvel::platform::base;
 namespace expr = ::quorvel::dsl::expr;
 namespace tmpl = ::quorvel::platform::tmpl;
-
-namespace scala = ::quorvel::codegen::scala;
 
 namespace {
 
@@ -66,7 +65,7 @@ constexpr std::string_view kSingleTemplate = R"(object {{ .FirstUpperName }}Beha
 {{- if .IsCommand }}
           val {{ scalaName $m "EventAdapter" }}: ActorRef[{{ $U }}EntityBehavior.{{ $M }}Event] =
             context.messageAdapter(event => Adapted{{ $M }}Event(event, replyTo))
-          val entityId = payloadData.{{ scalaName $u "Id" }}
+          val entityId = {{ .EntityId }}
           context.setReceiveTimeout(3.seconds, TimeOut(replyTo))
           {{ scalaName $u "ShardRegion" }} ! {{ $U }}EntityBehavior.{{ $M }}{{ $T }}(
             {{ scalaName $u "Id" }} = entityId,
@@ -89,9 +88,11 @@ constexpr std::string_view kSingleTemplate = R"(object {{ .FirstUpperName }}Beha
 {{- else if .IsGet }}
           val {{ scalaName $m "DataAdapter" }}: ActorRef[{{ $U }}EntityBehavior.Get{{ $U }}Data] =
             context.messageAdapter(data => Adapted{{ $M }}Data(data, replyTo))
-          val entityId = payloadData.{{ scalaName $u "Id" }}
+          val entityId = {{ .EntityId }}
           context.setReceiveTimeout(3.seconds, TimeOut(replyTo))
-          {{ scalaName $u "ShardRegion" }} ! {{ $U }}EntityBehavior.{{ $M }}{{ $T }}(entityId, {{ scalaName $m "DataAdapter" }})
+          {{ scalaName $u "ShardRegion" }} ! {{ $U }}EntityBehavior.{{ $M }}{{ $T }}(
+{{- range .PayloadDatas }}{{ if .IsEntityId }}entityId{{ else }}payloadData.{{ scalaName .FirstLowerName }}{{ end }}, {{ end -}}
+{{ scalaName $m "DataAdapter" }})
           Behaviors.same
 
         case Adapted{{ $M }}Data(get{{ $U }}Data, replyTo) =>
@@ -155,14 +156,24 @@ base::Status SingleServiceBehaviorData::LoadFrom(expr::MethodExpr* method, expr:
   IsRemove = method->Name == "remove" + U;
   IsGet = method->Name == "get" + U;
   IsList = method->Name == "list" + U;
-  auto flat = FlatPayload(method);
-  if (!flat) return flat.error();
+  auto payload = fields::PayloadFields(method);
+  if (!payload) return payload.error();
   PayloadDatas.clear();
-  for (const auto& child : **flat) {
-    const std::string type = scala::NameScope().ScalaTypeDef(child.Attribute, false, true, false, IsUpdate);
-    PayloadDatas.push_back({child.Name, type.rfind("Option[", 0) == 0, child.Name == EntityFirstLowerName + "Id"});
+  const std::string id = EntityFirstLowerName + "Id";
+  for (const fields::Field& f : *payload) {
+    PayloadDatas.push_back({f.Name, fields::IsOptionType(f.Type), f.Name == id});
   }
-  PayloadDef = PayloadDefOf(*flat, IsUpdate);
+  PayloadDef = fields::ParameterList(*payload);
+  // The entity is addressed by the payload's identifier; a payload without
+  // one addresses a new entity (a creation makes it, any other method is
+  // answered that the entity does not exist).
+  EntityId = fields::Find(*payload, id) != nullptr ? "payloadData." + ::quorvel::codegen::policy::ScalaIdentifier(id)
+                                                   : "java.util.UUID.randomUUID().toString";
+  auto domain = layout::DomainImport(project->Name, subProjectName, U);
+  if (!domain) return domain.error();
+  auto entity = layout::EntityBehaviorImport(project->Name, subProjectName, parentModuleName, U);
+  if (!entity) return entity.error();
+  Imports = {*entity, *domain};
   auto placed = layout::Place(project->Name, subProjectName,
                               layout::SubFolder("actor/behaviors/application", parentModuleName),
                               FirstUpperName + "Behavior.scala");
@@ -177,7 +188,7 @@ std::string SingleServiceBehaviorData::EntityCaseName() const { return CaseName(
 File SingleServiceBehaviorFile(const SingleServiceBehaviorData& data) {
   return ScalaFile(data.RelativePath, data.PackName,
                    {"akka.actor.typed.scaladsl.Behaviors", "akka.actor.typed.{ActorRef, Behavior}",
-                    "scala.concurrent.duration._"},
+                    "scala.concurrent.duration._", data.Imports[0], data.Imports[1]},
                    "single-service-behavior-object-struct", std::string(kSingleTemplate), tmpl::ValueOf(data));
 }
 

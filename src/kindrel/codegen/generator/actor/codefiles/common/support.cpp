@@ -1,7 +1,7 @@
 #include "codegen/policy/policy.h"
-#include "codegen/scala/name_scope.h"
 #include "codegen/scala/section/source_header.h"
 #include "kindrel/codegen/generator/actor/codefiles/common/codefiles.h"
+#include "kindrel/codegen/layout/layout.h"
 
 namespace quorvel::kindrel::codegen::generator::actor::codefiles::common {
 
@@ -13,17 +13,11 @@ namespace scala = ::quorvel::codegen::scala;
 
 std::string CaseName(const std::string& name) { return ::quorvel::codegen::policy::ScalaBinder(name); }
 
-base::Result<expr::Object*> FlatPayload(expr::MethodExpr* method) {
-  auto* flat = expr::New<expr::Object>();
-  expr::Object* source = method->Payload != nullptr ? expr::AsObject(method->Payload->Type) : nullptr;
-  if (source == nullptr) return flat;
-  if (auto st = expr::FlatObjectInMostName(flat, source); !st) return st.error();
-  return flat;
-}
-
-std::string PayloadDefOf(expr::Object* flat, bool forceOption) {
-  auto* att = expr::New<expr::AttributeExpr>(flat);
-  return scala::NameScope().ScalaTypeDef(att, false, true, false, forceOption);
+base::Result<std::string> ShardRepositoryImport(expr::ProjectExpr* project, const std::string& subProjectName,
+                                                const std::string& upper) {
+  auto pkg = layout::PackageOf(project->Name, subProjectName, "actor/behaviors/infrastructure/repository");
+  if (!pkg) return pkg.error();
+  return *pkg + ".Shard" + upper + "RepositoryBehavior";
 }
 
 File ScalaFile(const std::string& relativePath, const std::string& pkg, const std::vector<std::string>& imports,

@@ -3,6 +3,7 @@
 #include "codegen/policy/policy.h"
 #include "codegen/scala/name_scope.h"
 #include "codegen/scala/section/source_header.h"
+#include "kindrel/codegen/fields/fields.h"
 #include "kindrel/codegen/layout/layout.h"
 
 namespace quorvel::kindrel::codegen::generator::domain::codefiles::common {
@@ -33,7 +34,11 @@ constexpr std::string_view kTemplate = R"(object {{ .FirstUpperName }} {
     def update{{ .ParameterDef }}: {{ $U }} = {
       var updated{{ $U }} = this
 {{- range .UpdateMethodParameter }}
-      {{ scalaName .FirstLowerName }}.foreach({{ scalaName .FirstLowerName }} => updated{{ $U }} = updated{{ $U }}.copy({{ scalaName .FirstLowerName }} = {{ if .IsOption }}Some({{ scalaName .FirstLowerName }}){{ else }}{{ scalaName .FirstLowerName }}{{ end }}))
+{{- if .IsOption }}
+      {{ scalaName .FirstLowerName }}.foreach({{ scalaName .FirstLowerName }} => updated{{ $U }} = updated{{ $U }}.copy({{ scalaName .FirstLowerName }} = {{ .Value }}))
+{{- else }}
+      updated{{ $U }} = updated{{ $U }}.copy({{ scalaName .FirstLowerName }} = {{ .Value }})
+{{- end }}
 {{- end }}
       updated{{ $U }}
     }
@@ -66,9 +71,9 @@ constexpr std::string_view kTemplate = R"(object {{ .FirstUpperName }} {
 }
 )";
 
-std::string ParameterList(expr::DataType* type, bool forceOption) {
+std::string ParameterList(expr::DataType* type) {
   auto* att = expr::New<expr::AttributeExpr>(type);
-  return scala::NameScope().ScalaTypeDef(att, false, true, false, forceOption);
+  return scala::NameScope().ScalaTypeDef(att, false, true, false, false);
 }
 
 // The event's parameter list with occurredOn added as its last field.
@@ -89,46 +94,51 @@ base::Status AnemicDomainModelData::LoadFrom(expr::CustomType* schema, expr::Ser
   scala::NameScope scope;
   EntityDef = scope.ScalaTypeDef(schema->Attribute(), false, true, false, false);
 
+  // Every design type that the entity and the payloads name is declared
+  // here under its own name, so that the files naming it find it.
   ValueObjects.clear();
-  expr::Object* entity = expr::AsObject(schema);
-  if (entity != nullptr) {
-    for (const auto& field : *entity) {
-      if (field.Attribute == nullptr) continue;
-      if (expr::Object* obj = expr::AsObject(field.Attribute->Type)) {
-        ValueObjects.push_back({layout::FirstUpper(field.Name), ParameterList(obj, false)});
-      } else if (expr::Array* arr = expr::AsArray(field.Attribute->Type)) {
-        if (arr->ElemType == nullptr) continue;
-        if (expr::Object* elem = expr::AsObject(arr->ElemType->Type)) {
-          ValueObjects.push_back({layout::FirstUpper(field.Name), ParameterList(elem, false)});
-        }
-      }
-    }
+  for (expr::CustomType* type : fields::ValueObjectTypes(schema, service)) {
+    ValueObjects.push_back({layout::FirstUpper(type->Name()), ParameterList(expr::AsObject(type))});
   }
 
+  // The methods and events take the payload's fields with the types the
+  // entity's messages carry (fields::PayloadFields), so that the entity
+  // behaviour hands them over as they are.
+  const std::vector<fields::Field> entity = fields::ModelFields(schema);
+  const std::string id = fields::EntityIdName(service);
   EntityMethodDatas.clear();
   DomainEventDatas.clear();
   for (auto* method : service->Methods) {
     if (method->Type != "command") continue;
-    auto* flat = expr::New<expr::Object>();
-    if (method->Payload != nullptr) {
-      if (expr::Object* payload = expr::AsObject(method->Payload->Type)) {
-        if (auto st = expr::FlatObjectInMostName(flat, payload); !st) return st;
-      }
-    }
+    auto payload = fields::PayloadFields(method);
+    if (!payload) return payload.error();
     const std::string E = layout::FirstUpper(method->Name);
-    if (method->Name == "create" + U || method->Name == "remove" + U) {
-      DomainEventDatas.push_back({E, WithOccurredOn(ParameterList(flat, false))});
-    } else if (method->Name == "update" + U) {
-      entityMethodData m{method->Name, true, ParameterList(flat, true), {}};
-      for (const auto& field : *flat) {
-        expr::AttributeExpr* own = entity != nullptr ? entity->Attribute(field.Name) : nullptr;
-        m.UpdateMethodParameter.push_back({field.Name, own != nullptr && !scala::IsRequiredAttribute(own)});
+    const std::string params = fields::ParameterList(*payload);
+    if (method->Name == "create" + U) {
+      // The creation event carries the new entity's identifier, also when
+      // the payload leaves it to the behaviour to make one.
+      std::vector<fields::Field> event = *payload;
+      if (fields::Find(event, id) == nullptr) event.insert(event.begin(), {id, "String", nullptr});
+      DomainEventDatas.push_back({E, WithOccurredOn(fields::ParameterList(event))});
+    } else if (method->Name == "remove" + U) {
+      DomainEventDatas.push_back({E, WithOccurredOn(params)});
+    } else if (fields::IsUpdateMethod(method)) {
+      entityMethodData m{method->Name, true, params, {}};
+      // A field is copied in where the entity has a field of that name and
+      // type; the others name nothing the entity holds.
+      for (const fields::Field& f : *payload) {
+        const fields::Field* own = fields::Find(entity, f.Name);
+        if (own == nullptr) continue;
+        const bool optional = fields::IsOptionType(f.Type);
+        const std::string value = optional ? fields::WithoutOption(f.Type) : f.Type;
+        auto copied = fields::Converted(::quorvel::codegen::policy::ScalaIdentifier(f.Name), value, own->Type);
+        if (copied) m.UpdateMethodParameter.push_back({f.Name, optional, *copied});
       }
       EntityMethodDatas.push_back(std::move(m));
-      DomainEventDatas.push_back({E, WithOccurredOn(ParameterList(flat, true))});
+      DomainEventDatas.push_back({E, WithOccurredOn(params)});
     } else {
-      EntityMethodDatas.push_back({method->Name, false, ParameterList(flat, false), {}});
-      DomainEventDatas.push_back({E, WithOccurredOn(ParameterList(flat, false))});
+      EntityMethodDatas.push_back({method->Name, false, params, {}});
+      DomainEventDatas.push_back({E, WithOccurredOn(params)});
     }
   }
 

@@ -25,13 +25,17 @@ struct valueObject {
 
 struct updateMethodParameter {
   std::string FirstLowerName;
-  // The entity's field of this name is an Option type, so the new value is
-  // wrapped in Some when copied in.
+  // The parameter is an Option type: the entity's field changes only when
+  // it holds a value.
   bool IsOption = false;
+  // The new value of the entity's field of this name, made from the
+  // parameter's value (wrapped in Some where the field is an Option).
+  std::string Value;
 
   static constexpr auto kTemplateFields = platform::tmpl::RecordFields("common.updateMethodParameter",
       platform::tmpl::Field("FirstLowerName", &updateMethodParameter::FirstLowerName),
-      platform::tmpl::Field("IsOption", &updateMethodParameter::IsOption));
+      platform::tmpl::Field("IsOption", &updateMethodParameter::IsOption),
+      platform::tmpl::Field("Value", &updateMethodParameter::Value));
 };
 
 struct entityMethodData {

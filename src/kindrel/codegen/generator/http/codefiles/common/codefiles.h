@@ -8,6 +8,7 @@
 
 #include "codegen/file.h"
 #include "dsl/expr/expr.h"
+#include "kindrel/codegen/fields/fields.h"
 #include "platform/base/result.h"
 #include "platform/tmpl/fields.h"
 #include "platform/tmpl/template.h"
@@ -15,6 +16,7 @@
 namespace quorvel::kindrel::codegen::generator::http::codefiles::common {
 
 using ::quorvel::codegen::File;
+using ::quorvel::kindrel::codegen::fields::argumentData;
 
 struct messageProtocolData {
   std::string FirstUpperName;
@@ -95,6 +97,8 @@ struct RequestData {
   std::string PackName;
   std::string RelativePath;
   std::vector<requestBodyData> RequestBodyDatas;
+  // The domain model, where a field names one of its value objects.
+  std::vector<std::string> Imports;
 
   platform::base::Status LoadFrom(dsl::expr::CustomType* schemaExpr, dsl::expr::ServiceExpr* serviceExpr, dsl::expr::ProjectExpr* projectExpr,
                         const std::string& subProjectName);
@@ -138,11 +142,14 @@ File SuccessResponseFile(const SuccessResponseData& data);
 
 struct queryParam {
   std::string FirstLowerName;
+  // The Scala type the parameter is read as, and whether it may be absent.
   std::string ParamType;
+  bool IsOption = false;
 
   static constexpr auto kTemplateFields = platform::tmpl::RecordFields("common.queryParam",
       platform::tmpl::Field("FirstLowerName", &queryParam::FirstLowerName),
-      platform::tmpl::Field("ParamType", &queryParam::ParamType));
+      platform::tmpl::Field("ParamType", &queryParam::ParamType),
+      platform::tmpl::Field("IsOption", &queryParam::IsOption));
 };
 
 struct commandParam {
@@ -167,10 +174,13 @@ struct routerEndpointData {
   bool IsList = false;
   bool IsCommand = false;
   std::vector<queryParam> QueryParams;
-  std::vector<commandParam> CommandParams;
   // The method's behaviour answers with the count and the list (see
   // ListsOnSuccess).
   bool HasListSuccess = false;
+  // How the route reads the request (see EndpointReading).
+  std::string Directive;
+  std::vector<argumentData> PayloadArgs;
+  bool ReadsBody = false;
 
   static constexpr auto kTemplateFields = platform::tmpl::RecordFields("common.routerEndpointData",
       platform::tmpl::Field("Path", &routerEndpointData::Path),
@@ -185,11 +195,14 @@ struct routerEndpointData {
       platform::tmpl::Field("IsList", &routerEndpointData::IsList),
       platform::tmpl::Field("IsCommand", &routerEndpointData::IsCommand),
       platform::tmpl::Field("HasListSuccess", &routerEndpointData::HasListSuccess),
-      platform::tmpl::Field("QueryParams", &routerEndpointData::QueryParams),
-      platform::tmpl::Field("CommandParams", &routerEndpointData::CommandParams));
+      platform::tmpl::Field("Directive", &routerEndpointData::Directive),
+      platform::tmpl::Field("PayloadArgs", &routerEndpointData::PayloadArgs),
+      platform::tmpl::Field("ReadsBody", &routerEndpointData::ReadsBody),
+      platform::tmpl::Field("QueryParams", &routerEndpointData::QueryParams));
 };
 
 struct RouterData {
+  // The matcher of the HTTP service's first base path.
   std::string PrefixPath;
   std::string FirstLowerName;
   std::string FirstUpperName;
@@ -307,8 +320,31 @@ platform::base::Result<dsl::expr::Object*> Flatten(dsl::expr::Object* source);
 // The role of a method among create, update, remove, get and list of the
 // service, or "" for none.
 std::string Role(const dsl::expr::MethodExpr* method, const std::string& serviceFirstUpper);
-// The query parameters and the flattened request-body fields of an endpoint.
-std::vector<queryParam> QueryParamsOf(const dsl::expr::HTTPEndpointExpr* endpoint);
+// How the route reads an endpoint's request: its path matcher, the query
+// parameters it takes, and the value of every field of the method's
+// payload. The endpoints of the get, update and remove methods share one
+// matcher, an identifier in the form of a UUID after the base path; those
+// of the create and list methods the base path itself; every other one its
+// own path, each wildcard matched as its payload field's type reads. A
+// field comes from the path where a wildcard names it, from the query
+// where a parameter does, else from the request body.
+struct EndpointReading {
+  // Of the others only: what the directive matches, with "{" and the names
+  // of the extracted wildcards.
+  std::string Directive;
+  // The path a request takes below the base path, each wildcard replaced by
+  // a sample value of the type it is matched as.
+  std::string SamplePath;
+  std::vector<queryParam> QueryParams;
+  std::vector<argumentData> PayloadArgs;
+  bool ReadsBody = false;
+};
+platform::base::Result<EndpointReading> ReadingOf(const dsl::expr::HTTPEndpointExpr* endpoint,
+                                                  const std::string& serviceName);
+// The base path as a path matcher ("api" / "v1"), and as the path a
+// request takes (/api/v1; "" for /).
+std::string PrefixMatcher(const std::string& basePath);
+std::string CleanPath(const std::string& basePath);
 platform::base::Result<std::vector<commandParam>> CommandParamsOf(const dsl::expr::HTTPEndpointExpr* endpoint);
 // A name usable as a pattern variable (Scala reads an upper-case pattern
 // name as a constant): Customer gives customer; a name that is no plain

@@ -1,7 +1,7 @@
 // The request-body case classes and the success-response case classes of
 // the service's methods.
-#include "codegen/scala/name_scope.h"
 #include "kindrel/codegen/generator/http/codefiles/common/codefiles.h"
+#include "kindrel/codegen/fields/fields.h"
 #include "kindrel/codegen/layout/layout.h"
 
 namespace quorvel::kindrel::codegen::generator::http::codefiles::common {
@@ -41,24 +41,25 @@ constexpr std::string_view kResponseTemplate = R"(object {{ .FirstUpperName }}Re
 base::Status RequestData::LoadFrom(expr::CustomType* schemaExpr, expr::ServiceExpr* serviceExpr,
                                    expr::ProjectExpr* projectExpr, const std::string& subProjectName) {
   FirstUpperName = layout::FirstUpper(schemaExpr->Name());
+  // A request body has the fields of the payload its behaviour declares,
+  // with the same types, so that the route hands them on as they are.
   RequestBodyDatas.clear();
+  bool namesDesignTypes = false;
   for (auto* method : serviceExpr->Methods) {
-    expr::Object* payload = method->Payload != nullptr ? expr::AsObject(method->Payload->Type) : nullptr;
-    auto flat = Flatten(payload);
-    if (!flat) return flat.error();
+    auto payload = fields::PayloadFields(method);
+    if (!payload) return payload.error();
     requestBodyData body{layout::FirstUpper(method->Name), {}};
-    for (const auto& field : **flat) {
-      bool required = false;
-      if (payload != nullptr) {
-        for (const auto& top : *payload) {
-          if (top.Attribute != nullptr && top.Attribute->IsRequired(field.Name)) required = true;
-        }
-      }
-      std::string type = field.Attribute != nullptr && field.Attribute->Type != nullptr ? field.Attribute->Type->Name() : "";
-      body.FieldDatas.push_back(
-          {field.Name, ::quorvel::codegen::scala::ScalaNativeTypeNameFromAttributeTypeName(type), !required});
+    for (const fields::Field& f : *payload) {
+      body.FieldDatas.push_back({f.Name, fields::WithoutOption(f.Type), fields::IsOptionType(f.Type)});
     }
+    namesDesignTypes = namesDesignTypes || fields::NamesDesignType(*payload);
     RequestBodyDatas.push_back(std::move(body));
+  }
+  Imports.clear();
+  if (namesDesignTypes) {
+    auto domain = layout::DomainImport(projectExpr->Name, subProjectName, FirstUpperName);
+    if (!domain) return domain.error();
+    Imports.push_back(*domain);
   }
   auto placed = layout::Place(projectExpr->Name, subProjectName, "actor/http/protocol/request",
                               FirstUpperName + "Request.scala");
@@ -69,7 +70,7 @@ base::Status RequestData::LoadFrom(expr::CustomType* schemaExpr, expr::ServiceEx
 }
 
 File RequestFile(const RequestData& data) {
-  return ScalaFile(data.RelativePath, data.PackName, {}, "request-object", kRequestTemplate, tmpl::ValueOf(data));
+  return ScalaFile(data.RelativePath, data.PackName, data.Imports, "request-object", kRequestTemplate, tmpl::ValueOf(data));
 }
 
 base::Status SuccessResponseData::LoadFrom(expr::CustomType* schemaExpr, expr::ServiceExpr* serviceExpr,

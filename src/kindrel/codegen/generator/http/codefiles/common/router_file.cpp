@@ -31,17 +31,6 @@ constexpr std::string_view kFailure =
 constexpr std::string_view kResultHead =
     R"(              val {{ scalaName .FirstLowerName "ResultData" }}: Future[{{ .FirstUpperName }}Behavior.{{ .FirstUpperName }}ResultData] = )";
 
-constexpr std::string_view kParameters = R"(              parameters(
-{{- range .QueryParams }}
-                Symbol("{{ scalaText .FirstLowerName }}").as[{{ .ParamType }}].?,
-{{- end }}
-              ) { (
-{{- range .QueryParams }}
-                {{ scalaName .FirstLowerName }},
-{{- end }}
-              ) =>
-)";
-
 // The success case matches the success data that the method's behaviour
 // declares: the count and the list for the queries its repository answers,
 // the entity otherwise.
@@ -51,46 +40,51 @@ std::string OnSuccess() {
          std::string(kFailure) + "              }\n";
 }
 
-std::string EntityForm() {
+// One endpoint's item: its HTTP method's directive around the query
+// parameters and the request body it reads (each only when it reads one),
+// then the ask with the method's payload and the answer's cases. The list
+// method builds its payload first.
+std::string Item() {
   return std::string("            {{ .HttpMethod }} {\n") +
-         "              entity(as[{{ .FirstUpperName }}RequestBody]) { requestBody =>\n" + std::string(kResultHead) +
-         "{{ scalaName $v \"ServiceActor\" }}.ask({{ .FirstUpperName }}Behavior.{{ .FirstUpperName }}{{ .MethodType }}({{ "
-         ".FirstUpperName }}Behavior.PayloadData(\n"
-         "{{- range .CommandParams }}\n"
-         "                {{ scalaName .FirstLowerName }} = requestBody.{{ scalaName .FirstLowerName }},\n"
-         "{{- end }}\n"
-         "              ), _))\n" +
-         OnSuccess() + "              }\n            }";
-}
-
-std::string IdentifierForm() {
-  return std::string("            {{ .HttpMethod }} {\n") + std::string(kResultHead) +
-         "{{ scalaName $v \"ServiceActor\" }}.ask({{ .FirstUpperName }}Behavior.{{ .FirstUpperName }}{{ .MethodType }}({{ "
-         ".FirstUpperName }}Behavior.PayloadData({{ scalaName $v \"Id\" }}.toString), _))\n" +
-         OnSuccess() + "            }";
-}
-
-std::string ListForm() {
-  return std::string("            {{ .HttpMethod }} {\n") + std::string(kParameters) +
-         "              val payloadData = {{ .FirstUpperName }}Behavior.PayloadData(\n"
+         "{{- if .QueryParams }}\n"
+         "              parameters(\n"
          "{{- range .QueryParams }}\n"
-         "                {{ scalaName .FirstLowerName }} = {{ scalaName .FirstLowerName }},\n"
+         "                Symbol(\"{{ scalaText .FirstLowerName }}\").as[{{ .ParamType }}]{{ if .IsOption }}.?{{ end }},\n"
+         "{{- end }}\n"
+         "              ) { (\n"
+         "{{- range .QueryParams }}\n"
+         "                {{ scalaName .FirstLowerName }},\n"
+         "{{- end }}\n"
+         "              ) =>\n"
+         "{{- end }}\n"
+         "{{- if .ReadsBody }}\n"
+         "              entity(as[{{ .FirstUpperName }}RequestBody]) { requestBody =>\n"
+         "{{- end }}\n"
+         "{{- if .IsList }}\n"
+         "              val payloadData = {{ .FirstUpperName }}Behavior.PayloadData(\n"
+         "{{- range .PayloadArgs }}\n"
+         "                {{ scalaName .FirstLowerName }} = {{ .Value }},\n"
          "{{- end }}\n"
          "              )\n" +
          std::string(kResultHead) +
-         "{{ scalaName $v \"ServiceActor\" }}.ask({{ .FirstUpperName }}Behavior.{{ .FirstUpperName }}Query(payloadData, _))\n" +
-         OnSuccess() + "              }\n            }";
-}
-
-std::string QueryForm() {
-  return std::string("            {{ .HttpMethod }} {\n") + std::string(kParameters) + std::string(kResultHead) +
+         "{{ scalaName $v \"ServiceActor\" }}.ask({{ .FirstUpperName }}Behavior.{{ .FirstUpperName }}{{ .MethodType }}(payloadData, _))\n"
+         "{{- else }}\n" +
+         std::string(kResultHead) +
          "{{ scalaName $v \"ServiceActor\" }}.ask({{ .FirstUpperName }}Behavior.{{ .FirstUpperName }}{{ .MethodType }}({{ "
          ".FirstUpperName }}Behavior.PayloadData(\n"
-         "{{- range .QueryParams }}\n"
-         "                {{ scalaName .FirstLowerName }} = {{ scalaName .FirstLowerName }},\n"
+         "{{- range .PayloadArgs }}\n"
+         "                {{ scalaName .FirstLowerName }} = {{ .Value }},\n"
          "{{- end }}\n"
-         "              ), _))\n" +
-         OnSuccess() + "              }\n            }";
+         "              ), _))\n"
+         "{{- end }}\n" +
+         OnSuccess() +
+         "{{- if .ReadsBody }}\n"
+         "              }\n"
+         "{{- end }}\n"
+         "{{- if .QueryParams }}\n"
+         "              }\n"
+         "{{- end }}\n"
+         "            }";
 }
 
 const std::string& Template() {
@@ -103,24 +97,23 @@ const std::string& Template() {
   implicit val timeout: Timeout = 3.seconds
 
   def {{ scalaName .FirstLowerName "Route" }}(): Route =
-    pathPrefix("{{ scalaText .PrefixPath }}") {
+    pathPrefix({{ .PrefixPath }}) {
       concat(
         path(JavaUUID) { {{ scalaName $v "Id" }} =>
           concat(
-{{- range .RouterEndpointDatas }}{{ if .IsGetUpdateRemove }}{{ if .IsUpdate }}
-)") + EntityForm() + ",\n{{- else }}\n" + IdentifierForm() + ",\n{{- end }}{{ end }}{{ end }}\n" +
+{{- range .RouterEndpointDatas }}{{ if .IsGetUpdateRemove }}
+)") + Item() + ",\n{{- end }}{{ end }}\n" +
       R"(          )
         },
         pathEnd {
           concat(
-{{- range .RouterEndpointDatas }}{{ if .IsCreateList }}{{ if .IsList }}
-)" + ListForm() + ",\n{{- else }}\n" + EntityForm() + ",\n{{- end }}{{ end }}{{ end }}\n" +
+{{- range .RouterEndpointDatas }}{{ if .IsCreateList }}
+)" + Item() + ",\n{{- end }}{{ end }}\n" +
       R"(          )
         },
 {{- range .RouterEndpointDatas }}{{ if .IsOther }}
-        path("{{ scalaText .Path }}") {
-{{- if .IsCommand }}
-)" + EntityForm() + "\n{{- else }}\n" + QueryForm() + "\n{{- end }}\n" +
+        {{ .Directive }}
+)" + Item() + "\n" +
       R"(        },
 {{- end }}{{ end }}
       )
@@ -135,7 +128,7 @@ const std::string& Template() {
 base::Status RouterData::LoadFrom(expr::HTTPServiceExpr* httpServiceExpr, expr::ProjectExpr* projectExpr,
                                   const std::string& subProjectName) {
   expr::ServiceExpr* service = httpServiceExpr->ServiceExpr;
-  PrefixPath = httpServiceExpr->Paths.empty() ? "" : httpServiceExpr->Paths.front();
+  PrefixPath = PrefixMatcher(httpServiceExpr->Paths.empty() ? "" : httpServiceExpr->Paths.front());
   FirstLowerName = httpServiceExpr->HttpServiceName;
   FirstUpperName = layout::FirstUpper(FirstLowerName);
   ServiceFirstLowerName = service != nullptr ? service->Name : "";
@@ -163,10 +156,12 @@ base::Status RouterData::LoadFrom(expr::HTTPServiceExpr* httpServiceExpr, expr::
     d.IsList = role == "list";
     d.IsCommand = method->Type == "command";
     d.HasListSuccess = ListsOnSuccess(method, ServiceFirstUpperName);
-    d.QueryParams = QueryParamsOf(endpoint);
-    auto commands = CommandParamsOf(endpoint);
-    if (!commands) return commands.error();
-    d.CommandParams = std::move(*commands);
+    auto reading = ReadingOf(endpoint, ServiceFirstLowerName);
+    if (!reading) return reading.error();
+    d.Directive = reading->Directive;
+    d.QueryParams = reading->QueryParams;
+    d.PayloadArgs = reading->PayloadArgs;
+    d.ReadsBody = reading->ReadsBody;
     RouterEndpointDatas.push_back(std::move(d));
   }
   auto placed =

@@ -216,8 +216,13 @@ base::Status RouterIntegrationTestData::LoadFrom(expr::HTTPServiceExpr* httpServ
     expr::MethodExpr* method = endpoint->MethodExpr;
     testEndpointData d;
     d.Description = method->Description;
+    // The path the route matches for this endpoint, with sample values for
+    // its wildcards.
+    auto reading = ReadingOf(endpoint, ServiceFirstLowerName);
+    if (!reading) return reading.error();
+    d.Path = CleanPath(basePath) + reading->SamplePath;
+    if (d.Path.empty()) d.Path = "/";
     if (!endpoint->Routes.empty()) {
-      d.Path = basePath + endpoint->Routes.front()->Path;
       std::string m = endpoint->Routes.front()->Method;
       std::transform(m.begin(), m.end(), m.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
       d.HttpMethod = layout::FirstUpper(m);

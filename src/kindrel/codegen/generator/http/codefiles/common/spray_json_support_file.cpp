@@ -1,6 +1,8 @@
 // The spray-json support trait: the formats of the request bodies, the
 // model's value objects and entity, and the per-method replies.
 #include "kindrel/codegen/generator/http/codefiles/common/codefiles.h"
+#include "codegen/naming.h"
+#include "kindrel/codegen/fields/fields.h"
 #include "kindrel/codegen/layout/layout.h"
 
 namespace quorvel::kindrel::codegen::generator::http::codefiles::common {
@@ -52,14 +54,12 @@ base::Status SprayJsonSupportData::LoadFrom(expr::CustomType* schemaExpr, expr::
     MessageProtocolDatas.push_back({layout::FirstUpper(method->Name), method->Name, Count(*flat),
                                     ListsOnSuccess(method, layout::FirstUpper(serviceExpr->Name)) ? 2 : 1});
   }
+  // A format for every value object the domain model declares, each after
+  // the formats of the value objects it holds.
   ValueObjects.clear();
-  if (model != nullptr) {
-    for (const auto& member : *model) {
-      if (member.Attribute == nullptr) continue;
-      if (expr::Object* obj = expr::AsObject(member.Attribute->Type)) {
-        ValueObjects.push_back({layout::FirstUpper(member.Name), member.Name, Count(obj)});
-      }
-    }
+  for (expr::CustomType* type : fields::ValueObjectTypes(schemaExpr, serviceExpr)) {
+    ValueObjects.push_back({layout::FirstUpper(type->Name()), ::quorvel::codegen::CamelCase(type->Name(), false, false),
+                            Count(expr::AsObject(type))});
   }
   auto placed = layout::Place(projectExpr->Name, subProjectName, "actor/http/protocol/json",
                               FirstUpperName + "JsonSupport.scala");

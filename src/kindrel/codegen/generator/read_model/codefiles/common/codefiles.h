@@ -1,6 +1,6 @@
 // The read model's data-transfer class and the actor behaviour that answers
-// find-one and find queries through a data-access object; also the
-// flattened fields that the Slick files share.
+// find-one and find queries through a data-access object; also the model's
+// fields that the Slick files share.
 #pragma once
 
 #include <string>
@@ -14,18 +14,26 @@
 
 namespace quorvel::kindrel::codegen::generator::read_model::codefiles::common {
 
-// One field of the model's flattened object.
+// One field of the model: the read model keeps the fields the entity has,
+// with the entity's types, so that the rows take the entity's values as
+// they are.
 struct ModelField {
   std::string Name;
-  // The name of the field's data type ("string", "datetime", a schema name).
-  std::string TypeName;
-  // Not required: no top-level member of the model is required under the
-  // field's name.
-  bool IsOption = false;
+  // The Scala type, as the entity declares it.
+  std::string Type;
+  // The table column's type: LocalDateTime where the type is the text of a
+  // datetime.
+  std::string ColumnType;
+  bool IsDatetime = false;
+  dsl::expr::AttributeExpr* Attribute = nullptr;
 };
 
-// The leaves of the model's object (innermost names, in order).
-platform::base::Result<std::vector<ModelField>> FlattenedFields(dsl::expr::CustomType* schema);
+std::vector<ModelField> ModelFieldsOf(dsl::expr::CustomType* schema);
+// The import of the domain model where a field names one of its value
+// objects; none otherwise.
+platform::base::Result<std::vector<std::string>> ValueObjectImports(dsl::expr::CustomType* schema,
+                                                                     dsl::expr::ProjectExpr* projectExpr,
+                                                                     const std::string& subProjectName);
 
 // A Scala source: the header with the imports, then one body section.
 ::quorvel::codegen::File ScalaFile(const std::string& relativePath, const std::string& pkg,
@@ -52,6 +60,7 @@ struct DtoData {
   std::vector<fieldData> FieldDatas;
   std::string PackName;
   std::string RelativePath;
+  std::vector<std::string> Imports;
 
   platform::base::Status LoadFrom(dsl::expr::CustomType* schemaExpr, dsl::expr::ProjectExpr* projectExpr,
                         const std::string& subProjectName);
@@ -70,8 +79,11 @@ struct DaoBehaviorData {
   std::string FirstLowerName;
   std::string PackName;
   std::string RelativePath;
-  // The imports of the classes it names from the other generated files.
+  // The imports of the classes it names from the other generated files,
+  // and of the data-access trait the project supplies beside the Slick
+  // data-access object.
   std::string DtoImport;
+  std::string DaoImport;
 
   platform::base::Status LoadFrom(dsl::expr::CustomType* schemaExpr, dsl::expr::ProjectExpr* projectExpr,
                         const std::string& subProjectName);

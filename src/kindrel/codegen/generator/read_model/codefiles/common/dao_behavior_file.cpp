@@ -101,13 +101,16 @@ base::Status DaoBehaviorData::LoadFrom(expr::CustomType* schemaExpr, expr::Proje
   auto dto = layout::Place(projectExpr->Name, subProjectName, "application/dto", "");
   if (!dto) return dto.error();
   DtoImport = dto->PackName + "." + FirstUpperName + "Dto";
+  auto dao = layout::PackageOf(projectExpr->Name, subProjectName, "infrastructure/dao");
+  if (!dao) return dao.error();
+  DaoImport = *dao + "." + FirstUpperName + "Dao";
   return base::Ok();
 }
 
 ::quorvel::codegen::File DaoBehaviorFile(const DaoBehaviorData& data) {
   return ScalaFile(data.RelativePath, data.PackName,
                    {"akka.actor.typed.scaladsl.Behaviors", "akka.actor.typed.{ActorRef, Behavior}",
-                    "scala.util.{Failure, Success}", data.DtoImport},
+                    "scala.util.{Failure, Success}", data.DtoImport, data.DaoImport},
                    "dao-behavior-object-struct", kTemplate, tmpl::ValueOf(data));
 }
 

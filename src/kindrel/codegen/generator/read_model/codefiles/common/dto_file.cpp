@@ -1,5 +1,5 @@
-// The read model's data-transfer class: the model's flattened fields.
-#include "codegen/scala/name_scope.h"
+// The read model's data-transfer class: the model's fields.
+#include "kindrel/codegen/fields/fields.h"
 #include "kindrel/codegen/generator/read_model/codefiles/common/codefiles.h"
 #include "kindrel/codegen/layout/layout.h"
 
@@ -23,13 +23,13 @@ constexpr std::string_view kTemplate = R"(case class {{ .FirstUpperName }}Dto(
 base::Status DtoData::LoadFrom(expr::CustomType* schemaExpr, expr::ProjectExpr* projectExpr,
                                const std::string& subProjectName) {
   FirstUpperName = layout::FirstUpper(schemaExpr->Name());
-  auto fields = FlattenedFields(schemaExpr);
-  if (!fields) return fields.error();
   FieldDatas.clear();
-  for (const auto& f : *fields) {
-    FieldDatas.push_back({f.Name, ::quorvel::codegen::scala::ScalaNativeTypeNameFromAttributeTypeName(f.TypeName),
-                          f.IsOption});
+  for (const ModelField& f : ModelFieldsOf(schemaExpr)) {
+    FieldDatas.push_back({f.Name, fields::WithoutOption(f.Type), fields::IsOptionType(f.Type)});
   }
+  auto imports = ValueObjectImports(schemaExpr, projectExpr, subProjectName);
+  if (!imports) return imports.error();
+  Imports = *imports;
   auto placed = layout::Place(projectExpr->Name, subProjectName, "application/dto", FirstUpperName + "Dto.scala");
   if (!placed) return placed.error();
   RelativePath = placed->RelativePath;
@@ -38,7 +38,7 @@ base::Status DtoData::LoadFrom(expr::CustomType* schemaExpr, expr::ProjectExpr* 
 }
 
 ::quorvel::codegen::File DtoFile(const DtoData& data) {
-  return ScalaFile(data.RelativePath, data.PackName, {}, "dto-object-struct", kTemplate, tmpl::ValueOf(data));
+  return ScalaFile(data.RelativePath, data.PackName, data.Imports, "dto-object-struct", kTemplate, tmpl::ValueOf(data));
 }
 
 }  // namespace quorvel::kindrel::codegen::generator::read_model::codefiles::common

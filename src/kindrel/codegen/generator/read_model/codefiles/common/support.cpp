@@ -1,6 +1,9 @@
 #include "codegen/policy/policy.h"
 #include "codegen/scala/section/source_header.h"
+#include "dsl/engine/engine.h"
+#include "kindrel/codegen/fields/fields.h"
 #include "kindrel/codegen/generator/read_model/codefiles/common/codefiles.h"
+#include "kindrel/codegen/layout/layout.h"
 
 namespace quorvel::kindrel::codegen::generator::read_model::codefiles::common {
 
@@ -10,25 +13,24 @@ namespace tmpl = ::quorvel::platform::tmpl;
 
 namespace scala = ::quorvel::codegen::scala;
 
-base::Result<std::vector<ModelField>> FlattenedFields(expr::CustomType* schema) {
-  std::vector<ModelField> fields;
-  expr::Object* source = expr::AsObject(schema);
-  if (source == nullptr) return fields;
-  auto* flat = expr::New<expr::Object>();
-  if (auto st = expr::FlatObjectInMostName(flat, source); !st) return st.error();
-  for (const auto& leaf : *flat) {
-    bool required = false;
-    for (const auto& top : *source) {
-      if (top.Attribute != nullptr && top.Attribute->IsRequired(leaf.Name)) {
-        required = true;
-        break;
-      }
-    }
-    std::string typeName =
-        leaf.Attribute != nullptr && leaf.Attribute->Type != nullptr ? leaf.Attribute->Type->Name() : "";
-    fields.push_back({leaf.Name, std::move(typeName), !required});
+std::vector<ModelField> ModelFieldsOf(expr::CustomType* schema) {
+  std::vector<ModelField> out;
+  for (const fields::Field& f : fields::ModelFields(schema)) {
+    const bool datetime = f.Attribute != nullptr && f.Attribute->Type != nullptr &&
+                          f.Attribute->Type->Kind() == dsl::engine::TimeKind;
+    std::string column = f.Type;
+    if (datetime) column = fields::IsOptionType(f.Type) ? "Option[LocalDateTime]" : "LocalDateTime";
+    out.push_back({f.Name, f.Type, column, datetime, f.Attribute});
   }
-  return fields;
+  return out;
+}
+
+base::Result<std::vector<std::string>> ValueObjectImports(expr::CustomType* schema, expr::ProjectExpr* projectExpr,
+                                                          const std::string& subProjectName) {
+  if (!fields::NamesDesignType(fields::ModelFields(schema))) return std::vector<std::string>{};
+  auto domain = layout::DomainImport(projectExpr->Name, subProjectName, layout::FirstUpper(schema->Name()));
+  if (!domain) return domain.error();
+  return std::vector<std::string>{*domain};
 }
 
 ::quorvel::codegen::File ScalaFile(const std::string& relativePath, const std::string& pkg,

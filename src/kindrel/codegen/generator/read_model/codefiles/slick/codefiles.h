@@ -43,6 +43,8 @@ struct SchemaData {
   std::string PackName;
   std::string RelativePath;
   std::string SlickImport;
+  // The domain model, where a column holds one of its value objects.
+  std::vector<std::string> Imports;
 
   platform::base::Status LoadFrom(dsl::expr::CustomType* schemaExpr, dsl::expr::ProjectExpr* projectExpr,
                         const std::string& subProjectName);
@@ -63,15 +65,19 @@ struct SchemaData {
 
 struct dtoFieldData {
   std::string FirstLowerName;
-  std::string TypeName;
   int Number = 0;
-  bool IsDatetime = false;
+  // The DTO's value made from the row's element ._{Number}: a datetime
+  // column's time as text.
+  std::string FromRow;
+  // The filter of find on the field's query option, a function of the
+  // option's value (a Rep[Boolean], so that the filters combine).
+  std::string Criterion;
 
   static constexpr auto kTemplateFields = platform::tmpl::RecordFields("slick.dtoFieldData",
       platform::tmpl::Field("FirstLowerName", &dtoFieldData::FirstLowerName),
-      platform::tmpl::Field("TypeName", &dtoFieldData::TypeName),
       platform::tmpl::Field("Number", &dtoFieldData::Number),
-      platform::tmpl::Field("IsDatetime", &dtoFieldData::IsDatetime));
+      platform::tmpl::Field("FromRow", &dtoFieldData::FromRow),
+      platform::tmpl::Field("Criterion", &dtoFieldData::Criterion));
 };
 
 struct DaoData {
@@ -79,6 +85,8 @@ struct DaoData {
   std::string FirstUpperName;
   std::string TableTypeDef;
   std::vector<dtoFieldData> DtoFieldDatas;
+  // The find-one filter on the model's identifier.
+  std::string IdCriterion;
   std::string PackName;
   std::string RelativePath;
   std::string slickImport;
@@ -93,6 +101,7 @@ struct DaoData {
       platform::tmpl::Field("FirstUpperName", &DaoData::FirstUpperName),
       platform::tmpl::Field("TableTypeDef", &DaoData::TableTypeDef),
       platform::tmpl::Field("DtoFieldDatas", &DaoData::DtoFieldDatas),
+      platform::tmpl::Field("IdCriterion", &DaoData::IdCriterion),
       platform::tmpl::Field("PackName", &DaoData::PackName),
       platform::tmpl::Field("RelativePath", &DaoData::RelativePath),
       platform::tmpl::Field("slickImport", &DaoData::slickImport));
@@ -102,33 +111,52 @@ struct DaoData {
 
 struct dbFieldData {
   std::string FirstLowerName;
-  bool IsDatetime = false;
-  // The column is an Option type, so an inserted value is wrapped in Some.
+  // The column's value, from the event's field (see DbIoActionData).
+  std::string Value;
+  // The event's field is an Option type: the column changes only when it
+  // holds a value, named like the field inside Value.
   bool IsOption = false;
 
   static constexpr auto kTemplateFields = platform::tmpl::RecordFields("slick.dbFieldData",
       platform::tmpl::Field("FirstLowerName", &dbFieldData::FirstLowerName),
-      platform::tmpl::Field("IsDatetime", &dbFieldData::IsDatetime),
+      platform::tmpl::Field("Value", &dbFieldData::Value),
       platform::tmpl::Field("IsOption", &dbFieldData::IsOption));
 };
 
 struct DbIoActionData {
   std::string FirstLowerName;
   std::string FirstUpperName;
+  // The row inserted from the creation event: every column, its value from
+  // the event's field of the same name (or, for a value object, its
+  // fields), the event's time for a datetime, else the zero value.
   std::vector<dbFieldData> DbFieldDatas;
+  // The columns the update event changes: the fields it holds, but the
+  // identifier that finds the row.
+  std::vector<dbFieldData> UpdateFieldDatas;
+  // Which actions there are: one per event of the entity, which it has when
+  // the service named like the model has the command (update and remove
+  // also need the identifier in their payloads to find the row).
+  bool HasInsert = false;
+  bool HasUpdate = false;
+  bool HasRemove = false;
   std::string PackName;
   std::string RelativePath;
   std::string slickImport;
-  // The table schema, which lives in another package.
-  std::string SchemaImport;
+  // The table schema, the entity behaviour's events and the domain model,
+  // which live in other packages.
+  std::vector<std::string> Imports;
 
-  platform::base::Status LoadFrom(dsl::expr::CustomType* schemaExpr, dsl::expr::ProjectExpr* projectExpr,
+  platform::base::Status LoadFrom(dsl::expr::CustomType* schemaExpr, dsl::expr::ServiceExpr* serviceExpr, dsl::expr::ProjectExpr* projectExpr,
                         const std::string& subProjectName);
 
   static constexpr auto kTemplateFields = platform::tmpl::RecordFields("slick.DbIoActionData",
       platform::tmpl::Field("FirstLowerName", &DbIoActionData::FirstLowerName),
       platform::tmpl::Field("FirstUpperName", &DbIoActionData::FirstUpperName),
       platform::tmpl::Field("DbFieldDatas", &DbIoActionData::DbFieldDatas),
+      platform::tmpl::Field("UpdateFieldDatas", &DbIoActionData::UpdateFieldDatas),
+      platform::tmpl::Field("HasInsert", &DbIoActionData::HasInsert),
+      platform::tmpl::Field("HasUpdate", &DbIoActionData::HasUpdate),
+      platform::tmpl::Field("HasRemove", &DbIoActionData::HasRemove),
       platform::tmpl::Field("PackName", &DbIoActionData::PackName),
       platform::tmpl::Field("RelativePath", &DbIoActionData::RelativePath),
       platform::tmpl::Field("slickImport", &DbIoActionData::slickImport));

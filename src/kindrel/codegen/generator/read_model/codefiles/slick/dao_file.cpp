@@ -1,6 +1,7 @@
 // The Slick data-access object of the read model: find-one by identifier
 // and find by any of the fields, with offset and limit.
-#include "codegen/scala/name_scope.h"
+#include "codegen/policy/policy.h"
+#include "kindrel/codegen/fields/fields.h"
 #include "kindrel/codegen/generator/read_model/codefiles/common/codefiles.h"
 #include "kindrel/codegen/generator/read_model/codefiles/slick/codefiles.h"
 #include "kindrel/codegen/layout/layout.h"
@@ -12,6 +13,7 @@ namespace expr = ::quorvel::dsl::expr;
 namespace tmpl = ::quorvel::platform::tmpl;
 
 namespace common = read_model::codefiles::common;
+namespace policy = ::quorvel::codegen::policy;
 
 namespace {
 
@@ -28,7 +30,7 @@ class Slick{{ $U }}Dao extends {{ $U }}Dao {
     val {{ scalaName $u "Id" }} = queryOptions.get("{{ scalaText $u "Id" }}")
     val query = {{ $U }}Schema.{{ scalaName $u "s" }}.filter { {{ scalaName $u }} =>
       List(
-        {{ scalaName $u "Id" }}.map({{ scalaName $u }}.{{ scalaName $u "Id" }} === _.asInstanceOf[String]),
+        {{ scalaName $u "Id" }}.map({{ .IdCriterion }}),
       ).collect({ case Some(criteria) => criteria }).reduceLeftOption(_ && _).getOrElse(true: Rep[Boolean])
     }
     val queryCount = query.length
@@ -42,7 +44,7 @@ class Slick{{ $U }}Dao extends {{ $U }}Dao {
         Some(
           {{ $U }}Dto(
 {{- range .DtoFieldDatas }}
-            {{ scalaName .FirstLowerName }} = row._{{ .Number }}{{ if .IsDatetime }}.map(time => time.toString){{ end }},
+            {{ scalaName .FirstLowerName }} = {{ .FromRow }},
 {{- end }}
           )
         )
@@ -59,7 +61,7 @@ class Slick{{ $U }}Dao extends {{ $U }}Dao {
     var query = {{ $U }}Schema.{{ scalaName $u "s" }}.filter { {{ scalaName $u }} =>
       List(
 {{- range .DtoFieldDatas }}
-        {{ scalaName .FirstLowerName }}.map({{ scalaName $u }}.{{ scalaName .FirstLowerName }} === _.asInstanceOf[{{ .TypeName }}]),
+        {{ scalaName .FirstLowerName }}.map({{ .Criterion }}),
 {{- end }}
       ).collect({ case Some(criteria) => criteria }).reduceLeftOption(_ && _).getOrElse(true: Rep[Boolean])
     }
@@ -76,7 +78,7 @@ class Slick{{ $U }}Dao extends {{ $U }}Dao {
           rows.map { row =>
             {{ $U }}Dto(
 {{- range .DtoFieldDatas }}
-              {{ scalaName .FirstLowerName }} = row._{{ .Number }}{{ if .IsDatetime }}.map(time => time.toString){{ end }},
+              {{ scalaName .FirstLowerName }} = {{ .FromRow }},
 {{- end }}
             )
           }.toList
@@ -85,6 +87,25 @@ class Slick{{ $U }}Dao extends {{ $U }}Dao {
   }
 }
 )";
+
+// A query option's value is text for a datetime, which the column holds as
+// a LocalDateTime.
+std::string OptionValue(const common::ModelField& f, const std::string& value) {
+  if (!f.IsDatetime) return value + ".asInstanceOf[" + fields::WithoutOption(f.Type) + "]";
+  return "LocalDateTime.parse(" + value +
+         ".asInstanceOf[String], java.time.format.DateTimeFormatter.ofPattern(\"yyyy-MM-dd HH:mm:ss\"))";
+}
+
+// The filter of a field on a query option: a column that may be NULL
+// compares to an Option, which counts as false when the column is NULL.
+std::string Criterion(const std::string& row, const common::ModelField& f) {
+  const std::string column = row + "." + policy::ScalaIdentifier(f.Name);
+  if (fields::IsOptionType(f.ColumnType)) {
+    return "value => (" + column + " === " + OptionValue(f, "value") + ").getOrElse(false)";
+  }
+  if (f.IsDatetime) return "value => " + column + " === " + OptionValue(f, "value");
+  return column + " === " + OptionValue(f, "_");
+}
 
 }  // namespace
 
@@ -95,13 +116,19 @@ base::Status DaoData::LoadFrom(expr::CustomType* schemaExpr, expr::ProjectExpr* 
   SchemaData table;
   if (auto st = table.LoadFrom(schemaExpr, projectExpr, subProjectName); !st) return st;
   TableTypeDef = table.TableTypeDef;
-  auto fields = common::FlattenedFields(schemaExpr);
-  if (!fields) return fields.error();
   DtoFieldDatas.clear();
+  const std::string row = policy::ScalaIdentifier(FirstLowerName);
   int n = 0;
-  for (const auto& f : *fields) {
-    DtoFieldDatas.push_back({f.Name, ::quorvel::codegen::scala::ScalaNativeTypeNameFromAttributeTypeName(f.TypeName),
-                             ++n, f.TypeName == "datetime"});
+  for (const common::ModelField& f : common::ModelFieldsOf(schemaExpr)) {
+    dtoFieldData d{f.Name, ++n, "row._" + std::to_string(n), Criterion(row, f)};
+    if (f.IsDatetime) d.FromRow += fields::IsOptionType(f.Type) ? ".map(time => time.toString)" : ".toString";
+    if (f.Name == FirstLowerName + "Id") IdCriterion = d.Criterion;
+    DtoFieldDatas.push_back(std::move(d));
+  }
+  if (IdCriterion.empty()) {
+    // The model has no identifier field: the filter names the one the
+    // read model counts on all the same.
+    IdCriterion = row + "." + policy::ScalaIdentifier(FirstLowerName + "Id") + " === _.asInstanceOf[String]";
   }
   auto placed = layout::Place(projectExpr->Name, subProjectName, "infrastructure/dao",
                               "Slick" + FirstUpperName + "Dao.scala");
@@ -112,6 +139,7 @@ base::Status DaoData::LoadFrom(expr::CustomType* schemaExpr, expr::ProjectExpr* 
   auto dto = layout::Place(projectExpr->Name, subProjectName, "application/dto", "");
   if (!dto) return dto.error();
   ModelImports = {dto->PackName + "." + FirstUpperName + "Dto", table.PackName + "." + FirstUpperName + "Schema"};
+  ModelImports.insert(ModelImports.end(), table.Imports.begin(), table.Imports.end());
   return base::Ok();
 }
 

@@ -1,7 +1,7 @@
 // The Slick table class of the read model and its table query.
 #include "codegen/naming.h"
 #include "codegen/policy/policy.h"
-#include "codegen/scala/name_scope.h"
+#include "kindrel/codegen/fields/fields.h"
 #include "kindrel/codegen/generator/read_model/codefiles/common/codefiles.h"
 #include "kindrel/codegen/generator/read_model/codefiles/slick/codefiles.h"
 #include "kindrel/codegen/layout/layout.h"
@@ -46,26 +46,26 @@ base::Status SchemaData::LoadFrom(expr::CustomType* schemaExpr, expr::ProjectExp
   SnakeCaseName = ::quorvel::codegen::SnakeCase(schemaExpr->Name());
   FirstLowerName = schemaExpr->Name();
   FirstUpperName = layout::FirstUpper(schemaExpr->Name());
-  auto fields = common::FlattenedFields(schemaExpr);
-  if (!fields) return fields.error();
   TableTypeDef.clear();
   TableDef.clear();
   ColumnDatas.clear();
-  for (const auto& f : *fields) {
+  for (const common::ModelField& f : common::ModelFieldsOf(schemaExpr)) {
     columnData c;
     c.FirstUpperName = layout::FirstUpper(f.Name);
     c.SnakeCaseName = ::quorvel::codegen::SnakeCase(f.Name);
     c.FirstLowerName = f.Name;
-    c.TypeName = f.TypeName == "datetime" ? "LocalDateTime"
-                                          : ::quorvel::codegen::scala::ScalaNativeTypeNameFromAttributeTypeName(f.TypeName);
-    c.IsOption = f.IsOption;
+    c.TypeName = fields::WithoutOption(f.ColumnType);
+    c.IsOption = fields::IsOptionType(f.ColumnType);
     if (!TableTypeDef.empty()) TableTypeDef += ",";
-    TableTypeDef += c.IsOption ? "Option[" + c.TypeName + "]" : c.TypeName;
+    TableTypeDef += f.ColumnType;
     if (!TableDef.empty()) TableDef += ",";
     // The projection names the columns' defs, backquoted where they are.
     TableDef += ::quorvel::codegen::policy::ScalaIdentifier(f.Name);
     ColumnDatas.push_back(std::move(c));
   }
+  auto imports = common::ValueObjectImports(schemaExpr, projectExpr, subProjectName);
+  if (!imports) return imports.error();
+  Imports = *imports;
   auto placed = layout::Place(projectExpr->Name, subProjectName, "infrastructure/slick/schema",
                               FirstUpperName + "Schema.scala");
   if (!placed) return placed.error();
@@ -78,8 +78,10 @@ base::Status SchemaData::LoadFrom(expr::CustomType* schemaExpr, expr::ProjectExp
 }
 
 ::quorvel::codegen::File SchemaFile(const SchemaData& data) {
-  return common::ScalaFile(data.RelativePath, data.PackName, {"java.time.LocalDateTime", data.SlickImport},
-                           "schema-object-struct", kTemplate, tmpl::ValueOf(data));
+  std::vector<std::string> imports = {"java.time.LocalDateTime", data.SlickImport};
+  imports.insert(imports.end(), data.Imports.begin(), data.Imports.end());
+  return common::ScalaFile(data.RelativePath, data.PackName, imports, "schema-object-struct", kTemplate,
+                           tmpl::ValueOf(data));
 }
 
 }  // namespace quorvel::kindrel::codegen::generator::read_model::codefiles::slick
