@@ -422,12 +422,12 @@ TEST(ServiceCommand, RefusesWhatItCannotWriteAndWritesNothing) {
       {demo, "demo", "nobody", "user", "没有找到应用服务: nobody"},
       // A service folder without method files is no service of the design.
       {demo, "demo", "empty", "user", "没有找到应用服务: empty"},
-      {demo, "demo", "user", "../../x", "服务父模块名称不能用作文件夹: \"../../x\""},
-      {demo, "demo", "user", "a/../../b", "服务父模块名称不能用作文件夹: \"a/../../b\""},
-      {demo, "demo", "user", "x\"y", "服务父模块名称不能用作文件夹: \"x\\\"y\""},
-      {fixture.path() + "/", "bad", "../../evil", "app", "名称不能用作文件名: \"../../evil\""},
-      {fixture.path() + "/", "bad", "good", "app", "名称不能用作文件名: \"../../../escape\""},
-      {fixture.path() + "/", "quoted", "good", "app", "项目仓库路径不能用作Go导入路径: \"example.com/a\\\"b\""},
+      {demo, "demo", "user", "../../x", "服务父模块名称不能用作Go导入路径: \"../../x\""},
+      {demo, "demo", "user", "a/../../b", "服务父模块名称不能用作Go导入路径: \"a/../../b\""},
+      {demo, "demo", "user", "x\"y", "服务父模块名称不能用作Go导入路径: \"x\\\"y\""},
+      {fixture.path() + "/", "bad", "../../evil", "app", "服务名称不能用作文件名: \"../../evil\""},
+      {fixture.path() + "/", "bad", "good", "app", "方法名称不能用作文件名: \"../../../escape\""},
+      {fixture.path() + "/", "quoted", "good", "app", "项目仓库路径不能用作Go模块路径: \"example.com/a\\\"b\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.service + " " + c.parent);
@@ -670,7 +670,7 @@ TEST(ServiceEndpoint, WritesTheSameFilesAsTheCommandLine) {
     std::string msg;
   } failures[] = {
       {R"({"serviceName":"nobody","parentModuleName":"user"})", 500, "没有找到应用服务: nobody"},
-      {R"({"serviceName":"user","parentModuleName":"../.."})", 500, "服务父模块名称不能用作文件夹: \"../..\""},
+      {R"({"serviceName":"user","parentModuleName":"../.."})", 500, "服务父模块名称不能用作Go导入路径: \"../..\""},
   };
   for (const Failure& f : failures) {
     SCOPED_TRACE(f.body);

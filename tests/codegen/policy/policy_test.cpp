@@ -122,7 +122,10 @@ TEST_F(PolicyTest, GoNames) {
   struct Exported {
     std::string name;
     bool ok;
-  } exported[] = {{"user", true}, {"order-item", true}, {"用户", true}, {"2fa", false}, {"", false}, {"--", false}};
+  } exported[] = {{"user", true},  {"order-item", true}, {"über", true},  {"_x", true},   {"x1", true},
+                  // A letter without case cannot start a name Go exports.
+                  {"用户", false},  {"名称Name", false},   {"2fa", false}, {"1st", false}, {"_", false},
+                  {"", false},     {"--", false}};
   for (const Exported& e : exported) {
     SCOPED_TRACE(e.name);
     EXPECT_EQ(CheckGoExportedName("服务名称", e.name, CamelCase(e.name, true, false)).ok(), e.ok);
@@ -138,7 +141,8 @@ TEST_F(PolicyTest, FileNamesAndImportPaths) {
       {".", false, false},         {"..", false, false},       {"a b", false, false}, {"a\tb", false, false},
       {"a\"b", false, false},      {"a'b", false, false},      {"a`b", false, false}, {"a\\b", false, false},
       {"a\nb", false, false},      {"a/", false, false},       {"/a", false, false},  {"a/../b", false, false},
-      {"a\u3000b", false, false},  {"用户", true, true},
+      {"a\u3000b", false, false},  {"用户", true, false},       {"a.b", true, true},   {".a", true, false},
+      {"a.", true, false},         {"a~b_c-d", true, true},    {"a+b", true, false},  {"a//b", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
