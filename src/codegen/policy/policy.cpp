@@ -129,7 +129,9 @@ bool IsGoIdentifier(std::string_view s) {
 }
 
 std::string GoIdentifier(std::string_view name) {
-  if (IsGoIdentifier(name) && !golang::IsGoKeyword(name)) return std::string(name);
+  // A predeclared name or an imported package's would hide what the code
+  // around the identifier still needs.
+  if (IsGoIdentifier(name) && !golang::ReservedGo().count(std::string(name))) return std::string(name);
   std::string form = golang::Goify(name, false);
   // CamelCase keeps digits in front; an identifier cannot start with one.
   if (!form.empty() && IsAsciiDigit(static_cast<unsigned char>(form.front()))) form = "_" + form;
@@ -171,7 +173,8 @@ base::Status CheckGoExportedName(std::string_view what, std::string_view designN
 }
 
 bool IsGoPathElement(std::string_view element) {
-  if (element.empty() || element.front() == '.' || element.back() == '.') return false;
+  // Each element is also a folder the module is checked out into.
+  if (element.empty() || element.size() > 255 || element.front() == '.' || element.back() == '.') return false;
   for (unsigned char c : element) {
     if (!IsAsciiLetter(c) && !IsAsciiDigit(c) && c != '-' && c != '.' && c != '_' && c != '~') return false;
   }

@@ -75,8 +75,9 @@ bool IsGoIdentifier(std::string_view s);
 
 // A design name where Go needs an identifier that only the generated file
 // uses (a receiver, a local, a parameter): the name itself when it is an
-// identifier and no keyword, else its Go form (Goify), with "_" before a
-// leading digit.
+// identifier and no reserved word (golang::ReservedGo: a keyword, a
+// predeclared name or a package the generated code imports), else its Go
+// form (Goify), with "_" before a leading digit.
 std::string GoIdentifier(std::string_view name);
 
 // The start of an identifier that a suffix completes (a name followed by
@@ -102,7 +103,8 @@ bool IsGoExportedName(std::string_view form);
 platform::base::Status CheckGoExportedName(std::string_view what, std::string_view designName, std::string_view form);
 
 // One element of a Go module or import path: ASCII letters, digits and
-// "-", ".", "_", "~"; not empty, and not starting or ending with a dot.
+// "-", ".", "_", "~"; not empty, at most 255 bytes (it is a folder's name
+// too), and not starting or ending with a dot.
 bool IsGoPathElement(std::string_view element);
 
 // A Go module path: elements joined with "/", none empty. The project's

@@ -69,7 +69,10 @@ base::Status FlatFields(expr::Object* object, bool leavesOnly, std::set<expr::Ob
   base::Status result = base::Ok();
   for (const expr::NamedAttributeExpr& child : *object) {
     expr::Object* nested = NestedObject(child.Attribute);
-    if (nested == nullptr || !leavesOnly) result = CheckExported("字段名称", child.Name);
+    // Flattened names are paths joined with "."; a name holding one would
+    // be read as two steps.
+    if (child.Name.find('.') != std::string::npos) result = policy::Refusal("字段名称", "Go标识符", child.Name);
+    if (result && (nested == nullptr || !leavesOnly)) result = CheckExported("字段名称", child.Name);
     if (result) result = nested ? FlatFields(nested, leavesOnly, path) : StructType(child.Attribute, path);
     if (!result) break;
   }

@@ -40,7 +40,8 @@ platform::base::Status CheckStructFields(dsl::expr::Object* object);
 // inside every child of a schema or inline-object type the same again,
 // since each name is one step of a field path ("Address.City") or part of
 // a flattened field's name. With leavesOnly, only the names of the children
-// that are not flattened further, which a record takes as its fields.
+// that are not flattened further, which a record takes as its fields. A
+// name holding the "." that joins the steps is refused at every level.
 platform::base::Status CheckFlatFields(dsl::expr::Object* object, bool leavesOnly);
 
 // The table and columns the pg repository and the integration tests write
