@@ -5,18 +5,20 @@
 // literal and write the identifier PWNED as code) gives the value of one
 // design element at a time (schema, field, service, method, HTTP API,
 // project, repository, or all descriptions) in an otherwise ordinary
-// package. Every run either
-// refuses the value before it writes anything (exit status 1, the policy's
-// message naming the value, the output tree as it was) or writes files that
-// parse, that gofmt and goimports leave as they are, and whose syntax trees
-// hold no identifier PWNED. The web route of every run does what the
-// command line does: the same refusal, or the same files. The packages that
-// are accepted are also type-checked with go vet against the stand-ins of
-// tests/sorvane/go_stubs.
+// package. Every run either refuses the value before it writes anything
+// (exit status 1, the policy's message naming the value, the output tree
+// as it was) or writes files that parse, that gofmt and goimports leave as
+// they are, and whose syntax trees hold no identifier PWNED. The web route
+// of a run does what the command line does: the same refusal, or the same
+// files. Accepted projects are also type-checked with go vet against the
+// stand-ins of tests/sorvane/go_stubs.
 //
-// By default every piece runs once, and the first one in every place;
-// QUORVEL_HOSTILE_RUNS=all runs every piece in every place, and every piece
-// followed by the next one too; a number runs only that many of the
+// By default the first piece runs in every place and what no comment can
+// hold in the descriptions, on both front ends; every other piece once as
+// a field and once in another place, on the command line; and six accepted
+// projects are vetted. QUORVEL_HOSTILE_RUNS=all runs every piece in every
+// place, and every piece followed by the next one too, on both front ends,
+// and vets every accepted project; a number runs only that many of the
 // default combinations.
 #include <gtest/gtest.h>
 
@@ -289,10 +291,11 @@ std::vector<Combination> Combinations() {
     return all;
   }
   // A bounded run: the first piece (a text that would end a literal and
-  // write PWNED as code) in every place; every other piece once in the
-  // next other place that can hold it; every piece as a field, the name
-  // that reaches every generator, on the command line only; and what no Go
-  // comment can hold in the texts that become comments.
+  // write PWNED as code) in every place, and what no Go comment can hold in
+  // the texts that become comments, on both front ends; then, on the
+  // command line, every other piece once in the next other place that can
+  // hold it, and every piece as a field, the name that reaches every
+  // generator.
   for (const PlaceInfo& place : kPlaces) add(place, pieces[0].label, pieces[0].value);
   constexpr size_t kNames = std::size(kPlaces) - 1;  // the places but the descriptions
   for (size_t i = 1; i < pieces.size(); ++i) {
@@ -300,6 +303,7 @@ std::vector<Combination> Combinations() {
       const PlaceInfo& place = kPlaces[(i + k) % kNames];
       if (place.place == Place::Field || !Representable(place, pieces[i].value)) continue;
       add(place, pieces[i].label, pieces[i].value);
+      all.back().web = false;
       break;
     }
     add(kPlaces[1], pieces[i].label, pieces[i].value);
@@ -581,7 +585,7 @@ TEST_F(HostileNames, EveryValueIsRefusedBeforeWritingOrWritesSourcesThatMeanWhat
   fs::copy(std::string(QUORVEL_SOURCE_DIR) + "/tests/sorvane/go_stubs/src/github.com", gopath.path() + "/src/github.com",
            fs::copy_options::recursive);
   const char* runs = std::getenv("QUORVEL_HOSTILE_RUNS");
-  const size_t budget = runs != nullptr && std::string(runs) == "all" ? accepted.size() : 10;
+  const size_t budget = runs != nullptr && std::string(runs) == "all" ? accepted.size() : 6;
   std::vector<VetSet> sets;
   for (const Accepted& a : accepted) {
     const fs::path target = fs::path(gopath.path()) / "src" / a.repository;
@@ -601,6 +605,44 @@ TEST_F(HostileNames, EveryValueIsRefusedBeforeWritingOrWritesSourcesThatMeanWhat
                       {{"GOPATH", gopath.path()}, {"GO111MODULE", "off"}, {"GOFLAGS", ""},
                        {"GOCACHE", std::string(QUORVEL_BINARY_DIR) + "/gocache"}});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
+}
+
+// A field whose name is not its json name (a hyphen, a snake-case name) is
+// written under one name in every file that sends or reads it: the json
+// tags of the entity and the command record, the key the entity's update
+// reads, and the key the integration test's body sends.
+TEST(GoFieldNames, OneFieldIsSentAndReadUnderOneName) {
+  struct Case {
+    std::string field, json, goField;
+  } cases[] = {{"my-field", "myField", "MyField"}, {"user_id", "userId", "UserId"}, {"label", "label", "Label"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    TempDir work;
+    Design d;
+    d.repository = "example.com/demo";
+    d.field = c.field;
+    WriteDesign(fs::path(work.path()) / "zints", d);
+    const std::string zints = work.path() + "/zints/";
+    for (const std::vector<std::string>& step : std::vector<std::vector<std::string>>{
+             {"go-project", "--pf", "pg"},
+             {"domain", "--mn", "thing", "--mt", "entity"},
+             {"service", "--sn", "thing", "--pn", "domain"},
+             // No schema: the seeding statement's columns are no concern here.
+             {"http", "--rn", "thing", "--sfn", "domain", "--sn", "none"}}) {
+      std::vector<std::string> args = {"gen", "-e", zints, "-c", work.path() + "/code/", "-n", "demo"};
+      args.insert(args.end(), step.begin(), step.end());
+      RunResult r = RunQuorvel(args);
+      ASSERT_EQ(r.status, 0) << step[0] << ": " << r.err;
+    }
+    const std::string root = work.path() + "/code/demo/";
+    const std::string tag = "`json:\"" + c.json;
+    EXPECT_NE(ReadFile(root + "pkg/domain/thing.go").find("\t" + c.goField + " string "), std::string::npos);
+    EXPECT_NE(ReadFile(root + "pkg/domain/thing.go").find(tag + "\"`"), std::string::npos);
+    EXPECT_NE(ReadFile(root + "pkg/domain/thing.go").find("data[\"" + c.json + "\"]"), std::string::npos);
+    EXPECT_NE(ReadFile(root + "pkg/application/domain/command/create_thing.go").find(tag + "\""), std::string::npos);
+    EXPECT_NE(ReadFile(root + "test/integration/beego/thing/create_thing_test.go").find("\"" + c.json + "\": \"string\""),
+              std::string::npos);
+  }
 }
 
 }  // namespace

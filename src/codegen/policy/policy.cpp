@@ -26,6 +26,19 @@ bool OneOf(std::string_view s, std::span<const std::string_view> words) {
   return false;
 }
 
+// Whether s is valid UTF-8, not empty, its first character takes first and
+// every other one rest.
+template <typename First, typename Rest>
+bool EveryRune(std::string_view s, First first, Rest rest) {
+  if (s.empty()) return false;
+  for (size_t i = 0; i < s.size();) {
+    DecodedRune d = DecodeRuneAt(s, i);
+    if (!d.valid || !(i == 0 ? first(d.rune) : rest(d.rune))) return false;
+    i += d.size;
+  }
+  return true;
+}
+
 // Splits on "/" and calls check on every segment; the first failure wins.
 template <typename Check>
 base::Status EachSegment(std::string_view path, Check check) {
@@ -153,18 +166,9 @@ std::string GoPackageName(std::string_view name) {
 std::string GoStringLiteral(std::string_view text) { return platform::gostr::Quote(text); }
 
 bool IsGoExportedName(std::string_view form) {
-  if (form.empty()) return false;
-  bool first = true;
-  for (size_t i = 0; i < form.size();) {
-    DecodedRune d = DecodeRuneAt(form, i);
-    if (!d.valid) return false;
-    // Go exports a name whose first character is an upper-case letter;
-    // letters and digits follow, as Go's identifiers take them.
-    if (first ? !IsUpperLetter(d.rune) : !(IsLetter(d.rune) || IsDigit(d.rune) || d.rune == '_')) return false;
-    first = false;
-    i += d.size;
-  }
-  return true;
+  // Go exports a name whose first character is an upper-case letter;
+  // letters, digits and "_" follow, as Go's identifiers take them.
+  return EveryRune(form, IsUpperLetter, [](Rune r) { return IsLetter(r) || IsDigit(r) || r == '_'; });
 }
 
 base::Status CheckGoExportedName(std::string_view what, std::string_view designName, std::string_view form) {
@@ -229,17 +233,8 @@ base::Status CheckGoFileName(std::string_view what, std::string_view designName,
 // ---- SQL ------------------------------------------------------------------
 
 bool IsSqlIdentifier(std::string_view s) {
-  if (s.empty()) return false;
-  bool first = true;
-  for (size_t i = 0; i < s.size();) {
-    DecodedRune d = DecodeRuneAt(s, i);
-    if (!d.valid) return false;
-    bool letter = d.rune == '_' || IsLetter(d.rune);
-    if (!letter && (first || !(d.rune < 0x80 && IsAsciiDigit(static_cast<unsigned char>(d.rune))))) return false;
-    first = false;
-    i += d.size;
-  }
-  return true;
+  auto letter = [](Rune r) { return r == '_' || IsLetter(r); };
+  return EveryRune(s, letter, [&](Rune r) { return letter(r) || (r >= '0' && r <= '9'); });
 }
 
 base::Status CheckSqlIdentifier(std::string_view what, std::string_view designName, std::string_view sqlName) {
@@ -250,17 +245,8 @@ base::Status CheckSqlIdentifier(std::string_view what, std::string_view designNa
 // ---- scripts --------------------------------------------------------------
 
 bool IsScriptWord(std::string_view s) {
-  if (s.empty()) return false;
-  bool first = true;
-  for (size_t i = 0; i < s.size();) {
-    DecodedRune d = DecodeRuneAt(s, i);
-    if (!d.valid) return false;
-    bool plain = IsLetter(d.rune) || IsDigit(d.rune);
-    if (!plain && (first || !(d.rune == '-' || d.rune == '.' || d.rune == '_' || d.rune == '+'))) return false;
-    first = false;
-    i += d.size;
-  }
-  return true;
+  auto plain = [](Rune r) { return IsLetter(r) || IsDigit(r); };
+  return EveryRune(s, plain, [&](Rune r) { return plain(r) || r == '-' || r == '.' || r == '_' || r == '+'; });
 }
 
 base::Status CheckScriptWord(std::string_view what, std::string_view value) {
