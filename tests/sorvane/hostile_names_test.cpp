@@ -645,5 +645,53 @@ TEST(GoFieldNames, OneFieldIsSentAndReadUnderOneName) {
   }
 }
 
+// The service looks its entity up by the key the repositories read: the
+// name as written followed by "Id", whatever identifiers the name gives
+// (a keyword's is type_, a hyphenated one's orderItem).
+TEST(GoNames, TheServiceLooksTheEntityUpByTheKeyTheRepositoriesRead) {
+  for (const std::string name : {"type", "order-item", "user"}) {
+    SCOPED_TRACE(name);
+    TempDir work;
+    const fs::path root = fs::path(work.path()) / "zints" / "demo";
+    WriteFile(root / "project.yaml", "version: v1\nkind: Project\nmetadata:\n  name: demo\n  repository: example.com/demo\n"
+                                     "  contact:\n    name: a\n    email: a@example.com\n");
+    WriteFile(root / "schemas" / (name + ".yaml"), SchemaFile(name, "label", "a thing"));
+    fs::create_directories(root / "attributes");
+    fs::create_directories(root / "api" / "http");
+    const std::string upper = name == "order-item" ? "OrderItem" : name == "type" ? "Type" : "User";
+    WriteFile(root / "services/s/service.yaml", "version: v1\nkind: Service\nmetadata:\n  name: " + Yaml(name) + "\n  description: things\n");
+    WriteFile(root / "services/s/methods/get.yaml",
+              "version: v1\nkind: Method\nmetadata:\n  name: get" + upper + "\n  type: query\n  description: one\n  payload:\n"
+              "    - name: " + Yaml(name + "Id") + "\n      type:\n        primitive: int64\n");
+    const std::string zints = work.path() + "/zints/";
+    for (const std::vector<std::string>& step : std::vector<std::vector<std::string>>{
+             {"go-project", "--pf", "pg"},
+             {"domain", "--mn", name, "--mt", "entity", "--pf", "pg"},
+             {"domain", "--mn", name, "--mt", "entity", "--pf", "beego"},
+             {"service", "--sn", name, "--pn", "domain"}}) {
+      std::vector<std::string> args = {"gen", "-e", zints, "-c", work.path() + "/code/", "-n", "demo"};
+      args.insert(args.end(), step.begin(), step.end());
+      RunResult r = RunQuorvel(args);
+      // order-items is no table name: the pg files are refused.
+      if (name == "order-item" && step.size() > 6 && step[6] == "pg") {
+        EXPECT_EQ(r.status, 1);
+        continue;
+      }
+      ASSERT_EQ(r.status, 0) << step[0] << ": " << r.err;
+    }
+    const std::string code = work.path() + "/code/demo/";
+    const std::string snake = name == "order-item" ? "order-item" : name;
+    const std::string key = "[\"" + name + "Id\"]";
+    EXPECT_NE(ReadFile(code + "pkg/application/domain/service/" + snake + ".go").find("{\"" + name + "Id\": "),
+              std::string::npos);
+    EXPECT_NE(ReadFile(code + "pkg/infrastructure/repository/beego_" + snake + "_repository.go").find(key),
+              std::string::npos);
+    if (name != "order-item") {
+      EXPECT_NE(ReadFile(code + "pkg/infrastructure/repository/pg_" + snake + "_repository.go").find(key),
+                std::string::npos);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quorvel::sorvane::testing

@@ -5,8 +5,9 @@
 // an identifier where it is one, in a form that is one where the language
 // offers such a form (a Go form, Scala backquotes), and refused where it
 // cannot form what it must (a type or package name, a file name). Refusals
-// happen before a generator hands over its first file, so a refused request
-// writes nothing.
+// happen before a generator hands over its first file (the Go generators
+// check before the output folder is even made), so a refused request writes
+// nothing.
 //
 // Every check takes what the value is ("領域模型名称(modelName, --mn)",
 // "schema名称") so that the error names the option or design element, the
