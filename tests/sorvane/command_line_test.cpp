@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
 
 #include "support.h"
@@ -253,6 +254,25 @@ TEST(GoProjectCommand, ProjectNamesAreFileNamesAndPlainWords) {
     EXPECT_EQ(rr.err, c.err);
     EXPECT_FALSE(fs::exists(d.path() + "/out"));
     EXPECT_FALSE(fs::exists(d.path() + "/escaped.yaml"));
+  }
+
+  // The contact is the rest of the Dockerfile's MAINTAINER line: a line
+  // break in it would start an instruction of its own.
+  for (const auto& [contact, err] : {std::pair<std::string, std::string>{
+                                         "name: \"a\\nRUN id\"\n    email: a@b.c",
+                                         "项目联系人名称不能用作单行文本: \"a\\nRUN id\""},
+                                     {"name: a\n    email: \"a@b.c\\rRUN id\"",
+                                      "项目联系人邮箱不能用作单行文本: \"a@b.c\\rRUN id\""}}) {
+    SCOPED_TRACE(contact);
+    TempDir d;
+    WriteDesignPackage(d.path(), "demo", "demo");
+    std::ofstream(d.path() + "/demo/project.yaml", std::ios::binary)
+        << "version: v1\nkind: Project\nmetadata:\n  name: demo\n  repository: example.com/demo\n  contact:\n    "
+        << contact << "\n";
+    RunResult rr = RunQuorvel({"gen", "go-project", "-e", d.path() + "/", "-c", d.path() + "/out/", "-n", "demo"});
+    EXPECT_EQ(rr.status, 1);
+    EXPECT_EQ(rr.err, err);
+    EXPECT_FALSE(fs::exists(d.path() + "/out"));
   }
 }
 

@@ -254,6 +254,17 @@ base::Status CheckScriptWord(std::string_view what, std::string_view value) {
   return base::Ok();
 }
 
+bool IsLineText(std::string_view s) {
+  if (s.empty()) return true;
+  auto plain = [](Rune r) { return r >= ' ' && r != 0x7f && !(r >= 0x80 && r < 0xa0) && r != 0x2028 && r != 0x2029; };
+  return EveryRune(s, plain, plain);
+}
+
+base::Status CheckLineText(std::string_view what, std::string_view value) {
+  if (!IsLineText(value)) return Refusal(what, "单行文本", value);
+  return base::Ok();
+}
+
 // ---- Scala ----------------------------------------------------------------
 
 bool IsScalaKeyword(std::string_view s) {

@@ -37,6 +37,7 @@
 //   other file or folder name              refused unless a file name        CheckFileName,
 //                                                                            CheckFolderPath
 //   word of a generated script             refused unless a plain word       CheckScriptWord
+//   text on a line of a generated script   refused with a control character  CheckLineText
 //   comment text                           characters no Go source holds     golang::GoComment
 //                                            dropped
 //
@@ -143,6 +144,12 @@ platform::base::Status CheckSqlIdentifier(std::string_view what, std::string_vie
 // and "-", ".", "_", "+".
 bool IsScriptWord(std::string_view s);
 platform::base::Status CheckScriptWord(std::string_view what, std::string_view value);
+
+// A text that a generated file holds on one line of its own making (the
+// maintainer of a Dockerfile): valid UTF-8 without control characters,
+// which would end the line and start an instruction of the text's own.
+bool IsLineText(std::string_view s);
+platform::base::Status CheckLineText(std::string_view what, std::string_view value);
 
 // ---- Scala --------------------------------------------------------------
 

@@ -240,5 +240,25 @@ TEST_F(PolicyTest, ScriptWords) {
   EXPECT_EQ(st.error().message, "项目名称不能用作脚本中的名称: \"x;id\"");
 }
 
+// A text written as the rest of a line of a generated script stays on
+// that line.
+TEST_F(PolicyTest, LineTexts) {
+  struct Case {
+    std::string text;
+    bool ok;
+  } cases[] = {
+      {"Dev Team", true},   {"张三 <a@b.c>", true}, {"", true},          {"a\nRUN id", false}, {"a\rb", false},
+      {"a\tb", false},      {std::string("a\0b", 3), false},          {"a\u0085b", false}, {"a\u2028b", false},
+      {"a\xffb", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(IsLineText(c.text), c.ok);
+  }
+  auto st = CheckLineText("项目联系人名称", "a\nRUN id");
+  ASSERT_FALSE(st.ok());
+  EXPECT_EQ(st.error().message, "项目联系人名称不能用作单行文本: \"a\\nRUN id\"");
+}
+
 }  // namespace
 }  // namespace quorvel::codegen::policy

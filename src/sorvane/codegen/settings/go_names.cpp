@@ -6,6 +6,7 @@
 #include "codegen/naming.h"
 #include "codegen/policy/policy.h"
 #include "dsl/expr/depth.h"
+#include "dsl/expr/service.h"
 #include "sorvane/codegen/settings/project_values.h"
 
 namespace quorvel::sorvane::codegen::settings {
@@ -95,11 +96,17 @@ base::Status CheckRepository(const expr::RootExpr& root) {
   return policy::CheckGoModulePath("项目仓库路径", ProjectRepository(root));
 }
 
-base::Status CheckProjectName(const expr::RootExpr& root) {
+base::Status CheckProject(const expr::RootExpr& root) {
   const std::string& name = ProjectName(root);
   // The longest file named after the project is "<name>.yaml".
   if (!policy::IsFileName(name + ".yaml")) return policy::Refusal("项目名称", "文件名", name);
-  return policy::CheckScriptWord("项目名称", name);
+  if (auto st = policy::CheckScriptWord("项目名称", name); !st) return st;
+  // The contact is the Dockerfile's maintainer, the rest of one line.
+  if (const expr::ContactExpr* contact = root.Project ? root.Project->Contact : nullptr) {
+    if (auto st = policy::CheckLineText("项目联系人名称", contact->Name); !st) return st;
+    return policy::CheckLineText("项目联系人邮箱", contact->Email);
+  }
+  return base::Ok();
 }
 
 base::Status CheckExported(std::string_view what, std::string_view name) {

@@ -21,8 +21,9 @@ platform::base::Status CheckRepository(const dsl::expr::RootExpr& root);
 
 // The project's name names the deployment file and is a word of the
 // Dockerfile, the Kubernetes declaration and the install script: a file
-// name and a plain word.
-platform::base::Status CheckProjectName(const dsl::expr::RootExpr& root);
+// name and a plain word. Its contact, the Dockerfile's maintainer, is text
+// on one line.
+platform::base::Status CheckProject(const dsl::expr::RootExpr& root);
 
 // A design name whose upper camel-case form names a struct field, a type
 // or a method that other files refer to.

@@ -27,7 +27,7 @@ std::shared_ptr<Generator> NewGenerator(const core::Options& options) {
 platform::base::Status Generator::Check(const std::vector<dsl::engine::Root*>& roots) const {
   const dsl::expr::RootExpr* root = settings::DesignRoot(roots);
   if (root == nullptr) return platform::base::Ok();
-  if (auto st = settings::CheckProjectName(*root); !st) return st;
+  if (auto st = settings::CheckProject(*root); !st) return st;
   return settings::CheckRepository(*root);
 }
 
