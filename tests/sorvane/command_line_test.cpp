@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
 
 #include "support.h"
@@ -215,38 +216,63 @@ TEST(GoProjectCommand, XsrfKeyIsFreshPerProjectOrTakenFromTheSetting) {
   }
 }
 
-TEST(GoProjectCommand, ProjectNamesAreWrittenSafely) {
-  // A quote in the name is escaped in Go literals, so the source parses.
+// The project's name is a file name (the deployment file) and a word of the
+// Dockerfile, the Kubernetes declaration and the install script, where a
+// quote, a dollar sign or a semicolon would change what they do. A name
+// that is not a plain word is refused and nothing is written, not even the
+// output folder; a plain one is written as it is.
+TEST(GoProjectCommand, ProjectNamesAreFileNamesAndPlainWords) {
   TempDir dir;
-  WriteDesignPackage(dir.path(), "demo", "De\"mo_Api");
+  WriteDesignPackage(dir.path(), "demo", "Demo_Api.v2+x");
   RunResult r = RunQuorvel({"gen", "go-project", "-e", dir.path() + "/", "-c", dir.path() + "/out/", "-n", "demo", "--pf", "pg"});
   ASSERT_EQ(r.status, 0) << r.err;
   std::string p = dir.path() + "/out/demo/";
-  EXPECT_NE(ReadFile(p + "pkg/constant/common.go").find("\nconst SERVICE_NAME = \"De\\\"mo_Api\"\n"), std::string::npos);
-  EXPECT_NE(ReadFile(p + "pkg/constant/mysql.go").find("\nvar MYSQL_DB_NAME = \"De\\\"mo_Api_dev\"\n"), std::string::npos);
-  EXPECT_NE(ReadFile(p + "pkg/constant/postgresql.go").find("\nvar POSTGRESQL_DB_NAME = \"De\\\"mo_Api\"\n"), std::string::npos);
-  EXPECT_EQ(ReadFile(p + "README.md"), "#De\"mo_Api");
-  int status = 0;
-  for (const char* f : {"pkg/constant/common.go", "pkg/constant/mysql.go", "pkg/constant/postgresql.go"}) {
-    if (!::quorvel::testing::Usable(::quorvel::testing::Tool("gofmt"))) break;
-    Pipe("gofmt -e", ReadFile(p + f), &status);
-    EXPECT_EQ(status, 0) << f;
-  }
+  EXPECT_NE(ReadFile(p + "pkg/constant/common.go").find("\nconst SERVICE_NAME = \"Demo_Api.v2+x\"\n"), std::string::npos);
+  EXPECT_NE(ReadFile(p + "deploy/k8s/dev/install.sh").find(" | grep -q Demo_Api.v2+x\n"), std::string::npos);
+  EXPECT_EQ(ReadFile(p + "README.md"), "#Demo_Api.v2+x");
 
-  // A name that would take the deployment file out of the output folder is
-  // refused, and nothing is written.
   struct Case {
-    std::string name;
-  } refused[] = {{"../../../../escaped"}, {"a/../../../x"}, {"..\\x"}};
+    std::string name, err;
+  } refused[] = {
+      {"../../../../escaped", "项目名称不能用作文件名: \"../../../../escaped\""},
+      {"a/../../../x", "项目名称不能用作文件名: \"a/../../../x\""},
+      {"..\\x", "项目名称不能用作文件名: \"..\\\\x\""},
+      {"de\"mo", "项目名称不能用作文件名: \"de\\\"mo\""},
+      {"my shop", "项目名称不能用作文件名: \"my shop\""},
+      {"x;id", "项目名称不能用作脚本中的名称: \"x;id\""},
+      {"$(id)", "项目名称不能用作脚本中的名称: \"$(id)\""},
+      {"-v", "项目名称不能用作脚本中的名称: \"-v\""},
+      {"#x", "项目名称不能用作脚本中的名称: \"#x\""},
+      {std::string(251, 'n'), "项目名称不能用作文件名: \"" + std::string(251, 'n') + "\""},
+  };
   for (const Case& c : refused) {
     SCOPED_TRACE(c.name);
     TempDir d;
     WriteDesignPackage(d.path(), "demo", c.name);
     RunResult rr = RunQuorvel({"gen", "go-project", "-e", d.path() + "/", "-c", d.path() + "/out/", "-n", "demo"});
     EXPECT_EQ(rr.status, 1);
-    EXPECT_EQ(rr.err.rfind("项目名称不能用作文件名: ", 0), 0u) << rr.err;
-    EXPECT_TRUE(ListFiles(d.path() + "/out").empty());
+    EXPECT_EQ(rr.err, c.err);
+    EXPECT_FALSE(fs::exists(d.path() + "/out"));
     EXPECT_FALSE(fs::exists(d.path() + "/escaped.yaml"));
+  }
+
+  // The contact is the rest of the Dockerfile's MAINTAINER line: a line
+  // break in it would start an instruction of its own.
+  for (const auto& [contact, err] : {std::pair<std::string, std::string>{
+                                         "name: \"a\\nRUN id\"\n    email: a@b.c",
+                                         "项目联系人名称不能用作单行文本: \"a\\nRUN id\""},
+                                     {"name: a\n    email: \"a@b.c\\rRUN id\"",
+                                      "项目联系人邮箱不能用作单行文本: \"a@b.c\\rRUN id\""}}) {
+    SCOPED_TRACE(contact);
+    TempDir d;
+    WriteDesignPackage(d.path(), "demo", "demo");
+    std::ofstream(d.path() + "/demo/project.yaml", std::ios::binary)
+        << "version: v1\nkind: Project\nmetadata:\n  name: demo\n  repository: example.com/demo\n  contact:\n    "
+        << contact << "\n";
+    RunResult rr = RunQuorvel({"gen", "go-project", "-e", d.path() + "/", "-c", d.path() + "/out/", "-n", "demo"});
+    EXPECT_EQ(rr.status, 1);
+    EXPECT_EQ(rr.err, err);
+    EXPECT_FALSE(fs::exists(d.path() + "/out"));
   }
 }
 

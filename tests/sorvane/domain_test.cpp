@@ -188,10 +188,10 @@ TEST(DomainCommand, RefusesWhatCannotBeGenerated) {
   } cases[] = {
       {{"--mn", "nobody"}, "没有找到schema: nobody"},
       {{"--mn", "nobody", "--mt", "valueObject"}, "没有找到schema: nobody"},
-      {{"--mn", "user", "--pp", "../../escaped"}, "領域模型父模块路径不能用作文件路径: "},
-      {{"--mn", "user", "--pp", "a/../../../escaped", "--pf", "pg"}, "領域模型父模块路径不能用作文件路径: "},
-      {{"--mn", "user", "--pp", "/tmp/escaped"}, "領域模型父模块路径不能用作文件路径: "},
-      {{"--mn", "audit", "--mt", "domainService", "--pp", ".."}, "領域模型父模块路径不能用作文件路径: "},
+      {{"--mn", "user", "--pp", "../../escaped"}, "領域模型父模块路径不能用作Go导入路径: "},
+      {{"--mn", "user", "--pp", "a/../../../escaped", "--pf", "pg"}, "領域模型父模块路径不能用作Go导入路径: "},
+      {{"--mn", "user", "--pp", "/tmp/escaped"}, "領域模型父模块路径不能用作Go导入路径: "},
+      {{"--mn", "audit", "--mt", "domainService", "--pp", ".."}, "領域模型父模块路径不能用作Go导入路径: "},
       {{"--mn", "../../../escaped", "--mt", "domainService", "--pf", "pg"}, "領域模型名称不能用作文件名: "},
       {{"--mn", "a\\b", "--mt", "domainService"}, "領域模型名称不能用作文件名: "},
   };
@@ -618,7 +618,7 @@ TEST(DomainEndpoint, FailuresAreReportedAndWriteNothing) {
     std::string msgPrefix;
   } cases[] = {
       {R"({"modelName":"nobody","modelType":"entity"})", 500, "没有找到schema: nobody"},
-      {R"({"modelName":"user","modelType":"entity","parentPath":"../../x"})", 500, "領域模型父模块路径不能用作文件路径: "},
+      {R"({"modelName":"user","modelType":"entity","parentPath":"../../x"})", 500, "領域模型父模块路径不能用作Go导入路径: "},
       {R"({"modelName":"../../x","modelType":"domainService","persistenceFramework":"pg"})", 500,
        "領域模型名称不能用作文件名: "},
       {R"({"modelName":"user"})", 501, "ModelType.Required."},

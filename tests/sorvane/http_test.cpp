@@ -530,22 +530,31 @@ TEST(HttpCommand, QuotesInARoutePathStayInsideTheGoLiterals) {
 }
 
 // Design names that are no Go identifiers (a hyphen in an HTTP API file
-// name, a method name and a schema name) still give sources that parse:
-// the folders keep the names, the package clause and the locals get Go forms.
+// name and a method name) still give sources that parse: the folders keep
+// the names, the package clause and the locals get Go forms. A schema name
+// whose table name is no SQL name (order-lines reads as a subtraction) is
+// refused before anything is written.
 TEST(HttpCommand, NamesThatAreNoGoIdentifiersGiveParsingSources) {
   TempDir design, out;
   WriteUserPackage(design);
   design.Write("demo/services/user/methods/list-all.yaml",
                "version: v1\nkind: Method\nmetadata:\n  name: list-all\n  type: query\n  description: 全部\n"
                "  payload:\n    - name: x\n      type:\n        primitive: string\n");
-  design.Write("demo/schemas/order-line.yaml",
-               "version: v1\nkind: Schema\nmetadata:\n  name: order-line\n  attributes:\n    - name: id\n"
-               "      type:\n        primitive: int64\n");
+  for (const std::string schema : {"order-line", "orderLine"}) {
+    design.Write("demo/schemas/" + schema + ".yaml", "version: v1\nkind: Schema\nmetadata:\n  name: " + schema +
+                                                         "\n  attributes:\n    - name: id\n"
+                                                         "      type:\n        primitive: int64\n");
+  }
   design.Write("demo/api/http/user-api.yaml",
                "version: v1\nkind: HttpApi\nmetadata:\n  service: user\n  path: /api\n  endpoints:\n"
                "    - method: list-all\n      route:\n        get: /all\n      params:\n        - name: x\n");
+  RunResult refused = GenHttp(design.path() + "/", "demo", out.path() + "/",
+                              {"--sfn", "user", "--rn", "user-api", "--sn", "order-line"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "schema名称不能用作SQL标识符: \"order-line\"");
+  EXPECT_FALSE(fs::exists(out.path() + "/demo"));
   RunResult r = GenHttp(design.path() + "/", "demo", out.path() + "/",
-                        {"--sfn", "user", "--rn", "user-api", "--sn", "order-line"});
+                        {"--sfn", "user", "--rn", "user-api", "--sn", "orderLine"});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string root = out.path() + "/demo/";
   EXPECT_EQ(ListedPaths(r.out, root),
@@ -560,12 +569,12 @@ TEST(HttpCommand, NamesThatAreNoGoIdentifiersGiveParsingSources) {
                  {"package user_api\n", "func TestUserApi(t *testing.T) {\n"});
   ExpectContains(root + "test/integration/beego/user-api/list-all_test.go",
                  {"package user_api\n", "\tvar orderLineId int64\n",
-                  "\"INSERT INTO order-lines (id) VALUES (DEFAULT) RETURNING id\")\n"});
+                  "\"INSERT INTO order_lines (id) VALUES (DEFAULT) RETURNING id\")\n"});
   ExpectGoToolsListNothing(root);
 }
 
-// The repository starts every import path of the generated sources; the
-// project's name goes into no file of this generator.
+// The repository starts every import path of the generated sources: a Go
+// module path. The project's name goes into no file of this generator.
 TEST(HttpCommand, OnlyARepositoryThatCanBeAnImportPathIsAccepted) {
   struct Case {
     std::string name, repository;
@@ -573,7 +582,13 @@ TEST(HttpCommand, OnlyARepositoryThatCanBeAnImportPathIsAccepted) {
     std::string err;
   } cases[] = {
       {"'../up'", "example.com/demo", 0, ""},
-      {"demo", "'example.com/\"x'", 1, "项目仓库路径不能用作Go导入路径: \"example.com/\\\"x\""},
+      {"demo", "'example.com/\"x'", 1, "项目仓库路径不能用作Go模块路径: \"example.com/\\\"x\""},
+      {"demo", "'example.com/my demo'", 1, "项目仓库路径不能用作Go模块路径: \"example.com/my demo\""},
+      {"demo", "example.com/演示", 1, "项目仓库路径不能用作Go模块路径: \"example.com/演示\""},
+      {"demo", "'example.com/a\"b+PWNED'", 1, "项目仓库路径不能用作Go模块路径: \"example.com/a\\\"b+PWNED\""},
+      {"demo", "example.com/", 1, "项目仓库路径不能用作Go模块路径: \"example.com/\""},
+      {"demo", "example.com/.x", 1, "项目仓库路径不能用作Go模块路径: \"example.com/.x\""},
+      {"demo", "git.example.com/a-b_c~d/v2", 0, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.repository);

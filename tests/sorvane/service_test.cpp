@@ -422,12 +422,12 @@ TEST(ServiceCommand, RefusesWhatItCannotWriteAndWritesNothing) {
       {demo, "demo", "nobody", "user", "没有找到应用服务: nobody"},
       // A service folder without method files is no service of the design.
       {demo, "demo", "empty", "user", "没有找到应用服务: empty"},
-      {demo, "demo", "user", "../../x", "服务父模块名称不能用作文件夹: \"../../x\""},
-      {demo, "demo", "user", "a/../../b", "服务父模块名称不能用作文件夹: \"a/../../b\""},
-      {demo, "demo", "user", "x\"y", "服务父模块名称不能用作文件夹: \"x\\\"y\""},
-      {fixture.path() + "/", "bad", "../../evil", "app", "名称不能用作文件名: \"../../evil\""},
-      {fixture.path() + "/", "bad", "good", "app", "名称不能用作文件名: \"../../../escape\""},
-      {fixture.path() + "/", "quoted", "good", "app", "项目仓库路径不能用作Go导入路径: \"example.com/a\\\"b\""},
+      {demo, "demo", "user", "../../x", "服务父模块名称不能用作Go导入路径: \"../../x\""},
+      {demo, "demo", "user", "a/../../b", "服务父模块名称不能用作Go导入路径: \"a/../../b\""},
+      {demo, "demo", "user", "x\"y", "服务父模块名称不能用作Go导入路径: \"x\\\"y\""},
+      {fixture.path() + "/", "bad", "../../evil", "app", "服务名称不能用作文件名: \"../../evil\""},
+      {fixture.path() + "/", "bad", "good", "app", "方法名称不能用作文件名: \"../../../escape\""},
+      {fixture.path() + "/", "quoted", "good", "app", "项目仓库路径不能用作Go模块路径: \"example.com/a\\\"b\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.service + " " + c.parent);
@@ -496,61 +496,11 @@ TEST(ServiceCommand, GoToolsListNothing) {
   }
 }
 
-// Stand-ins with the shapes the generated code relies on: the support
-// library's application errors, transaction context and struct helper, the
-// web framework's validation, and the domain model and factories that the
-// domain model generator and the project skeleton write.
+// Stand-ins for the domain model and factories that the domain model
+// generator and the project skeleton write. The outside libraries' (the
+// support library's application errors, transaction context and struct
+// helper, the web framework's validation) are in tests/sorvane/go_stubs.
 constexpr const char* kStubs[][2] = {
-    {"github.com/quorvel/morvath/core/application/application.go", R"(package application
-
-const (
-	ARG_ERROR = iota + 1
-	TRANSACTION_ERROR
-	INTERNAL_SERVER_ERROR
-	RES_NO_FIND_ERROR
-	BUSINESS_ERROR
-)
-
-type TransactionContext interface {
-	StartTransaction() error
-	CommitTransaction() error
-	RollbackTransaction() error
-}
-
-func ThrowError(code int, msg string) error { return nil }
-)"},
-    {"github.com/quorvel/morvath/utils/tool_funs/tool_funs.go", R"(package tool_funs
-
-func SimpleStructToMap(v interface{}) map[string]interface{} { return nil }
-)"},
-    {"github.com/astaxie/beego/validation/validation.go", R"(package validation
-
-type Error struct {
-	Key     string
-	Message string
-}
-
-type Validation struct {
-	Errors []*Error
-}
-
-type ValidFormer interface {
-	Valid(*Validation)
-}
-
-func (v *Validation) Valid(obj interface{}) (bool, error) {
-	if form, ok := obj.(ValidFormer); ok {
-		form.Valid(v)
-	}
-	return len(v.Errors) == 0, nil
-}
-
-func (v *Validation) SetError(fieldName string, errMsg string) *Error {
-	e := &Error{Key: fieldName, Message: errMsg}
-	v.Errors = append(v.Errors, e)
-	return e
-}
-)"},
     {"example.com/demo/pkg/domain/user.go", R"(package domain
 
 type User struct {
@@ -607,6 +557,9 @@ TEST(ServiceCommand, GeneratedSourcesCompileAgainstTheProjectsPackages) {
   QUORVEL_NEED_ORACLE(go, ::quorvel::testing::Tool("go"));
   TempDir fixture, gopath;
   std::string demo = WriteFixture(fixture);
+  gopath.Mkdir("src");
+  fs::copy(std::string(QUORVEL_SOURCE_DIR) + "/tests/sorvane/go_stubs/src/github.com", gopath.path() + "/src/github.com",
+           fs::copy_options::recursive);
   for (const auto& stub : kStubs) gopath.Write(std::string("src/") + stub[0], stub[1]);
   for (const std::string service : {"user", "item"}) {
     Gen g = RunService(demo, "demo", gopath.path() + "/src/example.com/", service, "domain");
@@ -670,7 +623,7 @@ TEST(ServiceEndpoint, WritesTheSameFilesAsTheCommandLine) {
     std::string msg;
   } failures[] = {
       {R"({"serviceName":"nobody","parentModuleName":"user"})", 500, "没有找到应用服务: nobody"},
-      {R"({"serviceName":"user","parentModuleName":"../.."})", 500, "服务父模块名称不能用作文件夹: \"../..\""},
+      {R"({"serviceName":"user","parentModuleName":"../.."})", 500, "服务父模块名称不能用作Go导入路径: \"../..\""},
   };
   for (const Failure& f : failures) {
     SCOPED_TRACE(f.body);

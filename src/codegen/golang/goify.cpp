@@ -1,11 +1,26 @@
 #include "codegen/golang/goify.h"
 
+#include <span>
+
 #include "codegen/naming.h"
 #include "platform/base/result.h"
 
 namespace quorvel::codegen::golang {
 
 namespace {
+
+constexpr std::string_view kKeywords[] = {
+    "break",  "case",   "chan",   "const",  "continue", "default", "defer",     "else",  "fallthrough",
+    "for",    "func",   "go",     "goto",   "if",       "import",  "interface", "map",   "package",
+    "range",  "return", "select", "struct", "switch",   "type",    "var"};
+
+// Names that are not keywords but that a design name must not take as they
+// are: the code around it still needs what they name.
+constexpr std::string_view kPredeclaredTypes[] = {
+    "bool",  "byte",  "complex128", "complex64", "float32", "float64", "int",    "int16",  "int32", "int64",
+    "int8",  "rune",  "string",     "uint",      "uint16",  "uint32",  "uint64", "uint8",  "uintptr"};
+constexpr std::string_view kPredeclaredValues[] = {"true", "false", "iota", "nil", "delete"};
+constexpr std::string_view kImportedPackages[] = {"fmt", "http", "json", "os", "url", "time"};
 
 struct ReservedTable {
   bool filled = false;
@@ -19,21 +34,21 @@ ReservedTable& Reserved() {
 
 }  // namespace
 
+bool IsGoKeyword(std::string_view s) {
+  for (std::string_view k : kKeywords) {
+    if (s == k) return true;
+  }
+  return false;
+}
+
 void InitReservedGo() {
   ReservedTable& t = Reserved();
   if (t.filled) return;
-  t.words = {
-      // predeclared types
-      "bool", "byte", "complex128", "complex64", "float32", "float64", "int", "int16", "int32",
-      "int64", "int8", "rune", "string", "uint", "uint16", "uint32", "uint64", "uint8", "uintptr",
-      // keywords and the built-in delete
-      "break", "case", "chan", "const", "continue", "default", "defer", "delete", "else",
-      "fallthrough", "for", "func", "go", "goto", "if", "import", "interface", "map", "package",
-      "range", "return", "select", "struct", "switch", "type", "var",
-      // predeclared values
-      "true", "false", "iota", "nil",
-      // packages that generated code imports
-      "fmt", "http", "json", "os", "url", "time"};
+  for (const auto& list : {std::span<const std::string_view>(kPredeclaredTypes), std::span<const std::string_view>(kKeywords),
+                           std::span<const std::string_view>(kPredeclaredValues),
+                           std::span<const std::string_view>(kImportedPackages)}) {
+    for (std::string_view w : list) t.words.emplace(w);
+  }
   t.filled = true;
 }
 

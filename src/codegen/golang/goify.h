@@ -1,4 +1,8 @@
-// Go identifiers from design names.
+// Go identifiers from design names, and the one list of the words Go and
+// the generated code reserve: the language's keywords, the predeclared
+// names the templates use, and the packages generated code imports. Naming
+// (Goify) and the policy of what generated sources may hold
+// (codegen/policy) both read these lists.
 #pragma once
 
 #include <set>
@@ -6,6 +10,9 @@
 #include <string_view>
 
 namespace quorvel::codegen::golang {
+
+// One of Go's 25 keywords.
+bool IsGoKeyword(std::string_view s);
 
 // Fills the set of words Goify never returns bare (Go's predeclared types,
 // keywords, predeclared values and the package names generated code

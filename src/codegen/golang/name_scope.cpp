@@ -1,5 +1,6 @@
 #include "codegen/golang/name_scope.h"
 
+#include "codegen/golang/comment.h"
 #include "codegen/golang/goify.h"
 #include "codegen/naming.h"
 #include "codegen/type_record.h"
@@ -7,6 +8,7 @@
 #include "dsl/expr/dup.h"
 #include "dsl/expr/schema.h"
 #include "platform/base/result.h"
+#include "platform/gostr/gostr.h"
 
 namespace quorvel::codegen::golang {
 
@@ -97,7 +99,7 @@ std::string NameScope::GoTypeDef(expr::AttributeExpr* att, bool ptr, bool useDef
       expr::AttributeExpr* c = child.Attribute;
       expr::DataType* ct = c ? c->Type : nullptr;
       std::string comment;
-      if (c && !c->Description.empty()) comment = Comment({c->Description}) + "\n\t";
+      if (c && !c->Description.empty()) comment = GoComment({c->Description}) + "\n\t";
       std::string fieldName = GoifyAtt(c, child.Name, true);
       bool pointer = ObjectLike(c) || att->IsPrimitivePointer(child.Name, useDefault);
       if (!pointer && ptr && expr::IsPrimitive(ct)) {
@@ -187,9 +189,14 @@ std::string AttributeTags(const expr::AttributeExpr* parent, const expr::Attribu
       joined += values[i];
     }
     if (!pieces.empty()) pieces += " ";
-    pieces += key.substr(kTagPrefix.size()) + ":\"" + joined + "\"";
+    // A tag value is read as a Go string literal: quotes and backslashes in
+    // it are escaped so that it stays one value.
+    pieces += key.substr(kTagPrefix.size()) + ":" + platform::gostr::Quote(joined);
   }
   if (pieces.empty()) return "";
+  // A back-quoted literal cannot hold a back-quote, and loses carriage
+  // returns; such a tag is written as a double-quoted literal.
+  if (pieces.find_first_of("`\r") != std::string::npos) return " " + platform::gostr::Quote(pieces);
   return " `" + pieces + "`";
 }
 

@@ -20,12 +20,24 @@ bool IsAsciiLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A'
 bool IsAsciiDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool IsControl(unsigned char c) { return c < ' ' || c == 0x7f; }
 
-template <size_t N>
-bool OneOf(std::string_view s, const std::array<std::string_view, N>& words) {
+bool OneOf(std::string_view s, std::span<const std::string_view> words) {
   for (std::string_view w : words) {
     if (s == w) return true;
   }
   return false;
+}
+
+// Whether s is valid UTF-8, not empty, its first character takes first and
+// every other one rest.
+template <typename First, typename Rest>
+bool EveryRune(std::string_view s, First first, Rest rest) {
+  if (s.empty()) return false;
+  for (size_t i = 0; i < s.size();) {
+    DecodedRune d = DecodeRuneAt(s, i);
+    if (!d.valid || !(i == 0 ? first(d.rune) : rest(d.rune))) return false;
+    i += d.size;
+  }
+  return true;
 }
 
 // Splits on "/" and calls check on every segment; the first failure wins.
@@ -96,7 +108,7 @@ base::Error Refusal(std::string_view what, std::string_view kind, std::string_vi
 // ---- file and folder names ------------------------------------------------
 
 bool IsFileName(std::string_view name) {
-  if (name.empty() || name == "." || name == "..") return false;
+  if (name.empty() || name == "." || name == ".." || name.size() > 255) return false;
   for (Rune r : DecodeRunes(name)) {
     if (r < 0x80 && (IsControl(static_cast<unsigned char>(r)) || r == '/' || r == '\\' || r == '"' ||
                      r == '\'' || r == '`')) {
@@ -130,16 +142,10 @@ bool IsGoIdentifier(std::string_view s) {
   return true;
 }
 
-bool IsGoKeyword(std::string_view s) {
-  static constexpr std::array<std::string_view, 25> kKeywords = {
-      "break",  "case",   "chan",   "const",  "continue", "default", "defer", "else",      "fallthrough",
-      "for",    "func",   "go",     "goto",   "if",       "import",  "interface", "map",   "package",
-      "range",  "return", "select", "struct", "switch",   "type",    "var"};
-  return OneOf(s, kKeywords);
-}
-
 std::string GoIdentifier(std::string_view name) {
-  if (IsGoIdentifier(name) && !IsGoKeyword(name)) return std::string(name);
+  // A predeclared name or an imported package's would hide what the code
+  // around the identifier still needs.
+  if (IsGoIdentifier(name) && !golang::ReservedGo().count(std::string(name))) return std::string(name);
   std::string form = golang::Goify(name, false);
   // CamelCase keeps digits in front; an identifier cannot start with one.
   if (!form.empty() && IsAsciiDigit(static_cast<unsigned char>(form.front()))) form = "_" + form;
@@ -154,29 +160,110 @@ std::string GoPackageName(std::string_view name) {
   std::string out;
   for (unsigned char c : name) out += IsAsciiLetter(c) || IsAsciiDigit(c) || c == '_' ? static_cast<char>(c) : '_';
   if (out.empty() || IsAsciiDigit(static_cast<unsigned char>(out.front()))) out = "_" + out;
-  if (IsGoKeyword(out)) out += "_";
+  if (golang::IsGoKeyword(out)) out += "_";
   return out;
 }
 
 std::string GoStringLiteral(std::string_view text) { return platform::gostr::Quote(text); }
 
+bool IsGoExportedName(std::string_view form) {
+  // Go exports a name whose first character is an upper-case letter;
+  // letters, digits and "_" follow, as Go's identifiers take them.
+  return EveryRune(form, IsUpperLetter, [](Rune r) { return IsLetter(r) || IsDigit(r) || r == '_'; });
+}
+
 base::Status CheckGoExportedName(std::string_view what, std::string_view designName, std::string_view form) {
-  // Unicode letters are Go letters too, and CamelCase keeps only letters
-  // and digits: what can go wrong is an empty form or a leading digit.
-  bool ok = !form.empty();
-  if (ok) {
-    DecodedRune first = DecodeRuneAt(form, 0);
-    ok = first.valid && IsLetter(first.rune);
+  if (!IsGoExportedName(form)) return Refusal(what, "Go标识符", designName);
+  return base::Ok();
+}
+
+bool IsGoPathElement(std::string_view element) {
+  // Each element is also a folder the module is checked out into.
+  if (element.empty() || element.size() > 255 || element.front() == '.' || element.back() == '.') return false;
+  for (unsigned char c : element) {
+    if (!IsAsciiLetter(c) && !IsAsciiDigit(c) && c != '-' && c != '.' && c != '_' && c != '~') return false;
   }
-  if (!ok) return Refusal(what, "Go标识符", designName);
+  return true;
+}
+
+bool IsGoModulePath(std::string_view path) {
+  for (size_t start = 0;;) {
+    size_t slash = path.find('/', start);
+    if (!IsGoPathElement(path.substr(start, slash == std::string_view::npos ? slash : slash - start))) return false;
+    if (slash == std::string_view::npos) return true;
+    start = slash + 1;
+  }
+}
+
+base::Status CheckGoModulePath(std::string_view what, std::string_view path) {
+  if (!IsGoModulePath(path)) return Refusal(what, "Go模块路径", path);
   return base::Ok();
 }
 
 base::Status CheckGoImportPath(std::string_view what, std::string_view path) {
-  return EachSegment(path, [&](std::string_view segment) -> base::Status {
-    if (!IsFileName(segment)) return Refusal(what, "Go导入路径", path);
-    return base::Ok();
-  });
+  if (!IsGoModulePath(path)) return Refusal(what, "Go导入路径", path);
+  return base::Ok();
+}
+
+bool IsGoFileName(std::string_view stem) {
+  if (!IsFileName(stem) || stem.size() > kMaxGoFileStem || stem.front() == '_' || stem.front() == '.') return false;
+  // The Go tool reads the words after the first "_" of a file name: a last
+  // word "test" makes a test file, and an operating system or architecture
+  // as the last word builds the file only there.
+  static constexpr std::string_view kSystems[] = {
+      "aix",   "android", "darwin",  "dragonfly", "freebsd", "hurd",  "illumos", "ios",    "js",
+      "linux", "nacl",    "netbsd",  "openbsd",   "plan9",   "solaris", "wasip1", "windows", "zos"};
+  static constexpr std::string_view kArchitectures[] = {
+      "386",      "amd64",   "amd64p32", "arm",      "armbe",       "arm64",   "arm64be", "loong64",
+      "mips",     "mipsle",  "mips64",   "mips64le", "mips64p32",   "mips64p32le", "ppc", "ppc64",
+      "ppc64le",  "riscv",   "riscv64",  "s390",     "s390x",       "sparc",   "sparc64", "wasm"};
+  size_t firstUnderscore = stem.find('_');
+  if (firstUnderscore == std::string_view::npos) return true;
+  std::string_view rest = stem.substr(firstUnderscore + 1);
+  size_t last = rest.rfind('_');
+  std::string_view lastWord = last == std::string_view::npos ? rest : rest.substr(last + 1);
+  if (lastWord == "test" || OneOf(lastWord, kSystems) || OneOf(lastWord, kArchitectures)) return false;
+  return true;
+}
+
+base::Status CheckGoFileName(std::string_view what, std::string_view designName, std::string_view stem) {
+  if (!IsGoFileName(stem)) return Refusal(what, "文件名", designName);
+  return base::Ok();
+}
+
+// ---- SQL ------------------------------------------------------------------
+
+bool IsSqlIdentifier(std::string_view s) {
+  auto letter = [](Rune r) { return r == '_' || IsLetter(r); };
+  return EveryRune(s, letter, [&](Rune r) { return letter(r) || (r >= '0' && r <= '9'); });
+}
+
+base::Status CheckSqlIdentifier(std::string_view what, std::string_view designName, std::string_view sqlName) {
+  if (!IsSqlIdentifier(sqlName)) return Refusal(what, "SQL标识符", designName);
+  return base::Ok();
+}
+
+// ---- scripts --------------------------------------------------------------
+
+bool IsScriptWord(std::string_view s) {
+  auto plain = [](Rune r) { return IsLetter(r) || IsDigit(r); };
+  return EveryRune(s, plain, [&](Rune r) { return plain(r) || r == '-' || r == '.' || r == '_' || r == '+'; });
+}
+
+base::Status CheckScriptWord(std::string_view what, std::string_view value) {
+  if (!IsScriptWord(value)) return Refusal(what, "脚本中的名称", value);
+  return base::Ok();
+}
+
+bool IsLineText(std::string_view s) {
+  if (s.empty()) return true;
+  auto plain = [](Rune r) { return r >= ' ' && r != 0x7f && !(r >= 0x80 && r < 0xa0) && r != 0x2028 && r != 0x2029; };
+  return EveryRune(s, plain, plain);
+}
+
+base::Status CheckLineText(std::string_view what, std::string_view value) {
+  if (!IsLineText(value)) return Refusal(what, "单行文本", value);
+  return base::Ok();
 }
 
 // ---- Scala ----------------------------------------------------------------

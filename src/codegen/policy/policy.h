@@ -5,12 +5,44 @@
 // an identifier where it is one, in a form that is one where the language
 // offers such a form (a Go form, Scala backquotes), and refused where it
 // cannot form what it must (a type or package name, a file name). Refusals
-// happen before a generator hands over its first file, so a refused request
-// writes nothing.
+// happen before a generator hands over its first file (the Go generators
+// check before the output folder is even made), so a refused request writes
+// nothing.
 //
 // Every check takes what the value is ("領域模型名称(modelName, --mn)",
 // "schema名称") so that the error names the option or design element, the
 // kind it was meant to form, and the value itself.
+//
+// The roads a design or option value takes into Go output, each with its
+// one rule:
+//
+//   road                                   rule                              function
+//   identifier only its file uses          mapped: as written where it is    GoIdentifier,
+//     (receiver, local, parameter)           one, else its Go form           GoIdentifierStart
+//   exported identifier other files use    refused unless the upper camel-   CheckGoExportedName
+//     (type, method, struct field)           case form starts with an
+//                                            upper-case letter
+//   package clause or qualifier            mapped                            GoPackageName
+//   "..." literal: texts, map keys, test   escaped                           GoStringLiteral
+//     bodies, route paths, SQL statements
+//   struct tag value                       escaped for the tag's "..."; a    golang::AttributeTags
+//                                            tag that no back-quoted literal
+//                                            can hold becomes a "..." one
+//   SQL table or column name               refused unless a plain SQL        CheckSqlIdentifier
+//                                            identifier
+//   module path (the project repository)   refused unless a Go module path   CheckGoModulePath
+//   import path below it, package folder   refused unless Go path elements   CheckGoImportPath
+//   Go source file name                    refused unless a file name the    CheckGoFileName
+//                                            Go tool builds as it is
+//   other file or folder name              refused unless a file name        CheckFileName,
+//                                                                            CheckFolderPath
+//   word of a generated script             refused unless a plain word       CheckScriptWord
+//   text on a line of a generated script   refused with a control character  CheckLineText
+//   comment text                           characters no Go source holds     golang::GoComment
+//                                            dropped
+//
+// A name that reaches several roads takes every rule: a schema name is a
+// file name, an exported type and, with a database, a table name.
 #pragma once
 
 #include <string>
@@ -28,8 +60,9 @@ platform::base::Error Refusal(std::string_view what, std::string_view kind, std:
 
 // ---- file and folder names ----------------------------------------------
 
-// One name of a file or folder: not empty, not "." or "..", and without
-// "/", "\\", white space, quotes, backquotes or control characters.
+// One name of a file or folder: not empty, not "." or "..", at most 255
+// bytes, and without "/", "\\", white space, quotes, backquotes or control
+// characters.
 bool IsFileName(std::string_view name);
 platform::base::Status CheckFileName(std::string_view what, std::string_view name);
 
@@ -41,12 +74,12 @@ platform::base::Status CheckFolderPath(std::string_view what, std::string_view p
 
 // ASCII letters, digits and "_", not starting with a digit.
 bool IsGoIdentifier(std::string_view s);
-bool IsGoKeyword(std::string_view s);
 
 // A design name where Go needs an identifier that only the generated file
 // uses (a receiver, a local, a parameter): the name itself when it is an
-// identifier and no keyword, else its Go form (Goify), with "_" before a
-// leading digit.
+// identifier and no reserved word (golang::ReservedGo: a keyword, a
+// predeclared name or a package the generated code imports), else its Go
+// form (Goify), with "_" before a leading digit.
 std::string GoIdentifier(std::string_view name);
 
 // The start of an identifier that a suffix completes (a name followed by
@@ -63,13 +96,60 @@ std::string GoPackageName(std::string_view name);
 std::string GoStringLiteral(std::string_view text);
 
 // A name the generated code declares and other files refer to (a type, an
-// exported method): refused unless form, the Go spelling the generator
-// derived from the design name, is an identifier.
+// exported method, a struct field): refused unless form, the Go spelling
+// the generator derived from the design name, is an identifier that Go
+// exports, one that starts with an upper-case letter. A name whose first
+// letter has no upper case (most CJK scripts), one that starts with a digit
+// and one that camel case reduces to nothing are refused.
+bool IsGoExportedName(std::string_view form);
 platform::base::Status CheckGoExportedName(std::string_view what, std::string_view designName, std::string_view form);
 
-// Segments of an import path below the project's repository, joined with
-// "/": each a file name, none empty.
+// One element of a Go module or import path: ASCII letters, digits and
+// "-", ".", "_", "~"; not empty, at most 255 bytes (it is a folder's name
+// too), and not starting or ending with a dot.
+bool IsGoPathElement(std::string_view element);
+
+// A Go module path: elements joined with "/", none empty. The project's
+// repository starts every import path of the generated project.
+bool IsGoModulePath(std::string_view path);
+platform::base::Status CheckGoModulePath(std::string_view what, std::string_view path);
+
+// Folders below the project's repository that hold Go packages, joined
+// with "/": each a Go path element.
 platform::base::Status CheckGoImportPath(std::string_view what, std::string_view path);
+
+// The name of a Go source, before ".go" (or "_test.go"), from a design
+// name: a file name of at most kMaxGoFileStem bytes, leaving room for the
+// longest affix a generator writes around it, that the Go tool builds on
+// every system: not starting with "_" or "." (ignored), and not ending in
+// "_test" or an operating system or architecture after "_" (built only in
+// tests, or only there).
+inline constexpr size_t kMaxGoFileStem = 200;
+bool IsGoFileName(std::string_view stem);
+platform::base::Status CheckGoFileName(std::string_view what, std::string_view designName, std::string_view stem);
+
+// ---- SQL ----------------------------------------------------------------
+
+// A table or column name SQL reads as written, without quotes: a letter or
+// "_" first, then letters, ASCII digits and "_". Letters are Unicode
+// letters.
+bool IsSqlIdentifier(std::string_view s);
+// sqlName is the name the generator derived from designName.
+platform::base::Status CheckSqlIdentifier(std::string_view what, std::string_view designName, std::string_view sqlName);
+
+// ---- scripts ------------------------------------------------------------
+
+// A word that a shell script, a Dockerfile and a YAML value each read as
+// the one plain word it is: a letter or digit first, then letters, digits
+// and "-", ".", "_", "+".
+bool IsScriptWord(std::string_view s);
+platform::base::Status CheckScriptWord(std::string_view what, std::string_view value);
+
+// A text that a generated file holds on one line of its own making (the
+// maintainer of a Dockerfile): valid UTF-8 without control characters,
+// which would end the line and start an instruction of the text's own.
+bool IsLineText(std::string_view s);
+platform::base::Status CheckLineText(std::string_view what, std::string_view value);
 
 // ---- Scala --------------------------------------------------------------
 

@@ -13,19 +13,35 @@ namespace quorvel::sorvane::codegen {
 
 namespace core = ::quorvel::codegen;
 
+namespace {
+
+// Every option and design name the request writes is checked before the
+// core makes the output folder, so a refused request leaves the folder as
+// it was (absent, when it was absent).
+template <typename G>
+platform::base::Status Checked(const std::shared_ptr<G>& generator, std::shared_ptr<core::Generator>& chosen) {
+  if (auto st = generator->Check(dsl::engine::Context().Roots()); !st) return st;
+  chosen = generator;
+  return platform::base::Ok();
+}
+
+}  // namespace
+
 platform::base::Result<std::vector<std::string>> Generate(const std::string& outDir, const std::string& cmd,
                                                           const core::Options& options) {
   if (auto st = dsl::engine::RunDSL(); !st) return st.error();
   std::shared_ptr<core::Generator> generator;
+  platform::base::Status checked = platform::base::Ok();
   if (cmd == "go-project") {
-    generator = generator::project::NewGenerator(options);
+    checked = Checked(generator::project::NewGenerator(options), generator);
   } else if (cmd == "domain") {
-    generator = generator::domain::NewGenerator(options);
+    checked = Checked(generator::domain::NewGenerator(options), generator);
   } else if (cmd == "service") {
-    generator = generator::service::NewGenerator(options);
+    checked = Checked(generator::service::NewGenerator(options), generator);
   } else if (cmd == "http") {
-    generator = generator::http::NewGenerator(options);
+    checked = Checked(generator::http::NewGenerator(options), generator);
   }
+  if (!checked) return checked.error();
   // The registry is empty at the start of every request, so registering
   // cannot meet a name already there.
   if (generator) (void)core::RegisterGenerator(generator);

@@ -250,6 +250,10 @@ TEST_F(GoNamingTest, AttributeTags) {
   AttributeExpr* emptyMeta = d.Att(&expr::String);
   d.SetMeta(emptyMeta, "struct:tag:pg", {"id"});
   emptyMeta->Meta->clear();
+  AttributeExpr* quoted = d.Att(&expr::String);
+  d.SetMeta(quoted, "struct:tag:json", {"a\"b\\c"});
+  AttributeExpr* backquoted = d.Att(&expr::String);
+  d.SetMeta(backquoted, "struct:tag:json", {"a`b"});
 
   struct Case {
     std::string label;
@@ -262,6 +266,10 @@ TEST_F(GoNamingTest, AttributeTags) {
       {"empty meta", emptyMeta, ""},
       {"two tags in key order", two, " `json:\"name,omitempty\" valid:\"Required\"`"},
       {"tag without values", emptyValues, " `orm:\"\"`"},
+      // A value is escaped as the Go literal the tag's reader unquotes; a
+      // tag a back-quoted literal cannot hold is written double-quoted.
+      {"quote and backslash in a value", quoted, " `json:\"a\\\"b\\\\c\"`"},
+      {"back-quote in a value", backquoted, " \"json:\\\"a`b\\\"\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

@@ -39,6 +39,9 @@ TEST(GoImportSpec, Code) {
       {NewImport("_", "github.com/go-sql-driver/mysql"), "_ \"github.com/go-sql-driver/mysql\""},
       {NewImport("//_", "example.com/app/pkg/models"), "//_ \"example.com/app/pkg/models\""},
       {NewImport("", "os"), "\"os\""},
+      // Whatever a path holds, it stays one import path.
+      {SimpleImport("example.com/a\"b+PWNED"), "\"example.com/a\\\"b+PWNED\""},
+      {NewImport("x", "a\\b\nc"), "x \"a\\\\b\\nc\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.want);

@@ -135,11 +135,16 @@ TEST_F(HostileValues, EveryRowWritesSourcesThatParseOrIsRefused) {
       {"go service hyphen pn", "hx", {"service", "--sn", "order-item", "--pn", "a-b"}, ""},
       {"go service quoted pn", "hx", {"service", "--sn", "order-item", "--pn", "a\"b"}, "a\"b"},
       {"go service empty pn", "hx", {"service", "--sn", "order-item", "--pn", ""}, ""},
-      {"go http", "hx", {"http", "--rn", "order-item", "--sfn", "domain"}, ""},
+      // The integration tests seed the table of the schema named like the
+      // service, and order-items is no SQL name; without that schema they
+      // are written.
+      {"go http", "hx", {"http", "--rn", "order-item", "--sfn", "domain"}, "order-item"},
+      {"go http no schema", "hx", {"http", "--rn", "order-item", "--sfn", "domain", "--sn", "none"}, ""},
       {"go http quoted sfn", "hx", {"http", "--rn", "order-item", "--sfn", "a\"b"}, "a\"b"},
       {"go http empty sfn", "hx", {"http", "--rn", "order-item", "--sfn", ""}, ""},
       {"go http blank sfn", "hx", {"http", "--rn", "order-item", "--sfn", "a b"}, "a b"},
-      {"go entity", "hx", {"domain", "--mn", "order-item", "--mt", "entity", "--pf", "pg", "--pp", "x/item-y"}, ""},
+      {"go entity", "hx", {"domain", "--mn", "order-item", "--mt", "entity", "--pp", "x/item-y"}, ""},
+      {"go pg entity", "hx", {"domain", "--mn", "order-item", "--mt", "entity", "--pf", "pg"}, "order-item"},
       {"go beego entity", "hx", {"domain", "--mn", "order-item", "--mt", "entity", "--pf", "beego"}, ""},
       {"go domain service", "hx", {"domain", "--mn", "order-item", "--mt", "domainService", "--pf", "pg"}, ""},
       {"go empty mn", "hx", {"domain", "--mn", "", "--mt", "domainService", "--pf", "pg"}, ""},
@@ -210,7 +215,7 @@ TEST_F(HostileValues, InjectedDescriptionStaysText) {
       {"shard", "hx", {"akka-actor", "--at", "shardRepositoryBehavior", "--an", "order-item", "--pn", "p"}, ""},
       {"http", "hx", {"akka-http", "--rn", "order-item", "--sfn", "p"}, ""},
       {"go service", "hx", {"service", "--sn", "order-item", "--pn", "domain"}, ""},
-      {"go http", "hx", {"http", "--rn", "order-item", "--sfn", "domain"}, ""},
+      {"go http", "hx", {"http", "--rn", "order-item", "--sfn", "domain", "--sn", "none"}, ""},
       {"go entity", "hx", {"domain", "--mn", "order-item", "--mt", "entity"}, ""},
   };
   // Each file that carries the text, and the rule it is read back with.

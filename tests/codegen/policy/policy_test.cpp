@@ -124,7 +124,10 @@ TEST_F(PolicyTest, GoNames) {
   struct Exported {
     std::string name;
     bool ok;
-  } exported[] = {{"user", true}, {"order-item", true}, {"用户", true}, {"2fa", false}, {"", false}, {"--", false}};
+  } exported[] = {{"user", true},  {"order-item", true}, {"über", true},  {"_x", true},   {"x1", true},
+                  // A letter without case cannot start a name Go exports.
+                  {"用户", false},  {"名称Name", false},   {"2fa", false}, {"1st", false}, {"_", false},
+                  {"", false},     {"--", false}};
   for (const Exported& e : exported) {
     SCOPED_TRACE(e.name);
     EXPECT_EQ(CheckGoExportedName("服务名称", e.name, CamelCase(e.name, true, false)).ok(), e.ok);
@@ -140,7 +143,8 @@ TEST_F(PolicyTest, FileNamesAndImportPaths) {
       {".", false, false},         {"..", false, false},       {"a b", false, false}, {"a\tb", false, false},
       {"a\"b", false, false},      {"a'b", false, false},      {"a`b", false, false}, {"a\\b", false, false},
       {"a\nb", false, false},      {"a/", false, false},       {"/a", false, false},  {"a/../b", false, false},
-      {"a\u3000b", false, false},  {"用户", true, true},
+      {"a\u3000b", false, false},  {"用户", true, false},       {"a.b", true, true},   {".a", true, false},
+      {"a.", true, false},         {"a~b_c-d", true, true},    {"a+b", true, false},  {"a//b", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
@@ -150,6 +154,112 @@ TEST_F(PolicyTest, FileNamesAndImportPaths) {
   auto st = CheckGoImportPath("关联服务父模块名称", "a\"b");
   ASSERT_FALSE(st.ok());
   EXPECT_EQ(st.error().message, "关联服务父模块名称不能用作Go导入路径: \"a\\\"b\"");
+}
+
+// The repository starts every import path of the generated project: a Go
+// module path, which the Go tool takes as it is.
+TEST_F(PolicyTest, ModulePaths) {
+  struct Case {
+    std::string path;
+    bool ok;
+  } cases[] = {
+      {"example.com/demo", true},     {"git.example.com/a-b_c~d/v2", true}, {"demo", true},
+      {"example.com/my demo", false}, {"example.com/a\"b+PWNED", false},    {"example.com/演示", false},
+      {"example.com/", false},        {"/example.com", false},               {"example.com//x", false},
+      {"example.com/.x", false},      {"example.com/x.", false},             {"example.com/a\\b", false},
+      {"example.com/a\nb", false},    {"example.com/a`b", false},            {"", false},
+      {"example.com/" + std::string(256, 'x'), false},                       {"example.com/" + std::string(255, 'x'), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    auto st = CheckGoModulePath("项目仓库路径", c.path);
+    EXPECT_EQ(st.ok(), c.ok);
+    EXPECT_EQ(IsGoModulePath(c.path), c.ok);
+    if (!st.ok()) EXPECT_EQ(st.error().message, "项目仓库路径不能用作Go模块路径: " + platform::gostr::Quote(c.path));
+  }
+}
+
+// A Go source is built as it is everywhere only when its name says nothing
+// to the Go tool: no leading "_" or "." (ignored), no "_test" (a test), no
+// operating system or architecture after "_" (built only there).
+TEST_F(PolicyTest, GoFileNames) {
+  struct Case {
+    std::string stem;
+    bool ok;
+  } cases[] = {
+      {"user", true},          {"order_item", true},       {"linux", true},          {"x_test_y", true},
+      {"order-item", true},    {"用户", true},              {"x_test", false},        {"a_linux", false},
+      {"robot_arm", false},    {"a_linux_amd64", false},   {"a_js", false},          {"_x", false},
+      {".x", false},           {"a/b", false},             {"a b", false},           {"", false},
+      {std::string(200, 'x'), true},                       {std::string(201, 'x'), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stem);
+    EXPECT_EQ(IsGoFileName(c.stem), c.ok);
+  }
+  auto st = CheckGoFileName("服务名称", "robotArm", "robot_arm");
+  ASSERT_FALSE(st.ok());
+  EXPECT_EQ(st.error().message, "服务名称不能用作文件名: \"robotArm\"");
+}
+
+// Table and column names go into SQL texts without quotes: a name SQL would
+// read as an expression, or that would end the text, is refused.
+TEST_F(PolicyTest, SqlIdentifiers) {
+  struct Case {
+    std::string name;
+    bool ok;
+  } cases[] = {
+      {"things", true},    {"order_item", true}, {"über", true},      {"_x", true},       {"x1", true},
+      {"名称", true},       {"1x", false},        {"my-order", false}, {"a b", false},     {"a\"b", false},
+      {"pwned\"+\"x", false}, {"a$b", false},    {"a.b", false},      {"a\nb", false},    {"", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(IsSqlIdentifier(c.name), c.ok);
+  }
+  auto st = CheckSqlIdentifier("schema名称", "my-order", "my-order");
+  ASSERT_FALSE(st.ok());
+  EXPECT_EQ(st.error().message, "schema名称不能用作SQL标识符: \"my-order\"");
+}
+
+// The project's name is a word of shell scripts, the Dockerfile and YAML
+// values: only a plain word is taken.
+TEST_F(PolicyTest, ScriptWords) {
+  struct Case {
+    std::string word;
+    bool ok;
+  } cases[] = {
+      {"shop", true},    {"Demo_Api.v2+x", true}, {"演示", true},   {"2shop", true},  {"-v", false},
+      {".x", false},     {"x;y", false},          {"$x", false},   {"$(id)", false}, {"a b", false},
+      {"#x", false},     {"@x", false},           {"a:b", false},  {"a|b", false},   {"", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    EXPECT_EQ(IsScriptWord(c.word), c.ok);
+  }
+  auto st = CheckScriptWord("项目名称", "x;id");
+  ASSERT_FALSE(st.ok());
+  EXPECT_EQ(st.error().message, "项目名称不能用作脚本中的名称: \"x;id\"");
+}
+
+// A text written as the rest of a line of a generated script stays on
+// that line.
+TEST_F(PolicyTest, LineTexts) {
+  struct Case {
+    std::string text;
+    bool ok;
+  } cases[] = {
+      {"Dev Team", true},   {"张三 <a@b.c>", true}, {"", true},          {"a\nRUN id", false}, {"a\rb", false},
+      {"a\tb", false},      {std::string("a\0b", 3), false},          {"a\u0085b", false}, {"a\u2028b", false},
+      {"a\xffb", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(IsLineText(c.text), c.ok);
+  }
+  auto st = CheckLineText("项目联系人名称", "a\nRUN id");
+  ASSERT_FALSE(st.ok());
+  EXPECT_EQ(st.error().message, "项目联系人名称不能用作单行文本: \"a\\nRUN id\"");
 }
 
 }  // namespace

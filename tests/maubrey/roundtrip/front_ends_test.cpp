@@ -112,10 +112,11 @@ class FrontEndRoundTripTest : public ::testing::Test {
 
   // The package of the service user with its base methods, a method
   // without payload or description and an HTTP API without endpoints, on
-  // the command line.
+  // the command line. The repository is given: the Go generators refuse the
+  // default placeholder, which is no Go module path.
   void WriteUserPackage() const {
     const Strings steps[] = {
-        {"zint-dsl-project", "--pn", "shop", "--cn", "张三"},
+        {"zint-dsl-project", "--pn", "shop", "--cn", "张三", "--rp", "example.com/shop"},
         {"zint-dsl-attribute", "--an", "userId"},
         {"zint-dsl-schema", "--sn", "user", "--ars", "userId", "--ans", "nick"},
         {"zint-dsl-service", "--sn", "user", "--mn", "CURD", "--md", "用户", "--pans", "nick"},

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/gostr/gostr.h"
+
 namespace quorvel::codegen::golang::section {
 
 namespace tmpl = platform::tmpl;
@@ -24,9 +26,11 @@ bool Disabled(const ImportSpec& spec) { return spec.Name == "//" || spec.Name ==
 
 }  // namespace
 
+// The path is written as a Go string literal, so that whatever it holds it
+// stays the one import path.
 std::string ImportSpec::Code() const {
-  if (Name.empty()) return "\"" + Path + "\"";
-  return Name + " \"" + Path + "\"";
+  if (Name.empty()) return platform::gostr::Quote(Path);
+  return Name + " " + platform::gostr::Quote(Path);
 }
 
 ImportSpec SimpleImport(std::string_view path) { return ImportSpec{"", std::string(path)}; }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "codegen/file.h"
+#include "codegen/golang/comment.h"
 #include "platform/tmpl/template.h"
 
 namespace quorvel::sorvane::codegen::settings {
@@ -21,11 +22,14 @@ inline ::quorvel::codegen::File SkipExistFile(std::string relativePath,
   return f;
 }
 
+// A section of a Go source (or of any file of the module): its comments are
+// written with the Go rule, which leaves out what a Go source cannot hold.
 inline ::quorvel::codegen::SectionTemplate Section(std::string name, std::string_view source,
                                                    platform::tmpl::Value data = {}) {
   ::quorvel::codegen::SectionTemplate s;
   s.Name = std::move(name);
   s.Source = std::string(source);
+  s.FuncMap = ::quorvel::codegen::golang::GoTemplateFuncs();
   s.Data = std::move(data);
   return s;
 }

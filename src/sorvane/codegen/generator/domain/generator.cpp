@@ -3,10 +3,10 @@
 #include "codegen/naming.h"
 #include "codegen/policy/policy.h"
 #include "dsl/expr/root.h"
-#include "platform/gostr/gostr.h"
 #include "sorvane/codegen/generator/domain/codefiles/beego/beego.h"
 #include "sorvane/codegen/generator/domain/codefiles/common/common.h"
 #include "sorvane/codegen/generator/domain/codefiles/pg/pg.h"
+#include "sorvane/codegen/settings/go_names.h"
 #include "sorvane/codegen/settings/option_text.h"
 #include "sorvane/codegen/settings/settings.h"
 
@@ -16,6 +16,7 @@ namespace core = ::quorvel::codegen;
 namespace base = ::quorvel::platform::base;
 namespace expr = ::quorvel::dsl::expr;
 namespace files = codefiles;
+namespace policy = ::quorvel::codegen::policy;
 
 std::shared_ptr<Generator> NewGenerator(const core::Options& options) {
   auto g = std::make_shared<Generator>();
@@ -26,42 +27,41 @@ std::shared_ptr<Generator> NewGenerator(const core::Options& options) {
   return g;
 }
 
-namespace {
-
-bool HasUnsafeByte(std::string_view s) {
-  return s.find('\\') != std::string_view::npos || s.find('\0') != std::string_view::npos;
+base::Status CheckPathNames(std::string_view modelName, std::string_view parentPath) {
+  // The parent path is a folder path of Go packages below pkg/domain. A
+  // trailing "/" gives an empty package name, which the Go finishing of the
+  // written file reports.
+  std::string_view folders = parentPath.ends_with("/") ? parentPath.substr(0, parentPath.size() - 1) : parentPath;
+  if (!folders.empty()) {
+    if (auto st = policy::CheckGoImportPath("領域模型父模块路径", folders); !st) {
+      return policy::Refusal("領域模型父模块路径", "Go导入路径", parentPath);
+    }
+  }
+  // The snake-case model name names the files, the upper camel-case one the
+  // struct, the repository and the domain service other files refer to.
+  if (auto st = settings::CheckGoFile("領域模型名称", modelName); !st) return st;
+  return policy::CheckGoExportedName("領域模型名称", modelName, core::CamelCase(modelName, true, false));
 }
 
-namespace policy = ::quorvel::codegen::policy;
-
-}  // namespace
-
-base::Status CheckPathNames(std::string_view modelName, std::string_view parentPath) {
-  // The parent path is a folder below pkg/domain: it may not be absolute
-  // nor climb out with "..", so no file lands outside the output folder.
-  bool parentOk = !parentPath.starts_with("/") && !HasUnsafeByte(parentPath);
-  // Every folder name must be one a file system and an import path take
-  // (no white space, quotes or control characters). An empty name, as a
-  // trailing "/" makes, names no package; the written file then fails Go
-  // finishing, which reports it.
-  for (size_t start = 0; parentOk;) {
-    size_t slash = parentPath.find('/', start);
-    std::string_view segment = parentPath.substr(start, slash == std::string_view::npos ? slash : slash - start);
-    if (!segment.empty() && !policy::IsFileName(segment)) parentOk = false;
-    if (slash == std::string_view::npos) break;
-    start = slash + 1;
+base::Status Generator::Check(const std::vector<dsl::engine::Root*>& roots) const {
+  const expr::RootExpr* root = settings::DesignRoot(roots);
+  if (root == nullptr) return base::Ok();
+  if (auto st = settings::CheckRepository(*root); !st) return st;
+  const bool entity = modelType == "entity";
+  if (!entity && modelType != "valueObject" && modelType != "domainService") return base::Ok();
+  if (auto st = CheckPathNames(modelName, parentPath); !st) return st;
+  // A schema that does not exist is reported by Gen.
+  const expr::CustomType* schema = modelType == "domainService" ? nullptr : root->Schema(modelName);
+  if (schema == nullptr) return base::Ok();
+  auto object = files::common::SchemaObject(schema);
+  if (!object) return object.error();
+  if (auto st = settings::CheckStructFields(*object); !st) return st;
+  // The entity's update method and the beego model flatten nested schemas.
+  if (entity) {
+    if (auto st = settings::CheckFlatFields(*object, false); !st) return st;
   }
-  if (!parentOk) {
-    return base::Error{"領域模型父模块路径不能用作文件路径: " + platform::gostr::Quote(std::string(parentPath))};
-  }
-  // The snake-case model name is a file name.
-  std::string file = core::SnakeCase(modelName);
-  if (file.find('/') != std::string::npos || HasUnsafeByte(file) || !policy::IsFileName(file)) {
-    return base::Error{"領域模型名称不能用作文件名: " + platform::gostr::Quote(std::string(modelName))};
-  }
-  // The upper camel-case model name names the struct, the repository and
-  // the domain service that other files refer to.
-  return policy::CheckGoExportedName("領域模型名称", modelName, core::CamelCase(modelName, true, false));
+  if (entity && persistenceFramework == "pg") return settings::CheckSqlNames(*schema);
+  return base::Ok();
 }
 
 base::Result<std::vector<core::File>> Generator::Gen(const std::vector<dsl::engine::Root*>& roots) {
@@ -69,8 +69,8 @@ base::Result<std::vector<core::File>> Generator::Gen(const std::vector<dsl::engi
   const bool entity = modelType == "entity";
   const bool valueObject = modelType == "valueObject";
   const bool domainService = modelType == "domainService";
+  if (auto st = Check(roots); !st) return st.error();
   if (!entity && !valueObject && !domainService) return out;
-  if (auto st = CheckPathNames(modelName, parentPath); !st) return st.error();
 
   for (dsl::engine::Root* r : roots) {
     auto* root = dynamic_cast<expr::RootExpr*>(r);

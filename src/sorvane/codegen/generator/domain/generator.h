@@ -20,6 +20,10 @@ class Generator : public ::quorvel::codegen::Generator {
   std::string parentPath;
   std::string persistenceFramework;
 
+  // Refuses every option and design name that the files of these options
+  // cannot hold. Called before the output folder is made, and again by Gen
+  // before it hands over a file.
+  platform::base::Status Check(const std::vector<dsl::engine::Root*>& roots) const;
   platform::base::Result<std::vector<::quorvel::codegen::File>> Gen(
       const std::vector<dsl::engine::Root*>& roots) override;
   std::string GeneratorName() const override { return "Domain-Model"; }
@@ -29,9 +33,9 @@ class Generator : public ::quorvel::codegen::Generator {
 // field empty.
 std::shared_ptr<Generator> NewGenerator(const ::quorvel::codegen::Options& options);
 
-// Refuses a parent path or model name that would put a file outside the
-// folders meant for it (an absolute path, a "." or ".." segment, a
-// backslash or NUL byte, a "/" in the file name).
+// Refuses a parent path that is no folder path of Go packages below
+// pkg/domain, and a model name that cannot name the files and the types of
+// the domain element.
 platform::base::Status CheckPathNames(std::string_view modelName, std::string_view parentPath);
 
 }  // namespace quorvel::sorvane::codegen::generator::domain

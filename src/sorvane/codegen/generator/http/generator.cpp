@@ -6,8 +6,8 @@
 #include "dsl/expr/root.h"
 #include "platform/gostr/gostr.h"
 #include "sorvane/codegen/generator/http/codefiles/beego/beego.h"
+#include "sorvane/codegen/settings/go_names.h"
 #include "sorvane/codegen/settings/option_text.h"
-#include "sorvane/codegen/settings/project_values.h"
 #include "sorvane/codegen/settings/settings.h"
 
 namespace quorvel::sorvane::codegen::generator::http {
@@ -41,29 +41,37 @@ expr::CustomType* ChosenSchema(const expr::RootExpr& root, const expr::HTTPServi
 }
 
 // The names the port's files are called and declared by: the HTTP service
-// and its endpoints give file names (snake case) and the types and methods
-// other files refer to (upper camel case), the bound service the service
-// type the controller constructs.
+// and its endpoints give file names and folders (snake case) and the types
+// and methods other files refer to (upper camel case), the bound service
+// the service type the controller constructs, the parameters the fields of
+// the records the controller fills.
 platform::base::Status CheckNames(const expr::HTTPServiceExpr& svc) {
   const std::string& name = svc.Name();
-  if (!policy::IsFileName(::quorvel::codegen::SnakeCase(name))) return policy::Refusal("http路由模块名称", "文件名", name);
-  if (auto st = policy::CheckGoExportedName("http路由模块名称", name, ::quorvel::codegen::CamelCase(name, true, false));
-      !st) {
-    return st;
+  if (auto st = settings::CheckGoFile("http路由模块名称", name); !st) return st;
+  // The integration tests are a package of their own, in a folder so named.
+  if (!policy::IsGoPathElement(::quorvel::codegen::SnakeCase(name))) {
+    return policy::Refusal("http路由模块名称", "Go导入路径", name);
   }
+  if (auto st = settings::CheckExported("http路由模块名称", name); !st) return st;
   if (svc.ServiceExpr != nullptr) {
-    const std::string& service = svc.ServiceExpr->Name;
-    if (auto st = policy::CheckGoExportedName("服务名称", service, ::quorvel::codegen::CamelCase(service, true, false));
-        !st) {
-      return st;
-    }
+    if (auto st = settings::CheckExported("服务名称", svc.ServiceExpr->Name); !st) return st;
   }
   for (const expr::HTTPEndpointExpr* endpoint : svc.HTTPEndpoints) {
     const std::string& method = endpoint->Name();
-    if (!policy::IsFileName(::quorvel::codegen::SnakeCase(method))) return policy::Refusal("方法名称", "文件名", method);
-    if (auto st = policy::CheckGoExportedName("方法名称", method, ::quorvel::codegen::CamelCase(method, true, false));
-        !st) {
-      return st;
+    if (auto st = settings::CheckGoFile("方法名称", method); !st) return st;
+    if (auto st = settings::CheckExported("方法名称", method); !st) return st;
+    std::vector<const expr::MappedAttributeExpr*> params = {endpoint->QueryParams()};
+    // Path parameters that cannot be formed are reported by Gen.
+    if (auto path = endpoint->PathParams(); path) params.push_back(*path);
+    for (const expr::MappedAttributeExpr* p : params) {
+      if (p == nullptr || p->AttributeExpr == nullptr) continue;
+      for (const expr::NamedAttributeExpr& child : *p->Obj()) {
+        if (auto st = policy::CheckGoExportedName("参数名称", child.Name,
+                                                  ::quorvel::codegen::CamelCase(child.Name, true, false));
+            !st) {
+          return st;
+        }
+      }
     }
   }
   return {};
@@ -71,8 +79,28 @@ platform::base::Status CheckNames(const expr::HTTPServiceExpr& svc) {
 
 }  // namespace
 
+platform::base::Status Generator::Check(const std::vector<dsl::engine::Root*>& roots) const {
+  const expr::RootExpr* root = settings::DesignRoot(roots);
+  if (root == nullptr) return platform::base::Ok();
+  if (auto st = settings::CheckRepository(*root); !st) return st;
+  if (webFramework != "beego") return platform::base::Ok();
+  // An HTTP service that does not exist is reported by Gen.
+  const expr::HTTPServiceExpr* svc = root->API && root->API->HTTP ? root->API->HTTP->Service(routeName) : nullptr;
+  if (svc == nullptr) return platform::base::Ok();
+  // The parent module is a folder path below pkg/application in the
+  // controller's import paths.
+  if (auto st = policy::CheckGoImportPath("关联服务父模块名称", serviceParentModuleName); !st) return st;
+  if (auto st = CheckNames(*svc); !st) return st;
+  // The tests seed and empty the chosen schema's table.
+  if (const expr::CustomType* schema = ChosenSchema(*root, *svc, schemaName, serviceParentModuleName)) {
+    return settings::CheckSqlNames(*schema);
+  }
+  return platform::base::Ok();
+}
+
 platform::base::Result<std::vector<core::File>> Generator::Gen(const std::vector<dsl::engine::Root*>& roots) {
   std::vector<core::File> out;
+  if (auto st = Check(roots); !st) return st.error();
   for (dsl::engine::Root* r : roots) {
     auto* root = dynamic_cast<expr::RootExpr*>(r);
     if (root == nullptr || root->ExprName() != "core-root") continue;
@@ -82,13 +110,6 @@ platform::base::Result<std::vector<core::File>> Generator::Gen(const std::vector
     if (svc == nullptr) {
       return platform::base::Error{"没有名为" + platform::gostr::Quote(routeName) + "的http路由模块"};
     }
-    // Everything is built before the first file is handed over, so a
-    // refused request leaves nothing written.
-    if (auto st = settings::CheckRepository(settings::ProjectRepository(*root)); !st) return st.error();
-    // The parent module is a folder path below pkg/application in the
-    // controller's import paths.
-    if (auto st = policy::CheckGoImportPath("关联服务父模块名称", serviceParentModuleName); !st) return st.error();
-    if (auto st = CheckNames(*svc); !st) return st.error();
     auto resolved = settings::Resolve();
     if (!resolved) return resolved.error();
     const expr::ProjectExpr* project = root->Project;

@@ -6,8 +6,8 @@
 #include "sorvane/codegen/generator/project/codefiles/deploy/deploy.h"
 #include "sorvane/codegen/generator/project/codefiles/pg/pg.h"
 #include "sorvane/codegen/generator/project/codefiles/sarama/sarama.h"
+#include "sorvane/codegen/settings/go_names.h"
 #include "sorvane/codegen/settings/option_text.h"
-#include "sorvane/codegen/settings/project_values.h"
 #include "sorvane/codegen/settings/settings.h"
 
 namespace quorvel::sorvane::codegen::generator::project {
@@ -24,8 +24,16 @@ std::shared_ptr<Generator> NewGenerator(const core::Options& options) {
   return g;
 }
 
+platform::base::Status Generator::Check(const std::vector<dsl::engine::Root*>& roots) const {
+  const dsl::expr::RootExpr* root = settings::DesignRoot(roots);
+  if (root == nullptr) return platform::base::Ok();
+  if (auto st = settings::CheckProject(*root); !st) return st;
+  return settings::CheckRepository(*root);
+}
+
 platform::base::Result<std::vector<core::File>> Generator::Gen(const std::vector<dsl::engine::Root*>& roots) {
   std::vector<core::File> out;
+  if (auto st = Check(roots); !st) return st.error();
   for (dsl::engine::Root* r : roots) {
     auto* root = dynamic_cast<dsl::expr::RootExpr*>(r);
     if (root == nullptr || root->ExprName() != "core-root") continue;
@@ -35,7 +43,6 @@ platform::base::Result<std::vector<core::File>> Generator::Gen(const std::vector
     if (projectExpr == nullptr || projectExpr->Contact == nullptr) {
       return platform::base::Error{"项目缺少contact联系人信息，无法生成Dockerfile的MAINTAINER"};
     }
-    if (auto st = settings::CheckProject(*root); !st) return st.error();
     auto resolved = settings::Resolve();
     if (!resolved) return resolved.error();
     const settings::GoServiceSettings& s = *resolved;

@@ -19,6 +19,10 @@ class Generator : public ::quorvel::codegen::Generator {
   std::string momFramework;
   std::string deployWay;
 
+  // Refuses every option and design name that the files of these options
+  // cannot hold. Called before the output folder is made, and again by Gen
+  // before it hands over a file.
+  platform::base::Status Check(const std::vector<dsl::engine::Root*>& roots) const;
   platform::base::Result<std::vector<::quorvel::codegen::File>> Gen(
       const std::vector<dsl::engine::Root*>& roots) override;
   std::string GeneratorName() const override { return "Project-Skeleton"; }

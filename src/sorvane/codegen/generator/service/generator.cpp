@@ -2,12 +2,10 @@
 
 #include "codegen/policy/policy.h"
 #include "dsl/expr/root.h"
-#include "platform/gopath/gopath.h"
-#include "platform/gostr/gostr.h"
 #include "sorvane/codegen/generator/service/codefiles/beego/beego.h"
 #include "sorvane/codegen/generator/service/codefiles/common/common.h"
+#include "sorvane/codegen/settings/go_names.h"
 #include "sorvane/codegen/settings/option_text.h"
-#include "sorvane/codegen/settings/project_values.h"
 #include "sorvane/codegen/settings/settings.h"
 
 namespace quorvel::sorvane::codegen::generator::service {
@@ -15,41 +13,7 @@ namespace quorvel::sorvane::codegen::generator::service {
 namespace core = ::quorvel::codegen;
 namespace base = ::quorvel::platform::base;
 namespace expr = ::quorvel::dsl::expr;
-namespace gopath = ::quorvel::platform::gopath;
-using ::quorvel::platform::gostr::Quote;
 namespace policy = ::quorvel::codegen::policy;
-
-namespace {
-
-// The parent module becomes folders below pkg/application and part of the
-// import paths; one that climbs out of pkg/application is refused, and so
-// is every folder name that an import path cannot hold (empty, "." or "..",
-// white space, quotes, control characters).
-base::Status CheckParentModule(const std::string& parent) {
-  std::string folder = gopath::Clean("pkg/application/" + parent);
-  if (settings::HasImportUnsafeCharacter(parent) || !gopath::Within("pkg/application", folder) ||
-      !policy::CheckGoImportPath("", parent)) {
-    return base::Error{"服务父模块名称不能用作文件夹: " + Quote(parent)};
-  }
-  return base::Ok();
-}
-
-// A design name whose snake form becomes a file name directly inside its
-// folder: a "/" would put the file elsewhere, "../" out of the folder.
-base::Status CheckFileName(const std::string& designName, const std::string& snake) {
-  if (snake.find('/') != std::string::npos || settings::HasImportUnsafeCharacter(snake) || !policy::IsFileName(snake)) {
-    return base::Error{"名称不能用作文件名: " + Quote(designName)};
-  }
-  return base::Ok();
-}
-
-// A design name whose upper camel-case form names a type or method that
-// other generated files refer to.
-base::Status CheckExportedName(const char* what, const std::string& designName, const std::string& form) {
-  return policy::CheckGoExportedName(what, designName, form);
-}
-
-}  // namespace
 
 std::shared_ptr<Generator> NewGenerator(const core::Options& options) {
   auto g = std::make_shared<Generator>();
@@ -58,16 +22,39 @@ std::shared_ptr<Generator> NewGenerator(const core::Options& options) {
   return g;
 }
 
+base::Status Generator::Check(const std::vector<dsl::engine::Root*>& roots) const {
+  const expr::RootExpr* root = settings::DesignRoot(roots);
+  if (root == nullptr) return base::Ok();
+  if (auto st = settings::CheckRepository(*root); !st) return st;
+  // A service that does not exist is reported by Gen.
+  const expr::ServiceExpr* service = root->Service(serviceName);
+  if (service == nullptr) return base::Ok();
+  // The parent module is the folder path below pkg/application that holds
+  // the service's packages.
+  if (auto st = policy::CheckGoImportPath("服务父模块名称", parentModuleName); !st) return st;
+  if (auto st = settings::CheckGoFile("服务名称", service->Name); !st) return st;
+  if (auto st = settings::CheckExported("服务名称", service->Name); !st) return st;
+  for (const expr::MethodExpr* method : service->Methods) {
+    if (auto st = settings::CheckExported("方法名称", method->Name); !st) return st;
+    if (method->Type != "command" && method->Type != "query") continue;
+    auto* payload = method->Payload ? dynamic_cast<expr::Object*>(method->Payload->Type) : nullptr;
+    // A command without an object payload is reported by Gen.
+    if (payload == nullptr) continue;
+    if (auto st = settings::CheckGoFile("方法名称", method->Name); !st) return st;
+    // The record's fields are the payload's innermost children.
+    if (auto st = settings::CheckFlatFields(payload, true); !st) return st;
+  }
+  return base::Ok();
+}
+
 base::Result<std::vector<core::File>> Generator::Gen(const std::vector<dsl::engine::Root*>& roots) {
   std::vector<core::File> out;
+  if (auto st = Check(roots); !st) return st.error();
   for (dsl::engine::Root* r : roots) {
     auto* root = dynamic_cast<expr::RootExpr*>(r);
     if (root == nullptr || root->ExprName() != "core-root") continue;
-    // Everything is checked before the first file is made, so a refused
-    // request leaves nothing written.
     expr::ServiceExpr* service = root->Service(serviceName);
     if (service == nullptr) return base::Error{"没有找到应用服务: " + serviceName};
-    if (auto st = CheckParentModule(parentModuleName); !st) return st.error();
     auto resolved = settings::Resolve();
     if (!resolved) return resolved.error();
 
@@ -75,12 +62,6 @@ base::Result<std::vector<core::File>> Generator::Gen(const std::vector<dsl::engi
     // record data flatten them, which renames nested children in place.
     codefiles::common::ServiceData serviceData;
     serviceData.LoadFrom(*service, root->Project, parentModuleName);
-    if (auto st = settings::CheckRepository(serviceData.ProjectRepository); !st) return st.error();
-    if (auto st = CheckFileName(service->Name, serviceData.SnakeCaseName); !st) return st.error();
-    if (auto st = CheckExportedName("服务名称", service->Name, serviceData.FirstUpperName); !st) return st.error();
-    for (const codefiles::common::methodData& m : serviceData.MethodDatas) {
-      if (auto st = CheckExportedName("方法名称", m.MethodFirstLowerName, m.MethodFirstUpperName); !st) return st.error();
-    }
     out.push_back(codefiles::common::ServiceFile(serviceData, *resolved));
 
     for (const expr::MethodExpr* method : service->Methods) {
@@ -95,12 +76,10 @@ base::Result<std::vector<core::File>> Generator::Gen(const std::vector<dsl::engi
       if (isCommand) {
         codefiles::beego::CommandData data;
         if (auto st = data.LoadFrom(*method); !st) return st.error();
-        if (auto st = CheckFileName(method->Name, data.SnakeCaseName); !st) return st.error();
         out.push_back(codefiles::beego::CommandFile(data, parentModuleName));
       } else if (method->Type == "query") {
         codefiles::beego::QueryData data;
         if (auto st = data.LoadFrom(*method); !st) return st.error();
-        if (auto st = CheckFileName(method->Name, data.SnakeCaseName); !st) return st.error();
         out.push_back(codefiles::beego::QueryFile(data, parentModuleName));
       }
     }

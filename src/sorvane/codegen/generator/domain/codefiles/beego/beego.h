@@ -35,6 +35,9 @@ struct RepositoryData {
   std::string projectRepository;
   common::NamingFields naming;
   common::IdentityField identity;
+  // The key FindOne looks the entity up by: the schema's name as written
+  // followed by "Id", as a Go literal; the service passes the same key.
+  std::string IdKey;
 
   platform::base::Status LoadFrom(const dsl::expr::CustomType* schema, const dsl::expr::ProjectExpr* project);
 
@@ -42,7 +45,8 @@ struct RepositoryData {
       platform::tmpl::Embed(&RepositoryData::naming),
       platform::tmpl::Field("projectRepository", &RepositoryData::projectRepository),
       platform::tmpl::Field("IdZeroTest", &RepositoryData::identity, &common::IdentityField::ZeroTest),
-      platform::tmpl::Field("IdFromInt64", &RepositoryData::identity, &common::IdentityField::FromInt64));
+      platform::tmpl::Field("IdFromInt64", &RepositoryData::identity, &common::IdentityField::FromInt64),
+      platform::tmpl::Field("IdKey", &RepositoryData::IdKey));
 };
 
 struct RepositoryFactoryData {

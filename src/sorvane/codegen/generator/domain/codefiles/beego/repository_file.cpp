@@ -3,6 +3,7 @@
 #include "sorvane/codegen/generator/domain/codefiles/beego/beego.h"
 #include "sorvane/codegen/settings/file_helpers.h"
 #include "sorvane/codegen/settings/imports.h"
+#include "sorvane/codegen/settings/project_values.h"
 
 namespace quorvel::sorvane::codegen::generator::domain::codefiles::beego {
 
@@ -70,7 +71,7 @@ func (repository *{{ $X }}Repository) Remove({{ $x }} *domain.{{ $X }}) (*domain
 
 func (repository *{{ $X }}Repository) FindOne(queryOptions map[string]interface{}) (*domain.{{ $X }}, error) {
 	qs := repository.getOrmer().QueryTable("{{ $x }}s")
-	if id, ok := queryOptions["{{ $x }}Id"]; ok {
+	if id, ok := queryOptions[{{ .IdKey }}]; ok {
 		qs = qs.Filter("Id", id)
 	}
 	{{ $x }}Model := new(models.{{ $X }})
@@ -140,6 +141,7 @@ func Create{{ .FirstUpperName }}Repository(options map[string]interface{}) (doma
 
 base::Status RepositoryData::LoadFrom(const expr::CustomType* schema, const expr::ProjectExpr* project) {
   naming.LoadFrom(schema->Name());
+  IdKey = GoStringLiteral(schema->Name() + "Id");
   projectRepository = project ? project->Repository : std::string();
   auto object = common::SchemaObject(schema);
   if (!object) return object.error();

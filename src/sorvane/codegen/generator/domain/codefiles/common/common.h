@@ -87,7 +87,7 @@ struct updateField {
   std::string FieldName;            // dotted field path on the entity
   std::string FileType;             // the Go type asserted on the map value
 
-  // The map key as a Go string literal.
+  // The map key as a Go string literal: the field's json name.
   std::string FieldKey() const;
 
   static constexpr auto kTemplateFields = platform::tmpl::MapFields(

@@ -91,7 +91,11 @@ base::Status EntityData::LoadFrom(const expr::CustomType* schema) {
   return {};
 }
 
-std::string updateField::FieldKey() const { return settings::GoStringLiteral(FieldFirstLowerName); }
+// The update data are keyed by the records' json names, the form every
+// file writes for one field name.
+std::string updateField::FieldKey() const {
+  return settings::GoStringLiteral(core::CamelCase(FieldFirstLowerName, false, false));
+}
 
 bool EntityData::UsesTime() const {
   if (common::UsesTime(Def)) return true;

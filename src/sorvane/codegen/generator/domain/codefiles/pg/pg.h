@@ -47,6 +47,9 @@ struct RepositoryData {
   common::IdentityField identity;
   // The import path of the entity's package.
   std::string domainImportPath;
+  // The key FindOne looks the entity up by: the schema's name as written
+  // followed by "Id", as a Go literal; the service passes the same key.
+  std::string IdKey;
 
   platform::base::Status LoadFrom(const dsl::expr::CustomType* schema, const dsl::expr::ProjectExpr* project, std::string_view parentPath);
 
@@ -65,7 +68,8 @@ struct RepositoryData {
       platform::tmpl::Field("UpdateValueStr", &RepositoryData::UpdateValueStr),
       platform::tmpl::Field("ModelFields", &RepositoryData::ModelFields),
       platform::tmpl::Field("IdZeroTest", &RepositoryData::identity, &common::IdentityField::ZeroTest),
-      platform::tmpl::Field("IdGoType", &RepositoryData::identity, &common::IdentityField::GoType));
+      platform::tmpl::Field("IdGoType", &RepositoryData::identity, &common::IdentityField::GoType),
+      platform::tmpl::Field("IdKey", &RepositoryData::IdKey));
 };
 
 struct RepositoryFactoryData {

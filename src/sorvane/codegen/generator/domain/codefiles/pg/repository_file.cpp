@@ -3,6 +3,7 @@
 #include "sorvane/codegen/generator/domain/codefiles/pg/pg.h"
 #include "sorvane/codegen/settings/file_helpers.h"
 #include "sorvane/codegen/settings/imports.h"
+#include "sorvane/codegen/settings/project_values.h"
 
 namespace quorvel::sorvane::codegen::generator::domain::codefiles::pg {
 
@@ -65,7 +66,7 @@ func (repository *{{ $X }}Repository) FindOne(queryOptions map[string]interface{
 	tx := repository.transactionContext.PgTx
 	{{ $x }}Model := new(models.{{ $X }})
 	query := tx.Model({{ $x }}Model)
-	if {{ $x }}Id, ok := queryOptions["{{ $x }}Id"]; ok {
+	if {{ $x }}Id, ok := queryOptions[{{ .IdKey }}]; ok {
 		query = query.Where("{{ .SnakeCaseName }}.id = ?", {{ $x }}Id)
 	}
 	if err := query.First(); err != nil {
@@ -166,6 +167,7 @@ std::string Join(const std::vector<std::string>& items) {
 base::Status RepositoryData::LoadFrom(const expr::CustomType* schema, const expr::ProjectExpr* project,
                                       std::string_view parentPath) {
   naming.LoadFrom(schema->Name());
+  IdKey = GoStringLiteral(schema->Name() + "Id");
   ParentPath = common::DomainPackage(parentPath);
   ProjectRepository = project ? project->Repository : std::string();
   domainImportPath = ProjectRepository + "/pkg/" +

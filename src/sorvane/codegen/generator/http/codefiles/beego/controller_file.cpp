@@ -2,10 +2,10 @@
 
 #include "codegen/golang/goify.h"
 #include "codegen/naming.h"
+#include "codegen/policy/policy.h"
 #include "dsl/expr/dup.h"
 #include "platform/gostr/gostr.h"
 #include "sorvane/codegen/generator/http/codefiles/beego/beego.h"
-#include "sorvane/codegen/generator/http/codefiles/beego/identifiers.h"
 #include "sorvane/codegen/settings/file_helpers.h"
 #include "sorvane/codegen/settings/imports.h"
 
@@ -15,6 +15,7 @@ namespace base = ::quorvel::platform::base;
 namespace core = ::quorvel::codegen;
 namespace expr = ::quorvel::dsl::expr;
 namespace tmpl = ::quorvel::platform::tmpl;
+namespace policy = ::quorvel::codegen::policy;
 
 namespace section = ::quorvel::codegen::golang::section;
 namespace engine = ::quorvel::dsl::engine;
@@ -78,7 +79,7 @@ func (controller *{{ $.FirstUpperName }}Controller) {{ $m.MethodFirstUpperName }
 // and, where still taken, a "Param" suffix.
 std::string LocalName(const std::string& name, std::set<std::string>& taken) {
   const auto& reserved = ::quorvel::codegen::golang::ReservedGo();
-  std::string base = GoIdentifier(name);
+  std::string base = policy::GoIdentifierStart(name);
   std::string candidate = base;
   if (reserved.count(candidate) || taken.count(candidate)) {
     if (!base.empty() && base.back() == '_') base.pop_back();
@@ -164,7 +165,7 @@ base::Status ControllerData::LoadFrom(const expr::HTTPServiceExpr& svc, const ex
     m.IsQuery = method && method->Type == "query";
     // The names the method body declares or refers to besides the
     // parameters' locals.
-    m.RecordVariable = GoIdentifier(m.MethodFirstLowerName + (m.IsCommand ? "Command" : "Query"));
+    m.RecordVariable = policy::GoIdentifierStart(m.MethodFirstLowerName + (m.IsCommand ? "Command" : "Query"));
     std::set<std::string> taken = {"controller", "data",  "err",     "response", "requestBody",
                                    "json",       "beego", "utils",   "command",  "query",
                                    "service",    "time",  ServiceVariable(), m.RecordVariable};
@@ -188,7 +189,7 @@ base::Status ControllerData::LoadFrom(const expr::HTTPServiceExpr& svc, const ex
   return {};
 }
 
-std::string ControllerData::ServiceVariable() const { return GoIdentifier(ServiceFirstLowerName + "Service"); }
+std::string ControllerData::ServiceVariable() const { return policy::GoIdentifierStart(ServiceFirstLowerName + "Service"); }
 
 core::File ControllerFile(const ControllerData& data, const GoServiceSettings& settings) {
   const std::string application = "/pkg/application/" + data.ServiceParentModuleName;

@@ -1,8 +1,8 @@
 #include "codegen/naming.h"
+#include "codegen/policy/policy.h"
 #include "dsl/expr/dup.h"
 #include "platform/gostr/gostr.h"
 #include "sorvane/codegen/generator/http/codefiles/beego/beego.h"
-#include "sorvane/codegen/generator/http/codefiles/beego/identifiers.h"
 #include "sorvane/codegen/generator/http/codefiles/beego/libraries.h"
 #include "sorvane/codegen/settings/file_helpers.h"
 #include "sorvane/codegen/settings/imports.h"
@@ -13,6 +13,7 @@ namespace base = ::quorvel::platform::base;
 namespace core = ::quorvel::codegen;
 namespace expr = ::quorvel::dsl::expr;
 namespace tmpl = ::quorvel::platform::tmpl;
+namespace policy = ::quorvel::codegen::policy;
 
 namespace section = ::quorvel::codegen::golang::section;
 using namespace ::quorvel::sorvane::codegen::settings;
@@ -123,13 +124,18 @@ std::string RequestCall(const std::string& method, const std::string& path) {
   return "Request(" + Quote(method) + ", " + Quote(path) + ")";
 }
 
-tmpl::Value Pairs(const std::vector<query>& items) {
+// A query parameter is sent under its name as written, the name the
+// controller reads it by; a body field under its json name, the name the
+// command record decodes it from.
+tmpl::Value Pairs(const std::vector<query>& items, bool jsonNames) {
   tmpl::List out;
   for (const query& q : items) {
     tmpl::SimpleRecord r("query");
+    const std::string name = jsonNames ? ::quorvel::codegen::CamelCase(q.ParamFirstLowerName, false, false)
+                                       : q.ParamFirstLowerName;
     r.Set("ParamFirstLowerName", q.ParamFirstLowerName)
         .Set("ParamType", q.ParamType)
-        .Set("NameLiteral", Quote(q.ParamFirstLowerName))
+        .Set("NameLiteral", Quote(name))
         .Set("TypeLiteral", Quote(q.ParamType));
     out.push_back(tmpl::MakeRecord(std::move(r)));
   }
@@ -258,8 +264,8 @@ tmpl::Value IntegrationTestCaseData::ToValue() const {
       .Set("Path", Path)
       .Set("Method", Method)
       .Set("IsWithBody", IsWithBody)
-      .Set("Queries", Pairs(Queries))
-      .Set("Bodies", Pairs(Bodies))
+      .Set("Queries", Pairs(Queries, false))
+      .Set("Bodies", Pairs(Bodies, true))
       .Set("IsCreate", IsCreate)
       .Set("IsUpdate", IsUpdate)
       .Set("IsRemove", IsRemove)
@@ -268,7 +274,7 @@ tmpl::Value IntegrationTestCaseData::ToValue() const {
       .Set("InsertSqlIntoStr", InsertSqlIntoStr)
       .Set("InsertSqlValuesStr", InsertSqlValuesStr)
       .Set("InsertValueStr", InsertValueStr)
-      .Set("IdVariable", GoIdentifier(EntityFirstLowerName + "Id"))
+      .Set("IdVariable", policy::GoIdentifierStart(EntityFirstLowerName + "Id"))
       .Set("ListKeyLiteral", Quote(EntityFirstLowerName + "s"))
       .Set("RequestCall", RequestCall(Method, Path))
       .Set("DescriptionLiteral", Quote(Description))
@@ -283,7 +289,7 @@ tmpl::Value IntegrationTestCaseData::ToValue() const {
 core::File IntegrationTestCaseFile(const IntegrationTestCaseData& data) {
   return SkipExistFile(
       platform::gostr::Format("test/integration/beego/%s/%s_test.go", data.PackSnakeCaseName, data.SnakeCaseName),
-      {section::Header("", GoPackageName(data.PackSnakeCaseName),
+      {section::Header("", policy::GoPackageName(data.PackSnakeCaseName),
                        {section::SimpleImport(kHttpExpectPath), LibraryImport(Library::GoPg),
                         section::NewImport("pG", ProjectPath(data.ProjectRepository, "/pkg/infrastructure/pg")),
                         section::NewImport(".", kGinkgoPath), section::NewImport(".", kGomegaPath),

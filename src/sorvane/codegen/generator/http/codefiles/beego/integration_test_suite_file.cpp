@@ -1,7 +1,7 @@
 #include "codegen/naming.h"
+#include "codegen/policy/policy.h"
 #include "platform/gostr/gostr.h"
 #include "sorvane/codegen/generator/http/codefiles/beego/beego.h"
-#include "sorvane/codegen/generator/http/codefiles/beego/identifiers.h"
 #include "sorvane/codegen/generator/http/codefiles/beego/libraries.h"
 #include "sorvane/codegen/settings/file_helpers.h"
 #include "sorvane/codegen/settings/imports.h"
@@ -11,6 +11,7 @@ namespace quorvel::sorvane::codegen::generator::http::codefiles::beego {
 namespace core = ::quorvel::codegen;
 namespace expr = ::quorvel::dsl::expr;
 namespace tmpl = ::quorvel::platform::tmpl;
+namespace policy = ::quorvel::codegen::policy;
 
 namespace section = ::quorvel::codegen::golang::section;
 using namespace ::quorvel::sorvane::codegen::settings;
@@ -51,7 +52,7 @@ std::string IntegrationTestSuiteData::SuiteTitleLiteral() const {
 core::File IntegrationTestSuiteFile(const IntegrationTestSuiteData& data) {
   return SkipExistFile(
       platform::gostr::Format("test/integration/beego/%s/%s_suite_test.go", data.SnakeCaseName, data.SnakeCaseName),
-      {section::Header("", GoPackageName(data.SnakeCaseName),
+      {section::Header("", policy::GoPackageName(data.SnakeCaseName),
                        {LibraryImport(Library::Beego), section::NewImport(".", kGinkgoPath),
                         section::NewImport(".", kGomegaPath), section::SimpleImport("net/http"),
                         section::SimpleImport("net/http/httptest"),

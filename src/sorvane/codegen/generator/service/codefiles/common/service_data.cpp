@@ -85,6 +85,8 @@ tmpl::Value ServiceData::ToValue() const {
   m["ProjectRepository"] = ProjectRepository;
   m["FirstLowerName"] = IdentifierBase(FirstLowerName);
   m["LocalName"] = policy::GoIdentifier(FirstLowerName);
+  // The key the repositories' FindOne reads: the name as written, then Id.
+  m["IdKey"] = policy::GoStringLiteral(FirstLowerName + "Id");
   m["FirstUpperName"] = FirstUpperName;
   m["Description"] = Description;
   m["MethodDatas"] = tmpl::ValueOf(MethodDatas);

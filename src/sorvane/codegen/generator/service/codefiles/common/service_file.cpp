@@ -76,7 +76,7 @@ func ({{ $x }}Service *{{ $X }}Service) {{ .MethodFirstUpperName }}({{ .Paramete
 		return {{ $v }}, nil
 	}
 {{- else if .FindsOne }}
-	{{ $v }}, err := {{ $x }}Repository.FindOne(map[string]interface{}{"{{ $x }}Id": {{ $param }}.{{ $X }}Id})
+	{{ $v }}, err := {{ $x }}Repository.FindOne(map[string]interface{}{ {{- $.IdKey }}: {{ $param }}.{{ $X }}Id})
 	if err != nil {
 		return nil, application.ThrowError(application.INTERNAL_SERVER_ERROR, err.Error())
 	}

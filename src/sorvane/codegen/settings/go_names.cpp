@@ -1,0 +1,150 @@
+#include "sorvane/codegen/settings/go_names.h"
+
+#include <set>
+
+#include "codegen/golang/goify.h"
+#include "codegen/naming.h"
+#include "codegen/policy/policy.h"
+#include "dsl/expr/depth.h"
+#include "dsl/expr/service.h"
+#include "sorvane/codegen/settings/project_values.h"
+
+namespace quorvel::sorvane::codegen::settings {
+
+namespace base = ::quorvel::platform::base;
+namespace expr = ::quorvel::dsl::expr;
+namespace policy = ::quorvel::codegen::policy;
+
+namespace {
+
+// Levels of the walks below under way on this thread.
+thread_local int walkDepth = 0;
+
+// The object a child's fields come from when it is flattened: a schema's or
+// an inline object's; null for anything else.
+expr::Object* NestedObject(const expr::AttributeExpr* att) {
+  expr::DataType* t = att ? att->Type : nullptr;
+  if (auto* user = dynamic_cast<expr::CustomType*>(t)) {
+    return user->Attribute() ? dynamic_cast<expr::Object*>(user->Attribute()->Type) : nullptr;
+  }
+  return dynamic_cast<expr::Object*>(t);
+}
+
+base::Status StructFields(expr::Object* object, std::set<expr::Object*>& path);
+
+// The Go type written for an attribute: inline objects are structs of their
+// own fields, schemas are named by their Go type names.
+base::Status StructType(const expr::AttributeExpr* att, std::set<expr::Object*>& path) {
+  expr::DataType* t = att ? att->Type : nullptr;
+  if (auto* object = dynamic_cast<expr::Object*>(t)) return StructFields(object, path);
+  if (auto* array = dynamic_cast<expr::Array*>(t)) return StructType(array->ElemType, path);
+  if (auto* map = dynamic_cast<expr::Map*>(t)) {
+    if (auto st = StructType(map->KeyType, path); !st) return st;
+    return StructType(map->ElemType, path);
+  }
+  if (auto* user = dynamic_cast<expr::CustomType*>(t)) return CheckExported("schema名称", user->Name());
+  return base::Ok();
+}
+
+// A cycle or a nesting too deep to walk is not reported here: the type
+// naming and the flattening of the same object report it in their words.
+base::Status StructFields(expr::Object* object, std::set<expr::Object*>& path) {
+  if (object == nullptr || path.count(object) || walkDepth >= expr::kMaxWalkDepth) return base::Ok();
+  path.insert(object);
+  ++walkDepth;
+  base::Status result = base::Ok();
+  for (const expr::NamedAttributeExpr& child : *object) {
+    result = CheckExported("字段名称", child.Name);
+    if (result) result = StructType(child.Attribute, path);
+    if (!result) break;
+  }
+  --walkDepth;
+  path.erase(object);
+  return result;
+}
+
+base::Status FlatFields(expr::Object* object, bool leavesOnly, std::set<expr::Object*>& path) {
+  if (object == nullptr || path.count(object) || walkDepth >= expr::kMaxWalkDepth) return base::Ok();
+  path.insert(object);
+  ++walkDepth;
+  base::Status result = base::Ok();
+  for (const expr::NamedAttributeExpr& child : *object) {
+    expr::Object* nested = NestedObject(child.Attribute);
+    // Flattened names are paths joined with "."; a name holding one would
+    // be read as two steps.
+    if (child.Name.find('.') != std::string::npos) result = policy::Refusal("字段名称", "Go标识符", child.Name);
+    if (result && (nested == nullptr || !leavesOnly)) result = CheckExported("字段名称", child.Name);
+    if (result) result = nested ? FlatFields(nested, leavesOnly, path) : StructType(child.Attribute, path);
+    if (!result) break;
+  }
+  --walkDepth;
+  path.erase(object);
+  return result;
+}
+
+}  // namespace
+
+const expr::RootExpr* DesignRoot(const std::vector<dsl::engine::Root*>& roots) {
+  for (dsl::engine::Root* r : roots) {
+    auto* root = dynamic_cast<expr::RootExpr*>(r);
+    if (root != nullptr && root->ExprName() == "core-root") return root;
+  }
+  return nullptr;
+}
+
+base::Status CheckRepository(const expr::RootExpr& root) {
+  return policy::CheckGoModulePath("项目仓库路径", ProjectRepository(root));
+}
+
+base::Status CheckProject(const expr::RootExpr& root) {
+  const std::string& name = ProjectName(root);
+  // The longest file named after the project is "<name>.yaml".
+  if (!policy::IsFileName(name + ".yaml")) return policy::Refusal("项目名称", "文件名", name);
+  if (auto st = policy::CheckScriptWord("项目名称", name); !st) return st;
+  // The contact is the Dockerfile's maintainer, the rest of one line.
+  if (const expr::ContactExpr* contact = root.Project ? root.Project->Contact : nullptr) {
+    if (auto st = policy::CheckLineText("项目联系人名称", contact->Name); !st) return st;
+    return policy::CheckLineText("项目联系人邮箱", contact->Email);
+  }
+  return base::Ok();
+}
+
+base::Status CheckExported(std::string_view what, std::string_view name) {
+  const std::string form = ::quorvel::codegen::CamelCase(name, true, false);
+  // Struct fields and type names are written with Goify, their uses in
+  // other files with CamelCase: a colon, which Goify cuts at, would make
+  // the two differ.
+  if (!policy::IsGoExportedName(form) || ::quorvel::codegen::golang::Goify(name, true) != form) {
+    return policy::Refusal(what, "Go标识符", name);
+  }
+  return base::Ok();
+}
+
+base::Status CheckGoFile(std::string_view what, std::string_view name) {
+  return policy::CheckGoFileName(what, name, ::quorvel::codegen::SnakeCase(name));
+}
+
+base::Status CheckStructFields(expr::Object* object) {
+  std::set<expr::Object*> path;
+  return StructFields(object, path);
+}
+
+base::Status CheckFlatFields(expr::Object* object, bool leavesOnly) {
+  std::set<expr::Object*> path;
+  return FlatFields(object, leavesOnly, path);
+}
+
+base::Status CheckSqlNames(const expr::CustomType& schema) {
+  const std::string& name = schema.Name();
+  if (auto st = policy::CheckSqlIdentifier("schema名称", name, ::quorvel::codegen::SnakeCase(name)); !st) return st;
+  const expr::Object* object = schema.Attribute() ? dynamic_cast<expr::Object*>(schema.Attribute()->Type) : nullptr;
+  if (object == nullptr) return base::Ok();
+  for (const expr::NamedAttributeExpr& child : *object) {
+    if (auto st = policy::CheckSqlIdentifier("字段名称", child.Name, ::quorvel::codegen::SnakeCase(child.Name)); !st) {
+      return st;
+    }
+  }
+  return base::Ok();
+}
+
+}  // namespace quorvel::sorvane::codegen::settings

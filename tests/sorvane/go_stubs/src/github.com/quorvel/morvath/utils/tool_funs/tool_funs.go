@@ -1,0 +1,3 @@
+package tool_funs
+
+func SimpleStructToMap(v interface{}) map[string]interface{} { return nil }
