@@ -242,6 +242,40 @@ TEST_F(ActorTest, SingleServiceBehaviours) {
   EXPECT_NE(list.find("final case class ListOrderSuccessData(count: Long, orders: List[Order])"), std::string::npos);
 }
 
+// The entity has no message for the list method, so a list method written
+// as a command is served by a find like a query: the behaviour asks the
+// repository, its success data hold the count and the list, and the proxy
+// hands it the repository. So is it in the shard repository's behaviours.
+TEST_F(ActorTest, ListMethodOfTypeCommandIsServedByAFind) {
+  build = [] {
+    BuildOrderModel();
+    for (auto* m : expr::Root().Service("order")->Methods) {
+      if (m->Name == "listOrder") m->Type = "command";
+    }
+  };
+  const std::string dirApp = "src/main/scala/com/tessivar/ordercenter/actor/behaviors/application/sales/";
+  (void)Run(ActorOptions("serviceBehavior", "order", "", "sales"));
+  const std::string list = Text(dirApp + "ListOrderBehavior.scala");
+  for (const std::string want :
+       {"final case class ListOrderCommand(payloadData: PayloadData, replyTo: ActorRef[ListOrderResultData])",
+        "private final case class AdaptedFindResult(findResult: OrderRepositoryBehavior.FindResult",
+        "final case class ListOrderSuccessData(count: Long, orders: List[Order])",
+        "def apply(OrderRepositoryActorRef: ActorRef[OrderRepositoryBehavior.InMessage])",
+        "OrderRepositoryActorRef ! OrderRepositoryBehavior.FindQuery(queryOptions, findResultAdapter)"}) {
+    EXPECT_NE(list.find(want), std::string::npos) << want << "\n" << list;
+  }
+  EXPECT_EQ(list.find("OrderEntityBehavior.ListOrder"), std::string::npos) << list;
+  const std::string proxy = Text(dirApp + "OrderServiceBehavior.scala");
+  EXPECT_NE(proxy.find("context.spawnAnonymous(ListOrderBehavior(OrderRepositoryActorRef))"), std::string::npos)
+      << proxy;
+
+  fs::remove_all(dir);
+  (void)Run(ActorOptions("shardRepositoryBehavior", "order", "", "sales"));
+  const std::string shard = Text(dirApp + "ListOrderBehavior.scala");
+  EXPECT_NE(shard.find("final case class ListOrderSuccessData(count: Long, orders: List[Order])"), std::string::npos)
+      << shard;
+}
+
 TEST_F(ActorTest, ShardRepositoryNames) {
   build = [] { BuildOrderModel("order_item"); };
   (void)Run(ActorOptions("shardRepositoryBehavior", "order_item", "admin-api", "sales"));

@@ -492,9 +492,11 @@ replyTo ! ListOrderFailData(reason)
 Behaviors.stopped
 case TimeOut => Behaviors.stopped
 )"},
-    // A method that is none of the five only stops on its timeout.
+    // A method that is none of the five only stops on its timeout; a query's
+    // success data hold a count and a list all the same, as the service
+    // behaviour's do and as the route's case for it matches them.
     {"shardRepositoryBehavior", "other query", "SearchOrderBehavior.scala", Pick::File, "", R"(
-final case class SearchOrderSuccessData(order: Order) extends SearchOrderResultData
+final case class SearchOrderSuccessData(count: Long, orders: List[Order]) extends SearchOrderResultData
 final case class SearchOrderFailData(reason: String) extends SearchOrderResultData
 case TimeOut => Behaviors.stopped
 )"},

@@ -252,6 +252,11 @@ TEST_F(HttpTest, ListMethodOfTypeCommand) {
   ASSERT_TRUE(r) << r.error().message;
   const std::string route = Generated(*r, "CustomerRoute.scala");
   EXPECT_NE(route.find(".ask(ListCustomerBehavior.ListCustomerCommand(payloadData, _))"), std::string::npos) << route;
+  // Its behaviour answers with a count and a list, whatever its type.
+  EXPECT_NE(route.find("case ListCustomerBehavior.ListCustomerSuccessData(count, customers) =>"), std::string::npos)
+      << route;
+  const std::string json = Generated(*r, "CustomerJsonSupport.scala");
+  EXPECT_NE(json.find("= jsonFormat2(ListCustomerBehavior.ListCustomerSuccessData)"), std::string::npos) << json;
 }
 
 TEST_F(HttpTest, MissingNamesFail) {

@@ -132,6 +132,11 @@ bool IsUpdateMethod(const expr::MethodExpr* method) {
   return method->Service != nullptr && method->Name == "update" + FirstUpper(method->Service->Name);
 }
 
+bool AnswersWithList(const expr::MethodExpr* method) {
+  const std::string U = FirstUpper(method->Service != nullptr ? method->Service->Name : "");
+  return method->Name == "list" + U || (method->Type != "command" && method->Name != "get" + U);
+}
+
 base::Result<std::vector<Field>> PayloadFields(expr::MethodExpr* method) {
   std::vector<Field> out;
   expr::Object* payload = method->Payload != nullptr ? expr::AsObject(method->Payload->Type) : nullptr;

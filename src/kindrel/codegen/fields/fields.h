@@ -49,6 +49,13 @@ std::string EntityIdName(const dsl::expr::ServiceExpr* service);
 // service's first-upper name).
 bool IsUpdateMethod(const dsl::expr::MethodExpr* method);
 
+// Whether the method is answered with a count and a list, as a find gives
+// them: the list method whatever its type, and every query but the get
+// method. Every other method is answered with the entity. The behaviours
+// that serve a method, its success response and the route's case agree on
+// this one rule.
+bool AnswersWithList(const dsl::expr::MethodExpr* method);
+
 // The leaves of the method's payload (nested objects and design types
 // expanded, innermost names), typed as above.
 platform::base::Result<std::vector<Field>> PayloadFields(dsl::expr::MethodExpr* method);

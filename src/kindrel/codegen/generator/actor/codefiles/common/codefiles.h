@@ -171,6 +171,9 @@ struct SingleServiceBehaviorData {
   bool IsRemove = false;
   bool IsGet = false;
   bool IsList = false;
+  // A command the entity serves (the list method is served by a find
+  // whatever its type).
+  bool SendsCommand = false;
   std::string PayloadDef;
   std::vector<payloadData> PayloadDatas;
   // The identifier of the entity the request goes to.
@@ -198,6 +201,7 @@ struct SingleServiceBehaviorData {
       platform::tmpl::Field("IsRemove", &SingleServiceBehaviorData::IsRemove),
       platform::tmpl::Field("IsGet", &SingleServiceBehaviorData::IsGet),
       platform::tmpl::Field("IsList", &SingleServiceBehaviorData::IsList),
+      platform::tmpl::Field("SendsCommand", &SingleServiceBehaviorData::SendsCommand),
       platform::tmpl::Field("EntityCaseName", &SingleServiceBehaviorData::EntityCaseName),
       platform::tmpl::Field("PayloadDef", &SingleServiceBehaviorData::PayloadDef),
       platform::tmpl::Field("PayloadDatas", &SingleServiceBehaviorData::PayloadDatas),
@@ -250,6 +254,8 @@ struct ShardRepositorySingleServiceBehaviorData {
   bool IsRemove = false;
   bool IsGet = false;
   bool IsList = false;
+  // The success data hold a count and a list (fields::AnswersWithList).
+  bool AnswersWithList = false;
   std::string PayloadDef;
   // The repository the requests go to: the payload's entityId, or the one
   // repository of the service's entities.
@@ -285,6 +291,7 @@ struct ShardRepositorySingleServiceBehaviorData {
       platform::tmpl::Field("IsRemove", &ShardRepositorySingleServiceBehaviorData::IsRemove),
       platform::tmpl::Field("IsGet", &ShardRepositorySingleServiceBehaviorData::IsGet),
       platform::tmpl::Field("IsList", &ShardRepositorySingleServiceBehaviorData::IsList),
+      platform::tmpl::Field("AnswersWithList", &ShardRepositorySingleServiceBehaviorData::AnswersWithList),
       platform::tmpl::Field("EntityCaseName", &ShardRepositorySingleServiceBehaviorData::EntityCaseName),
       platform::tmpl::Field("PayloadDef", &ShardRepositorySingleServiceBehaviorData::PayloadDef),
       platform::tmpl::Field("RepositoryId", &ShardRepositorySingleServiceBehaviorData::RepositoryId),

@@ -2,6 +2,7 @@
 // to a short-lived behaviour spawned for that one request.
 #include "codegen/policy/policy.h"
 #include "kindrel/codegen/generator/actor/codefiles/common/codefiles.h"
+#include "kindrel/codegen/fields/fields.h"
 #include "kindrel/codegen/layout/layout.h"
 #include "platform/gostr/gostr.h"
 
@@ -58,7 +59,7 @@ base::Status ProxyServiceBehaviorData::LoadFrom(expr::ServiceExpr* service, expr
     d.FirstLowerName = method->Name;
     d.SingleServiceType = layout::FirstUpper(method->Type);
     if (kind == ProxyKind::Service) {
-      if (method->Type == "command" || method->Name == "get" + U) {
+      if (!fields::AnswersWithList(method)) {
         d.BehaviorArgs = Id(u + "ShardRegion");
       } else {
         d.BehaviorArgs = Id(U + "RepositoryActorRef");

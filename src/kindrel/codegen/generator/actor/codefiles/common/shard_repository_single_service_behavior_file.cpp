@@ -61,7 +61,7 @@ constexpr std::string_view kShardSingleTemplate = R"(object {{ .FirstUpperName }
   private case object TimeOut extends InMessage
 
   sealed trait {{ $M }}ResultData extends OutMessage
-{{ if .IsList }}
+{{ if .AnswersWithList }}
   final case class {{ $M }}SuccessData(count: Long, {{ scalaName $u "s" }}: List[{{ $U }}]) extends {{ $M }}ResultData
 {{- else }}
   final case class {{ $M }}SuccessData({{ scalaName $u }}: {{ $U }}) extends {{ $M }}ResultData
@@ -235,6 +235,7 @@ base::Status ShardRepositorySingleServiceBehaviorData::LoadFrom(expr::MethodExpr
   IsRemove = method->Name == "remove" + U;
   IsGet = method->Name == "get" + U;
   IsList = method->Name == "list" + U;
+  AnswersWithList = fields::AnswersWithList(method);
   auto payload = fields::PayloadFields(method);
   if (!payload) return payload.error();
   PayloadDef = fields::ParameterList(*payload);

@@ -14,9 +14,10 @@ namespace tmpl = ::quorvel::platform::tmpl;
 
 namespace {
 
-// Queries other than the get method are answered by the repository's find,
-// which gives a count and a list: their adapted answer is AdaptedFindResult
-// and their success data hold the count and the list, like the list method's.
+// Queries other than the get method, and the list method whatever its type
+// (the entity has no message for it), are answered by the repository's
+// find, which gives a count and a list: their adapted answer is
+// AdaptedFindResult and their success data hold the count and the list.
 // Entity answers are matched by their qualified names, and the entity's own
 // id is passed once, as entityId.
 constexpr std::string_view kSingleTemplate = R"(object {{ .FirstUpperName }}Behavior {
@@ -29,7 +30,7 @@ constexpr std::string_view kSingleTemplate = R"(object {{ .FirstUpperName }}Beha
   final case class PayloadData{{ .PayloadDef }}
 
   final case class {{ $M }}{{ $T }}(payloadData: PayloadData, replyTo: ActorRef[{{ $M }}ResultData]) extends InMessage
-{{ if .IsCommand }}
+{{ if .SendsCommand }}
   private final case class Adapted{{ $M }}Event({{ scalaName $m "Event" }}: {{ $U }}EntityBehavior.{{ $M }}Event, replyTo: ActorRef[{{ $M }}ResultData])
       extends InMessage
 {{- else if .IsGet }}
@@ -43,7 +44,7 @@ constexpr std::string_view kSingleTemplate = R"(object {{ .FirstUpperName }}Beha
   private case class TimeOut(replyTo: ActorRef[{{ $M }}ResultData]) extends InMessage
 
   sealed trait {{ $M }}ResultData extends OutMessage
-{{ if .IsCommand }}
+{{ if .SendsCommand }}
   final case class {{ $M }}SuccessData({{ scalaName $u }}: {{ $U }}) extends {{ $M }}ResultData
 {{- else if .IsGet }}
   final case class {{ $M }}SuccessData({{ scalaName $u }}: {{ $U }}) extends {{ $M }}ResultData
@@ -52,7 +53,7 @@ constexpr std::string_view kSingleTemplate = R"(object {{ .FirstUpperName }}Beha
 {{- end }}
 
   final case class {{ $M }}FailData(reason: String) extends {{ $M }}ResultData
-{{ if .IsCommand }}
+{{ if .SendsCommand }}
   def apply({{ scalaName $u "ShardRegion" }}: ActorRef[{{ $U }}EntityBehavior.InMessage]): Behavior[InMessage] =
 {{- else if .IsGet }}
   def apply({{ scalaName $u "ShardRegion" }}: ActorRef[{{ $U }}EntityBehavior.InMessage]): Behavior[InMessage] =
@@ -62,7 +63,7 @@ constexpr std::string_view kSingleTemplate = R"(object {{ .FirstUpperName }}Beha
     Behaviors.setup { context =>
       Behaviors.receiveMessage {
         case {{ $M }}{{ $T }}(payloadData, replyTo) =>
-{{- if .IsCommand }}
+{{- if .SendsCommand }}
           val {{ scalaName $m "EventAdapter" }}: ActorRef[{{ $U }}EntityBehavior.{{ $M }}Event] =
             context.messageAdapter(event => Adapted{{ $M }}Event(event, replyTo))
           val entityId = {{ .EntityId }}
@@ -156,6 +157,7 @@ base::Status SingleServiceBehaviorData::LoadFrom(expr::MethodExpr* method, expr:
   IsRemove = method->Name == "remove" + U;
   IsGet = method->Name == "get" + U;
   IsList = method->Name == "list" + U;
+  SendsCommand = IsCommand && !fields::AnswersWithList(method);
   auto payload = fields::PayloadFields(method);
   if (!payload) return payload.error();
   PayloadDatas.clear();

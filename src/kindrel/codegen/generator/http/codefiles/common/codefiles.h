@@ -175,7 +175,7 @@ struct routerEndpointData {
   bool IsCommand = false;
   std::vector<queryParam> QueryParams;
   // The method's behaviour answers with the count and the list (see
-  // ListsOnSuccess).
+  // fields::AnswersWithList).
   bool HasListSuccess = false;
   // How the route reads the request (see EndpointReading).
   std::string Directive;
@@ -350,10 +350,6 @@ platform::base::Result<std::vector<commandParam>> CommandParamsOf(const dsl::exp
 // name as a constant): Customer gives customer; a name that is no plain
 // identifier binds its lower camel-case form.
 std::string PatternName(const std::string& name);
-// Whether the single-service behaviour of the method answers with the count
-// and the list of entities rather than one entity: every method that is
-// neither a command nor the get method is answered by the repository's find.
-bool ListsOnSuccess(const dsl::expr::MethodExpr* method, const std::string& serviceFirstUpper);
 // Whether the proxy service behaviour of the service takes a repository
 // reference besides the entity's shard region: some method of it is
 // answered by the repository.

@@ -155,7 +155,7 @@ base::Status RouterData::LoadFrom(expr::HTTPServiceExpr* httpServiceExpr, expr::
     d.IsUpdate = role == "update";
     d.IsList = role == "list";
     d.IsCommand = method->Type == "command";
-    d.HasListSuccess = ListsOnSuccess(method, ServiceFirstUpperName);
+    d.HasListSuccess = fields::AnswersWithList(method);
     auto reading = ReadingOf(endpoint, ServiceFirstLowerName);
     if (!reading) return reading.error();
     d.Directive = reading->Directive;

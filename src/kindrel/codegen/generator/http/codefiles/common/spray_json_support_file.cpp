@@ -52,7 +52,7 @@ base::Status SprayJsonSupportData::LoadFrom(expr::CustomType* schemaExpr, expr::
     auto flat = Flatten(payload);
     if (!flat) return flat.error();
     MessageProtocolDatas.push_back({layout::FirstUpper(method->Name), method->Name, Count(*flat),
-                                    ListsOnSuccess(method, layout::FirstUpper(serviceExpr->Name)) ? 2 : 1});
+                                    fields::AnswersWithList(method) ? 2 : 1});
   }
   // A format for every value object the domain model declares, each after
   // the formats of the value objects it holds.

@@ -196,15 +196,10 @@ base::Result<std::vector<commandParam>> CommandParamsOf(const expr::HTTPEndpoint
 
 std::string PatternName(const std::string& name) { return ::quorvel::codegen::policy::ScalaBinder(name); }
 
-bool ListsOnSuccess(const expr::MethodExpr* method, const std::string& serviceFirstUpper) {
-  return method->Type != "command" && method->Name != "get" + serviceFirstUpper;
-}
-
 bool ProxyNeedsRepository(const expr::ServiceExpr* service) {
   if (service == nullptr) return false;
-  const std::string U = layout::FirstUpper(service->Name);
   for (const expr::MethodExpr* method : service->Methods) {
-    if (ListsOnSuccess(method, U)) return true;
+    if (fields::AnswersWithList(method)) return true;
   }
   return false;
 }
