@@ -158,8 +158,13 @@ TEST_F(NamesInUse, DesignTypesThatWouldShadowThemAreRefused) {
     std::string schema;   // the name of a schema the entity holds
     std::string service;  // the name of the entity's schema and service
   };
-  const Case cases[] = {{"String", "item"}, {"Map", "item"}, {"Option", "item"}, {"Future", "item"},
-                        {"State", "item"}, {"Entity", "item"}, {"Line", "list"}, {"Line", "uUID"}};
+  // Scala's and Java's names first, then the names of the libraries and of
+  // the generated files themselves.
+  const Case cases[] = {{"String", "item"},  {"Map", "item"},    {"List", "item"},   {"Option", "item"},
+                        {"Future", "item"},  {"Long", "item"},   {"Int", "item"},    {"Boolean", "item"},
+                        {"Double", "item"},  {"Seq", "item"},    {"Set", "item"},    {"Any", "item"},
+                        {"Unit", "item"},    {"Some", "item"},   {"uUID", "item"},   {"State", "item"},
+                        {"Entity", "item"},  {"Line", "list"},   {"Line", "uUID"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.schema + " " + c.service);
     const fs::path zint = base / "zints" / c.service;
@@ -186,6 +191,7 @@ TEST_F(NamesInUse, DesignTypesThatWouldShadowThemAreRefused) {
     const std::vector<std::vector<std::string>> commands = {
         {"akka-actor", "--at", "entityBehavior", "--an", c.service, "--pn", "m"},
         {"akka-actor", "--at", "serviceBehavior", "--an", c.service, "--pn", "m"},
+        {"akka-actor", "--at", "shardRepositoryBehavior", "--an", c.service, "--pn", "m"},
         {"akka-domain", "--mn", c.service},
         {"akka-http", "--rn", c.service, "--sfn", "m"},
         {"akka-read", "--mn", c.service, "--pf", "slick"},
@@ -196,7 +202,114 @@ TEST_F(NamesInUse, DesignTypesThatWouldShadowThemAreRefused) {
       auto r = Gen((base / "zints").string() + "/", c.service, code, command);
       EXPECT_EQ(r.status, 1) << r.out;
       EXPECT_NE(r.err.find("不能用作Scala类型名: \"" + refused + "\""), std::string::npos) << r.err;
-      EXPECT_FALSE(fs::exists(code / "src")) << r.out;
+      EXPECT_FALSE(fs::exists(code / c.service / "src")) << r.out;
+    }
+  }
+}
+
+// Designs whose Scala files could not agree are refused by the
+// sub-commands that would write those files, with a message naming what is
+// refused, and nothing is written; the sub-commands whose files do not
+// depend on it still write theirs. The cases are edits of the example
+// package: a field named like a name that the generated code declares in
+// the same place (a message's reply address, an event's time, the update's
+// own variable, the names of the Slick files, the route's request body and
+// list payload), a method whose type contradicts its role, and a model that
+// is not the service's entity.
+TEST_F(NamesInUse, DesignsTheFilesCannotServeAreRefused) {
+  const fs::path shop = fs::path(QUORVEL_SOURCE_DIR) / "examples/shop";
+  auto field = [](const std::string& name) {
+    return "    - name: " + name + "\n      type:\n        primitive: string\n";
+  };
+  struct Edit {
+    std::string file;   // below the package
+    std::string after;  // the text the insertion follows, or that is replaced
+    std::string text;
+    bool replace = false;
+  };
+  struct Case {
+    std::string label;
+    std::vector<Edit> edits;
+    std::vector<std::string> command;
+    std::string refusal;  // empty: the command writes its files
+  };
+  const std::string create = "services/customer/methods/createCustomer.yaml";
+  const std::string update = "services/customer/methods/updateCustomer.yaml";
+  const std::string model = "schemas/customer.yaml";
+  const std::string api = "api/http/customer.yaml";
+  const std::vector<std::string> entity = {"akka-actor", "--at", "entityBehavior", "--an", "customer", "--pn", "c"};
+  const std::vector<std::string> service = {"akka-actor", "--at", "serviceBehavior", "--an", "customer", "--pn", "c"};
+  const std::vector<std::string> shard = {"akka-actor", "--at", "shardRepositoryBehavior", "--an", "customer", "--pn", "c"};
+  const std::vector<std::string> domain = {"akka-domain", "--mn", "customer"};
+  const std::vector<std::string> http = {"akka-http", "--rn", "customer", "--sfn", "c"};
+  const std::vector<std::string> slick = {"akka-read", "--mn", "customer", "--pf", "slick"};
+  const std::vector<std::string> other = {"akka-read", "--mn", "customer", "--pf", "other"};
+  const std::string taken = "的字段名称不能用作生成的Scala代码在同一处自用的名称: ";
+  const Case cases[] = {
+      {"replyTo", {{create, "  payload:\n", field("replyTo")}}, entity, "方法createCustomer" + taken + "\"replyTo\""},
+      {"replyTo", {{create, "  payload:\n", field("replyTo")}}, service, "方法createCustomer" + taken + "\"replyTo\""},
+      {"replyTo", {{create, "  payload:\n", field("replyTo")}}, shard, ""},
+      {"replyTo", {{create, "  payload:\n", field("replyTo")}}, domain, ""},
+      {"occurredOn", {{create, "  payload:\n", field("occurredOn")}}, domain, "方法createCustomer" + taken + "\"occurredOn\""},
+      {"occurredOn", {{create, "  payload:\n", field("occurredOn")}}, entity, "方法createCustomer" + taken + "\"occurredOn\""},
+      {"occurredOn", {{create, "  payload:\n", field("occurredOn")}}, service, ""},
+      {"updatedCustomer", {{update, "  payload:\n", field("updatedCustomer")}}, domain,
+       "方法updateCustomer" + taken + "\"updatedCustomer\""},
+      {"result", {{model, "  attributes:\n", field("result")}}, slick, "读模型customer" + taken + "\"result\""},
+      {"offset", {{model, "  attributes:\n", field("offset")}}, slick, "读模型customer" + taken + "\"offset\""},
+      {"tag", {{model, "  attributes:\n", field("tag")}}, slick, "读模型customer" + taken + "\"tag\""},
+      {"customer", {{model, "  attributes:\n", field("customer")}}, slick, "读模型customer" + taken + "\"customer\""},
+      {"result", {{model, "  attributes:\n", field("result")}}, other, ""},
+      {"result", {{model, "  attributes:\n", field("result")}}, http, ""},
+      {"payloadData",
+       {{api, "        get: /\n      params:\n", "        - name: payloadData\n          type:\n            primitive: string\n"}},
+       http, "http接口listCustomer的参数名称不能用作生成的Scala代码在同一处自用的名称: \"payloadData\""},
+      {"requestBody", {{api, "put: /{customerId}", "put: /{customerId}/{requestBody}", true}}, http,
+       "http接口updateCustomer的参数名称不能用作生成的Scala代码在同一处自用的名称: \"requestBody\""},
+      // The roles go by the names; the types must agree with them.
+      {"create as a query", {{create, "type: command", "type: query", true}}, entity,
+       "方法createCustomer的类型须为command: \"query\""},
+      {"create as a query", {{create, "type: command", "type: query", true}}, shard,
+       "方法createCustomer的类型须为command: \"query\""},
+      {"create as a query", {{create, "type: command", "type: query", true}}, http,
+       "方法createCustomer的类型须为command: \"query\""},
+      {"update as Command", {{update, "type: command", "type: Command", true}}, service,
+       "方法updateCustomer的类型须为command: \"Command\""},
+      {"get as a command", {{"services/customer/methods/getCustomer.yaml", "type: query", "type: command", true}},
+       service, "方法getCustomer的类型不能是command"},
+      {"create as a query", {{create, "type: command", "type: query", true}}, domain, ""},
+      // The HTTP files format the service's entity.
+      {"another model", {}, {"akka-http", "--rn", "customer", "--sfn", "c", "--mn", "order"},
+       "模型order不是服务customer的实体: 两者的Scala类名须相同"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label + " / " + c.command[0] + " " + c.command[2]);
+    fs::remove_all(base);
+    fs::create_directories(base / "zints");
+    fs::copy(shop, base / "zints/shop", fs::copy_options::recursive);
+    for (const Edit& e : c.edits) {
+      const fs::path file = base / "zints/shop" / e.file;
+      std::string text = ReadFile(file);
+      const size_t at = text.find(e.after);
+      ASSERT_NE(at, std::string::npos) << e.file << ": " << e.after;
+      if (e.replace) {
+        text.replace(at, e.after.size(), e.text);
+      } else {
+        text.insert(at + e.after.size(), e.text);
+      }
+      WriteDesignFile(file, text);
+    }
+    const fs::path code = base / "code";
+    auto r = Gen((base / "zints").string() + "/", "shop", code, c.command);
+    // The output folder is the code folder followed by the package's name;
+    // a refusal writes nothing into it.
+    if (c.refusal.empty()) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_TRUE(fs::exists(code / "shop/src"));
+    } else {
+      EXPECT_EQ(r.status, 1) << r.out;
+      EXPECT_EQ(r.err, c.refusal);
+      EXPECT_FALSE(fs::exists(code / "shop/src")) << r.out;
     }
   }
 }

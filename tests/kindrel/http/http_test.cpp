@@ -175,13 +175,10 @@ TEST_F(HttpTest, NeighbourNames) {
     std::vector<std::string> present, absent;
   };
   const Case cases[] = {
-      {"order", "order", "OrderLine", "OrderLineJsonSupport.scala",
-       {"trait OrderLineJsonSupport extends SprayJsonSupport {"}, {}},
-      {"order", "order", "OrderLine", "OrderRoute.scala",
-       {"extends OrderLineJsonSupport with ResponseJsonSupport {",
-        "\nimport com.tessivar.shop.actor.http.protocol.json._\n"},
-       {"OrderJsonSupport"}},
-      {"order", "order", "", "OrderRoute.scala", {"extends OrderJsonSupport with ResponseJsonSupport {"}, {}},
+      {"order", "order", "order", "OrderJsonSupport.scala", {"trait OrderJsonSupport extends SprayJsonSupport {"}, {}},
+      {"order", "order", "", "OrderRoute.scala",
+       {"extends OrderJsonSupport with ResponseJsonSupport {", "\nimport com.tessivar.shop.actor.http.protocol.json._\n"},
+       {}},
       {"customer", "customer", "", "CustomerResponse.scala",
        {"\nimport com.tessivar.shop.actor.behaviors.application.customer._\n",
         "data: CreateCustomerBehavior.CreateCustomerSuccessData,"},
@@ -263,7 +260,9 @@ TEST_F(HttpTest, MissingNamesFail) {
   struct Case {
     std::string route, model;
   };
-  const Case cases[] = {{"nosuch", ""}, {"customer", "nosuch"}};
+  // A model other than the service's entity: the JSON formats would be the
+  // model's while the behaviours answer with the entity.
+  const Case cases[] = {{"nosuch", ""}, {"customer", "nosuch"}, {"order", "OrderLine"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.route + "/" + c.model);
     auto r = codegen::Generate((dir / "x").string(), "http", HttpOptions(c.route, "p", "", c.model));
@@ -283,11 +282,7 @@ TEST_F(HttpTest, GeneratedFilesParse) {
       written.insert(written.end(), r->begin(), r->end());
     }
   }
-  // A model other than the schema named like the service.
-  auto other = codegen::Generate((dir / "other").string(), "http", HttpOptions("order", "sales", "", "OrderLine"));
-  ASSERT_TRUE(other) << other.error().message;
-  written.insert(written.end(), other->begin(), other->end());
-  ASSERT_EQ(written.size(), 25u);
+  ASSERT_EQ(written.size(), 20u);
   EXPECT_EQ(ScalaParseErrors(written, dir), "");
 }
 

@@ -5,6 +5,7 @@
 
 #include "codegen/naming.h"
 #include "codegen/policy/policy.h"
+#include "platform/gostr/gostr.h"
 
 namespace quorvel::kindrel::codegen::layout {
 
@@ -156,6 +157,30 @@ base::Status CheckFields(std::string_view what, const expr::Object* object) {
       // Flattening writes the design type's own fields in its place.
       if (entered.insert(user).second) pending.push_back(user->Attribute());
     }
+  }
+  return base::Ok();
+}
+
+base::Status CheckNotTaken(std::string_view what, const std::vector<std::string>& names,
+                           const std::vector<std::string>& taken) {
+  for (const std::string& name : names) {
+    if (std::find(taken.begin(), taken.end(), name) != taken.end()) {
+      return policy::Refusal(what, "生成的Scala代码在同一处自用的名称", name);
+    }
+  }
+  return base::Ok();
+}
+
+base::Status CheckMethodRoles(const expr::ServiceExpr& service) {
+  const std::string U = FirstUpper(service.Name);
+  for (const expr::MethodExpr* method : service.Methods) {
+    const bool command = method->Type == "command";
+    for (const char* role : {"create", "update", "remove"}) {
+      if (method->Name == role + U && !command) {
+        return base::Error{"方法" + method->Name + "的类型须为command: " + ::quorvel::platform::gostr::Quote(method->Type)};
+      }
+    }
+    if (method->Name == "get" + U && command) return base::Error{"方法" + method->Name + "的类型不能是command"};
   }
   return base::Ok();
 }

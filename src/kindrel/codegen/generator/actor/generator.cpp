@@ -38,6 +38,28 @@ base::Status CheckNames(const expr::ServiceExpr& service, const expr::ProjectExp
   return base::Ok();
 }
 
+// The payload fields the entity's messages carry beside their reply address
+// and, for a command, its event beside the event's time; the service
+// behaviours pass the reply address by name beside them.
+base::Status CheckPayloadNames(const expr::ServiceExpr& service, bool entity) {
+  const std::string U = layout::FirstUpper(service.Name);
+  for (expr::MethodExpr* method : service.Methods) {
+    const bool message = method->Name != "list" + U;
+    const bool command = method->Type == "command";
+    std::vector<std::string> taken;
+    if (entity && message) taken.push_back("replyTo");
+    if (entity && message && command) taken.push_back("occurredOn");
+    if (!entity && command && !fields::AnswersWithList(method)) taken.push_back("replyTo");
+    if (taken.empty()) continue;
+    auto payload = fields::PayloadFields(method);
+    if (!payload) return payload.error();
+    std::vector<std::string> names;
+    for (const fields::Field& f : *payload) names.push_back(f.Name);
+    if (auto st = layout::CheckNotTaken("方法" + method->Name + "的字段名称", names, taken); !st) return st;
+  }
+  return base::Ok();
+}
+
 // The shard repository keys the entities by the model's identifier.
 base::Status CheckModelId(const expr::ServiceExpr& service, expr::CustomType* schema) {
   const std::string id = fields::EntityIdName(&service);
@@ -63,6 +85,7 @@ base::Result<std::vector<File>> Generator::Gen(const std::vector<dsl::engine::Ro
                       actorType == "shardRepositoryBehavior";
   if (writes) {
     if (auto st = CheckNames(*service, project, subProjectName, parentModuleName); !st) return st.error();
+    if (auto st = layout::CheckMethodRoles(*service); !st) return st.error();
   }
   auto needSchema = [&]() -> base::Status {
     if (schema == nullptr) return base::Error{"设计中没有与服务" + service->Name + "同名的模型"};
@@ -78,10 +101,12 @@ base::Result<std::vector<File>> Generator::Gen(const std::vector<dsl::engine::Ro
 
   if (actorType == "entityBehavior") {
     if (auto st = needSchema(); !st) return st.error();
+    if (auto st = CheckPayloadNames(*service, true); !st) return st.error();
     common::DomainEntityBehaviorData data;
     if (auto st = data.LoadFrom(service, schema, project, subProjectName, parentModuleName); !st) return st.error();
     files.push_back(common::DomainEntityBehaviorFile(data));
   } else if (actorType == "serviceBehavior") {
+    if (auto st = CheckPayloadNames(*service, false); !st) return st.error();
     if (auto st = addProxy(common::ProxyKind::Service); !st) return st.error();
     for (auto* method : service->Methods) {
       common::SingleServiceBehaviorData data;

@@ -1,6 +1,7 @@
 #include "kindrel/codegen/generator/domain/generator.h"
 
 #include "kindrel/codegen/generator/domain/codefiles/common/anemic_domain_model_file.h"
+#include "kindrel/codegen/fields/fields.h"
 #include "kindrel/codegen/layout/layout.h"
 
 namespace quorvel::kindrel::codegen::generator::domain {
@@ -31,12 +32,23 @@ base::Status CheckNames(const Generator& g, const expr::CustomType& schema, cons
   if (auto st = layout::CheckFields("模型" + schema.Name() + "的字段名称", entity); !st) return st;
   // Commands give entity methods and events; every payload may name the
   // design types the value objects declare.
-  for (const expr::MethodExpr* method : service.Methods) {
+  const std::string U = layout::FirstUpper(schema.Name());
+  for (expr::MethodExpr* method : service.Methods) {
     if (method->Type == "command") {
       if (auto st = layout::CheckDesignName("方法名称", method->Name); !st) return st;
     }
     const expr::Object* payload = method->Payload != nullptr ? expr::AsObject(method->Payload->Type) : nullptr;
     if (auto st = layout::CheckFields("方法" + method->Name + "的字段名称", payload); !st) return st;
+    if (method->Type != "command") continue;
+    // A command's event carries its time, and the update method builds the
+    // updated entity in a variable of its own, beside the payload's fields.
+    std::vector<std::string> taken = {"occurredOn"};
+    if (method->Name == "update" + U) taken.push_back("updated" + U);
+    auto fieldsOf = fields::PayloadFields(method);
+    if (!fieldsOf) return fieldsOf.error();
+    std::vector<std::string> names;
+    for (const fields::Field& f : *fieldsOf) names.push_back(f.Name);
+    if (auto st = layout::CheckNotTaken("方法" + method->Name + "的字段名称", names, taken); !st) return st;
   }
   return base::Ok();
 }

@@ -1,6 +1,7 @@
 #include "kindrel/codegen/generator/http/generator.h"
 
 #include "kindrel/codegen/generator/http/codefiles/common/codefiles.h"
+#include "codegen/policy/policy.h"
 #include "kindrel/codegen/layout/layout.h"
 
 namespace quorvel::kindrel::codegen::generator::http {
@@ -29,6 +30,12 @@ base::Status CheckNames(const Generator& g, const expr::HTTPServiceExpr& httpSer
   if (auto st = layout::CheckDesignName("http路由模块名称(--rn)", httpService.HttpServiceName); !st) return st;
   if (auto st = layout::CheckEntityName("服务名称", service.Name); !st) return st;
   if (auto st = layout::CheckEntityName("模型名称", model.Name()); !st) return st;
+  // The JSON formats are those of the model's domain object, while the
+  // behaviours answer with the service's entity: the two must be one.
+  if (layout::FirstUpper(model.Name()) != layout::FirstUpper(service.Name)) {
+    return base::Error{"模型" + model.Name() + "不是服务" + service.Name + "的实体: 两者的Scala类名须相同"};
+  }
+  if (auto st = layout::CheckMethodRoles(service); !st) return st;
   expr::Object* entity = expr::AsObject(&model);
   if (auto st = layout::CheckFields("模型" + model.Name() + "的字段名称", entity); !st) return st;
   for (const expr::MethodExpr* method : service.Methods) {
@@ -39,9 +46,27 @@ base::Status CheckNames(const Generator& g, const expr::HTTPServiceExpr& httpSer
   for (expr::HTTPEndpointExpr* endpoint : httpService.HTTPEndpoints) {
     const std::string what = "http接口" + endpoint->Name() + "的参数名称";
     expr::MappedAttributeExpr* query = endpoint->QueryParams();
+    // The route binds the path's wildcards and the query's parameters
+    // beside the request body, and the list method's beside its payload.
+    std::vector<std::string> bound;
     if (query != nullptr && query->AttributeExpr != nullptr) {
-      if (auto st = layout::CheckFields(what, expr::AsObject(query->AttributeExpr->Type)); !st) return st;
+      const expr::Object* params = expr::AsObject(query->AttributeExpr->Type);
+      if (auto st = layout::CheckFields(what, params); !st) return st;
+      if (params != nullptr) {
+        for (const expr::NamedAttributeExpr& p : *params) bound.push_back(p.Name);
+      }
     }
+    const std::string path = endpoint->Routes.empty() ? "" : endpoint->Routes.front()->Path;
+    for (size_t open = path.find('{'); open != std::string::npos; open = path.find('{', open + 1)) {
+      const size_t close = path.find('}', open);
+      if (close == std::string::npos) break;
+      bound.push_back(::quorvel::codegen::policy::ScalaBinder(path.substr(open + 1, close - open - 1)));
+    }
+    std::vector<std::string> taken = {"requestBody"};
+    if (endpoint->MethodExpr != nullptr && endpoint->MethodExpr->Name == "list" + layout::FirstUpper(service.Name)) {
+      taken.push_back("payloadData");
+    }
+    if (auto st = layout::CheckNotTaken(what, bound, taken); !st) return st;
     const expr::Object* body = endpoint->Body != nullptr ? expr::AsObject(endpoint->Body->Type) : nullptr;
     if (auto st = layout::CheckFields(what, body); !st) return st;
   }

@@ -2,6 +2,7 @@
 
 #include "kindrel/codegen/generator/read_model/codefiles/common/codefiles.h"
 #include "kindrel/codegen/generator/read_model/codefiles/slick/codefiles.h"
+#include "kindrel/codegen/fields/fields.h"
 #include "kindrel/codegen/layout/layout.h"
 
 namespace quorvel::kindrel::codegen::generator::read_model {
@@ -40,6 +41,19 @@ base::Result<std::vector<::quorvel::codegen::File>> Generator::Gen(const std::ve
   if (auto st = behavior.LoadFrom(schema, project, subProjectName); !st) return st.error();
   files.push_back(common::DaoBehaviorFile(behavior));
   if (persistenceFramework != "slick") return files;
+  {
+    // The Slick files write the model's fields beside names of their own:
+    // the table class's tag, column and index, the find's local values and
+    // its paging options, the object slick that runs the actions, and the
+    // update action's event and list of actions; the model's own name is
+    // the rows' name in their functions.
+    std::vector<std::string> names;
+    for (const fields::Field& f : fields::ModelFields(schema)) names.push_back(f.Name);
+    const std::vector<std::string> taken = {"tag",    "column",    "index",        "queryOptions", "offset",
+                                            "limit",  "query",     "queryCount",   "action",       "result",
+                                            "slick",  "persistentEvent", "updateActions", schema->Name()};
+    if (auto st = layout::CheckNotTaken("读模型" + schema->Name() + "的字段名称", names, taken); !st) return st.error();
+  }
   slick::SchemaData table;
   if (auto st = table.LoadFrom(schema, project, subProjectName); !st) return st.error();
   files.push_back(slick::SchemaFile(table));
