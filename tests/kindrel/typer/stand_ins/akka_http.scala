@@ -143,6 +143,9 @@ package akka.http.scaladsl.server {
   abstract class Directive5[A, B, C, D, E] {
     def apply(inner: (A, B, C, D, E) => Route): Route
   }
+  abstract class Directive6[A, B, C, D, E, F] {
+    def apply(inner: (A, B, C, D, E, F) => Route): Route
+  }
 
   abstract class StandardRoute extends (RequestContext => Future[RouteResult])
 
@@ -168,14 +171,17 @@ package akka.http.scaladsl.server {
     val IntNumber: PathMatcher1[Int] = ???
     val LongNumber: PathMatcher1[Long] = ???
     val DoubleNumber: PathMatcher1[Double] = ???
+    val Neutral: PathMatcher0 = ???
 
     def concat(routes: Route*): Route = ???
     def pathPrefix(pm: PathMatcher0): Directive0 = ???
+    def rawPathPrefix(pm: PathMatcher0): Directive0 = ???
     def path(pm: PathMatcher0): Directive0 = ???
     def path[T](pm: PathMatcher1[T]): Directive1[T] = ???
     def path[A, B](pm: PathMatcher2[A, B]): Directive2[A, B] = ???
     def path[A, B, C](pm: PathMatcher3[A, B, C]): Directive3[A, B, C] = ???
     def pathEnd: Directive0 = ???
+    def pathSingleSlash: Directive0 = ???
 
     def get: Directive0 = ???
     def post: Directive0 = ???
@@ -192,6 +198,8 @@ package akka.http.scaladsl.server {
     def parameters[A, B, C, D](a: ParamSpec[A], b: ParamSpec[B], c: ParamSpec[C], d: ParamSpec[D]): Directive4[A, B, C, D] = ???
     def parameters[A, B, C, D, E](a: ParamSpec[A], b: ParamSpec[B], c: ParamSpec[C], d: ParamSpec[D],
                                   e: ParamSpec[E]): Directive5[A, B, C, D, E] = ???
+    def parameters[A, B, C, D, E, F](a: ParamSpec[A], b: ParamSpec[B], c: ParamSpec[C], d: ParamSpec[D],
+                                     e: ParamSpec[E], f: ParamSpec[F]): Directive6[A, B, C, D, E, F] = ???
 
     def onSuccess[T](future: => Future[T]): Directive1[T] = ???
     def complete(m: => ToResponseMarshallable): StandardRoute = ???

@@ -202,8 +202,11 @@ struct routerEndpointData {
 };
 
 struct RouterData {
-  // The matcher of the HTTP service's first base path.
+  // The matcher of the HTTP service's first base path, and the directives
+  // of that path and of its end (PrefixDirective, EndDirective).
   std::string PrefixPath;
+  std::string PrefixDirective;
+  std::string EndDirective;
   std::string FirstLowerName;
   std::string FirstUpperName;
   std::string ServiceFirstUpperName;
@@ -224,6 +227,8 @@ struct RouterData {
 
   static constexpr auto kTemplateFields = platform::tmpl::RecordFields("common.RouterData",
       platform::tmpl::Field("PrefixPath", &RouterData::PrefixPath),
+      platform::tmpl::Field("PrefixDirective", &RouterData::PrefixDirective),
+      platform::tmpl::Field("EndDirective", &RouterData::EndDirective),
       platform::tmpl::Field("FirstLowerName", &RouterData::FirstLowerName),
       platform::tmpl::Field("FirstUpperName", &RouterData::FirstUpperName),
       platform::tmpl::Field("ServiceFirstUpperName", &RouterData::ServiceFirstUpperName),
@@ -345,6 +350,12 @@ platform::base::Result<EndpointReading> ReadingOf(const dsl::expr::HTTPEndpointE
 // request takes (/api/v1; "" for /).
 std::string PrefixMatcher(const std::string& basePath);
 std::string CleanPath(const std::string& basePath);
+// The route's directives for the base path and for the path that ends at
+// it: pathPrefix(matcher) and pathEnd; for the root, whose prefix must
+// leave the slash to the endpoints' matchers, rawPathPrefix(Neutral) and
+// pathSingleSlash.
+std::string PrefixDirective(const std::string& basePath);
+std::string EndDirective(const std::string& basePath);
 platform::base::Result<std::vector<commandParam>> CommandParamsOf(const dsl::expr::HTTPEndpointExpr* endpoint);
 // A name usable as a pattern variable (Scala reads an upper-case pattern
 // name as a constant): Customer gives customer; a name that is no plain

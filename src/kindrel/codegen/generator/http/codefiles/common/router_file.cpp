@@ -97,7 +97,7 @@ const std::string& Template() {
   implicit val timeout: Timeout = 3.seconds
 
   def {{ scalaName .FirstLowerName "Route" }}(): Route =
-    pathPrefix({{ .PrefixPath }}) {
+    {{ .PrefixDirective }} {
       concat(
         path(JavaUUID) { {{ scalaName $v "Id" }} =>
           concat(
@@ -105,7 +105,7 @@ const std::string& Template() {
 )") + Item() + ",\n{{- end }}{{ end }}\n" +
       R"(          )
         },
-        pathEnd {
+        {{ .EndDirective }} {
           concat(
 {{- range .RouterEndpointDatas }}{{ if .IsCreateList }}
 )" + Item() + ",\n{{- end }}{{ end }}\n" +
@@ -128,7 +128,10 @@ const std::string& Template() {
 base::Status RouterData::LoadFrom(expr::HTTPServiceExpr* httpServiceExpr, expr::ProjectExpr* projectExpr,
                                   const std::string& subProjectName) {
   expr::ServiceExpr* service = httpServiceExpr->ServiceExpr;
-  PrefixPath = PrefixMatcher(httpServiceExpr->Paths.empty() ? "" : httpServiceExpr->Paths.front());
+  const std::string basePath = httpServiceExpr->Paths.empty() ? "" : httpServiceExpr->Paths.front();
+  PrefixPath = PrefixMatcher(basePath);
+  PrefixDirective = common::PrefixDirective(basePath);
+  EndDirective = common::EndDirective(basePath);
   FirstLowerName = httpServiceExpr->HttpServiceName;
   FirstUpperName = layout::FirstUpper(FirstLowerName);
   ServiceFirstLowerName = service != nullptr ? service->Name : "";
@@ -158,7 +161,7 @@ base::Status RouterData::LoadFrom(expr::HTTPServiceExpr* httpServiceExpr, expr::
     d.HasListSuccess = fields::AnswersWithList(method);
     auto reading = ReadingOf(endpoint, ServiceFirstLowerName);
     if (!reading) return reading.error();
-    d.Directive = reading->Directive;
+    d.Directive = reading->Directive == "pathEnd {" ? EndDirective + " {" : reading->Directive;
     d.QueryParams = reading->QueryParams;
     d.PayloadArgs = reading->PayloadArgs;
     d.ReadsBody = reading->ReadsBody;

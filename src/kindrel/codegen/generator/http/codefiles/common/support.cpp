@@ -98,6 +98,13 @@ std::string PrefixMatcher(const std::string& basePath) {
   return out.empty() ? "\"\"" : out;
 }
 
+std::string PrefixDirective(const std::string& basePath) {
+  if (Segments(basePath).empty()) return "rawPathPrefix(Neutral)";
+  return "pathPrefix(" + PrefixMatcher(basePath) + ")";
+}
+
+std::string EndDirective(const std::string& basePath) { return Segments(basePath).empty() ? "pathSingleSlash" : "pathEnd"; }
+
 std::string CleanPath(const std::string& basePath) {
   std::string out;
   for (const std::string& segment : Segments(basePath)) out += "/" + segment;
