@@ -119,20 +119,6 @@ TEST_F(ReadModelTest, QuotedLines) {
         "  def apply(customerDao: CustomerDao): Behavior[InMessage] =",
         "            case Success(customerDto) => AdaptedFindOneDaoSuccessResult(customerDto, replyTo)",
         "            case None => replyTo ! FindOneFailure(\"找不到相关资源\")"}},
-      // A model written with a capital keeps the name as written wherever
-      // the first-lower form is asked for.
-      {"OrderLine", "", "SlickOrderLineDao.scala",
-       {"    val OrderLineId = queryOptions.get(\"OrderLineId\")",
-        "        OrderLineId.map(OrderLine.OrderLineId === _.asInstanceOf[String]),"}},
-      {"OrderLine", "", "OrderLineDaoBehavior.scala",
-       {"  final case class FindOneSuccess(OrderLineDto: OrderLineDto) extends FindOneResult",
-        "  def apply(OrderLineDao: OrderLineDao): Behavior[InMessage] ="}},
-      // A model without a service has no entity events to follow.
-      {"OrderLine", "", "OrderLineDbIoAction.scala", {"class OrderLineDbIoAction {\n}"}},
-      {"OrderLine", "", "OrderLineSchema.scala",
-       {"  class OrderLines(tag: Tag) extends Table[(String,Int,Option[Double])](tag, \"order_lines\") {",
-        "  val OrderLines = TableQuery[OrderLines]",
-        "    def idxProductId = index(\"order_line_idx_product_id\", productId)"}},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -153,6 +139,64 @@ TEST_F(ReadModelTest, MissingModelFails) {
   auto r = codegen::Generate((dir / "x").string(), "read", ReadOptions("nosuch", "slick"));
   EXPECT_FALSE(r);
   EXPECT_FALSE(fs::exists(dir / "x" / "src"));
+  // The Slick files find rows by the model's identifier; a model without
+  // one has a DTO and a DAO behaviour only.
+  auto noId = codegen::Generate((dir / "y").string(), "read", ReadOptions("OrderLine", "slick"));
+  ASSERT_FALSE(noId);
+  EXPECT_EQ(noId.error().message, "读模型OrderLine缺少字符串字段OrderLineId");
+  EXPECT_FALSE(fs::exists(dir / "y" / "src"));
+  auto other = codegen::Generate((dir / "z").string(), "read", ReadOptions("OrderLine", "jdbc"));
+  ASSERT_TRUE(other) << other.error().message;
+  EXPECT_EQ(other->size(), 2u);
+}
+
+// Models built in the test: one written with a capital keeps its name as
+// written wherever the first-lower form is asked for, and has no service
+// whose events its actions would follow; one of a single column reads its
+// rows as that column's values, which are no tuples.
+class ReadModelOfItsOwn : public ModelTest {};
+
+TEST_F(ReadModelOfItsOwn, CapitalNameAndOneColumn) {
+  build = [] {
+    expr::Root().Project->Name = "shop";
+    expr::Root().AddSchema("OrderLine", ObjectOf({{"OrderLineId", &expr::String, true},
+                                                  {"quantity", &expr::Int32, true},
+                                                  {"price", &expr::Float64, false}}));
+    expr::Root().AddSchema("label", ObjectOf({{"labelId", &expr::String, true}}));
+  };
+  struct Case {
+    std::string model, file;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"OrderLine", "SlickOrderLineDao.scala",
+       {"    val OrderLineId = queryOptions.get(\"OrderLineId\")",
+        "        OrderLineId.map(OrderLine.OrderLineId === _.asInstanceOf[String]),", "            quantity = row._2,"}},
+      {"OrderLine", "OrderLineDaoBehavior.scala",
+       {"  final case class FindOneSuccess(OrderLineDto: OrderLineDto) extends FindOneResult",
+        "  def apply(OrderLineDao: OrderLineDao): Behavior[InMessage] ="}},
+      {"OrderLine", "OrderLineDbIoAction.scala", {"class OrderLineDbIoAction {\n}"}},
+      {"OrderLine", "OrderLineSchema.scala",
+       {"  class OrderLines(tag: Tag) extends Table[(String,Int,Option[Double])](tag, \"order_lines\") {",
+        "  val OrderLines = TableQuery[OrderLines]",
+        "    def idxQuantity = index(\"order_line_idx_quantity\", quantity)"}},
+      {"label", "SlickLabelDao.scala",
+       {"    val result: Future[(Int, Seq[(String)])] = slick.db.run(action)", "            labelId = row,\n"}},
+      {"label", "LabelSchema.scala", {"    def * = (labelId)"}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const fs::path out = dir / std::to_string(n++);
+    auto r = codegen::Generate(out.string(), "read", ReadOptions(c.model, "slick"));
+    ASSERT_TRUE(r) << r.error().message;
+    std::string text;
+    for (const auto& p : *r) {
+      if (fs::path(p).filename() == c.file) text = ReadFile(p);
+    }
+    ASSERT_FALSE(text.empty()) << c.file;
+    for (const auto& line : c.lines) EXPECT_NE(text.find(line), std::string::npos) << line << "\n----\n" << text;
+  }
 }
 
 TEST_F(ReadModelTest, GeneratedFilesParse) {
@@ -160,11 +204,12 @@ TEST_F(ReadModelTest, GeneratedFilesParse) {
   std::vector<std::string> written;
   int n = 0;
   for (const std::string model : {"customer", "order", "OrderLine"}) {
-    auto r = codegen::Generate((dir / std::to_string(n++)).string(), "read", ReadOptions(model, "slick", "web-shop"));
+    auto r = codegen::Generate((dir / std::to_string(n++)).string(), "read",
+                               ReadOptions(model, model == "OrderLine" ? "jdbc" : "slick", "web-shop"));
     ASSERT_TRUE(r) << r.error().message;
     written.insert(written.end(), r->begin(), r->end());
   }
-  ASSERT_EQ(written.size(), 15u);
+  ASSERT_EQ(written.size(), 12u);
   EXPECT_EQ(ScalaParseErrors(written, dir), "");
 }
 

@@ -53,6 +53,13 @@ base::Result<std::vector<::quorvel::codegen::File>> Generator::Gen(const std::ve
                                             "limit",  "query",     "queryCount",   "action",       "result",
                                             "slick",  "persistentEvent", "updateActions", schema->Name()};
     if (auto st = layout::CheckNotTaken("读模型" + schema->Name() + "的字段名称", names, taken); !st) return st.error();
+    // The data-access object finds a row, and the actions the row of an
+    // event, by the model's identifier, a text.
+    const std::string id = schema->Name() + "Id";
+    const fields::Field* f = fields::Find(fields::ModelFields(schema), id);
+    if (f == nullptr || fields::WithoutOption(f->Type) != "String") {
+      return base::Error{"读模型" + schema->Name() + "缺少字符串字段" + id};
+    }
   }
   slick::SchemaData table;
   if (auto st = table.LoadFrom(schema, project, subProjectName); !st) return st.error();

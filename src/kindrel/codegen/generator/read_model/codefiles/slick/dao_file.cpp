@@ -118,9 +118,11 @@ base::Status DaoData::LoadFrom(expr::CustomType* schemaExpr, expr::ProjectExpr* 
   TableTypeDef = table.TableTypeDef;
   DtoFieldDatas.clear();
   const std::string row = policy::ScalaIdentifier(FirstLowerName);
+  const std::vector<common::ModelField> columns = common::ModelFieldsOf(schemaExpr);
   int n = 0;
-  for (const common::ModelField& f : common::ModelFieldsOf(schemaExpr)) {
-    dtoFieldData d{f.Name, ++n, "row._" + std::to_string(n), Criterion(row, f)};
+  for (const common::ModelField& f : columns) {
+    // A row of one column is that column's value, not a tuple.
+    dtoFieldData d{f.Name, ++n, columns.size() == 1 ? "row" : "row._" + std::to_string(n), Criterion(row, f)};
     if (f.IsDatetime) d.FromRow += fields::IsOptionType(f.Type) ? ".map(time => time.toString)" : ".toString";
     if (f.Name == FirstLowerName + "Id") IdCriterion = d.Criterion;
     DtoFieldDatas.push_back(std::move(d));
