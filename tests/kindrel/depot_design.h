@@ -13,12 +13,13 @@ inline void WriteDesignFile(const std::filesystem::path& p, const std::string& t
   std::ofstream(p, std::ios::binary) << text;
 }
 
-// A package with every primitive type, required and optional fields, lists
-// of primitives and of design types, design types inside design types, a
-// method of every kind (the create, update, remove, get and list methods,
-// another query, another command and a command whose name begins with a
-// letter without case), endpoints with path and query parameters, and an
-// HTTP service named otherwise than its model.
+// A package with every primitive type (in the model and in a payload),
+// required and optional fields, lists of primitives and of design types,
+// design types inside design types, a method of every kind (the create,
+// update, remove, get and list methods, another query, other commands and a
+// command whose name begins with a letter without case), endpoints with path
+// and query parameters of several types, and an HTTP service named otherwise
+// than its model.
 inline void WriteDepotDesign(const std::filesystem::path& dir) {
   WriteDesignFile(dir / "project.yaml", "version: v1\nkind: Project\nmetadata:\n  name: depot\n  repository: example.com/depot\n");
   auto field = [](const std::string& name, const std::string& type, bool required) {
@@ -68,6 +69,14 @@ inline void WriteDepotDesign(const std::filesystem::path& dir) {
        field("itemId", "primitive: string", true) + field("note", "primitive: string", true) +
            field("at", "primitive: datetime", false)},
       {"标记Item", "command", field("itemId", "primitive: string", true) + field("flag", "primitive: boolean", false)},
+      {"adjustItem", "command",
+       field("itemId", "primitive: string", true) + field("b", "primitive: boolean", false) +
+           field("i", "primitive: int", false) + field("i32", "primitive: int32", true) +
+           field("i64", "primitive: int64", false) + field("u", "primitive: uint", false) +
+           field("u32", "primitive: uint32", false) + field("u64", "primitive: uint64", true) +
+           field("f32", "primitive: float32", false) + field("f64", "primitive: float64", false) +
+           field("s", "primitive: string", false) + field("dt", "primitive: datetime", false) +
+           field("by", "primitive: bytes", false) + field("nums", "array: int64", false)},
   };
   for (const Method& m : methods) {
     WriteDesignFile(dir / "services/item/methods" / (std::string(m.name) + ".yaml"),
@@ -89,7 +98,10 @@ inline void WriteDepotDesign(const std::filesystem::path& dir) {
                 param("keyword", "string") + param("minQty", "int32") +
                 "    - method: approveItem\n      route:\n        post: /{itemId}/approve\n      params:\n" +
                 param("itemId", "string") + param("at", "datetime") +
-                "    - method: 标记Item\n      route:\n        post: /{itemId}/mark\n");
+                "    - method: 标记Item\n      route:\n        post: /{itemId}/mark\n"
+                "    - method: adjustItem\n      route:\n        post: /{itemId}/adjust/{i32}/{u64}\n      params:\n" +
+                param("i64", "int64") + param("f32", "float32") + param("b", "boolean") + param("by", "bytes") +
+                param("dt", "datetime"));
 }
 
 }  // namespace quorvel::kindrel::testing

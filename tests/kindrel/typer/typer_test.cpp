@@ -5,7 +5,8 @@
 // persistence, Akka HTTP routing and testkit, spray-json, Slick, ScalaTest)
 // and for the names the README lists as supplied by the project
 // (project_names.scala.in, placed where the README says the files look for
-// them). The typer must report no error at all.
+// them). The typer must report no error but the known ones below, each
+// with its cause, and each of those must still occur.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -28,6 +29,7 @@ using quorvel::testing::QuorvelBin;
 using quorvel::testing::ReadFile;
 using quorvel::testing::RunProcess;
 using quorvel::kindrel::testing::WriteDepotDesign;
+using quorvel::kindrel::testing::WriteDesignFile;
 
 void WriteFile(const fs::path& p, const std::string& text) {
   fs::create_directories(p.parent_path());
@@ -104,6 +106,89 @@ struct TyperError {
   std::string text;
 };
 
+// An error that cannot be mended without another design of the generated
+// project: the file, a piece of the message, and why it stays.
+struct KnownError {
+  std::string file;
+  std::string text;
+  std::string cause;
+};
+
+// The route test starts the service behaviours as serviceBehavior writes
+// them: the proxy takes the entity's shard region (and a repository). The
+// proxy that shardRepositoryBehavior writes takes the shard repository's
+// region instead, and akka-http cannot tell which of the two the project
+// holds. The README says so.
+const KnownError kShardRouteTest = {"ShelfIntegrationTest.scala", "too many arguments for method apply",
+                                    "the route test starts the proxy of serviceBehavior"};
+
+// A package of odd names: a project name with a hyphen, keywords and
+// Chinese letters as field and method names, a description with quotes
+// and a dollar sign, a schema without fields, optional lists of primitives
+// and of design types, a method whose name begins with a letter without
+// case, and a list method written as a command.
+void WriteOddDesign(const fs::path& dir) {
+  WriteDesignFile(dir / "project.yaml", "version: v1\nkind: Project\nmetadata:\n  name: odd-names\n");
+  auto field = [](const std::string& name, const std::string& type, bool required) {
+    std::string s = "    - name: " + name + "\n      type:\n        " + type + "\n";
+    if (required) s += "      required: true\n";
+    return s;
+  };
+  WriteDesignFile(dir / "schemas/thing.yaml",
+                  "version: v1\nkind: Schema\nmetadata:\n  name: thing\n  description: \"东西 \\\"q\\\" $x\"\n"
+                  "  attributes:\n" +
+                      field("thingId", "primitive: string", true) + field("type", "primitive: string", true) +
+                      field("val", "primitive: int", false) + field("名字", "primitive: string", false) +
+                      field("tags", "array: string", false) + field("parts", "array: Part", false) +
+                      field("void", "schema: Nothingness", false) + field("raw", "primitive: bytes", false) +
+                      field("count", "primitive: int64", false) + field("value", "primitive: string", false) +
+                      field("now", "primitive: datetime", false));
+  WriteDesignFile(dir / "schemas/Part.yaml", "version: v1\nkind: Schema\nmetadata:\n  name: Part\n  attributes:\n" +
+                                                 field("class", "primitive: string", true) +
+                                                 field("num", "primitive: int64", false));
+  WriteDesignFile(dir / "schemas/Nothingness.yaml", "version: v1\nkind: Schema\nmetadata:\n  name: Nothingness\n");
+  WriteDesignFile(dir / "services/thing/service.yaml",
+                  "version: v1\nkind: Service\nmetadata:\n  name: thing\n  description: 东西服务\n");
+  const std::string id = field("thingId", "primitive: string", true);
+  const std::vector<std::vector<std::string>> methods = {
+      {"createThing", "command",
+       id + field("type", "primitive: string", true) + field("名字", "primitive: string", false) +
+           field("tags", "array: string", false) + field("parts", "array: Part", false) +
+           field("raw", "primitive: bytes", false)},
+      {"updateThing", "command",
+       id + field("type", "primitive: string", false) + field("val", "primitive: int", false) +
+           field("tags", "array: string", false)},
+      {"removeThing", "command", id},
+      {"getThing", "query", id},
+      {"listThing", "command",
+       field("offset", "primitive: int", false) + field("limit", "primitive: int", false) +
+           field("type", "primitive: string", false)},
+      {"创建Thing", "command", id + field("名字", "primitive: string", false)},
+      {"type", "command", id + field("val", "primitive: int", true)},
+      {"match", "query", id + field("class", "primitive: string", false)},
+  };
+  for (const auto& m : methods) {
+    WriteDesignFile(dir / "services/thing/methods" / (m[0] + ".yaml"),
+                    "version: v1\nkind: Method\nmetadata:\n  name: " + m[0] + "\n  type: " + m[1] +
+                        "\n  description: " + m[0] + "\n  payload:\n" + m[2]);
+  }
+  auto param = [](const std::string& name) {
+    return "        - name: " + name + "\n          type:\n            primitive: string\n";
+  };
+  WriteDesignFile(dir / "api/http/thing.yaml",
+                  "version: v1\nkind: HttpApi\nmetadata:\n  service: thing\n  path: /things\n  endpoints:\n"
+                  "    - method: createThing\n      route:\n        post: /\n"
+                  "    - method: updateThing\n      route:\n        put: /{thingId}\n"
+                  "    - method: removeThing\n      route:\n        delete: /{thingId}\n"
+                  "    - method: getThing\n      route:\n        get: /{thingId}\n"
+                  "    - method: listThing\n      route:\n        get: /\n      params:\n" +
+                      param("offset") + param("type") +
+                      "    - method: 创建Thing\n      route:\n        post: /{thingId}/mark\n"
+                      "    - method: type\n      route:\n        post: /{thingId}/type\n"
+                      "    - method: match\n      route:\n        get: /{thingId}/match\n      params:\n" +
+                      param("class"));
+}
+
 class ScalaTyper : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -167,10 +252,21 @@ class ScalaTyper : public ::testing::Test {
     return errors;
   }
 
-  void ExpectNoErrors(const Project& p) {
+  // The typer finds the known errors and no others.
+  void ExpectErrors(const Project& p, const std::vector<KnownError>& known = {}) {
     std::string shown;
-    for (const TyperError& e : Typecheck(p)) shown += e.file + ": " + e.text + "\n\n";
+    std::vector<bool> seen(known.size(), false);
+    for (const TyperError& e : Typecheck(p)) {
+      bool isKnown = false;
+      for (size_t i = 0; i < known.size(); ++i) {
+        if (e.file == known[i].file && e.text.find(known[i].text) != std::string::npos) seen[i] = isKnown = true;
+      }
+      if (!isKnown) shown += e.file + ": " + e.text + "\n\n";
+    }
     EXPECT_EQ(shown, "") << "the typer's errors in the generated files";
+    for (size_t i = 0; i < known.size(); ++i) {
+      EXPECT_TRUE(seen[i]) << "no longer found: " << known[i].file << ": " << known[i].text << " (" << known[i].cause << ")";
+    }
   }
 
   fs::path base;
@@ -189,7 +285,7 @@ TEST_F(ScalaTyper, ExamplePackage) {
     p.commands.push_back({"akka-http", "--rn", s.lower, "--sfn", s.module, "--mn", s.lower});
     p.commands.push_back({"akka-read", "--mn", s.lower, "--pf", "slick"});
   }
-  ExpectNoErrors(p);
+  ExpectErrors(p);
 }
 
 // Every kind of field and method through the service behaviours, the HTTP
@@ -204,19 +300,36 @@ TEST_F(ScalaTyper, EveryKindOfField) {
              {"akka-domain", "--mn", "item"},
              {"akka-http", "--rn", "shelf", "--sfn", "item", "--mn", "item"},
              {"akka-read", "--mn", "item", "--pf", "slick"}}};
-  ExpectNoErrors(p);
+  ExpectErrors(p);
 }
 
-// The same design through the shard repository, in a sub-project.
+// The same design through the shard repository, with the HTTP side and
+// the read model, in a sub-project.
 TEST_F(ScalaTyper, ShardRepository) {
   QUORVEL_NEED_ORACLE(scalac, ::quorvel::testing::Tool("scalac"));
   WriteDepotDesign(base / "zints/depot");
   Project p{"shard", (base / "zints").string() + "/", "depot", "com.tessivar.depot.shard", "shard",
-            {{"item", "Item", "item", {}, false}},
+            {{"item", "Item", "item", {"Line", "Place"}, true}},
             {{"akka-actor", "--at", "entityBehavior", "--an", "item", "--pn", "item"},
              {"akka-actor", "--at", "shardRepositoryBehavior", "--an", "item", "--pn", "item"},
-             {"akka-domain", "--mn", "item"}}};
-  ExpectNoErrors(p);
+             {"akka-domain", "--mn", "item"},
+             {"akka-http", "--rn", "shelf", "--sfn", "item", "--mn", "item"},
+             {"akka-read", "--mn", "item", "--pf", "slick"}}};
+  ExpectErrors(p, {kShardRouteTest});
+}
+
+// Odd names through every Scala sub-command.
+TEST_F(ScalaTyper, OddNames) {
+  QUORVEL_NEED_ORACLE(scalac, ::quorvel::testing::Tool("scalac"));
+  WriteOddDesign(base / "zints/odd");
+  Project p{"odd", (base / "zints").string() + "/", "odd", "com.tessivar.oddnames", "",
+            {{"thing", "Thing", "thing", {"Part", "Nothingness"}, true}},
+            {{"akka-actor", "--at", "entityBehavior", "--an", "thing", "--pn", "thing"},
+             {"akka-actor", "--at", "serviceBehavior", "--an", "thing", "--pn", "thing"},
+             {"akka-domain", "--mn", "thing"},
+             {"akka-http", "--rn", "thing", "--sfn", "thing"},
+             {"akka-read", "--mn", "thing", "--pf", "slick"}}};
+  ExpectErrors(p);
 }
 
 }  // namespace
