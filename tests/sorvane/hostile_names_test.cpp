@@ -6,8 +6,9 @@
 // design element at a time (schema, field, service, method, HTTP API,
 // project, repository, or all descriptions) in an otherwise ordinary
 // package. Every run either refuses the value before it writes anything
-// (exit status 1, the policy's message naming the value, the output tree
-// as it was) or writes files that parse, that gofmt and goimports leave as
+// (exit status 1, the policy's message naming the value, or, after the
+// skeleton was refused, the want of its factory file; the output tree as
+// it was) or writes files that parse, that gofmt and goimports leave as
 // they are, and whose syntax trees hold no identifier PWNED. The web route
 // of a run does what the command line does: the same refusal, or the same
 // files. Accepted projects are also type-checked with go vet against the
@@ -53,6 +54,7 @@ using ::quorvel::testing::RunProcess;
 // The identifier the injected texts would write, lower-cased.
 constexpr const char* kMarker = "pwned";
 constexpr const char* kXsrfKey = "abcdefghijklmnopqrstuvwxyz01234";
+constexpr const char* kNoFactory = "没有找到工厂文件: ";
 
 struct Piece {
   std::string label;
@@ -218,7 +220,8 @@ struct Step {
 // The generations of one combination: the skeleton first (where the domain
 // model's factories go), then those that read the hostile value's place.
 std::vector<Step> Steps(const Design& d, Place place) {
-  const bool all = place == Place::Field || place == Place::Repository || place == Place::Description;
+  const bool all = place == Place::Field || place == Place::Project || place == Place::Repository ||
+                   place == Place::Description;
   const bool domain = all || place == Place::Schema || place == Place::Service;
   const bool service = all || place == Place::Service || place == Place::Method;
   const bool http = service || place == Place::Route;
@@ -349,8 +352,10 @@ class HostileNames : public ::testing::Test {
 
   // Runs one step on the command line into cli and, unless web is empty,
   // over the web into web; checks the outcome.
+  // Without the skeleton (refused for the project's own values) a domain
+  // model that appends to its factory file is refused for want of it.
   void RunStep(const std::string& named, const std::string& zints, const Step& step, const fs::path& cli,
-               const fs::path& web, bool mustWrite) {
+               const fs::path& web, bool mustWrite, bool noSkeleton) {
     std::string trace = step.word;
     for (const auto& o : step.options) trace += " " + o[0] + " " + platform::gostr::Quote(o[2]);
     SCOPED_TRACE(trace);
@@ -363,6 +368,10 @@ class HostileNames : public ::testing::Test {
     RunResult r = RunQuorvel(args, {{"QUORVEL_XSRF_KEY", kXsrfKey}});
     if (mustWrite) {
       ASSERT_EQ(r.status, 0) << r.err;
+    } else if (r.status != 0 && noSkeleton && r.err.rfind(kNoFactory, 0) == 0) {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(Tree(cli), before);
     } else if (r.status != 0) {
       EXPECT_EQ(r.status, 1);
       // The policy's message, naming the value (or a name the design makes
@@ -390,6 +399,11 @@ class HostileNames : public ::testing::Test {
     auto reply = nlohmann::json::parse(res->body, nullptr, false);
     if (r.status == 0) {
       EXPECT_EQ(reply["code"], 0) << res->body;
+    } else if (r.err.rfind(kNoFactory, 0) == 0) {
+      // The same message, naming the web's output folder.
+      std::string msg = r.err;
+      msg.replace(msg.find(cli.string()), cli.string().size(), web.string());
+      EXPECT_EQ(reply, nlohmann::json({{"code", 500}, {"msg", msg}}));
     } else {
       EXPECT_EQ(reply, nlohmann::json({{"code", 500}, {"msg", r.err}}));
     }
@@ -546,8 +560,11 @@ TEST_F(HostileNames, EveryValueIsRefusedBeforeWritingOrWritesSourcesThatMeanWhat
     const bool projectValue = c.place.place == Place::Project || c.place.place == Place::Repository;
     // Texts are escaped or cleaned, never refused.
     const bool text = c.place.place == Place::Description;
+    bool noSkeleton = false;
     for (size_t i = 0; i < steps.size(); ++i) {
-      ASSERT_NO_FATAL_FAILURE(RunStep(named, zints, steps[i], cli, c.web ? web : fs::path(), text || (i == 0 && !projectValue)));
+      ASSERT_NO_FATAL_FAILURE(RunStep(named, zints, steps[i], cli, c.web ? web : fs::path(),
+                                      text || (i == 0 && !projectValue), noSkeleton));
+      if (i == 0) noSkeleton = !fs::exists(cli / "demo");
     }
     const fs::path project = cli / "demo";
     const auto files = GoFiles(project);

@@ -84,9 +84,8 @@ platform::base::Status Generator::Check(const std::vector<dsl::engine::Root*>& r
   if (root == nullptr) return platform::base::Ok();
   if (auto st = settings::CheckRepository(*root); !st) return st;
   if (webFramework != "beego") return platform::base::Ok();
-  // An HTTP service that does not exist is reported by Gen.
   const expr::HTTPServiceExpr* svc = root->API && root->API->HTTP ? root->API->HTTP->Service(routeName) : nullptr;
-  if (svc == nullptr) return platform::base::Ok();
+  if (svc == nullptr) return platform::base::Error{"没有名为" + platform::gostr::Quote(routeName) + "的http路由模块"};
   // The parent module is a folder path below pkg/application in the
   // controller's import paths.
   if (auto st = policy::CheckGoImportPath("关联服务父模块名称", serviceParentModuleName); !st) return st;
@@ -106,10 +105,8 @@ platform::base::Result<std::vector<core::File>> Generator::Gen(const std::vector
     if (root == nullptr || root->ExprName() != "core-root") continue;
     const expr::HTTPServiceExpr* svc =
         root->API && root->API->HTTP ? root->API->HTTP->Service(routeName) : nullptr;
+    // Check has found the HTTP service.
     if (webFramework != "beego") continue;
-    if (svc == nullptr) {
-      return platform::base::Error{"没有名为" + platform::gostr::Quote(routeName) + "的http路由模块"};
-    }
     auto resolved = settings::Resolve();
     if (!resolved) return resolved.error();
     const expr::ProjectExpr* project = root->Project;
