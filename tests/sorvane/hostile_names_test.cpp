@@ -710,5 +710,58 @@ TEST(GoNames, TheServiceLooksTheEntityUpByTheKeyTheRepositoriesRead) {
   }
 }
 
+// The repositories call new for their model and append in their Find
+// loops beside locals named after the schema: a schema named like either
+// gets locals of another name, and every use of the built-in's name is
+// still a call of it.
+TEST(GoNames, SchemasNamedLikeTheBuiltInsTheRepositoriesCallLeaveThemCallable) {
+  QUORVEL_NEED_ORACLE(gosrcDump, ::quorvel::testing::BuiltOracle("gosrc_dump"));
+  for (const std::string name : {"append", "new"}) {
+    SCOPED_TRACE(name);
+    TempDir work;
+    const fs::path root = fs::path(work.path()) / "zints" / "demo";
+    WriteFile(root / "project.yaml", "version: v1\nkind: Project\nmetadata:\n  name: demo\n  repository: example.com/demo\n"
+                                     "  contact:\n    name: a\n    email: a@example.com\n");
+    WriteFile(root / "schemas" / (name + ".yaml"), SchemaFile(name, "label", "a thing"));
+    for (const char* sub : {"attributes", "services", "api/http"}) fs::create_directories(root / sub);
+    const std::string zints = work.path() + "/zints/";
+    for (const std::vector<std::string>& step : std::vector<std::vector<std::string>>{
+             {"go-project", "--pf", "pg"},
+             {"domain", "--mn", name, "--pf", "pg"},
+             {"domain", "--mn", name, "--pf", "beego"}}) {
+      std::vector<std::string> args = {"gen", "-e", zints, "-c", work.path() + "/code/", "-n", "demo"};
+      args.insert(args.end(), step.begin(), step.end());
+      RunResult r = RunQuorvel(args);
+      ASSERT_EQ(r.status, 0) << step[0] << ": " << r.err;
+    }
+    const std::string code = work.path() + "/code/demo/";
+    const std::vector<std::string> files = {code + "pkg/domain/" + name + ".go",
+                                            code + "pkg/infrastructure/repository/pg_" + name + "_repository.go",
+                                            code + "pkg/infrastructure/repository/beego_" + name + "_repository.go"};
+    auto r = RunProcess(::quorvel::testing::BuiltOracle("gosrc_dump").path, files);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string line, file, text;
+    int calls = 0;
+    while (std::getline(lines, line)) {
+      if (line.rfind("file ", 0) == 0) {
+        file = line.substr(5);
+        text = ReadFile(file);
+        continue;
+      }
+      ASSERT_NE(line, "error") << file;
+      if (line.rfind("Ident ", 0) != 0) continue;
+      std::istringstream fields(line.substr(6));
+      size_t start = 0, end = 0;
+      fields >> start >> end;
+      if (text.substr(start, end - start) != name) continue;
+      EXPECT_TRUE(end < text.size() && text[end] == '(' && (start == 0 || text[start - 1] != '.'))
+          << file << " uses " << name << " as a name of its own: " << text.substr(start, 40);
+      ++calls;
+    }
+    EXPECT_GT(calls, 0);
+  }
+}
+
 }  // namespace
 }  // namespace quorvel::sorvane::testing

@@ -19,7 +19,11 @@ constexpr std::string_view kKeywords[] = {
 constexpr std::string_view kPredeclaredTypes[] = {
     "bool",  "byte",  "complex128", "complex64", "float32", "float64", "int",    "int16",  "int32", "int64",
     "int8",  "rune",  "string",     "uint",      "uint16",  "uint32",  "uint64", "uint8",  "uintptr"};
-constexpr std::string_view kPredeclaredValues[] = {"true", "false", "iota", "nil", "delete"};
+constexpr std::string_view kPredeclaredValues[] = {"true", "false", "iota", "nil"};
+// The built-in functions generated code calls where a local named after a
+// design name is in scope (a repository's new for its model, append in its
+// Find loop), and delete.
+constexpr std::string_view kPredeclaredFunctions[] = {"append", "delete", "new"};
 constexpr std::string_view kImportedPackages[] = {"fmt", "http", "json", "os", "url", "time"};
 
 struct ReservedTable {
@@ -46,6 +50,7 @@ void InitReservedGo() {
   if (t.filled) return;
   for (const auto& list : {std::span<const std::string_view>(kPredeclaredTypes), std::span<const std::string_view>(kKeywords),
                            std::span<const std::string_view>(kPredeclaredValues),
+                           std::span<const std::string_view>(kPredeclaredFunctions),
                            std::span<const std::string_view>(kImportedPackages)}) {
     for (std::string_view w : list) t.words.emplace(w);
   }

@@ -15,7 +15,8 @@ namespace quorvel::codegen::golang {
 bool IsGoKeyword(std::string_view s);
 
 // Fills the set of words Goify never returns bare (Go's predeclared types,
-// keywords, predeclared values and the package names generated code
+// keywords, predeclared values, the built-in functions generated code calls
+// beside names of the design, and the package names generated code
 // imports). The program entry calls it once at start-up; calling it again
 // changes nothing. Goify throws InternalError when it has not run.
 void InitReservedGo();

@@ -70,20 +70,24 @@ TEST_F(GoWordsTest, EveryKeywordOfGoAndNoOtherWord) {
 }
 
 // The predeclared types and constants are what generated code spells its
-// field types and values with, delete is the built-in it could call, and
-// the packages are those it imports: a local, receiver or parameter of that
-// name would hide them. The universe's other names (any, comparable, error
-// and the built-in functions but delete) are not reserved; generated code
-// does not refer to them where a design name could hide them.
+// field types and values with, append and new the built-ins a repository
+// calls beside a local named after the schema (delete the one it could
+// call), and the packages are those it imports: a local, receiver or
+// parameter of that name would hide them. The universe's other names (any,
+// comparable, error and the other built-in functions) are not reserved;
+// generated code does not refer to them where a design name could hide
+// them.
 TEST_F(GoWordsTest, PredeclaredNamesTheGeneratedCodeUsesAreNeverBare) {
   QUORVEL_NEED_ORACLE(goWords, ::quorvel::testing::BuiltOracle("go_words"));
   const GoWords words = ReadGoWords();
-  std::vector<std::string> reserved = {"delete", "fmt", "http", "json", "os", "url", "time"};
+  std::vector<std::string> reserved = {"append", "delete", "new", "fmt", "http", "json", "os", "url", "time"};
   const std::set<std::string> notUsed = {"any", "comparable", "error"};
   for (const auto& [name, kind] : words.universe) {
     if ((kind == "type" && !notUsed.count(name)) || kind == "const" || kind == "nil") reserved.push_back(name);
   }
-  EXPECT_TRUE(words.universe.count("delete"));
+  for (const std::string f : {"append", "delete", "new"}) {
+    EXPECT_TRUE(words.universe.count(f) && words.universe.at(f) == "func") << f;
+  }
   for (const std::string& w : reserved) {
     SCOPED_TRACE(w);
     EXPECT_TRUE(ReservedGo().count(w));
