@@ -662,6 +662,44 @@ TEST(GoFieldNames, OneFieldIsSentAndReadUnderOneName) {
   }
 }
 
+// A field's column is written with one text in every SQL statement: the pg
+// repository's insert, update and returned columns and the integration
+// tests' seeding statement.
+TEST(GoFieldNames, OneColumnInEverySqlStatement) {
+  struct Case {
+    std::string field, column;
+  } cases[] = {{"user_id", "user_id"}, {"userName", "user_name"}, {"label", "label"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    TempDir work;
+    Design d;
+    d.repository = "example.com/demo";
+    d.field = c.field;
+    WriteDesign(fs::path(work.path()) / "zints", d);
+    const std::string zints = work.path() + "/zints/";
+    for (const std::vector<std::string>& step : std::vector<std::vector<std::string>>{
+             {"go-project", "--pf", "pg"},
+             {"domain", "--mn", "thing", "--mt", "entity", "--pf", "pg"},
+             {"http", "--rn", "thing", "--sfn", "domain"}}) {
+      std::vector<std::string> args = {"gen", "-e", zints, "-c", work.path() + "/code/", "-n", "demo"};
+      args.insert(args.end(), step.begin(), step.end());
+      RunResult r = RunQuorvel(args);
+      ASSERT_EQ(r.status, 0) << step[0] << ": " << r.err;
+    }
+    const std::string root = work.path() + "/code/demo/";
+    const std::string columns = "id, " + c.column + ", count, tags";
+    const std::string repository = ReadFile(root + "pkg/infrastructure/repository/pg_thing_repository.go");
+    EXPECT_NE(repository.find("\"INSERT INTO things (" + columns + ") VALUES (DEFAULT, ?, ?, ?) RETURNING " + columns + "\""),
+              std::string::npos) << repository;
+    EXPECT_NE(repository.find("\"UPDATE things SET " + c.column + "=?, count=?, tags=? WHERE id=? RETURNING " + c.column +
+                              ", count, tags\""),
+              std::string::npos) << repository;
+    const std::string test = ReadFile(root + "test/integration/beego/thing/get_thing_test.go");
+    EXPECT_NE(test.find("\"INSERT INTO things (" + columns + ") VALUES (DEFAULT, ?, ?, ?) RETURNING id\""), std::string::npos)
+        << test;
+  }
+}
+
 // The service looks its entity up by the key the repositories read: the
 // name as written followed by "Id", whatever identifiers the name gives
 // (a keyword's is type_, a hyphenated one's orderItem).
