@@ -90,6 +90,7 @@ std::vector<Piece> Pieces() {
       {"caseless after letter", "a名称"},
       {"leading digit", "1st"},
       {"underscore", "_"},
+      {"built-in", "append"},
       {"leading underscore", "_a"},
       {"build suffix", "a_linux"},
       {"long", std::string(300, 'l')},
@@ -659,6 +660,45 @@ TEST(GoFieldNames, OneFieldIsSentAndReadUnderOneName) {
     EXPECT_NE(ReadFile(root + "pkg/application/domain/command/create_thing.go").find(tag + "\""), std::string::npos);
     EXPECT_NE(ReadFile(root + "test/integration/beego/thing/create_thing_test.go").find("\"" + c.json + "\": \"string\""),
               std::string::npos);
+  }
+}
+
+// Two design names of one Go field name ("id" and "Id") would declare the
+// field twice in the entity and in the query record: refused before
+// anything is written; names of other Go forms ("ID") are fields of their
+// own.
+TEST(GoFieldNames, TwoNamesOfOneGoFieldAreRefused) {
+  struct Case {
+    std::string field;
+    bool refused;
+  } cases[] = {{"Id", true}, {"ID", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    TempDir work;
+    Design d;
+    d.repository = "example.com/demo";
+    d.field = c.field;
+    WriteDesign(fs::path(work.path()) / "zints", d);
+    const std::string zints = work.path() + "/zints/";
+    RunResult skeleton = RunQuorvel({"gen", "-e", zints, "-c", work.path() + "/code/", "-n", "demo", "go-project", "--pf", "pg"});
+    ASSERT_EQ(skeleton.status, 0) << skeleton.err;
+    const auto before = Tree(work.path() + "/code");
+    for (const std::vector<std::string>& step : std::vector<std::vector<std::string>>{
+             {"domain", "--mn", "thing", "--mt", "entity"},
+             {"domain", "--mn", "thing", "--mt", "valueObject"},
+             {"service", "--sn", "thing", "--pn", "domain"}}) {
+      SCOPED_TRACE(step[0] + " " + step[4]);
+      std::vector<std::string> args = {"gen", "-e", zints, "-c", work.path() + "/code/", "-n", "demo"};
+      args.insert(args.end(), step.begin(), step.end());
+      RunResult r = RunQuorvel(args);
+      if (c.refused) {
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "字段名称不能用作Go标识符: \"" + c.field + "\"");
+        EXPECT_EQ(Tree(work.path() + "/code"), before);
+      } else {
+        EXPECT_EQ(r.status, 0) << r.err;
+      }
+    }
   }
 }
 
