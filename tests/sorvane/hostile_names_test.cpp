@@ -424,15 +424,15 @@ std::vector<std::string> GoFiles(const fs::path& root) {
   return out;
 }
 
-// The identifiers of each file as the reference parser reads them, from the
-// gosrc_dump oracle's node offsets; a file that does not parse is reported.
-void ExpectParsedWithoutMarker(const std::vector<std::string>& files) {
-  const auto dump = ::quorvel::testing::BuiltOracle("gosrc_dump");
-  auto r = RunProcess(dump.path, files);
+// Calls each(file, text, start, end) for every identifier of the files as
+// the reference parser reads them, from the gosrc_dump oracle's node
+// offsets; a file that does not parse is reported.
+template <typename Each>
+void ForEachIdentifier(const std::vector<std::string>& files, Each each) {
+  auto r = RunProcess(::quorvel::testing::BuiltOracle("gosrc_dump").path, files);
   ASSERT_EQ(r.status, 0) << r.err;
   std::istringstream lines(r.out);
   std::string line, file, text;
-  size_t idents = 0;
   while (std::getline(lines, line)) {
     if (line.rfind("file ", 0) == 0) {
       file = line.substr(5);
@@ -445,12 +445,19 @@ void ExpectParsedWithoutMarker(const std::vector<std::string>& files) {
     long start = -1, end = -1;
     fields >> start >> end;
     ASSERT_TRUE(start >= 0 && end >= start && static_cast<size_t>(end) <= text.size()) << line;
+    each(file, text, static_cast<size_t>(start), static_cast<size_t>(end));
+  }
+}
+
+void ExpectParsedWithoutMarker(const std::vector<std::string>& files) {
+  size_t idents = 0;
+  ForEachIdentifier(files, [&](const std::string& file, const std::string& text, size_t start, size_t end) {
     ++idents;
     // In any case: snake case lower-cases what it keeps.
     std::string ident = text.substr(start, end - start);
     std::transform(ident.begin(), ident.end(), ident.begin(), [](unsigned char ch) { return std::tolower(ch); });
     EXPECT_NE(ident, kMarker) << file << " writes design text as code:\n" << text;
-  }
+  });
   EXPECT_GT(idents, files.size());
 }
 
@@ -625,6 +632,23 @@ TEST_F(HostileNames, EveryValueIsRefusedBeforeWritingOrWritesSourcesThatMeanWhat
   EXPECT_EQ(r.status, 0) << r.out << r.err;
 }
 
+// The ordinary package with the field named field, written into work, and
+// each step run on it into work/code: what each step gave.
+std::vector<RunResult> GenerateWithField(const TempDir& work, const std::string& field,
+                                         const std::vector<std::vector<std::string>>& steps) {
+  Design d;
+  d.repository = "example.com/demo";
+  d.field = field;
+  WriteDesign(fs::path(work.path()) / "zints", d);
+  std::vector<RunResult> results;
+  for (const std::vector<std::string>& step : steps) {
+    std::vector<std::string> args = {"gen", "-e", work.path() + "/zints/", "-c", work.path() + "/code/", "-n", "demo"};
+    args.insert(args.end(), step.begin(), step.end());
+    results.push_back(RunQuorvel(args));
+  }
+  return results;
+}
+
 // A field whose name is not its json name (a hyphen, a snake-case name) is
 // written under one name in every file that sends or reads it: the json
 // tags of the entity and the command record, the key the entity's update
@@ -636,21 +660,14 @@ TEST(GoFieldNames, OneFieldIsSentAndReadUnderOneName) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);
     TempDir work;
-    Design d;
-    d.repository = "example.com/demo";
-    d.field = c.field;
-    WriteDesign(fs::path(work.path()) / "zints", d);
-    const std::string zints = work.path() + "/zints/";
-    for (const std::vector<std::string>& step : std::vector<std::vector<std::string>>{
-             {"go-project", "--pf", "pg"},
-             {"domain", "--mn", "thing", "--mt", "entity"},
-             {"service", "--sn", "thing", "--pn", "domain"},
-             // No schema: the seeding statement's columns are no concern here.
-             {"http", "--rn", "thing", "--sfn", "domain", "--sn", "none"}}) {
-      std::vector<std::string> args = {"gen", "-e", zints, "-c", work.path() + "/code/", "-n", "demo"};
-      args.insert(args.end(), step.begin(), step.end());
-      RunResult r = RunQuorvel(args);
-      ASSERT_EQ(r.status, 0) << step[0] << ": " << r.err;
+    for (const RunResult& r : GenerateWithField(work, c.field,
+                                                {{"go-project", "--pf", "pg"},
+                                                 {"domain", "--mn", "thing", "--mt", "entity"},
+                                                 {"service", "--sn", "thing", "--pn", "domain"},
+                                                 // No schema: the seeding statement's columns
+                                                 // are no concern here.
+                                                 {"http", "--rn", "thing", "--sfn", "domain", "--sn", "none"}})) {
+      ASSERT_EQ(r.status, 0) << r.err;
     }
     const std::string root = work.path() + "/code/demo/";
     const std::string tag = "`json:\"" + c.json;
@@ -675,30 +692,22 @@ TEST(GoFieldNames, TwoNamesOfOneGoFieldAreRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);
     TempDir work;
-    Design d;
-    d.repository = "example.com/demo";
-    d.field = c.field;
-    WriteDesign(fs::path(work.path()) / "zints", d);
-    const std::string zints = work.path() + "/zints/";
-    RunResult skeleton = RunQuorvel({"gen", "-e", zints, "-c", work.path() + "/code/", "-n", "demo", "go-project", "--pf", "pg"});
-    ASSERT_EQ(skeleton.status, 0) << skeleton.err;
+    ASSERT_EQ(GenerateWithField(work, c.field, {{"go-project", "--pf", "pg"}})[0].status, 0);
     const auto before = Tree(work.path() + "/code");
-    for (const std::vector<std::string>& step : std::vector<std::vector<std::string>>{
-             {"domain", "--mn", "thing", "--mt", "entity"},
-             {"domain", "--mn", "thing", "--mt", "valueObject"},
-             {"service", "--sn", "thing", "--pn", "domain"}}) {
-      SCOPED_TRACE(step[0] + " " + step[4]);
-      std::vector<std::string> args = {"gen", "-e", zints, "-c", work.path() + "/code/", "-n", "demo"};
-      args.insert(args.end(), step.begin(), step.end());
-      RunResult r = RunQuorvel(args);
+    const std::vector<std::vector<std::string>> steps = {{"domain", "--mn", "thing", "--mt", "entity"},
+                                                         {"domain", "--mn", "thing", "--mt", "valueObject"},
+                                                         {"service", "--sn", "thing", "--pn", "domain"}};
+    const std::vector<RunResult> results = GenerateWithField(work, c.field, steps);
+    for (size_t i = 0; i < steps.size(); ++i) {
+      SCOPED_TRACE(steps[i][0] + " " + steps[i][4]);
       if (c.refused) {
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, "字段名称不能用作Go标识符: \"" + c.field + "\"");
-        EXPECT_EQ(Tree(work.path() + "/code"), before);
+        EXPECT_EQ(results[i].status, 1);
+        EXPECT_EQ(results[i].err, "字段名称不能用作Go标识符: \"" + c.field + "\"");
       } else {
-        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(results[i].status, 0) << results[i].err;
       }
     }
+    if (c.refused) EXPECT_EQ(Tree(work.path() + "/code"), before);
   }
 }
 
@@ -712,19 +721,11 @@ TEST(GoFieldNames, OneColumnInEverySqlStatement) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);
     TempDir work;
-    Design d;
-    d.repository = "example.com/demo";
-    d.field = c.field;
-    WriteDesign(fs::path(work.path()) / "zints", d);
-    const std::string zints = work.path() + "/zints/";
-    for (const std::vector<std::string>& step : std::vector<std::vector<std::string>>{
-             {"go-project", "--pf", "pg"},
-             {"domain", "--mn", "thing", "--mt", "entity", "--pf", "pg"},
-             {"http", "--rn", "thing", "--sfn", "domain"}}) {
-      std::vector<std::string> args = {"gen", "-e", zints, "-c", work.path() + "/code/", "-n", "demo"};
-      args.insert(args.end(), step.begin(), step.end());
-      RunResult r = RunQuorvel(args);
-      ASSERT_EQ(r.status, 0) << step[0] << ": " << r.err;
+    for (const RunResult& r : GenerateWithField(work, c.field,
+                                                {{"go-project", "--pf", "pg"},
+                                                 {"domain", "--mn", "thing", "--mt", "entity", "--pf", "pg"},
+                                                 {"http", "--rn", "thing", "--sfn", "domain"}})) {
+      ASSERT_EQ(r.status, 0) << r.err;
     }
     const std::string root = work.path() + "/code/demo/";
     const std::string columns = "id, " + c.column + ", count, tags";
@@ -740,6 +741,17 @@ TEST(GoFieldNames, OneColumnInEverySqlStatement) {
   }
 }
 
+// The package "demo" in work/zints with the project and one schema of that
+// name; its root.
+fs::path WriteSchemaPackage(const TempDir& work, const std::string& schema) {
+  const fs::path root = fs::path(work.path()) / "zints" / "demo";
+  WriteFile(root / "project.yaml", "version: v1\nkind: Project\nmetadata:\n  name: demo\n  repository: example.com/demo\n"
+                                   "  contact:\n    name: a\n    email: a@example.com\n");
+  WriteFile(root / "schemas" / (schema + ".yaml"), SchemaFile(schema, "label", "a thing"));
+  for (const char* sub : {"attributes", "services", "api/http"}) fs::create_directories(root / sub);
+  return root;
+}
+
 // The service looks its entity up by the key the repositories read: the
 // name as written followed by "Id", whatever identifiers the name gives
 // (a keyword's is type_, a hyphenated one's orderItem).
@@ -747,12 +759,7 @@ TEST(GoNames, TheServiceLooksTheEntityUpByTheKeyTheRepositoriesRead) {
   for (const std::string name : {"type", "order-item", "user"}) {
     SCOPED_TRACE(name);
     TempDir work;
-    const fs::path root = fs::path(work.path()) / "zints" / "demo";
-    WriteFile(root / "project.yaml", "version: v1\nkind: Project\nmetadata:\n  name: demo\n  repository: example.com/demo\n"
-                                     "  contact:\n    name: a\n    email: a@example.com\n");
-    WriteFile(root / "schemas" / (name + ".yaml"), SchemaFile(name, "label", "a thing"));
-    fs::create_directories(root / "attributes");
-    fs::create_directories(root / "api" / "http");
+    const fs::path root = WriteSchemaPackage(work, name);
     const std::string upper = name == "order-item" ? "OrderItem" : name == "type" ? "Type" : "User";
     WriteFile(root / "services/s/service.yaml", "version: v1\nkind: Service\nmetadata:\n  name: " + Yaml(name) + "\n  description: things\n");
     WriteFile(root / "services/s/methods/get.yaml",
@@ -797,11 +804,7 @@ TEST(GoNames, SchemasNamedLikeTheBuiltInsTheRepositoriesCallLeaveThemCallable) {
   for (const std::string name : {"append", "new"}) {
     SCOPED_TRACE(name);
     TempDir work;
-    const fs::path root = fs::path(work.path()) / "zints" / "demo";
-    WriteFile(root / "project.yaml", "version: v1\nkind: Project\nmetadata:\n  name: demo\n  repository: example.com/demo\n"
-                                     "  contact:\n    name: a\n    email: a@example.com\n");
-    WriteFile(root / "schemas" / (name + ".yaml"), SchemaFile(name, "label", "a thing"));
-    for (const char* sub : {"attributes", "services", "api/http"}) fs::create_directories(root / sub);
+    WriteSchemaPackage(work, name);
     const std::string zints = work.path() + "/zints/";
     for (const std::vector<std::string>& step : std::vector<std::vector<std::string>>{
              {"go-project", "--pf", "pg"},
@@ -816,27 +819,13 @@ TEST(GoNames, SchemasNamedLikeTheBuiltInsTheRepositoriesCallLeaveThemCallable) {
     const std::vector<std::string> files = {code + "pkg/domain/" + name + ".go",
                                             code + "pkg/infrastructure/repository/pg_" + name + "_repository.go",
                                             code + "pkg/infrastructure/repository/beego_" + name + "_repository.go"};
-    auto r = RunProcess(::quorvel::testing::BuiltOracle("gosrc_dump").path, files);
-    ASSERT_EQ(r.status, 0) << r.err;
-    std::istringstream lines(r.out);
-    std::string line, file, text;
     int calls = 0;
-    while (std::getline(lines, line)) {
-      if (line.rfind("file ", 0) == 0) {
-        file = line.substr(5);
-        text = ReadFile(file);
-        continue;
-      }
-      ASSERT_NE(line, "error") << file;
-      if (line.rfind("Ident ", 0) != 0) continue;
-      std::istringstream fields(line.substr(6));
-      size_t start = 0, end = 0;
-      fields >> start >> end;
-      if (text.substr(start, end - start) != name) continue;
+    ForEachIdentifier(files, [&](const std::string& file, const std::string& text, size_t start, size_t end) {
+      if (text.substr(start, end - start) != name) return;
       EXPECT_TRUE(end < text.size() && text[end] == '(' && (start == 0 || text[start - 1] != '.'))
           << file << " uses " << name << " as a name of its own: " << text.substr(start, 40);
       ++calls;
-    }
+    });
     EXPECT_GT(calls, 0);
   }
 }
