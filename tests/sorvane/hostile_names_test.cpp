@@ -479,7 +479,6 @@ VetSet PrepareForVet(const fs::path& project, const std::string& repository) {
   auto has = [&](const std::string& rel) { return fs::exists(project / rel); };
   // The domain's repository interfaces, which the factory stand-in returns.
   std::set<std::string> repositories;
-  std::string domainTypes;
   if (has("pkg/domain")) {
     const std::regex iface("\ntype (\\S+)Repository interface");
     for (const auto& e : fs::directory_iterator(project / "pkg/domain")) {
@@ -505,8 +504,35 @@ VetSet PrepareForVet(const fs::path& project, const std::string& repository) {
   }
   if (repositories.empty()) factory.replace(factory.find("\t\"" + repository + "/pkg/domain\"\n"), repository.size() + 15, "");
   ReplaceWithStub(project / "pkg/application/factory", "factory.go", factory);
-  ReplaceWithStub(project / "pkg/infrastructure/pg", "init.go",
-                  "package pg\n\nimport pg \"github.com/go-pg/pg/v9\"\n\nvar DB *pg.DB\n");
+  // The constructors the beego repositories call, which the developer
+  // writes beside the entity.
+  if (!repositories.empty()) {
+    std::string constructors = "package domain\n";
+    for (const auto& x : repositories) {
+      constructors += "\nfunc New" + x + "(options map[string]interface{}) *" + x + " {\n\treturn nil\n}\n";
+    }
+    WriteFile(project / "pkg/domain/constructors.go", constructors);
+  }
+  // The pg and the beego repository of one entity declare the same types:
+  // the beego one goes into a folder of its own.
+  if (has("pkg/infrastructure/repository")) {
+    const fs::path pg = project / "pkg/infrastructure/repository", beego = project / "pkg/infrastructure/beego_repository";
+    fs::create_directories(beego);
+    for (const auto& e : fs::directory_iterator(pg)) {
+      if (e.path().filename().string().rfind("beego_", 0) == 0) fs::rename(e.path(), beego / e.path().filename());
+    }
+  }
+  for (const char* sub : {"pkg/infrastructure/repository", "pkg/infrastructure/beego_repository",
+                          "pkg/infrastructure/pg/models", "pkg/infrastructure/beego/models",
+                          "pkg/infrastructure/domain_service"}) {
+    bool sources = false;
+    if (has(sub)) {
+      for (const auto& e : fs::directory_iterator(project / sub)) sources = sources || e.path().extension() == ".go";
+    }
+    if (sources) set.packages.push_back(repository + "/" + sub);
+  }
+  // Beside the models' folder.
+  WriteFile(project / "pkg/infrastructure/pg/init.go", "package pg\n\nimport pg \"github.com/go-pg/pg/v9\"\n\nvar DB *pg.DB\n");
   ReplaceWithStub(project / "pkg/port/beego", "beego.go", "package beego\n");
   bool service = false;
   if (has("pkg/application/domain/service")) {
