@@ -560,6 +560,40 @@ VetSet PrepareForVet(const fs::path& project, const std::string& repository) {
   return set;
 }
 
+struct Accepted {
+  fs::path project;
+  std::string repository;
+};
+
+// go vet over the generated projects at once, each in the GOPATH folder of
+// its repository beside the stand-ins; when there are more than budget,
+// those that reach the most packages.
+void ExpectVetted(const std::vector<Accepted>& accepted, size_t budget) {
+  TempDir gopath;
+  gopath.Mkdir("src");
+  fs::copy(std::string(QUORVEL_SOURCE_DIR) + "/tests/sorvane/go_stubs/src/github.com", gopath.path() + "/src/github.com",
+           fs::copy_options::recursive);
+  std::vector<VetSet> sets;
+  for (const Accepted& a : accepted) {
+    const fs::path target = fs::path(gopath.path()) / "src" / a.repository;
+    fs::create_directories(target.parent_path());
+    fs::copy(a.project, target, fs::copy_options::recursive);
+    sets.push_back(PrepareForVet(target, a.repository));
+  }
+  std::stable_sort(sets.begin(), sets.end(),
+                   [](const VetSet& x, const VetSet& y) { return x.packages.size() > y.packages.size(); });
+  if (sets.size() > budget) sets.resize(budget);
+  std::vector<std::string> packages;
+  for (const VetSet& set : sets) packages.insert(packages.end(), set.packages.begin(), set.packages.end());
+  ASSERT_FALSE(packages.empty());
+  std::vector<std::string> args = {"vet"};
+  args.insert(args.end(), packages.begin(), packages.end());
+  auto r = RunProcess(::quorvel::testing::Tool("go").path, args, gopath.path(), "",
+                      {{"GOPATH", gopath.path()}, {"GO111MODULE", "off"}, {"GOFLAGS", ""},
+                       {"GOCACHE", std::string(QUORVEL_BINARY_DIR) + "/gocache"}});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+}
+
 TEST_F(HostileNames, EveryValueIsRefusedBeforeWritingOrWritesSourcesThatMeanWhatTheDesignSays) {
   QUORVEL_NEED_ORACLE(gosrcDump, ::quorvel::testing::BuiltOracle("gosrc_dump"));
   QUORVEL_NEED_ORACLE(gofmt, ::quorvel::testing::Tool("gofmt"));
@@ -570,10 +604,6 @@ TEST_F(HostileNames, EveryValueIsRefusedBeforeWritingOrWritesSourcesThatMeanWhat
   const fs::path base = work.path();
   std::vector<std::string> goFiles;
   std::vector<std::string> roots;
-  struct Accepted {
-    fs::path project;
-    std::string repository;
-  };
   std::vector<Accepted> accepted;
   int n = 0, written = 0, refused = 0;
   for (const Combination& c : Combinations()) {
@@ -627,35 +657,11 @@ TEST_F(HostileNames, EveryValueIsRefusedBeforeWritingOrWritesSourcesThatMeanWhat
     EXPECT_EQ(r.out, "");
   }
 
-  // go vet over the accepted projects at once, each in the GOPATH folder
-  // of its repository beside the stand-ins: every one in a run of all
-  // combinations, else those that reach the most packages (the service
-  // and the HTTP port beside the domain model) first.
-  TempDir gopath;
-  gopath.Mkdir("src");
-  fs::copy(std::string(QUORVEL_SOURCE_DIR) + "/tests/sorvane/go_stubs/src/github.com", gopath.path() + "/src/github.com",
-           fs::copy_options::recursive);
+  // go vet over the accepted projects at once: every one in a run of all
+  // combinations, else those that reach the most packages (the service and
+  // the HTTP port beside the domain model) first.
   const char* runs = std::getenv("QUORVEL_HOSTILE_RUNS");
-  const size_t budget = runs != nullptr && std::string(runs) == "all" ? accepted.size() : 6;
-  std::vector<VetSet> sets;
-  for (const Accepted& a : accepted) {
-    const fs::path target = fs::path(gopath.path()) / "src" / a.repository;
-    fs::create_directories(target.parent_path());
-    fs::copy(a.project, target, fs::copy_options::recursive);
-    sets.push_back(PrepareForVet(target, a.repository));
-  }
-  std::stable_sort(sets.begin(), sets.end(),
-                   [](const VetSet& x, const VetSet& y) { return x.packages.size() > y.packages.size(); });
-  if (sets.size() > budget) sets.resize(budget);
-  std::vector<std::string> packages;
-  for (const VetSet& set : sets) packages.insert(packages.end(), set.packages.begin(), set.packages.end());
-  ASSERT_FALSE(packages.empty());
-  std::vector<std::string> args = {"vet"};
-  args.insert(args.end(), packages.begin(), packages.end());
-  auto r = RunProcess(::quorvel::testing::Tool("go").path, args, gopath.path(), "",
-                      {{"GOPATH", gopath.path()}, {"GO111MODULE", "off"}, {"GOFLAGS", ""},
-                       {"GOCACHE", std::string(QUORVEL_BINARY_DIR) + "/gocache"}});
-  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  ExpectVetted(accepted, runs != nullptr && std::string(runs) == "all" ? accepted.size() : 6);
 }
 
 // The ordinary package with the field named field, written into work, and
@@ -769,10 +775,11 @@ TEST(GoFieldNames, OneColumnInEverySqlStatement) {
 
 // The package "demo" in work/zints with the project and one schema of that
 // name; its root.
-fs::path WriteSchemaPackage(const TempDir& work, const std::string& schema) {
+fs::path WriteSchemaPackage(const TempDir& work, const std::string& schema,
+                            const std::string& repository = "example.com/demo") {
   const fs::path root = fs::path(work.path()) / "zints" / "demo";
-  WriteFile(root / "project.yaml", "version: v1\nkind: Project\nmetadata:\n  name: demo\n  repository: example.com/demo\n"
-                                   "  contact:\n    name: a\n    email: a@example.com\n");
+  WriteFile(root / "project.yaml", "version: v1\nkind: Project\nmetadata:\n  name: demo\n  repository: " + repository +
+                                       "\n  contact:\n    name: a\n    email: a@example.com\n");
   WriteFile(root / "schemas" / (schema + ".yaml"), SchemaFile(schema, "label", "a thing"));
   for (const char* sub : {"attributes", "services", "api/http"}) fs::create_directories(root / sub);
   return root;
@@ -854,6 +861,39 @@ TEST(GoNames, SchemasNamedLikeTheBuiltInsTheRepositoriesCallLeaveThemCallable) {
     });
     EXPECT_GT(calls, 0);
   }
+}
+
+// A schema named like what the domain files' functions declare or import
+// beside the receiver, parameter or local named after it (the entity's
+// data and ok, the repositories' receiver, tx, ormer, qs, err and id, the
+// packages pg, models, beegoPersistent and strconv) gives an entity and
+// repositories that type-check.
+TEST(GoNames, SchemasNamedLikeWhatTheDomainFilesUseGivePackagesThatTypeCheck) {
+  QUORVEL_NEED_ORACLE(go, ::quorvel::testing::Tool("go"));
+  const std::vector<std::string> names = {"beegoPersistent", "data", "err", "id", "models", "ok",
+                                          "ormer", "pg", "qs", "repository", "strconv", "tx"};
+  std::vector<std::unique_ptr<TempDir>> dirs;
+  std::vector<Accepted> projects;
+  for (size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    const TempDir& dir = *dirs.emplace_back(std::make_unique<TempDir>());
+    const std::string repository = "example.com/n" + std::to_string(i);
+    const fs::path root = WriteSchemaPackage(dir, names[i], repository);
+    // A string identity: the beego repository converts it with strconv.
+    std::string schema = ReadFile((root / "schemas" / (names[i] + ".yaml")).string());
+    schema.replace(schema.find("primitive: int64"), 16, "primitive: string");
+    WriteFile(root / "schemas" / (names[i] + ".yaml"), schema);
+    for (const std::vector<std::string>& step : std::vector<std::vector<std::string>>{
+             {"go-project", "--pf", "pg"}, {"domain", "--mn", names[i], "--pf", "pg"},
+             {"domain", "--mn", names[i], "--pf", "beego"}}) {
+      std::vector<std::string> args = {"gen", "-e", dir.path() + "/zints/", "-c", dir.path() + "/code/", "-n", "demo"};
+      args.insert(args.end(), step.begin(), step.end());
+      RunResult r = RunQuorvel(args);
+      ASSERT_EQ(r.status, 0) << step[0] << ": " << r.err;
+    }
+    projects.push_back({dir.path() + "/code/demo", repository});
+  }
+  ExpectVetted(projects, projects.size());
 }
 
 }  // namespace
