@@ -713,33 +713,38 @@ TEST(GoFieldNames, OneFieldIsSentAndReadUnderOneName) {
 }
 
 // Two design names of one Go field name ("id" and "Id") would declare the
-// field twice in the entity and in the query record: refused before
-// anything is written; names of other Go forms ("ID") are fields of their
-// own.
+// field twice in the entity and in the query record, and send one key twice
+// in an integration test's body ("count" and "Count" in the create
+// command's payload): refused before anything is written; names of other
+// Go forms ("ID") are fields of their own.
 TEST(GoFieldNames, TwoNamesOfOneGoFieldAreRefused) {
+  const std::vector<std::vector<std::string>> steps = {{"domain", "--mn", "thing", "--mt", "entity"},
+                                                       {"domain", "--mn", "thing", "--mt", "valueObject"},
+                                                       {"service", "--sn", "thing", "--pn", "domain"},
+                                                       {"http", "--rn", "thing", "--sfn", "domain", "--sn", "none"}};
   struct Case {
     std::string field;
-    bool refused;
-  } cases[] = {{"Id", true}, {"ID", false}};
+    std::vector<bool> refused;  // by step
+    std::string named;          // the later of the two names
+  } cases[] = {{"Id", {true, true, true, false}, "Id"},
+               {"Count", {true, true, true, true}, "count"},
+               {"ID", {false, false, false, false}, ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);
     TempDir work;
     ASSERT_EQ(GenerateWithField(work, c.field, {{"go-project", "--pf", "pg"}})[0].status, 0);
-    const auto before = Tree(work.path() + "/code");
-    const std::vector<std::vector<std::string>> steps = {{"domain", "--mn", "thing", "--mt", "entity"},
-                                                         {"domain", "--mn", "thing", "--mt", "valueObject"},
-                                                         {"service", "--sn", "thing", "--pn", "domain"}};
-    const std::vector<RunResult> results = GenerateWithField(work, c.field, steps);
     for (size_t i = 0; i < steps.size(); ++i) {
       SCOPED_TRACE(steps[i][0] + " " + steps[i][4]);
-      if (c.refused) {
-        EXPECT_EQ(results[i].status, 1);
-        EXPECT_EQ(results[i].err, "字段名称不能用作Go标识符: \"" + c.field + "\"");
+      const auto before = Tree(work.path() + "/code");
+      const RunResult r = GenerateWithField(work, c.field, {steps[i]})[0];
+      if (c.refused[i]) {
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "字段名称不能用作Go标识符: \"" + c.named + "\"");
+        EXPECT_EQ(Tree(work.path() + "/code"), before);
       } else {
-        EXPECT_EQ(results[i].status, 0) << results[i].err;
+        EXPECT_EQ(r.status, 0) << r.err;
       }
     }
-    if (c.refused) EXPECT_EQ(Tree(work.path() + "/code"), before);
   }
 }
 

@@ -98,6 +98,28 @@ base::Status FlatFields(expr::Object* object, bool leavesOnly, std::set<expr::Ob
   return result;
 }
 
+base::Status LeafKeys(expr::Object* object, std::set<expr::Object*>& path, std::map<std::string, std::string>& keys) {
+  if (object == nullptr || path.count(object) || walkDepth >= expr::kMaxWalkDepth) return base::Ok();
+  path.insert(object);
+  ++walkDepth;
+  base::Status result = base::Ok();
+  for (const expr::NamedAttributeExpr& child : *object) {
+    if (expr::Object* nested = NestedObject(child.Attribute)) {
+      result = LeafKeys(nested, path, keys);
+    } else {
+      // A flattened name's last segment is the leaf's own name.
+      const size_t dot = child.Name.rfind('.');
+      const std::string leaf = dot == std::string::npos ? child.Name : child.Name.substr(dot + 1);
+      auto [at, fresh] = keys.emplace(::quorvel::codegen::CamelCase(leaf, false, false), leaf);
+      if (!fresh && at->second != leaf) result = policy::Refusal("字段名称", "Go标识符", leaf);
+    }
+    if (!result) break;
+  }
+  --walkDepth;
+  path.erase(object);
+  return result;
+}
+
 }  // namespace
 
 const expr::RootExpr* DesignRoot(const std::vector<dsl::engine::Root*>& roots) {
@@ -149,6 +171,12 @@ base::Status CheckFlatFields(expr::Object* object, bool leavesOnly) {
   std::set<expr::Object*> path;
   std::map<std::string, std::string> leaves;
   return FlatFields(object, leavesOnly, path, leavesOnly ? &leaves : nullptr);
+}
+
+base::Status CheckLeafKeys(expr::Object* object) {
+  std::set<expr::Object*> path;
+  std::map<std::string, std::string> keys;
+  return LeafKeys(object, path, keys);
 }
 
 base::Status CheckSqlNames(const expr::CustomType& schema) {

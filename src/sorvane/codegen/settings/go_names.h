@@ -46,6 +46,11 @@ platform::base::Status CheckStructFields(dsl::expr::Object* object);
 // refused at every level.
 platform::base::Status CheckFlatFields(dsl::expr::Object* object, bool leavesOnly);
 
+// The keys a body map of the integration tests takes from an object: the
+// json forms of the names its flattening leaves, no two of one form but
+// for a later leaf of the same name, which takes the earlier one's place.
+platform::base::Status CheckLeafKeys(dsl::expr::Object* object);
+
 // The table and columns the pg repository and the integration tests write
 // into SQL statements: the snake-case schema name (with "s", and alone as
 // the table's alias) and every top-level child's snake-case name.

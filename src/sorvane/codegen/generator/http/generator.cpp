@@ -1,7 +1,10 @@
 #include "sorvane/codegen/generator/http/generator.h"
 
+#include <cctype>
+
 #include "codegen/naming.h"
 #include "codegen/policy/policy.h"
+#include "dsl/expr/dup.h"
 #include "dsl/expr/http.h"
 #include "dsl/expr/root.h"
 #include "platform/gostr/gostr.h"
@@ -60,6 +63,17 @@ platform::base::Status CheckNames(const expr::HTTPServiceExpr& svc) {
     const std::string& method = endpoint->Name();
     if (auto st = settings::CheckGoFile("方法名称", method); !st) return st;
     if (auto st = settings::CheckExported("方法名称", method); !st) return st;
+    // The integration test of a POST or PUT sends the body's fields under
+    // their json names, as the keys of one map.
+    auto route = files::FirstRoute(*endpoint);
+    if (route && endpoint->Body != nullptr) {
+      std::string verb = (*route)->Method;
+      for (char& ch : verb) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      expr::Object* body = expr::AsObject(endpoint->Body->Type);
+      if (verb == "POST" || verb == "PUT") {
+        if (auto st = settings::CheckLeafKeys(body); !st) return st;
+      }
+    }
     std::vector<const expr::MappedAttributeExpr*> params = {endpoint->QueryParams()};
     // Path parameters that cannot be formed are reported by Gen.
     if (auto path = endpoint->PathParams(); path) params.push_back(*path);
