@@ -160,15 +160,43 @@ TEST(Schemas, StagingFilesOfAnInterruptedWriteAreNoEntries) {
   EXPECT_EQ(Root().Schemas[0]->Name(), "user");
 }
 
-TEST(Schemas, NestingUpToTheBoundAndRecursionRead) {
-  // A chain exactly at the bound, a schema that holds itself, and two that
-  // hold each other all go through every pass of a reading.
+TEST(Schemas, NestingBoundHoldsExactly) {
+  // Chains of schemas holding the next, or combining it: at the bound every
+  // pass of a reading goes through, one level more is refused.
+  struct Case {
+    const char* name;
+    Files files;
+    std::string error;  // "" when it reads
+  };
+  const Case cases[] = {
+      {"500 levels", SchemaChain(500, false), ""},
+      {"501 levels", SchemaChain(501, false), "Schema:T0 Error:schema的嵌套超过了500层(从T0到T500)"},
+      {"500 levels of combines", SchemaChain(500, true), ""},
+      {"501 levels of combines", SchemaChain(501, true), "Schema:T0 Error:schema:T500的combines嵌套超过了500层"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempPackage pkg(Base(c.files));
+    SetUpEngine();
+    pkg.Use();
+    const auto st = engine::RunDSL();
+    if (c.error.empty()) {
+      EXPECT_TRUE(st.ok()) << st.error().message;
+    } else {
+      ASSERT_FALSE(st.ok());
+      EXPECT_EQ(st.error().message, c.error);
+    }
+  }
+}
+
+TEST(Schemas, RecursionReads) {
+  // A schema that holds itself, and two that hold each other, go through
+  // every pass of a reading.
   struct Case {
     const char* name;
     Files files;
   };
   const Case cases[] = {
-      {"500 levels", SchemaChain(500, false)},
       {"self", {{"schemas/node.yaml", "metadata:\n  name: node\n  attributes:\n    - name: next\n"
                                       "      type:\n        schema: node\n"}}},
       {"mutual", {{"schemas/a.yaml", "metadata:\n  name: a\n  attributes:\n    - name: b\n"

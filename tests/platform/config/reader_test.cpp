@@ -107,6 +107,34 @@ TEST_F(ReaderTest, OnlyRegularFilesOfBoundedSizeAreRead) {
   }
 }
 
+TEST_F(ReaderTest, AFileAtTheSizeLimitIsReadOneByteMoreIsNot) {
+  // A design file padded with a comment to the limit; then one byte longer
+  // (the size alone refuses it: it is not read).
+  const std::string head = "metadata: {name: x}\n#";
+  Write("design.yaml", head + std::string(static_cast<size_t>(kMaxFileSize) - head.size() - 1, 'c') + "\n");
+  struct Case {
+    uint64_t size;
+    std::string error;  // "" when it reads
+  };
+  const Case cases[] = {
+      {kMaxFileSize, ""},
+      {kMaxFileSize + 1, "read " + dir() + "/design.yaml: file too large (more than 64 MiB)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    fs::resize_file(dir_ / "design.yaml", c.size);
+    Reader r(dir(), "design");
+    auto s = r.Read();
+    if (c.error.empty()) {
+      ASSERT_TRUE(s.ok()) << s.error().message;
+      EXPECT_EQ(r.GetString("metadata.name"), "x");
+    } else {
+      ASSERT_FALSE(s.ok());
+      EXPECT_EQ(s.error().message, c.error);
+    }
+  }
+}
+
 TEST_F(ReaderTest, EmptyNameReadsConfig) {
   Write("config.yaml", "metadata: {name: x}\n");
   Reader r(dir(), "");
