@@ -160,9 +160,10 @@ TEST(Schemas, StagingFilesOfAnInterruptedWriteAreNoEntries) {
   EXPECT_EQ(Root().Schemas[0]->Name(), "user");
 }
 
-TEST(Schemas, NestingBoundHoldsExactly) {
-  // Chains of schemas holding the next, or combining it: at the bound every
-  // pass of a reading goes through, one level more is refused.
+TEST(Schemas, NestingUpToTheBoundAndRecursionRead) {
+  // Chains of schemas holding the next, or combining it, exactly at the
+  // bound, a schema that holds itself, and two that hold each other all go
+  // through every pass of a reading; a chain one level longer is refused.
   struct Case {
     const char* name;
     Files files;
@@ -173,6 +174,12 @@ TEST(Schemas, NestingBoundHoldsExactly) {
       {"501 levels", SchemaChain(501, false), "Schema:T0 Error:schema的嵌套超过了500层(从T0到T500)"},
       {"500 levels of combines", SchemaChain(500, true), ""},
       {"501 levels of combines", SchemaChain(501, true), "Schema:T0 Error:schema:T500的combines嵌套超过了500层"},
+      {"self", {{"schemas/node.yaml", "metadata:\n  name: node\n  attributes:\n    - name: next\n"
+                                      "      type:\n        schema: node\n"}}, ""},
+      {"mutual", {{"schemas/a.yaml", "metadata:\n  name: a\n  attributes:\n    - name: b\n"
+                                     "      type:\n        array: b\n"},
+                  {"schemas/b.yaml", "metadata:\n  name: b\n  attributes:\n    - name: a\n"
+                                     "      type:\n        schema: a\n"}}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -186,31 +193,6 @@ TEST(Schemas, NestingBoundHoldsExactly) {
       ASSERT_FALSE(st.ok());
       EXPECT_EQ(st.error().message, c.error);
     }
-  }
-}
-
-TEST(Schemas, RecursionReads) {
-  // A schema that holds itself, and two that hold each other, go through
-  // every pass of a reading.
-  struct Case {
-    const char* name;
-    Files files;
-  };
-  const Case cases[] = {
-      {"self", {{"schemas/node.yaml", "metadata:\n  name: node\n  attributes:\n    - name: next\n"
-                                      "      type:\n        schema: node\n"}}},
-      {"mutual", {{"schemas/a.yaml", "metadata:\n  name: a\n  attributes:\n    - name: b\n"
-                                     "      type:\n        array: b\n"},
-                  {"schemas/b.yaml", "metadata:\n  name: b\n  attributes:\n    - name: a\n"
-                                     "      type:\n        schema: a\n"}}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempPackage pkg(Base(c.files));
-    SetUpEngine();
-    pkg.Use();
-    const auto st = engine::RunDSL();
-    EXPECT_TRUE(st.ok()) << st.error().message;
   }
 }
 
