@@ -6,6 +6,9 @@
 #   quorvel_test(DEPS a b ...)         a GoogleTest binary of the folder's *.cpp,
 #                                      tests/platform/tmpl becomes
 #                                      test_platform_tmpl; cases run under CTest.
+#   quorvel_test(RUNS_PROGRAM ...)     the same for tests that run the quorvel
+#                                      binary: built after it, and its cases
+#                                      find it in QUORVEL_BIN.
 #   quorvel_bench(DEPS a b ...)        a Google Benchmark binary (bench_<folder>).
 #   quorvel_go_oracle(NAME dir)        builds the Go program in dir into
 #                                      ${CMAKE_BINARY_DIR}/oracle/NAME (tests only).
@@ -57,7 +60,7 @@ function(quorvel_library)
 endfunction()
 
 function(quorvel_test)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "RUNS_PROGRAM" "" "DEPS" ${ARGN})
   _quorvel_folder_name(test_ name)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${srcs})
@@ -66,8 +69,15 @@ function(quorvel_test)
   target_compile_definitions(${name} PRIVATE
     QUORVEL_SOURCE_DIR="${QUORVEL_ROOT}"
     QUORVEL_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "QUORVEL_BIN=$<TARGET_FILE:quorvel>")
+  if(A_RUNS_PROGRAM)
+    # Only the tests that run the program wait for it to link; naming it in
+    # the cases' environment alone would make the test binary depend on it.
+    add_dependencies(${name} quorvel)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120
+      PROPERTIES ENVIRONMENT "QUORVEL_BIN=$<TARGET_FILE:quorvel>")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120)
+  endif()
 endfunction()
 
 function(quorvel_bench)

@@ -11,8 +11,10 @@ cd "$(dirname "$0")/.."
 out=${1:-out/}
 bin=${QUORVEL_BIN:-./build/quorvel}
 
-# Generators never overwrite a file, and the Go domain generator appends a
-# factory function on every run: a second run would duplicate those.
+# Generators never overwrite a file, and the Go domain generator appends its
+# factory functions to the skeleton's factory files only when they do not
+# declare them yet: a second run into the same folder would write nothing.
+# Refuse it rather than seem to generate again.
 for stack in go scala openapi; do
   if [ -e "${out}${stack}/shop" ]; then
     echo "${out}${stack}/shop exists from an earlier run; remove ${out} to generate again" >&2

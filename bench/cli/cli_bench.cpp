@@ -8,6 +8,13 @@
 // (standard output and error with the output folder masked, exit status,
 // every written file) are compared, and a difference fails the benchmark.
 //
+// Every run of this build is checked against what it left: it exits 0 with
+// nothing on standard error and prints a notice line for every file it
+// wrote that is not Go source, then the path of every file it wrote, each
+// file it wrote listed; and every round's outcome is the first round's.
+// Any fault fails the run (exit status 1) and keeps its temporary folder,
+// which is otherwise removed at the end.
+//
 //   QUORVEL_BIN            the program measured (default: this build's)
 //   QUORVEL_BASELINE_BIN   the program to compare with (optional)
 //   QUORVEL_BENCH_ROUNDS   rounds on the small package (default 15; the
@@ -35,6 +42,7 @@
 #include <vector>
 
 #include "cli/package_writer.h"
+#include "support/outcome.h"
 
 namespace {
 
@@ -48,15 +56,12 @@ std::string Env(const char* name, const std::string& fallback) {
   return v != nullptr && *v != '\0' ? v : fallback;
 }
 
-const std::string& Workspace() {
-  static const std::string dir = [] {
-    fs::path p = fs::path(QUORVEL_BINARY_DIR) / "bench_cli_work";
-    fs::remove_all(p);
-    fs::create_directories(p);
-    return p.string();
-  }();
-  return dir;
+quorvel::bench::ScratchFolder& Scratch() {
+  static quorvel::bench::ScratchFolder folder("quorvel-bench-cli");
+  return folder;
 }
+
+const std::string& Workspace() { return Scratch().path(); }
 
 // One finished run.
 struct Run {
@@ -147,6 +152,65 @@ bool SameFile(const std::string& a, const std::string& b) {
     }
   }
   return !x && !y;
+}
+
+// The regular files below a run's folders code/ and zints/, with their
+// sizes and change times: what a run writes shows as a difference.
+using Snapshot = std::map<std::string, std::pair<uintmax_t, fs::file_time_type>>;
+
+Snapshot Files(const std::string& runDir) {
+  Snapshot files;
+  for (const char* top : {"code", "zints"}) {
+    const fs::path base = fs::path(runDir) / top;
+    if (!fs::exists(base)) continue;
+    for (auto it = fs::recursive_directory_iterator(base); it != fs::recursive_directory_iterator(); ++it) {
+      if (it->is_regular_file()) files[it->path().string()] = {it->file_size(), it->last_write_time()};
+    }
+  }
+  return files;
+}
+
+// What is wrong with a run ("" when nothing), judged by what it left: exit
+// status 0, nothing on standard error, and on standard output a notice line
+// "没有可用于此文件:<path>的代码格式化工具" for every written file that is
+// not Go source, then the absolute paths of the files it wrote or added to,
+// in byte order, one per line. A generator writes at least one file.
+std::string Fault(const std::string& runDir, const Run& r, const Snapshot& before, bool generates) {
+  if (r.status != 0) return "exit status " + std::to_string(r.status);
+  const std::string err = ReadFile(fs::path(runDir) / "stderr");
+  if (!err.empty()) return "standard error: " + err.substr(0, 300);
+  const std::string out = ReadFile(fs::path(runDir) / "stdout");
+  if (!generates) return out.empty() ? "nothing on standard output" : "";
+  std::vector<std::string> written;
+  for (const auto& [path, stamp] : Files(runDir)) {
+    auto was = before.find(path);
+    if (was == before.end() || was->second != stamp) written.push_back(path);
+  }
+  if (written.empty()) return "wrote no file";
+  const std::string noticeStart = "没有可用于此文件:", noticeEnd = "的代码格式化工具";
+  std::vector<std::string> notices, paths;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(noticeStart, 0) == 0 && line.size() > noticeStart.size() + noticeEnd.size() &&
+        line.compare(line.size() - noticeEnd.size(), noticeEnd.size(), noticeEnd) == 0) {
+      if (!paths.empty()) return "a notice after the paths: " + line;
+      notices.push_back(line.substr(noticeStart.size(), line.size() - noticeStart.size() - noticeEnd.size()));
+    } else {
+      paths.push_back(line);
+    }
+  }
+  if (paths != written) {
+    std::string text = "printed paths differ from the files written; written:";
+    for (const auto& w : written) text += "\n  " + w;
+    return text + "\nprinted:\n" + out.substr(0, 2000);
+  }
+  std::vector<std::string> notGo;
+  for (const auto& p : written) {
+    if (!p.ends_with(".go")) notGo.push_back(p);
+  }
+  std::sort(notices.begin(), notices.end());
+  if (notices != notGo) return "the notice lines do not name exactly the files that are not Go source";
+  return "";
 }
 
 struct Package {
@@ -247,7 +311,7 @@ struct Row {
   std::string what;
   int schemas;
   Samples floor, ours, base;
-  std::string outputs;  // "same", "DIFFERENT", or "" without a baseline
+  std::string outputs;  // "same", "DIFFERENT", "WRONG" (a fault of this build), or ""
 };
 std::vector<Row> rows;
 
@@ -268,53 +332,85 @@ int Rounds(int schemas) {
   return schemas > 100 ? std::max(3, small / 3) : small;
 }
 
+// Keeps the files that show what went wrong in a folder of the workspace,
+// different-<what>-<schemas>-<why>/, and the workspace past the run.
+void Keep(const Row& row, const std::string& why, const std::vector<std::string>& paths) {
+  const std::string keep = Workspace() + "/different-" + row.what + "-" + std::to_string(row.schemas) + "-" + why;
+  fs::create_directories(keep);
+  std::error_code ec;
+  for (const std::string& p : paths) {
+    fs::copy(p, keep + "/" + fs::path(p).filename().string(),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+  }
+  Scratch().Keep();
+}
+
+// Every round of one row; returns what went wrong, or "". The first round
+// keeps each build's outcome: later rounds of this build must repeat it,
+// and the baseline's must be the same.
+std::string RunRounds(Row& row, const Package& pkg, const SubCommand* sub) {
+  const bool compare = !Baseline().empty();
+  for (int round = 0; round < Rounds(row.schemas); ++round) {
+    // Floor, ours, baseline, turning by one place every round.
+    for (int k = 0; k < 3; ++k) {
+      const int which = (round + k) % 3;
+      if (which == 2 && !compare) continue;
+      if (which == 0) {
+        const std::string dir = PrepareRun("floor", Ours(), pkg, nullptr);
+        row.floor.Add(Spawn({"/bin/true"}, dir + "/stdout", dir + "/stderr"));
+        continue;
+      }
+      const bool ours = which == 1;
+      const std::string& bin = ours ? Ours() : Baseline();
+      const std::string tag = ours ? "ours" : "base";
+      const std::string dir = PrepareRun(tag, bin, pkg, sub);
+      const Snapshot before = ours ? Files(dir) : Snapshot();
+      const Run r = Spawn(Command(bin, pkg, sub, dir), dir + "/stdout", dir + "/stderr");
+      (ours ? row.ours : row.base).Add(r);
+      if (!ours) {
+        if (round == 0) WriteOutcome(dir, r, Workspace() + "/base.outcome");
+        continue;
+      }
+      if (const std::string fault = Fault(dir, r, before, sub != nullptr); !fault.empty()) {
+        Keep(row, "fault", {dir});
+        return "round " + std::to_string(round) + ": " + fault;
+      }
+      WriteOutcome(dir, r, Workspace() + (round == 0 ? "/ours.outcome" : "/ours.again"));
+      if (round > 0 && !SameFile(Workspace() + "/ours.outcome", Workspace() + "/ours.again")) {
+        Keep(row, "rounds", {Workspace() + "/ours.outcome", Workspace() + "/ours.again"});
+        return "round " + std::to_string(round) + " wrote other outputs than the first round";
+      }
+    }
+    if (round == 0 && compare) {
+      const bool same = SameFile(Workspace() + "/ours.outcome", Workspace() + "/base.outcome");
+      row.outputs = same ? "same" : "DIFFERENT";
+      if (!same) {
+        Keep(row, "baseline", {Workspace() + "/ours.outcome", Workspace() + "/base.outcome"});
+        return "outputs differ from the baseline's";
+      }
+    }
+  }
+  return "";
+}
+
 // sub null: start-up alone (--help).
 void BM_SubCommand(benchmark::State& state, int schemas, const SubCommand* sub) {
   const Package& pkg = ThePackage(schemas);
   Row row{sub ? sub->name : "start-up (--help)", schemas, {}, {}, {}, ""};
-  const bool compare = !Baseline().empty();
-  for (auto _ : state) {
-    for (int round = 0; round < Rounds(schemas); ++round) {
-      // Floor, ours, baseline, turning by one place every round.
-      for (int k = 0; k < 3; ++k) {
-        const int which = (round + k) % 3;
-        if (which == 2 && !compare) continue;
-        if (which == 0) {
-          const std::string dir = PrepareRun("floor", Ours(), pkg, nullptr);
-          row.floor.Add(Spawn({"/bin/true"}, dir + "/stdout", dir + "/stderr"));
-          continue;
-        }
-        const std::string& bin = which == 1 ? Ours() : Baseline();
-        const std::string tag = which == 1 ? "ours" : "base";
-        const std::string dir = PrepareRun(tag, bin, pkg, sub);
-        const Run r = Spawn(Command(bin, pkg, sub, dir), dir + "/stdout", dir + "/stderr");
-        (which == 1 ? row.ours : row.base).Add(r);
-        if (round == 0 && compare) {
-          // The first round keeps each build's outcome for the comparison.
-          WriteOutcome(dir, r, Workspace() + "/" + tag + ".outcome");
-        }
-      }
-      if (round == 0 && compare) {
-        const bool same = SameFile(Workspace() + "/ours.outcome", Workspace() + "/base.outcome");
-        row.outputs = same ? "same" : "DIFFERENT";
-        if (!same) {
-          const std::string keep = Workspace() + "/different-" + row.what + "-" + std::to_string(schemas);
-          fs::create_directories(keep);
-          fs::copy_file(Workspace() + "/ours.outcome", keep + "/ours", fs::copy_options::overwrite_existing);
-          fs::copy_file(Workspace() + "/base.outcome", keep + "/base", fs::copy_options::overwrite_existing);
-        }
-      }
-    }
+  std::string fault;
+  for (auto _ : state) fault = RunRounds(row, pkg, sub);
+  if (!fault.empty()) {
+    quorvel::bench::Wrong(state, row.what + " on " + std::to_string(schemas) + " schemas: " + fault);
+    if (row.outputs.empty()) row.outputs = "WRONG";
   }
   state.counters["ms"] = Median(row.ours.ms);
   state.counters["MB"] = Median(row.ours.mb);
   state.counters["floor_ms"] = Median(row.floor.ms);
   state.counters["over_floor_ms"] = Median(row.ours.ms) - Median(row.floor.ms);
-  if (compare) {
+  if (!Baseline().empty()) {
     state.counters["base_ms"] = Median(row.base.ms);
     state.counters["base_MB"] = Median(row.base.mb);
   }
-  if (row.outputs == "DIFFERENT") state.SkipWithError("outputs differ from the baseline's");
   rows.push_back(std::move(row));
 }
 
@@ -359,9 +455,7 @@ int main(int argc, char** argv) {
           ->Unit(benchmark::kMillisecond);
     }
   }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int status = quorvel::bench::RunBenchmarks(argc, argv);
   PrintTable();
-  return 0;
+  return status;
 }

@@ -3,7 +3,9 @@
 // taskset -c would pin them) and in turn, round by round, so that both see
 // the same machine; the ratio of their medians; how many files come out as
 // gofmt writes them; and the peak memory of formatting the largest file
-// alone, in a child process, against its size.
+// alone, in a child process, against its size. Every file must come out as
+// gofmt writes it: one that does not fails the run (exit status 1). Its
+// files live in a temporary folder of the run.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <spawn.h>
@@ -22,6 +24,7 @@
 #include "platform/gosrc/imports.h"
 #include "platform/gosrc/printer.h"
 #include "support/go_tree.h"
+#include "support/outcome.h"
 
 extern char** environ;
 
@@ -29,6 +32,12 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace gosrc = quorvel::platform::gosrc;
+using quorvel::bench::Wrong;
+
+quorvel::bench::ScratchFolder& Scratch() {
+  static quorvel::bench::ScratchFolder folder("quorvel-bench-goprint");
+  return folder;
+}
 
 struct Corpus {
   std::vector<std::string> paths, texts;
@@ -73,13 +82,13 @@ std::string Format(const std::string& path, std::string text) {
   return gosrc::PrintFile(*sf);
 }
 
-// gofmt's output for every corpus file: copies rewritten in place.
+// gofmt's output for every corpus file: copies rewritten in place. Empty
+// when gofmt failed.
 const std::vector<std::string>& GofmtOutputs() {
   static std::vector<std::string> out = [] {
     const Corpus& c = TheCorpus();
     std::vector<std::string> o;
-    fs::path dir = fs::path(QUORVEL_BINARY_DIR) / "goprint_bench_reference";
-    fs::remove_all(dir);
+    fs::path dir = fs::path(Scratch().path()) / "reference";
     fs::create_directories(dir);
     std::vector<fs::path> copies;
     for (size_t i = 0; i < c.texts.size(); i++) {
@@ -87,7 +96,7 @@ const std::vector<std::string>& GofmtOutputs() {
       std::ofstream(copies.back(), std::ios::binary) << c.texts[i];
     }
     std::string cmd = "gofmt -w " + dir.string() + " 2>/dev/null";
-    if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "gofmt failed on some corpus files\n");
+    if (std::system(cmd.c_str()) != 0) return o;
     for (auto& p : copies) o.push_back(ReadAll(p.string()));
     fs::remove_all(dir);
     return o;
@@ -196,11 +205,25 @@ void BM_OursAndGofmtInTurnOnOneCpu(benchmark::State& state) {
   state.counters["ours_min_s"] = *std::min_element(ours.begin(), ours.end());
   state.counters["gofmt_s"] = gofmtMedian;
   state.counters["gofmt_min_s"] = *std::min_element(gofmt.begin(), gofmt.end());
-  // Outside the timing: how many outputs are gofmt's.
+  // Outside the timing: every output is gofmt's.
   const auto& want = GofmtOutputs();
-  int same = 0;
-  for (size_t i = 0; i < c.texts.size() && i < want.size(); i++) same += Format(c.paths[i], c.texts[i]) == want[i];
+  if (want.size() != c.texts.size()) {
+    Wrong(state, "gofmt failed on the corpus: nothing to compare with");
+    return;
+  }
+  int same = 0, shown = 0;
+  for (size_t i = 0; i < c.texts.size(); i++) {
+    if (Format(c.paths[i], c.texts[i]) == want[i]) {
+      ++same;
+    } else if (shown++ < 8) {
+      std::fprintf(stderr, "not as gofmt writes it: %s\n", c.paths[i].c_str());
+    }
+  }
   state.counters["identical"] = same;
+  if (static_cast<size_t>(same) != c.texts.size()) {
+    Wrong(state, std::to_string(c.texts.size() - static_cast<size_t>(same)) + " of " + std::to_string(c.texts.size()) +
+                     " files differ from gofmt's output");
+  }
 }
 BENCHMARK(BM_OursAndGofmtInTurnOnOneCpu)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
@@ -246,7 +269,7 @@ void BM_PeakMemoryLargestFile(benchmark::State& state) {
   for (size_t i = 1; i < c.texts.size(); i++)
     if (c.texts[i].size() > c.texts[largest].size()) largest = i;
   // The baseline formats a file of one line: the program's own footprint.
-  fs::path tiny = fs::path(QUORVEL_BINARY_DIR) / "goprint_bench_tiny.go";
+  fs::path tiny = fs::path(Scratch().path()) / "tiny.go";
   std::ofstream(tiny) << "package p\n";
   long peak = 0, base = 0;
   for (auto _ : state) {
@@ -255,7 +278,7 @@ void BM_PeakMemoryLargestFile(benchmark::State& state) {
   }
   fs::remove(tiny);
   if (peak < 0 || base < 0) {
-    state.SkipWithError("child process failed");
+    Wrong(state, "the child that formats one file failed");
     return;
   }
   double size = static_cast<double>(c.texts[largest].size());
@@ -280,13 +303,11 @@ int main(int argc, char** argv) {
   }
   selfPath = fs::canonical("/proc/self/exe").string();
   PinToOneCpu();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int status = quorvel::bench::RunBenchmarks(argc, argv);
   if (oursMedian > 0 && gofmtMedian > 0) {
     std::printf("gofmt (GOMAXPROCS=1) / ours (one thread), medians, both on CPU %d in turn: %.2f"
                 " (gofmt %.2fs, ours %.2fs)\n",
                 pinnedCpu, gofmtMedian / oursMedian, gofmtMedian, oursMedian);
   }
-  return 0;
+  return status;
 }

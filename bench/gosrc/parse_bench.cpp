@@ -1,5 +1,8 @@
 // Parse throughput over the Go 1.19 source tree, next to gofmt's time for
-// the same files (gofmt -l in one process: parse, print and compare).
+// the same files (gofmt -l in one process: parse, print and compare). A
+// file of the tree that does not parse, or a gofmt that fails, fails the
+// run (exit status 1); the list of files handed to gofmt lives in a
+// temporary folder of the run.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -12,6 +15,7 @@
 #include "platform/gosrc/parser.h"
 #include "platform/gosrc/resolve.h"
 #include "support/go_tree.h"
+#include "support/outcome.h"
 
 namespace {
 
@@ -55,12 +59,19 @@ void BM_ParseGoTree(benchmark::State& state) {
     state.SkipWithError("no Go source tree");
     return;
   }
+  size_t failed = 0;
+  std::string first;
   for (auto _ : state) {
     for (size_t i = 0; i < c.sources.size(); i++) {
       auto sf = ParseFile(c.paths[i], c.sources[i]);
-      if (state.range(0) != 0) quorvel::platform::gosrc::Resolve(*sf->file());
+      if (!sf->ok() && failed++ == 0) first = c.paths[i];
+      if (state.range(0) != 0 && sf->file() != nullptr) quorvel::platform::gosrc::Resolve(*sf->file());
       benchmark::DoNotOptimize(sf->file());
     }
+  }
+  if (failed > 0) {
+    quorvel::bench::Wrong(state, std::to_string(failed) + " parses of the tree's files failed, the first " + first);
+    return;
   }
   state.SetBytesProcessed(state.iterations() * c.bytes);
   state.counters["files"] = static_cast<double>(c.sources.size());
@@ -77,20 +88,23 @@ void BM_GofmtGoTree(benchmark::State& state) {
     state.SkipWithError("no gofmt or Go source tree");
     return;
   }
-  fs::path list = fs::temp_directory_path() / "gosrc_bench_files.txt";
+  quorvel::bench::ScratchFolder scratch("quorvel-bench-gosrc");
+  const fs::path list = fs::path(scratch.path()) / "files.txt";
   {
     std::ofstream out(list);
     for (const auto& p : c.paths) out << p << '\n';
   }
   std::string cmd = "xargs -a " + list.string() + " -n 100000 " + gofmt + " -l > /dev/null 2>&1";
   for (auto _ : state) {
-    if (std::system(cmd.c_str()) == -1) state.SkipWithError("gofmt did not run");
+    if (std::system(cmd.c_str()) != 0) {
+      quorvel::bench::Wrong(state, "gofmt failed on the tree's files");
+      break;
+    }
   }
-  fs::remove(list);
   state.SetBytesProcessed(state.iterations() * c.bytes);
 }
 BENCHMARK(BM_GofmtGoTree)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return quorvel::bench::RunBenchmarks(argc, argv); }

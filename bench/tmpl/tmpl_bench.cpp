@@ -1,7 +1,12 @@
 // Executes a generator-like template (a Go struct file over 50 field records
 // with ranges, ifs, method and function calls) and compares the rate with Go's
-// text/template running the same template over the same data.
+// text/template running the same template over the same data. The text this
+// engine writes must be the text Go's writes (the oracle's table mode, given
+// a table in a temporary folder of the run); a failed execution or another
+// text fails the run (exit status 1).
 #include <benchmark/benchmark.h>
+
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -10,6 +15,7 @@
 
 #include "../tests/platform/tmpl/tmpl_fixture.h"
 #include "platform/tmpl/template.h"
+#include "support/outcome.h"
 
 namespace tmpl = quorvel::platform::tmpl;
 
@@ -46,7 +52,10 @@ void BM_Execute(benchmark::State& state) {
     out.clear();
     auto st = f.t.Execute(f.data, out);
     benchmark::DoNotOptimize(out.data());
-    if (!st.ok()) state.SkipWithError(st.error().message.c_str());
+    if (!st.ok()) {
+      quorvel::bench::Wrong(state, st.error().message);
+      break;
+    }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * out.size()));
 }
@@ -69,7 +78,10 @@ double CppNsPerOp(int n) {
   auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < n; i++) {
     out.clear();
-    (void)f.t.Execute(f.data, out);
+    if (!f.t.Execute(f.data, out).ok()) {
+      quorvel::bench::Wrong("the template failed to execute");
+      return 0;
+    }
   }
   auto el = std::chrono::steady_clock::now() - start;
   return std::chrono::duration<double, std::nano>(el).count() / n;
@@ -86,12 +98,48 @@ double GoNsPerOp(int n) {
   return static_cast<double>(ns);
 }
 
+// This engine's text against Go's for the template and data: false when
+// Go's could not be had (no oracle program).
+bool CompareWithGo() {
+  const std::string oracle = std::string(QUORVEL_BINARY_DIR) + "/oracle/tmpl";
+  if (access(oracle.c_str(), X_OK) != 0) return false;
+  quorvel::bench::ScratchFolder scratch("quorvel-bench-tmpl");
+  const std::string table = scratch.path() + "/table.json";
+  nlohmann::json row = {{"name", "bench"},
+                        {"text", ReadFile(Dir() + "bench_template.tmpl")},
+                        {"data", nlohmann::json::parse(ReadFile(Dir() + "bench_data.json"))},
+                        {"funcs", {"upper"}}};
+  std::ofstream(table) << nlohmann::json::array({row}).dump();
+  std::string got;
+  if (FILE* p = popen((oracle + " " + table).c_str(), "r")) {
+    char buf[65536];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) got.append(buf, n);
+    if (pclose(p) != 0) got.clear();
+  }
+  const nlohmann::json results = nlohmann::json::parse(got, nullptr, /*allow_exceptions=*/false);
+  if (results.is_discarded() || results.size() != 1) {
+    quorvel::bench::Wrong("the Go oracle gave no result for the template");
+    return true;
+  }
+  const Fixture& f = Get();
+  std::string ours;
+  auto st = f.t.Execute(f.data, ours);
+  if (!st.ok()) {
+    quorvel::bench::Wrong("this engine failed: " + st.error().message);
+  } else if (results[0].value("err", "") != "") {
+    quorvel::bench::Wrong("Go's text/template failed: " + results[0].value("err", ""));
+  } else if (results[0].value("out", "") != ours) {
+    quorvel::bench::Wrong("this engine's text differs from Go's (" + std::to_string(ours.size()) + " bytes against " +
+                          std::to_string(results[0].value("out", "").size()) + ")");
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int status = quorvel::bench::RunBenchmarks(argc, argv);
+  const bool compared = CompareWithGo();
   // Best of three rounds on each side, interleaved, so a busy machine
   // skews both alike.
   const int n = 2000;
@@ -107,5 +155,10 @@ int main(int argc, char** argv) {
   } else {
     std::printf("Go oracle not available; this engine: %.0f ns/op\n", cpp);
   }
-  return 0;
+  if (!compared) {
+    std::printf("output: not compared (no Go oracle)\n");
+  } else {
+    std::printf("output: %s\n", quorvel::bench::AnyWrong() ? "WRONG (see above)" : "the same as Go's");
+  }
+  return status != 0 || quorvel::bench::AnyWrong() ? 1 : 0;
 }

@@ -2,6 +2,9 @@
 // busy. Generation is serialised by the generation lock, so the generator
 // clients mostly wait; help requests must not wait with them. Reports the
 // 50th and 99th percentile of help requests as counters (milliseconds).
+// Every reply is checked: the listing against the package the run writes
+// into its temporary folder, the generation replies against the request;
+// one wrong reply fails the run (exit status 1).
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -15,7 +18,9 @@
 #include <vector>
 
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 
+#include "support/outcome.h"
 #include "web/generation.h"
 #include "web/routers.h"
 #include "web/server.h"
@@ -44,11 +49,17 @@ struct Service {
   std::string packageRoot;
 };
 
+// The run's folder: the design package the listings read, and the code
+// folder the generation requests name (the generation writes nothing).
+quorvel::bench::ScratchFolder& Scratch() {
+  static quorvel::bench::ScratchFolder folder("quorvel-bench-web");
+  return folder;
+}
+
 const Service& StartService() {
   static Service* service = [] {
     auto* s = new Service;
-    std::string tmpl = (std::filesystem::temp_directory_path() / "quorvel-bench-XXXXXX").string();
-    s->packageRoot = std::string(mkdtemp(tmpl.data())) + "/";
+    s->packageRoot = Scratch().path() + "/";
     for (const char* f : {"shop/attributes/id.yaml", "shop/attributes/name.yaml", "shop/attributes/common/count.yaml",
                           "shop/schemas/user.yaml", "shop/schemas/order.yaml"}) {
       std::filesystem::path p = s->packageRoot + f;
@@ -70,29 +81,73 @@ const Service& StartService() {
   return *service;
 }
 
+// The reply a help route gives for the package: the names of the entries
+// of attributes/ up to their first ".", each folder a group of its own in
+// byte order, and the files at the top last, as the group "common". The
+// constant list is the one the guide gives.
+nlohmann::json WantedHelp(const std::string& path, const std::string& packageRoot) {
+  nlohmann::json data;
+  if (path == "/help/domain/types") {
+    data["domainTypes"] = {"entity", "valueObject", "domainService"};
+  } else {
+    namespace fs = std::filesystem;
+    const auto names = [](const fs::path& folder) {
+      std::vector<std::string> out;
+      for (const auto& e : fs::directory_iterator(folder)) {
+        if (!e.is_directory()) out.push_back(e.path().filename().string().substr(0, e.path().filename().string().find('.')));
+      }
+      std::sort(out.begin(), out.end());
+      return out;
+    };
+    const fs::path attributes = fs::path(packageRoot) / "shop" / "attributes";
+    std::vector<std::string> folders;
+    for (const auto& e : fs::directory_iterator(attributes)) {
+      if (e.is_directory()) folders.push_back(e.path().filename().string());
+    }
+    std::sort(folders.begin(), folders.end());
+    nlohmann::json groups = nlohmann::json::array();
+    for (const auto& f : folders) groups.push_back({{"groupName", f}, {"attributeNames", names(attributes / f)}});
+    groups.push_back({{"groupName", "common"}, {"attributeNames", names(attributes)}});
+    data["attributes"] = groups;
+  }
+  return {{"code", 0}, {"data", data}, {"msg", "ok"}};
+}
+
 class GenerationLoad {
  public:
-  explicit GenerationLoad(int port) {
+  GenerationLoad(int port, const std::string& codePath) {
     for (int i = 0; i < kGeneratorClients; ++i) {
-      threads_.emplace_back([this, port, i] {
+      threads_.emplace_back([this, port, i, codePath] {
         httplib::Client c("127.0.0.1", port);
         c.set_read_timeout(60);
-        httplib::Headers h = {{"X-Code-Path", "/tmp/bench/"}, {"X-Zint-Name", "p" + std::to_string(i)}};
+        const std::string zint = "p" + std::to_string(i);
+        httplib::Headers h = {{"X-Code-Path", codePath}, {"X-Zint-Name", zint}};
+        const nlohmann::json want = {
+            {"code", 0}, {"data", {{"filePaths", {codePath + zint + "/x"}}}}, {"msg", "ok"}};
         while (!stop_) {
-          if (c.Post("/bench/generate", h, R"({"name":"x"})", "application/json")) ++done_;
+          auto r = c.Post("/bench/generate", h, R"({"name":"x"})", "application/json");
+          if (r && r->status == 200 && nlohmann::json::parse(r->body, nullptr, false) == want) {
+            ++done_;
+          } else {
+            ++wrong_;
+          }
         }
       });
     }
   }
-  ~GenerationLoad() {
+  ~GenerationLoad() { Stop(); }
+  void Stop() {
     stop_ = true;
-    for (auto& t : threads_) t.join();
+    for (auto& t : threads_) {
+      if (t.joinable()) t.join();
+    }
   }
   uint64_t done() const { return done_; }
+  uint64_t wrong() const { return wrong_; }
 
  private:
   std::atomic<bool> stop_{false};
-  std::atomic<uint64_t> done_{0};
+  std::atomic<uint64_t> done_{0}, wrong_{0};
   std::vector<std::thread> threads_;
 };
 
@@ -110,7 +165,8 @@ void BM_HelpUnderGenerationLoad(benchmark::State& state) {
   const char* path = state.range(0) == 0 ? "/help/domain/types" : "/help/attributes";
   const bool fresh = state.range(1) == 1;
   httplib::Headers h = {{"X-Zints-Path", service.packageRoot}, {"X-Zint-Name", "shop"}};
-  GenerationLoad load(service.port);
+  const nlohmann::json want = WantedHelp(path, service.packageRoot);
+  GenerationLoad load(service.port, service.packageRoot + "code/");
   std::this_thread::sleep_for(std::chrono::milliseconds(100));  // let the load build up
   const uint64_t generatedBefore = load.done();
   std::vector<double> ms;
@@ -120,11 +176,15 @@ void BM_HelpUnderGenerationLoad(benchmark::State& state) {
     auto start = std::chrono::steady_clock::now();
     httplib::Result r = fresh ? httplib::Client("127.0.0.1", service.port).Get(path, h) : keep.Get(path, h);
     auto end = std::chrono::steady_clock::now();
-    if (!r || r->status != 200) {
-      state.SkipWithError("help request failed");
+    if (!r || r->status != 200 || nlohmann::json::parse(r->body, nullptr, false) != want) {
+      quorvel::bench::Wrong(state, std::string(path) + ": " + (r ? r->body.substr(0, 300) : "no reply"));
       break;
     }
     ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+  }
+  load.Stop();
+  if (load.wrong() > 0) {
+    quorvel::bench::Wrong(state, std::to_string(load.wrong()) + " wrong generation replies");
   }
   state.counters["p50_ms"] = Percentile(ms, 0.50);
   state.counters["p99_ms"] = Percentile(ms, 0.99);
@@ -145,4 +205,4 @@ BENCHMARK(BM_HelpUnderGenerationLoad)
 }  // namespace
 }  // namespace quorvel::web
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return quorvel::bench::RunBenchmarks(argc, argv); }

@@ -36,10 +36,10 @@ class GenerationLockHold {
 // GenerationLockHold.
 bool HoldsGenerationLock();
 
-// From now on, in a debug build, the design root, the generator registry
-// and the OpenAPI definitions table may be reached only under the
-// generation lock (platform/base/shared_state.h). ListenAndServe does this
-// before it serves.
+// From now on the design root, the generator registry and the OpenAPI
+// definitions table may be reached only under the generation lock
+// (platform/base/shared_state.h): reaching them without it ends the
+// process. ListenAndServe does this before it serves.
 void GuardSharedStateWithGenerationLock();
 
 // The addresses to listen on for the value of QUORVEL_HTTP_HOST: unset or

@@ -1,6 +1,7 @@
 // The README stays true to the program: its shell blocks marked runnable run
-// against a scratch folder with the built binary, and its sub-command and
-// flag tables name exactly what the binary's --help lists, with the same
+// in order in a scratch folder with the built binary, after its first
+// command, and print what the text says; and its sub-command and flag
+// tables name exactly what the binary's --help lists, with the same
 // defaults.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -10,11 +11,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -172,9 +175,16 @@ TEST(Readme, TablesNameEverySubCommandAndFlagOfTheHelp) {
   }
 }
 
-// The shell blocks that follow a line "<!-- runnable -->".
-std::vector<std::string> RunnableBlocks() {
-  std::vector<std::string> blocks;
+// A shell block that follows a line "<!-- runnable -->", and the replies
+// of the web service that the text after it quotes (code spans that start
+// with {"code"), in order.
+struct Runnable {
+  std::string block;
+  std::vector<std::string> replies;
+};
+
+std::vector<Runnable> RunnableBlocks() {
+  std::vector<Runnable> blocks;
   const std::vector<std::string> lines = ReadmeLines();
   bool marked = false;
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -185,11 +195,79 @@ std::vector<std::string> RunnableBlocks() {
     if (lines[i].rfind("```", 0) == 0) {
       std::string block;
       for (++i; i < lines.size() && lines[i].rfind("```", 0) != 0; ++i) block += lines[i] + "\n";
-      if (marked) blocks.push_back(block);
+      if (marked) {
+        Runnable r{block, {}};
+        // The text up to the next block or heading tells what it prints.
+        for (size_t j = i + 1; j < lines.size() && lines[j].rfind("```", 0) != 0 && lines[j].rfind("#", 0) != 0;
+             ++j) {
+          for (const std::string& span : CodeSpans(lines[j])) {
+            if (span.rfind("{\"code\"", 0) == 0) r.replies.push_back(span);
+          }
+        }
+        blocks.push_back(r);
+      }
     }
     if (!Trim(lines[i]).empty()) marked = false;
   }
   return blocks;
+}
+
+// The commands of a block: its lines, one ending in "\" joined with the next.
+std::vector<std::string> Commands(const std::string& block) {
+  std::vector<std::string> commands;
+  std::string command;
+  std::istringstream in(block);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\\') {
+      command += line.substr(0, line.size() - 1);
+      continue;
+    }
+    command += line;
+    if (!Trim(command).empty()) commands.push_back(command);
+    command.clear();
+  }
+  return commands;
+}
+
+// Every regular file below dir with its size and change time.
+using Snapshot = std::map<std::string, std::pair<uintmax_t, fs::file_time_type>>;
+
+Snapshot Files(const fs::path& dir) {
+  Snapshot files;
+  for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator(); ++it) {
+    if (it->is_regular_file()) files[it->path().string()] = {it->file_size(), it->last_write_time()};
+  }
+  return files;
+}
+
+// What the guide says a generation prints: a notice line
+// "没有可用于此文件:<path>的代码格式化工具" for every file it wrote that is
+// not Go source, then the absolute paths of the files it wrote, one per
+// line, in byte order. It writes at least one.
+void ExpectGenerationOutput(const std::string& out, const Snapshot& before, const Snapshot& after) {
+  std::vector<std::string> written, notGo;
+  for (const auto& [path, stamp] : after) {
+    auto was = before.find(path);
+    if (was == before.end() || was->second != stamp) written.push_back(path);
+  }
+  EXPECT_FALSE(written.empty()) << "no file written; printed:\n" << out;
+  for (const auto& w : written) {
+    if (!w.ends_with(".go")) notGo.push_back(w);
+  }
+  const std::string noticeStart = "没有可用于此文件:", noticeEnd = "的代码格式化工具";
+  std::vector<std::string> notices, paths;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(noticeStart, 0) == 0 && line.ends_with(noticeEnd)) {
+      EXPECT_TRUE(paths.empty()) << "a notice after the paths: " << line;
+      notices.push_back(line.substr(noticeStart.size(), line.size() - noticeStart.size() - noticeEnd.size()));
+    } else {
+      paths.push_back(line);
+    }
+  }
+  std::sort(notices.begin(), notices.end());
+  EXPECT_EQ(paths, written) << out;
+  EXPECT_EQ(notices, notGo) << out;
 }
 
 using ::quorvel::testing::FreePort;
@@ -231,32 +309,63 @@ class WebService {
   pid_t pid_ = -1;
 };
 
-TEST(Readme, RunnableBlocksRunInAScratchFolder) {
-  const std::vector<std::string> blocks = RunnableBlocks();
+// The blocks run in order in a scratch copy of the repository's example,
+// after the guide's first command (scripts/example.sh), each command on its
+// own: it succeeds and prints what the text around it says.
+TEST(Readme, RunnableBlocksPrintWhatTheGuideSays) {
+  const std::vector<Runnable> blocks = RunnableBlocks();
   ASSERT_GE(blocks.size(), 3u);
   const fs::path scratch = fs::temp_directory_path() / ("quorvel-readme-" + std::to_string(getpid()));
   fs::remove_all(scratch);
   fs::create_directories(scratch / "bin");
+  fs::create_directories(scratch / "scripts");
   fs::copy(QUORVEL_SOURCE_DIR "/examples", scratch / "examples", fs::copy_options::recursive);
+  fs::copy_file(QUORVEL_SOURCE_DIR "/scripts/example.sh", scratch / "scripts" / "example.sh");
   fs::create_symlink(fs::absolute(QuorvelBin()), scratch / "bin" / "quorvel");
-  const std::string path = (scratch / "bin").string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "");
+  const fs::path root = fs::canonical(scratch);
+  const std::string path = (root / "bin").string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "");
+  const auto run = [&](const std::string& command) {
+    return RunProcess("/bin/bash", {"-c", "set -euo pipefail\nexport PATH='" + path + "'\n" + command}, root.string(),
+                      "", {{"QUORVEL_BIN", fs::absolute(QuorvelBin()).string()}});
+  };
+
+  // The first command, without the setup that builds the binary.
+  auto example = run("./scripts/example.sh");
+  ASSERT_EQ(example.status, 0) << example.out << example.err;
+  for (const char* stack : {"go", "scala", "openapi"}) EXPECT_TRUE(fs::is_directory(root / "out" / stack / "shop")) << stack;
+
   const std::string local = "127.0.0.1:8080";
-  for (std::string block : blocks) {
-    SCOPED_TRACE(block);
+  for (const Runnable& r : blocks) {
+    SCOPED_TRACE(r.block);
+    std::string block = r.block;
     std::unique_ptr<WebService> service;
     if (block.find(local) != std::string::npos) {
       const int port = FreePort();
       ASSERT_NE(port, 0);
-      service = std::make_unique<WebService>(scratch.string(), port);
+      service = std::make_unique<WebService>(root.string(), port);
       for (size_t at; (at = block.find(local)) != std::string::npos;) {
         block.replace(at, local.size(), "127.0.0.1:" + std::to_string(port));
       }
     }
-    auto r = RunProcess("/bin/bash", {"-c", "set -euo pipefail\nexport PATH='" + path + "'\n" + block},
-                        scratch.string());
-    EXPECT_EQ(r.status, 0) << r.out << r.err;
-    // Replies of the web service that report a failure.
-    EXPECT_EQ(r.out.find("\"code\":50"), std::string::npos) << r.out;
+    size_t reply = 0;
+    for (const std::string& command : Commands(block)) {
+      SCOPED_TRACE(command);
+      const Snapshot before = Files(root);
+      auto out = run(command);
+      ASSERT_EQ(out.status, 0) << out.out << out.err;
+      EXPECT_EQ(out.err, "");
+      if (command.rfind("quorvel gen ", 0) == 0) {
+        ExpectGenerationOutput(out.out, before, Files(root));
+      } else if (command.rfind("curl ", 0) == 0) {
+        ASSERT_LT(reply, r.replies.size()) << "the guide quotes no reply for this command";
+        std::string want = r.replies[reply++];
+        for (size_t at; (at = want.find("<repository>")) != std::string::npos;) want.replace(at, 12, root.string());
+        EXPECT_EQ(out.out, want);
+      } else {
+        ADD_FAILURE() << "a command the test cannot judge";
+      }
+    }
+    EXPECT_EQ(reply, r.replies.size()) << "replies quoted for commands the block does not hold";
   }
   fs::remove_all(scratch);
 }

@@ -282,7 +282,8 @@ TEST(GoProjectCommand, ProjectWithoutContactFailsAndWritesNothing) {
   RunResult r = RunQuorvel({"gen", "go-project", "-e", dir.path() + "/", "-c", dir.path() + "/out/", "-n", "demo"});
   EXPECT_EQ(r.status, 1);
   EXPECT_FALSE(r.err.empty());
-  EXPECT_TRUE(ListFiles(dir.path() + "/out").empty());
+  // Refused before the output folder is made.
+  EXPECT_FALSE(fs::exists(dir.path() + "/out"));
 }
 
 TEST(GoProjectCommand, OutputFolderIsPlainConcatenation) {

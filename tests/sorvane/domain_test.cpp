@@ -472,17 +472,31 @@ TEST(DomainCommand, FactoryFunctionIsAppendedUnlessTheFileDefinesIt) {
   }
 }
 
-TEST(DomainCommand, FactoryFileMissingFailsInGoFinishing) {
-  TempDir dir;
-  WriteDemo(dir);
-  RunResult r = RunQuorvel({"gen", "-e", dir.path() + "/", "-c", dir.path() + "/out/", "-n", "demo", "domain", "--mn",
-                            "user", "--pf", "pg"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("repository.go"), std::string::npos) << r.err;
-  // The error shows the text; the file is not left behind, or a later run
-  // would append to a file that can never be finished.
-  EXPECT_TRUE(Contains(r.err, "func CreateUserRepository(")) << r.err;
-  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/out/demo/" + kRepoFactory));
+// The factory function alone would be a source without a package clause:
+// without the skeleton's factory file the request is refused before any
+// file of it is written, or a later run would append to a file that can
+// never be finished.
+TEST(DomainCommand, FactoryFileMissingIsRefusedBeforeAnythingIsWritten) {
+  struct Case {
+    std::vector<std::string> flags;
+    std::string factory;
+  } cases[] = {
+      {{"--mn", "user", "--pf", "pg"}, kRepoFactory},
+      {{"--mn", "user", "--pf", "beego", "--pp", "sales"}, kRepoFactory},
+      {{"--mn", "audit", "--mt", "domainService", "--pf", "pg"}, kServiceFactory},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags[1] + " " + c.flags.back());
+    TempDir dir;
+    WriteDemo(dir);
+    std::vector<std::string> args = {"gen", "-e", dir.path() + "/", "-c", dir.path() + "/out/", "-n", "demo", "domain"};
+    args.insert(args.end(), c.flags.begin(), c.flags.end());
+    RunResult r = RunQuorvel(args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "没有找到工厂文件: " + dir.path() + "/out/demo/" + c.factory + "，请先用go-project生成项目脚手架");
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/out"));
+  }
 }
 
 // A parent path ending in "/" names no package: the written file fails Go

@@ -6,8 +6,9 @@
 // design element at a time (schema, field, service, method, HTTP API,
 // project, repository, or all descriptions) in an otherwise ordinary
 // package. Every run either refuses the value before it writes anything
-// (exit status 1, the policy's message naming the value, the output tree
-// as it was) or writes files that parse, that gofmt and goimports leave as
+// (exit status 1, the policy's message naming the value, or, after the
+// skeleton was refused, the want of its factory file; the output tree as
+// it was) or writes files that parse, that gofmt and goimports leave as
 // they are, and whose syntax trees hold no identifier PWNED. The web route
 // of a run does what the command line does: the same refusal, or the same
 // files. Accepted projects are also type-checked with go vet against the
@@ -53,6 +54,7 @@ using ::quorvel::testing::RunProcess;
 // The identifier the injected texts would write, lower-cased.
 constexpr const char* kMarker = "pwned";
 constexpr const char* kXsrfKey = "abcdefghijklmnopqrstuvwxyz01234";
+constexpr const char* kNoFactory = "没有找到工厂文件: ";
 
 struct Piece {
   std::string label;
@@ -88,6 +90,7 @@ std::vector<Piece> Pieces() {
       {"caseless after letter", "a名称"},
       {"leading digit", "1st"},
       {"underscore", "_"},
+      {"built-in", "append"},
       {"leading underscore", "_a"},
       {"build suffix", "a_linux"},
       {"long", std::string(300, 'l')},
@@ -218,7 +221,8 @@ struct Step {
 // The generations of one combination: the skeleton first (where the domain
 // model's factories go), then those that read the hostile value's place.
 std::vector<Step> Steps(const Design& d, Place place) {
-  const bool all = place == Place::Field || place == Place::Repository || place == Place::Description;
+  const bool all = place == Place::Field || place == Place::Project || place == Place::Repository ||
+                   place == Place::Description;
   const bool domain = all || place == Place::Schema || place == Place::Service;
   const bool service = all || place == Place::Service || place == Place::Method;
   const bool http = service || place == Place::Route;
@@ -349,8 +353,10 @@ class HostileNames : public ::testing::Test {
 
   // Runs one step on the command line into cli and, unless web is empty,
   // over the web into web; checks the outcome.
+  // Without the skeleton (refused for the project's own values) a domain
+  // model that appends to its factory file is refused for want of it.
   void RunStep(const std::string& named, const std::string& zints, const Step& step, const fs::path& cli,
-               const fs::path& web, bool mustWrite) {
+               const fs::path& web, bool mustWrite, bool noSkeleton) {
     std::string trace = step.word;
     for (const auto& o : step.options) trace += " " + o[0] + " " + platform::gostr::Quote(o[2]);
     SCOPED_TRACE(trace);
@@ -363,6 +369,10 @@ class HostileNames : public ::testing::Test {
     RunResult r = RunQuorvel(args, {{"QUORVEL_XSRF_KEY", kXsrfKey}});
     if (mustWrite) {
       ASSERT_EQ(r.status, 0) << r.err;
+    } else if (r.status != 0 && noSkeleton && r.err.rfind(kNoFactory, 0) == 0) {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(Tree(cli), before);
     } else if (r.status != 0) {
       EXPECT_EQ(r.status, 1);
       // The policy's message, naming the value (or a name the design makes
@@ -390,6 +400,11 @@ class HostileNames : public ::testing::Test {
     auto reply = nlohmann::json::parse(res->body, nullptr, false);
     if (r.status == 0) {
       EXPECT_EQ(reply["code"], 0) << res->body;
+    } else if (r.err.rfind(kNoFactory, 0) == 0) {
+      // The same message, naming the web's output folder.
+      std::string msg = r.err;
+      msg.replace(msg.find(cli.string()), cli.string().size(), web.string());
+      EXPECT_EQ(reply, nlohmann::json({{"code", 500}, {"msg", msg}}));
     } else {
       EXPECT_EQ(reply, nlohmann::json({{"code", 500}, {"msg", r.err}}));
     }
@@ -409,15 +424,15 @@ std::vector<std::string> GoFiles(const fs::path& root) {
   return out;
 }
 
-// The identifiers of each file as the reference parser reads them, from the
-// gosrc_dump oracle's node offsets; a file that does not parse is reported.
-void ExpectParsedWithoutMarker(const std::vector<std::string>& files) {
-  const auto dump = ::quorvel::testing::BuiltOracle("gosrc_dump");
-  auto r = RunProcess(dump.path, files);
+// Calls each(file, text, start, end) for every identifier of the files as
+// the reference parser reads them, from the gosrc_dump oracle's node
+// offsets; a file that does not parse is reported.
+template <typename Each>
+void ForEachIdentifier(const std::vector<std::string>& files, Each each) {
+  auto r = RunProcess(::quorvel::testing::BuiltOracle("gosrc_dump").path, files);
   ASSERT_EQ(r.status, 0) << r.err;
   std::istringstream lines(r.out);
   std::string line, file, text;
-  size_t idents = 0;
   while (std::getline(lines, line)) {
     if (line.rfind("file ", 0) == 0) {
       file = line.substr(5);
@@ -430,12 +445,19 @@ void ExpectParsedWithoutMarker(const std::vector<std::string>& files) {
     long start = -1, end = -1;
     fields >> start >> end;
     ASSERT_TRUE(start >= 0 && end >= start && static_cast<size_t>(end) <= text.size()) << line;
+    each(file, text, static_cast<size_t>(start), static_cast<size_t>(end));
+  }
+}
+
+void ExpectParsedWithoutMarker(const std::vector<std::string>& files) {
+  size_t idents = 0;
+  ForEachIdentifier(files, [&](const std::string& file, const std::string& text, size_t start, size_t end) {
     ++idents;
     // In any case: snake case lower-cases what it keeps.
     std::string ident = text.substr(start, end - start);
     std::transform(ident.begin(), ident.end(), ident.begin(), [](unsigned char ch) { return std::tolower(ch); });
     EXPECT_NE(ident, kMarker) << file << " writes design text as code:\n" << text;
-  }
+  });
   EXPECT_GT(idents, files.size());
 }
 
@@ -457,7 +479,6 @@ VetSet PrepareForVet(const fs::path& project, const std::string& repository) {
   auto has = [&](const std::string& rel) { return fs::exists(project / rel); };
   // The domain's repository interfaces, which the factory stand-in returns.
   std::set<std::string> repositories;
-  std::string domainTypes;
   if (has("pkg/domain")) {
     const std::regex iface("\ntype (\\S+)Repository interface");
     for (const auto& e : fs::directory_iterator(project / "pkg/domain")) {
@@ -483,8 +504,35 @@ VetSet PrepareForVet(const fs::path& project, const std::string& repository) {
   }
   if (repositories.empty()) factory.replace(factory.find("\t\"" + repository + "/pkg/domain\"\n"), repository.size() + 15, "");
   ReplaceWithStub(project / "pkg/application/factory", "factory.go", factory);
-  ReplaceWithStub(project / "pkg/infrastructure/pg", "init.go",
-                  "package pg\n\nimport pg \"github.com/go-pg/pg/v9\"\n\nvar DB *pg.DB\n");
+  // The constructors the beego repositories call, which the developer
+  // writes beside the entity.
+  if (!repositories.empty()) {
+    std::string constructors = "package domain\n";
+    for (const auto& x : repositories) {
+      constructors += "\nfunc New" + x + "(options map[string]interface{}) *" + x + " {\n\treturn nil\n}\n";
+    }
+    WriteFile(project / "pkg/domain/constructors.go", constructors);
+  }
+  // The pg and the beego repository of one entity declare the same types:
+  // the beego one goes into a folder of its own.
+  if (has("pkg/infrastructure/repository")) {
+    const fs::path pg = project / "pkg/infrastructure/repository", beego = project / "pkg/infrastructure/beego_repository";
+    fs::create_directories(beego);
+    for (const auto& e : fs::directory_iterator(pg)) {
+      if (e.path().filename().string().rfind("beego_", 0) == 0) fs::rename(e.path(), beego / e.path().filename());
+    }
+  }
+  for (const char* sub : {"pkg/infrastructure/repository", "pkg/infrastructure/beego_repository",
+                          "pkg/infrastructure/pg/models", "pkg/infrastructure/beego/models",
+                          "pkg/infrastructure/domain_service"}) {
+    bool sources = false;
+    if (has(sub)) {
+      for (const auto& e : fs::directory_iterator(project / sub)) sources = sources || e.path().extension() == ".go";
+    }
+    if (sources) set.packages.push_back(repository + "/" + sub);
+  }
+  // Beside the models' folder.
+  WriteFile(project / "pkg/infrastructure/pg/init.go", "package pg\n\nimport pg \"github.com/go-pg/pg/v9\"\n\nvar DB *pg.DB\n");
   ReplaceWithStub(project / "pkg/port/beego", "beego.go", "package beego\n");
   bool service = false;
   if (has("pkg/application/domain/service")) {
@@ -512,6 +560,40 @@ VetSet PrepareForVet(const fs::path& project, const std::string& repository) {
   return set;
 }
 
+struct Accepted {
+  fs::path project;
+  std::string repository;
+};
+
+// go vet over the generated projects at once, each in the GOPATH folder of
+// its repository beside the stand-ins; when there are more than budget,
+// those that reach the most packages.
+void ExpectVetted(const std::vector<Accepted>& accepted, size_t budget) {
+  TempDir gopath;
+  gopath.Mkdir("src");
+  fs::copy(std::string(QUORVEL_SOURCE_DIR) + "/tests/sorvane/go_stubs/src/github.com", gopath.path() + "/src/github.com",
+           fs::copy_options::recursive);
+  std::vector<VetSet> sets;
+  for (const Accepted& a : accepted) {
+    const fs::path target = fs::path(gopath.path()) / "src" / a.repository;
+    fs::create_directories(target.parent_path());
+    fs::copy(a.project, target, fs::copy_options::recursive);
+    sets.push_back(PrepareForVet(target, a.repository));
+  }
+  std::stable_sort(sets.begin(), sets.end(),
+                   [](const VetSet& x, const VetSet& y) { return x.packages.size() > y.packages.size(); });
+  if (sets.size() > budget) sets.resize(budget);
+  std::vector<std::string> packages;
+  for (const VetSet& set : sets) packages.insert(packages.end(), set.packages.begin(), set.packages.end());
+  ASSERT_FALSE(packages.empty());
+  std::vector<std::string> args = {"vet"};
+  args.insert(args.end(), packages.begin(), packages.end());
+  auto r = RunProcess(::quorvel::testing::Tool("go").path, args, gopath.path(), "",
+                      {{"GOPATH", gopath.path()}, {"GO111MODULE", "off"}, {"GOFLAGS", ""},
+                       {"GOCACHE", std::string(QUORVEL_BINARY_DIR) + "/gocache"}});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+}
+
 TEST_F(HostileNames, EveryValueIsRefusedBeforeWritingOrWritesSourcesThatMeanWhatTheDesignSays) {
   QUORVEL_NEED_ORACLE(gosrcDump, ::quorvel::testing::BuiltOracle("gosrc_dump"));
   QUORVEL_NEED_ORACLE(gofmt, ::quorvel::testing::Tool("gofmt"));
@@ -522,10 +604,6 @@ TEST_F(HostileNames, EveryValueIsRefusedBeforeWritingOrWritesSourcesThatMeanWhat
   const fs::path base = work.path();
   std::vector<std::string> goFiles;
   std::vector<std::string> roots;
-  struct Accepted {
-    fs::path project;
-    std::string repository;
-  };
   std::vector<Accepted> accepted;
   int n = 0, written = 0, refused = 0;
   for (const Combination& c : Combinations()) {
@@ -546,8 +624,11 @@ TEST_F(HostileNames, EveryValueIsRefusedBeforeWritingOrWritesSourcesThatMeanWhat
     const bool projectValue = c.place.place == Place::Project || c.place.place == Place::Repository;
     // Texts are escaped or cleaned, never refused.
     const bool text = c.place.place == Place::Description;
+    bool noSkeleton = false;
     for (size_t i = 0; i < steps.size(); ++i) {
-      ASSERT_NO_FATAL_FAILURE(RunStep(named, zints, steps[i], cli, c.web ? web : fs::path(), text || (i == 0 && !projectValue)));
+      ASSERT_NO_FATAL_FAILURE(RunStep(named, zints, steps[i], cli, c.web ? web : fs::path(),
+                                      text || (i == 0 && !projectValue), noSkeleton));
+      if (i == 0) noSkeleton = !fs::exists(cli / "demo");
     }
     const fs::path project = cli / "demo";
     const auto files = GoFiles(project);
@@ -576,35 +657,28 @@ TEST_F(HostileNames, EveryValueIsRefusedBeforeWritingOrWritesSourcesThatMeanWhat
     EXPECT_EQ(r.out, "");
   }
 
-  // go vet over the accepted projects at once, each in the GOPATH folder
-  // of its repository beside the stand-ins: every one in a run of all
-  // combinations, else those that reach the most packages (the service
-  // and the HTTP port beside the domain model) first.
-  TempDir gopath;
-  gopath.Mkdir("src");
-  fs::copy(std::string(QUORVEL_SOURCE_DIR) + "/tests/sorvane/go_stubs/src/github.com", gopath.path() + "/src/github.com",
-           fs::copy_options::recursive);
+  // go vet over the accepted projects at once: every one in a run of all
+  // combinations, else those that reach the most packages (the service and
+  // the HTTP port beside the domain model) first.
   const char* runs = std::getenv("QUORVEL_HOSTILE_RUNS");
-  const size_t budget = runs != nullptr && std::string(runs) == "all" ? accepted.size() : 6;
-  std::vector<VetSet> sets;
-  for (const Accepted& a : accepted) {
-    const fs::path target = fs::path(gopath.path()) / "src" / a.repository;
-    fs::create_directories(target.parent_path());
-    fs::copy(a.project, target, fs::copy_options::recursive);
-    sets.push_back(PrepareForVet(target, a.repository));
+  ExpectVetted(accepted, runs != nullptr && std::string(runs) == "all" ? accepted.size() : 6);
+}
+
+// The ordinary package with the field named field, written into work, and
+// each step run on it into work/code: what each step gave.
+std::vector<RunResult> GenerateWithField(const TempDir& work, const std::string& field,
+                                         const std::vector<std::vector<std::string>>& steps) {
+  Design d;
+  d.repository = "example.com/demo";
+  d.field = field;
+  WriteDesign(fs::path(work.path()) / "zints", d);
+  std::vector<RunResult> results;
+  for (const std::vector<std::string>& step : steps) {
+    std::vector<std::string> args = {"gen", "-e", work.path() + "/zints/", "-c", work.path() + "/code/", "-n", "demo"};
+    args.insert(args.end(), step.begin(), step.end());
+    results.push_back(RunQuorvel(args));
   }
-  std::stable_sort(sets.begin(), sets.end(),
-                   [](const VetSet& x, const VetSet& y) { return x.packages.size() > y.packages.size(); });
-  if (sets.size() > budget) sets.resize(budget);
-  std::vector<std::string> packages;
-  for (const VetSet& set : sets) packages.insert(packages.end(), set.packages.begin(), set.packages.end());
-  ASSERT_FALSE(packages.empty());
-  std::vector<std::string> args = {"vet"};
-  args.insert(args.end(), packages.begin(), packages.end());
-  auto r = RunProcess(::quorvel::testing::Tool("go").path, args, gopath.path(), "",
-                      {{"GOPATH", gopath.path()}, {"GO111MODULE", "off"}, {"GOFLAGS", ""},
-                       {"GOCACHE", std::string(QUORVEL_BINARY_DIR) + "/gocache"}});
-  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  return results;
 }
 
 // A field whose name is not its json name (a hyphen, a snake-case name) is
@@ -618,21 +692,14 @@ TEST(GoFieldNames, OneFieldIsSentAndReadUnderOneName) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);
     TempDir work;
-    Design d;
-    d.repository = "example.com/demo";
-    d.field = c.field;
-    WriteDesign(fs::path(work.path()) / "zints", d);
-    const std::string zints = work.path() + "/zints/";
-    for (const std::vector<std::string>& step : std::vector<std::vector<std::string>>{
-             {"go-project", "--pf", "pg"},
-             {"domain", "--mn", "thing", "--mt", "entity"},
-             {"service", "--sn", "thing", "--pn", "domain"},
-             // No schema: the seeding statement's columns are no concern here.
-             {"http", "--rn", "thing", "--sfn", "domain", "--sn", "none"}}) {
-      std::vector<std::string> args = {"gen", "-e", zints, "-c", work.path() + "/code/", "-n", "demo"};
-      args.insert(args.end(), step.begin(), step.end());
-      RunResult r = RunQuorvel(args);
-      ASSERT_EQ(r.status, 0) << step[0] << ": " << r.err;
+    for (const RunResult& r : GenerateWithField(work, c.field,
+                                                {{"go-project", "--pf", "pg"},
+                                                 {"domain", "--mn", "thing", "--mt", "entity"},
+                                                 {"service", "--sn", "thing", "--pn", "domain"},
+                                                 // No schema: the seeding statement's columns
+                                                 // are no concern here.
+                                                 {"http", "--rn", "thing", "--sfn", "domain", "--sn", "none"}})) {
+      ASSERT_EQ(r.status, 0) << r.err;
     }
     const std::string root = work.path() + "/code/demo/";
     const std::string tag = "`json:\"" + c.json;
@@ -645,6 +712,84 @@ TEST(GoFieldNames, OneFieldIsSentAndReadUnderOneName) {
   }
 }
 
+// Two design names of one Go field name ("id" and "Id") would declare the
+// field twice in the entity and in the query record, and send one key twice
+// in an integration test's body ("count" and "Count" in the create
+// command's payload): refused before anything is written; names of other
+// Go forms ("ID") are fields of their own.
+TEST(GoFieldNames, TwoNamesOfOneGoFieldAreRefused) {
+  const std::vector<std::vector<std::string>> steps = {{"domain", "--mn", "thing", "--mt", "entity"},
+                                                       {"domain", "--mn", "thing", "--mt", "valueObject"},
+                                                       {"service", "--sn", "thing", "--pn", "domain"},
+                                                       {"http", "--rn", "thing", "--sfn", "domain", "--sn", "none"}};
+  struct Case {
+    std::string field;
+    std::vector<bool> refused;  // by step
+    std::string named;          // the later of the two names
+  } cases[] = {{"Id", {true, true, true, false}, "Id"},
+               {"Count", {true, true, true, true}, "count"},
+               {"ID", {false, false, false, false}, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    TempDir work;
+    ASSERT_EQ(GenerateWithField(work, c.field, {{"go-project", "--pf", "pg"}})[0].status, 0);
+    for (size_t i = 0; i < steps.size(); ++i) {
+      SCOPED_TRACE(steps[i][0] + " " + steps[i][4]);
+      const auto before = Tree(work.path() + "/code");
+      const RunResult r = GenerateWithField(work, c.field, {steps[i]})[0];
+      if (c.refused[i]) {
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "字段名称不能用作Go标识符: \"" + c.named + "\"");
+        EXPECT_EQ(Tree(work.path() + "/code"), before);
+      } else {
+        EXPECT_EQ(r.status, 0) << r.err;
+      }
+    }
+  }
+}
+
+// A field's column is written with one text in every SQL statement: the pg
+// repository's insert, update and returned columns and the integration
+// tests' seeding statement.
+TEST(GoFieldNames, OneColumnInEverySqlStatement) {
+  struct Case {
+    std::string field, column;
+  } cases[] = {{"user_id", "user_id"}, {"userName", "user_name"}, {"label", "label"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    TempDir work;
+    for (const RunResult& r : GenerateWithField(work, c.field,
+                                                {{"go-project", "--pf", "pg"},
+                                                 {"domain", "--mn", "thing", "--mt", "entity", "--pf", "pg"},
+                                                 {"http", "--rn", "thing", "--sfn", "domain"}})) {
+      ASSERT_EQ(r.status, 0) << r.err;
+    }
+    const std::string root = work.path() + "/code/demo/";
+    const std::string columns = "id, " + c.column + ", count, tags";
+    const std::string repository = ReadFile(root + "pkg/infrastructure/repository/pg_thing_repository.go");
+    EXPECT_NE(repository.find("\"INSERT INTO things (" + columns + ") VALUES (DEFAULT, ?, ?, ?) RETURNING " + columns + "\""),
+              std::string::npos) << repository;
+    EXPECT_NE(repository.find("\"UPDATE things SET " + c.column + "=?, count=?, tags=? WHERE id=? RETURNING " + c.column +
+                              ", count, tags\""),
+              std::string::npos) << repository;
+    const std::string test = ReadFile(root + "test/integration/beego/thing/get_thing_test.go");
+    EXPECT_NE(test.find("\"INSERT INTO things (" + columns + ") VALUES (DEFAULT, ?, ?, ?) RETURNING id\""), std::string::npos)
+        << test;
+  }
+}
+
+// The package "demo" in work/zints with the project and one schema of that
+// name; its root.
+fs::path WriteSchemaPackage(const TempDir& work, const std::string& schema,
+                            const std::string& repository = "example.com/demo") {
+  const fs::path root = fs::path(work.path()) / "zints" / "demo";
+  WriteFile(root / "project.yaml", "version: v1\nkind: Project\nmetadata:\n  name: demo\n  repository: " + repository +
+                                       "\n  contact:\n    name: a\n    email: a@example.com\n");
+  WriteFile(root / "schemas" / (schema + ".yaml"), SchemaFile(schema, "label", "a thing"));
+  for (const char* sub : {"attributes", "services", "api/http"}) fs::create_directories(root / sub);
+  return root;
+}
+
 // The service looks its entity up by the key the repositories read: the
 // name as written followed by "Id", whatever identifiers the name gives
 // (a keyword's is type_, a hyphenated one's orderItem).
@@ -652,12 +797,7 @@ TEST(GoNames, TheServiceLooksTheEntityUpByTheKeyTheRepositoriesRead) {
   for (const std::string name : {"type", "order-item", "user"}) {
     SCOPED_TRACE(name);
     TempDir work;
-    const fs::path root = fs::path(work.path()) / "zints" / "demo";
-    WriteFile(root / "project.yaml", "version: v1\nkind: Project\nmetadata:\n  name: demo\n  repository: example.com/demo\n"
-                                     "  contact:\n    name: a\n    email: a@example.com\n");
-    WriteFile(root / "schemas" / (name + ".yaml"), SchemaFile(name, "label", "a thing"));
-    fs::create_directories(root / "attributes");
-    fs::create_directories(root / "api" / "http");
+    const fs::path root = WriteSchemaPackage(work, name);
     const std::string upper = name == "order-item" ? "OrderItem" : name == "type" ? "Type" : "User";
     WriteFile(root / "services/s/service.yaml", "version: v1\nkind: Service\nmetadata:\n  name: " + Yaml(name) + "\n  description: things\n");
     WriteFile(root / "services/s/methods/get.yaml",
@@ -691,6 +831,74 @@ TEST(GoNames, TheServiceLooksTheEntityUpByTheKeyTheRepositoriesRead) {
                 std::string::npos);
     }
   }
+}
+
+// The repositories call new for their model and append in their Find
+// loops beside locals named after the schema: a schema named like either
+// gets locals of another name, and every use of the built-in's name is
+// still a call of it.
+TEST(GoNames, SchemasNamedLikeTheBuiltInsTheRepositoriesCallLeaveThemCallable) {
+  QUORVEL_NEED_ORACLE(gosrcDump, ::quorvel::testing::BuiltOracle("gosrc_dump"));
+  for (const std::string name : {"append", "new"}) {
+    SCOPED_TRACE(name);
+    TempDir work;
+    WriteSchemaPackage(work, name);
+    const std::string zints = work.path() + "/zints/";
+    for (const std::vector<std::string>& step : std::vector<std::vector<std::string>>{
+             {"go-project", "--pf", "pg"},
+             {"domain", "--mn", name, "--pf", "pg"},
+             {"domain", "--mn", name, "--pf", "beego"}}) {
+      std::vector<std::string> args = {"gen", "-e", zints, "-c", work.path() + "/code/", "-n", "demo"};
+      args.insert(args.end(), step.begin(), step.end());
+      RunResult r = RunQuorvel(args);
+      ASSERT_EQ(r.status, 0) << step[0] << ": " << r.err;
+    }
+    const std::string code = work.path() + "/code/demo/";
+    const std::vector<std::string> files = {code + "pkg/domain/" + name + ".go",
+                                            code + "pkg/infrastructure/repository/pg_" + name + "_repository.go",
+                                            code + "pkg/infrastructure/repository/beego_" + name + "_repository.go"};
+    int calls = 0;
+    ForEachIdentifier(files, [&](const std::string& file, const std::string& text, size_t start, size_t end) {
+      if (text.substr(start, end - start) != name) return;
+      EXPECT_TRUE(end < text.size() && text[end] == '(' && (start == 0 || text[start - 1] != '.'))
+          << file << " uses " << name << " as a name of its own: " << text.substr(start, 40);
+      ++calls;
+    });
+    EXPECT_GT(calls, 0);
+  }
+}
+
+// A schema named like what the domain files' functions declare or import
+// beside the receiver, parameter or local named after it (the entity's
+// data and ok, the repositories' receiver, tx, ormer, qs, err and id, the
+// packages pg, models, beegoPersistent and strconv) gives an entity and
+// repositories that type-check.
+TEST(GoNames, SchemasNamedLikeWhatTheDomainFilesUseGivePackagesThatTypeCheck) {
+  QUORVEL_NEED_ORACLE(go, ::quorvel::testing::Tool("go"));
+  const std::vector<std::string> names = {"beegoPersistent", "data", "err", "id", "models", "ok",
+                                          "ormer", "pg", "qs", "repository", "strconv", "tx"};
+  std::vector<std::unique_ptr<TempDir>> dirs;
+  std::vector<Accepted> projects;
+  for (size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    const TempDir& dir = *dirs.emplace_back(std::make_unique<TempDir>());
+    const std::string repository = "example.com/n" + std::to_string(i);
+    const fs::path root = WriteSchemaPackage(dir, names[i], repository);
+    // A string identity: the beego repository converts it with strconv.
+    std::string schema = ReadFile((root / "schemas" / (names[i] + ".yaml")).string());
+    schema.replace(schema.find("primitive: int64"), 16, "primitive: string");
+    WriteFile(root / "schemas" / (names[i] + ".yaml"), schema);
+    for (const std::vector<std::string>& step : std::vector<std::vector<std::string>>{
+             {"go-project", "--pf", "pg"}, {"domain", "--mn", names[i], "--pf", "pg"},
+             {"domain", "--mn", names[i], "--pf", "beego"}}) {
+      std::vector<std::string> args = {"gen", "-e", dir.path() + "/zints/", "-c", dir.path() + "/code/", "-n", "demo"};
+      args.insert(args.end(), step.begin(), step.end());
+      RunResult r = RunQuorvel(args);
+      ASSERT_EQ(r.status, 0) << step[0] << ": " << r.err;
+    }
+    projects.push_back({dir.path() + "/code/demo", repository});
+  }
+  ExpectVetted(projects, projects.size());
 }
 
 }  // namespace

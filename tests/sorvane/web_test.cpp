@@ -4,7 +4,10 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -166,6 +169,62 @@ TEST(SorvaneEndpoints, ValidRecordsOfTheOtherGeneratorsWriteNothingYet) {
     EXPECT_EQ(r.body, nlohmann::json({{"code", 0}, {"data", {{"filePaths", nlohmann::json::array()}}}, {"msg", "ok"}}));
     // The output folder is made all the same.
     EXPECT_TRUE(std::filesystem::is_directory(out.path() + "/shop"));
+  }
+}
+
+// A request the design or the output folder cannot serve (an element the
+// design lacks, a project without the contact the Dockerfile needs, a
+// domain model whose factory file the skeleton has not written) is refused
+// before the output folder is made, on the command line and over the web
+// alike: exit status 1 there, code 500 here, the same message.
+TEST(SorvaneEndpoints, RefusedRequestsLeaveAnAbsentOutputFolderAbsent) {
+  TempDir noContact;
+  WriteDesignPackage(noContact.path(), "shop", "shop", /*withContact=*/false);
+  struct Case {
+    std::string path;
+    std::vector<std::array<std::string, 3>> options;  // flag, key, value
+    std::string msgPrefix;
+    bool withContact = true;
+  } cases[] = {
+      {"/sorvane/project", {{"--wf", "webFramework", "beego"}}, "项目缺少contact联系人信息", false},
+      {"/sorvane/domain", {{"--mn", "modelName", "nobody"}, {"--mt", "modelType", "entity"}}, "没有找到schema: nobody"},
+      {"/sorvane/domain", {{"--mn", "modelName", "customer"}, {"--mt", "modelType", "entity"}, {"--pf", "persistenceFramework", "pg"}},
+       "没有找到工厂文件: "},
+      {"/sorvane/domain", {{"--mn", "modelName", "customer"}, {"--mt", "modelType", "entity"}, {"--pf", "persistenceFramework", "beego"}},
+       "没有找到工厂文件: "},
+      {"/sorvane/domain", {{"--mn", "modelName", "audit"}, {"--mt", "modelType", "domainService"}, {"--pf", "persistenceFramework", "pg"}},
+       "没有找到工厂文件: "},
+      {"/sorvane/service", {{"--sn", "serviceName", "nobody"}, {"--pn", "parentModuleName", "domain"}}, "没有找到应用服务: nobody"},
+      {"/sorvane/api/http", {{"--rn", "routeName", "nobody"}, {"--sfn", "serviceParentModuleName", "domain"}, {"--wf", "webFramework", "beego"}},
+       "没有名为\"nobody\"的http路由模块"},
+  };
+  const std::map<std::string, std::string> words = {{"/sorvane/project", "go-project"}, {"/sorvane/domain", "domain"},
+                                                    {"/sorvane/service", "service"}, {"/sorvane/api/http", "http"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + " " + c.options[0][2]);
+    TempDir out;
+    const std::string zints = c.withContact ? ExamplesDir() : noContact.path() + "/";
+    std::vector<std::string> args = {"gen", "-e", zints, "-c", out.path() + "/cli/", "-n", "shop", words.at(c.path)};
+    nlohmann::json body = nlohmann::json::object();
+    for (const auto& o : c.options) {
+      args.push_back(o[0]);
+      args.push_back(o[2]);
+      body[o[1]] = o[2];
+    }
+    RunResult cli = RunQuorvel(args);
+    EXPECT_EQ(cli.status, 1);
+    EXPECT_EQ(cli.err.rfind(c.msgPrefix, 0), 0u) << cli.err;
+    EXPECT_EQ(cli.out, "");
+    Reply web = Post(c.path, body.dump(),
+                     {{"X-Zints-Path", zints}, {"X-Code-Path", out.path() + "/web/"}, {"X-Zint-Name", "shop"}});
+    EXPECT_EQ(web.status, 200);
+    EXPECT_EQ(web.body["code"], 500) << web.body.dump();
+    std::string msg = web.body["msg"].is_string() ? web.body["msg"].get<std::string>() : "";
+    EXPECT_EQ(msg.rfind(c.msgPrefix, 0), 0u) << msg;
+    // The messages differ only in the folder they name.
+    EXPECT_EQ(msg.size(), cli.err.size());
+    EXPECT_FALSE(std::filesystem::exists(out.path() + "/cli"));
+    EXPECT_FALSE(std::filesystem::exists(out.path() + "/web"));
   }
 }
 

@@ -80,6 +80,26 @@ inline std::string ReceiveUntil(int fd, const std::string& text, std::chrono::mi
   return ReceiveWhile(fd, limit, [&](const std::string& out) { return out.find(text) != std::string::npos; });
 }
 
+// A header line "X: hhh...\r\n" of exactly n bytes (at least 5).
+inline std::string HeaderLineOfSize(size_t n) { return "X: " + std::string(n - 5, 'h') + "\r\n"; }
+
+// The head of a request of exactly n bytes: requestLine (with its line end),
+// header lines of at most maxLine bytes each, and the empty line that ends
+// the head.
+inline std::string HeadOfSize(const std::string& requestLine, size_t n, size_t maxLine) {
+  std::string head = requestLine;
+  size_t left = n - head.size() - 2;
+  while (left > maxLine + 8) {
+    head += HeaderLineOfSize(maxLine);
+    left -= maxLine;
+  }
+  if (left > maxLine) {
+    head += HeaderLineOfSize(left / 2);
+    left -= left / 2;
+  }
+  return head + HeaderLineOfSize(left) + "\r\n";
+}
+
 // Sends bytes on a new connection and gives everything the service sends
 // back until it closes the connection (the request should ask it to).
 inline std::string RawExchange(const std::string& host, int port, const std::string& bytes,

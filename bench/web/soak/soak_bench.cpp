@@ -19,9 +19,10 @@
 // QUORVEL_SOAK_SECONDS (default 60), QUORVEL_SOAK_SLOW (slow connections,
 // default 300). Run with --benchmark_filter to pick one. The expected
 // replies are worked out from the bundled example as it is when the run
-// starts; any reply that differs makes the run fail (exit status 1). The
-// service and what it writes live in a temporary folder of each run, removed
-// afterwards.
+// starts (the generation replies from the files `quorvel gen openapi`
+// writes for it); any reply that differs makes the run fail (exit status
+// 1). The service and what it writes live in a temporary folder of each
+// run, removed afterwards.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -49,6 +50,8 @@
 
 #include <httplib.h>
 
+#include "support/outcome.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -65,12 +68,6 @@ std::string Binary() {
 int EnvInt(const char* name, int def) {
   const char* v = std::getenv(name);
   return v && *v ? std::atoi(v) : def;
-}
-
-std::string TempFolder(const char* stem) {
-  std::string tmpl = (std::filesystem::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
-  if (mkdtemp(tmpl.data()) == nullptr) abort();
-  return tmpl;
 }
 
 int FreePort() {
@@ -101,7 +98,7 @@ double MiB(long kib) { return static_cast<double>(kib) / 1024.0; }
 // destruction.
 class Service {
  public:
-  Service() : work_(TempFolder("quorvel-soak")), port_(FreePort()) {
+  Service() : folder_("quorvel-soak"), work_(folder_.path()), port_(FreePort()) {
     pid_ = fork();
     if (pid_ == 0) {
       if (chdir(work_.c_str()) != 0) _exit(127);
@@ -126,14 +123,13 @@ class Service {
     kill(pid_, SIGTERM);
     int status;
     waitpid(pid_, &status, 0);
-    std::error_code ec;
-    std::filesystem::remove_all(work_, ec);
   }
   int port() const { return port_; }
   pid_t pid() const { return pid_; }
   const std::string& work() const { return work_; }
 
  private:
+  quorvel::bench::ScratchFolder folder_;
   std::string work_;
   int port_;
   pid_t pid_ = -1;
@@ -144,13 +140,8 @@ const std::string& ExamplesFolder() {
   return folder;
 }
 
-// Set by every benchmark that saw a wrong reply; the exit status tells.
-std::atomic<bool> anyWrongReply{false};
-
 void CountWrong(benchmark::State& state, uint64_t wrong) {
-  if (wrong == 0) return;
-  anyWrongReply = true;
-  state.SkipWithError("wrong replies");
+  if (wrong > 0) quorvel::bench::Wrong(state, std::to_string(wrong) + " wrong replies");
 }
 
 // The JSON text of a list of names, as the service writes it: names of
@@ -172,6 +163,32 @@ std::string SchemasReply() {
   }
   std::sort(names.begin(), names.end());
   return R"({"code":0,"data":{"schemas":)" + JsonList(names) + R"(},"msg":"ok"})";
+}
+
+// The reply of a first OpenAPI generation of the example package into the
+// folder code (ending in "/"): the paths that `quorvel gen openapi` prints
+// for the package, run into a folder of its own, moved below code.
+std::string FirstGenerationReply(const std::string& code) {
+  static const std::vector<std::string> written = [] {
+    quorvel::bench::ScratchFolder scratch("quorvel-soak-gen");
+    const std::string out = scratch.path() + "/";
+    const std::string cmd = "'" + Binary() + "' gen -e '" + ExamplesFolder() + "' -c '" + out + "' -n shop openapi";
+    std::vector<std::string> paths;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+      char buf[4096];
+      while (fgets(buf, sizeof buf, p) != nullptr) {
+        std::string line(buf);
+        if (!line.empty() && line.back() == '\n') line.pop_back();
+        if (line.rfind(out, 0) == 0) paths.push_back(line.substr(out.size()));
+      }
+      if (pclose(p) != 0) paths.clear();
+    }
+    if (paths.empty()) quorvel::bench::Wrong("quorvel gen openapi wrote nothing for the example package");
+    return paths;
+  }();
+  std::vector<std::string> paths;
+  for (const auto& w : written) paths.push_back(code + w);
+  return R"({"code":0,"data":{"filePaths":)" + JsonList(paths) + R"(},"msg":"ok"})";
 }
 
 double Percentile(std::vector<double> v, double p) {
@@ -296,8 +313,7 @@ void BM_Soak(benchmark::State& state) {
         const std::string code = out + "/c" + std::to_string(i) + "/";
         const httplib::Headers h = {
             {"X-Code-Path", code}, {"X-Zints-Path", ExamplesFolder()}, {"X-Zint-Name", "shop"}};
-        const std::string first =
-            R"({"code":0,"data":{"filePaths":[")" + code + R"(shop/document/openapi/swagger.yaml"]},"msg":"ok"})";
+        const std::string first = FirstGenerationReply(code);
         const std::string again = R"({"code":0,"data":{"filePaths":[]},"msg":"ok"})";
         while (!stop) {
           auto r = c.Post("/pellion/openapi", h, R"({"version":"v2"})", "application/json");
@@ -428,7 +444,7 @@ void BM_ManyKeys(benchmark::State& state) {
     const auto start = Clock::now();
     auto r = c.Post("/pellion/openapi", h, body, "application/json");
     const double took = std::chrono::duration<double>(Clock::now() - start).count();
-    const bool ok = r && r->status == 200 && r->body.find(R"("code":0)") != std::string::npos;
+    const bool ok = r && r->status == 200 && r->body == FirstGenerationReply(code);
     state.counters["seconds"] = took;
     state.counters["body_MiB"] = static_cast<double>(body.size()) / (1 << 20);
     state.counters["wrong_replies"] = ok ? 0 : 1;
@@ -445,9 +461,5 @@ BENCHMARK(BM_ManyKeys)->Arg(40000)->Arg(100000)->Iterations(1)->Unit(benchmark::
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return anyWrongReply ? 1 : 0;
+  return quorvel::bench::RunBenchmarks(argc, argv);
 }

@@ -20,6 +20,10 @@ constexpr std::string_view kPredeclaredTypes[] = {
     "bool",  "byte",  "complex128", "complex64", "float32", "float64", "int",    "int16",  "int32", "int64",
     "int8",  "rune",  "string",     "uint",      "uint16",  "uint32",  "uint64", "uint8",  "uintptr"};
 constexpr std::string_view kPredeclaredValues[] = {"true", "false", "iota", "nil", "delete"};
+// The built-in functions generated code calls where a local named after a
+// design name is in scope: a repository's new for its model, append in its
+// Find loop.
+constexpr std::string_view kCalledBuiltins[] = {"append", "new"};
 constexpr std::string_view kImportedPackages[] = {"fmt", "http", "json", "os", "url", "time"};
 
 struct ReservedTable {
@@ -37,6 +41,13 @@ ReservedTable& Reserved() {
 bool IsGoKeyword(std::string_view s) {
   for (std::string_view k : kKeywords) {
     if (s == k) return true;
+  }
+  return false;
+}
+
+bool IsCalledBuiltin(std::string_view s) {
+  for (std::string_view b : kCalledBuiltins) {
+    if (s == b) return true;
   }
   return false;
 }

@@ -14,6 +14,11 @@ namespace quorvel::codegen::golang {
 // One of Go's 25 keywords.
 bool IsGoKeyword(std::string_view s);
 
+// One of the built-in functions generated code calls beside a local named
+// after a design name (append, new): such a local is never named so
+// (policy::GoIdentifier), though Goify returns the words bare.
+bool IsCalledBuiltin(std::string_view s);
+
 // Fills the set of words Goify never returns bare (Go's predeclared types,
 // keywords, predeclared values and the package names generated code
 // imports). The program entry calls it once at start-up; calling it again

@@ -145,6 +145,7 @@ bool IsGoIdentifier(std::string_view s) {
 std::string GoIdentifier(std::string_view name) {
   // A predeclared name or an imported package's would hide what the code
   // around the identifier still needs.
+  if (golang::IsCalledBuiltin(name)) return std::string(name) + "_";
   if (IsGoIdentifier(name) && !golang::ReservedGo().count(std::string(name))) return std::string(name);
   std::string form = golang::Goify(name, false);
   // CamelCase keeps digits in front; an identifier cannot start with one.

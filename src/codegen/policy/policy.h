@@ -79,7 +79,8 @@ bool IsGoIdentifier(std::string_view s);
 // uses (a receiver, a local, a parameter): the name itself when it is an
 // identifier and no reserved word (golang::ReservedGo: a keyword, a
 // predeclared name or a package the generated code imports), else its Go
-// form (Goify), with "_" before a leading digit.
+// form (Goify), with "_" before a leading digit; a built-in the generated
+// code calls beside it (golang::IsCalledBuiltin) gets "_" after it.
 std::string GoIdentifier(std::string_view name);
 
 // The start of an identifier that a suffix completes (a name followed by

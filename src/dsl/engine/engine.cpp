@@ -25,7 +25,7 @@ State& GetState() {
 }
 
 template <typename Pass>
-base::Status WalkPass(const ExpressionSet& set) {
+void WalkPass(const ExpressionSet& set) {
   for (Expression* e : set) {
     if (e == nullptr) continue;
     if (auto* p = dynamic_cast<Pass*>(e)) {
@@ -36,7 +36,6 @@ base::Status WalkPass(const ExpressionSet& set) {
       }
     }
   }
-  return base::Ok();
 }
 
 }  // namespace

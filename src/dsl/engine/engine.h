@@ -37,7 +37,7 @@ class Finalizer {
 
 // The unit a walk hands over; members may be null.
 using ExpressionSet = std::vector<Expression*>;
-using SetWalker = std::function<platform::base::Status(const ExpressionSet&)>;
+using SetWalker = std::function<void(const ExpressionSet&)>;
 
 class Root : public virtual Expression {
  public:

@@ -231,11 +231,11 @@ void RootExpr::WalkSets(const engine::SetWalker& walk) {
   if (Project == nullptr) Project = New<ProjectExpr>();
   if (API == nullptr) API = NewAPIExpr();
 
-  (void)walk({API});
+  walk({API});
 
   engine::ExpressionSet set;
   for (CustomType* s : Schemas) set.push_back(s->Attribute());
-  (void)walk(set);
+  walk(set);
 
   set.clear();
   for (CustomType* r : ResultSchemas) {
@@ -243,16 +243,16 @@ void RootExpr::WalkSets(const engine::SetWalker& walk) {
     if (rs == nullptr) throw base::InternalError("a result schema entry that is not a result schema");
     set.push_back(rs);
   }
-  (void)walk(set);
+  walk(set);
 
   set.assign(Services.begin(), Services.end());
-  (void)walk(set);
+  walk(set);
 
   set.clear();
   for (ServiceExpr* s : Services) {
     for (MethodExpr* m : s->Methods) set.push_back(m);
   }
-  (void)walk(set);
+  walk(set);
 
   HTTPExpr* http = API->HTTP;
   engine::ExpressionSet services, endpoints;
@@ -263,9 +263,9 @@ void RootExpr::WalkSets(const engine::SetWalker& walk) {
       for (HTTPEndpointExpr* e : s->HTTPEndpoints) endpoints.push_back(e);
     }
   }
-  (void)walk({http});
-  (void)walk(services);
-  (void)walk(endpoints);
+  walk({http});
+  walk(services);
+  walk(endpoints);
 }
 
 void RootExpr::ResetRoot() {

@@ -22,18 +22,18 @@ inline std::atomic<HoldsLock> sharedStateGuard{nullptr};
 // Sets (or, with nullptr, clears) the guard of the shared state.
 inline void GuardSharedState(HoldsLock holds) { detail::sharedStateGuard.store(holds); }
 
-// Called by the accessors of the shared state. In a debug build, when a
-// guard is set and the calling thread does not hold the lock, ends the
-// process with "<what> reached without the generation lock". Compiles to
-// nothing where NDEBUG is defined (release builds).
-inline void AssertSharedStateHeld([[maybe_unused]] const char* what) {
-#ifndef NDEBUG
-  HoldsLock holds = detail::sharedStateGuard.load();
+// Called by the accessors of the shared state. When a guard is set and the
+// calling thread does not hold the lock, ends the process with "<what>
+// reached without the generation lock": a generation that raced another
+// would write files from a design that is neither one's. Every build checks:
+// without a guard it costs a load and a compare, with one a call that reads
+// a flag of the thread, far below anything measurable in a generation.
+inline void AssertSharedStateHeld(const char* what) {
+  HoldsLock holds = detail::sharedStateGuard.load(std::memory_order_acquire);
   if (holds != nullptr && !holds()) {
     std::fprintf(stderr, "%s reached without the generation lock\n", what);
     std::abort();
   }
-#endif
 }
 
 }  // namespace quorvel::platform::base

@@ -37,7 +37,7 @@ constexpr int kMaxDepth = yaml::kMaxDepth;
 
 struct TooDeep {};
 
-Value FromJson(const nlohmann::json& j, int depth = 0) {
+Value ValueOf(const nlohmann::json& j, int depth) {
   if (depth > kMaxDepth) throw TooDeep{};
   switch (j.type()) {
     case nlohmann::json::value_t::null: return Value();
@@ -48,12 +48,12 @@ Value FromJson(const nlohmann::json& j, int depth = 0) {
     case nlohmann::json::value_t::string: return Value(j.get<std::string>());
     case nlohmann::json::value_t::array: {
       List l;
-      for (const auto& e : j) l.push_back(FromJson(e, depth + 1));
+      for (const auto& e : j) l.push_back(ValueOf(e, depth + 1));
       return Value(std::move(l));
     }
     case nlohmann::json::value_t::object: {
       Map m;
-      for (const auto& [k, v] : j.items()) m.Set(Value(k), FromJson(v, depth + 1));
+      for (const auto& [k, v] : j.items()) m.Set(Value(k), ValueOf(v, depth + 1));
       return Value(std::move(m));
     }
     default: return Value();
@@ -83,8 +83,12 @@ base::Result<Value> ParseJson(std::string_view text) {
     std::string kind = j.is_array() ? "array" : j.is_string() ? "string" : j.is_boolean() ? "bool" : "number";
     return base::Error{"json: cannot unmarshal " + kind + " into Go value of type map[string]interface {}"};
   }
+  return FromJson(j);
+}
+
+base::Result<Value> FromJson(const nlohmann::json& j) {
   try {
-    return FromJson(j);
+    return ValueOf(j, 0);
   } catch (const TooDeep&) {
     return base::Error{"json: exceeded max depth of " + std::to_string(kMaxDepth)};
   }

@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/base/result.h"
 #include "platform/yaml/value.h"
 
@@ -12,6 +14,12 @@ namespace quorvel::platform::config {
 
 // JSON: numbers read as 64-bit floats, as Go reads them into generic values.
 base::Result<yaml::Value> ParseJson(std::string_view text);
+
+// A parsed JSON value as a generic value, read the way ParseJson reads one:
+// numbers are 64-bit floats, objects maps with text keys. Values nested
+// deeper than yaml::kMaxDepth fail with "json: exceeded max depth of 1000",
+// since everything that reads a value afterwards walks it recursively.
+base::Result<yaml::Value> FromJson(const nlohmann::json& j);
 
 // TOML: tables become maps, integers stay integers, dates become texts.
 base::Result<yaml::Value> ParseToml(std::string_view text);

@@ -35,7 +35,9 @@ platform::base::Result<std::vector<std::string>> Generate(const std::string& out
   if (cmd == "go-project") {
     checked = Checked(generator::project::NewGenerator(options), generator);
   } else if (cmd == "domain") {
-    checked = Checked(generator::domain::NewGenerator(options), generator);
+    auto domain = generator::domain::NewGenerator(options);
+    checked = Checked(domain, generator);
+    if (checked) checked = domain->CheckOutput(outDir);
   } else if (cmd == "service") {
     checked = Checked(generator::service::NewGenerator(options), generator);
   } else if (cmd == "http") {

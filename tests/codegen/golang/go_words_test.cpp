@@ -72,9 +72,11 @@ TEST_F(GoWordsTest, EveryKeywordOfGoAndNoOtherWord) {
 // The predeclared types and constants are what generated code spells its
 // field types and values with, delete is the built-in it could call, and
 // the packages are those it imports: a local, receiver or parameter of that
-// name would hide them. The universe's other names (any, comparable, error
-// and the built-in functions but delete) are not reserved; generated code
-// does not refer to them where a design name could hide them.
+// name would hide them; so would one named append or new, the built-ins a
+// repository calls beside the local named after its schema. The universe's
+// other names (any, comparable, error and the other built-in functions) are
+// not reserved; generated code does not refer to them where a design name
+// could hide them.
 TEST_F(GoWordsTest, PredeclaredNamesTheGeneratedCodeUsesAreNeverBare) {
   QUORVEL_NEED_ORACLE(goWords, ::quorvel::testing::BuiltOracle("go_words"));
   const GoWords words = ReadGoWords();
@@ -83,7 +85,21 @@ TEST_F(GoWordsTest, PredeclaredNamesTheGeneratedCodeUsesAreNeverBare) {
   for (const auto& [name, kind] : words.universe) {
     if ((kind == "type" && !notUsed.count(name)) || kind == "const" || kind == "nil") reserved.push_back(name);
   }
-  EXPECT_TRUE(words.universe.count("delete"));
+  for (const std::string f : {"append", "delete", "new"}) {
+    EXPECT_TRUE(words.universe.count(f) && words.universe.at(f) == "func") << f;
+  }
+  // The built-ins called beside a design name's local: never such a local,
+  // though the naming of types and fields keeps them.
+  for (const std::string f : {"append", "new"}) {
+    SCOPED_TRACE(f);
+    EXPECT_TRUE(IsCalledBuiltin(f));
+    EXPECT_FALSE(ReservedGo().count(f));
+    EXPECT_EQ(Goify(f, false), f);
+    EXPECT_EQ(policy::GoIdentifier(f), f + "_");
+  }
+  for (const auto& [name, kind] : words.universe) {
+    if (name != "append" && name != "new") EXPECT_FALSE(IsCalledBuiltin(name)) << name;
+  }
   for (const std::string& w : reserved) {
     SCOPED_TRACE(w);
     EXPECT_TRUE(ReservedGo().count(w));

@@ -175,7 +175,9 @@ TEST_F(PolicyTest, ModulePaths) {
     auto st = CheckGoModulePath("项目仓库路径", c.path);
     EXPECT_EQ(st.ok(), c.ok);
     EXPECT_EQ(IsGoModulePath(c.path), c.ok);
-    if (!st.ok()) EXPECT_EQ(st.error().message, "项目仓库路径不能用作Go模块路径: " + platform::gostr::Quote(c.path));
+    if (!st.ok()) {
+      EXPECT_EQ(st.error().message, "项目仓库路径不能用作Go模块路径: " + platform::gostr::Quote(c.path));
+    }
   }
 }
 
@@ -251,7 +253,7 @@ TEST_F(PolicyTest, LineTexts) {
   } cases[] = {
       {"Dev Team", true},   {"张三 <a@b.c>", true}, {"", true},          {"a\nRUN id", false}, {"a\rb", false},
       {"a\tb", false},      {std::string("a\0b", 3), false},          {"a\u0085b", false}, {"a\u2028b", false},
-      {"a\xffb", false},
+      {"a\xff" "b", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

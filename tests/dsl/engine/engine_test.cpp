@@ -38,9 +38,9 @@ class FakeRoot : public Root {
   std::string ExprName() const override { return name; }
   void ResetRoot() override { Log("reset " + name); }
   void WalkSets(const SetWalker& walk) override {
-    (void)walk({&a, nullptr, &plain});
-    (void)walk({});
-    (void)walk({&b});
+    walk({&a, nullptr, &plain});
+    walk({});
+    walk({&b});
   }
   std::string name;
   Member a, b;

@@ -138,7 +138,7 @@ TEST_F(RootTest, WalkSetsPutsParentsAheadOfTheirChildrenStably) {
       HTTPServiceExpr* h = Root().API->HTTP->ServiceFor(nullptr, s.name);
       h->ParentName = s.parent;
     }
-    Root().WalkSets([](const engine::ExpressionSet&) { return base::Ok(); });
+    Root().WalkSets([](const engine::ExpressionSet&) {});
     EXPECT_EQ(ServiceOrder(), c.want);
   }
 }
@@ -149,7 +149,7 @@ TEST_F(RootTest, WalkSetsSortsLongListsWithoutLosingServices) {
     HTTPServiceExpr* h = Root().API->HTTP->ServiceFor(nullptr, "s" + std::to_string(i));
     if (i >= 40) h->ParentName = "s0";
   }
-  Root().WalkSets([](const engine::ExpressionSet&) { return base::Ok(); });
+  Root().WalkSets([](const engine::ExpressionSet&) {});
   auto order = ServiceOrder();
   ASSERT_EQ(order.size(), 45u);
   auto pos = [&](const std::string& n) { return std::find(order.begin(), order.end(), n) - order.begin(); };
@@ -174,7 +174,6 @@ TEST_F(RootTest, WalkSetsHandsOverTheSetsInOrder) {
   r.WalkSets([&](const engine::ExpressionSet& set) {
     sets.push_back(set);
     // The first set's pass could add schemas; later sets must see them.
-    return base::Error{"ignored"};
   });
   ASSERT_NE(r.Project, nullptr);
   ASSERT_NE(r.API, nullptr);
@@ -191,7 +190,7 @@ TEST_F(RootTest, WalkSetsHandsOverTheSetsInOrder) {
 
 TEST_F(RootTest, AResultSchemaEntryThatIsNotOneIsAnInternalError) {
   Root().ResultSchemas.push_back(Schema("Plain", Obj({})));
-  EXPECT_THROW(Root().WalkSets([](const engine::ExpressionSet&) { return base::Ok(); }), base::InternalError);
+  EXPECT_THROW(Root().WalkSets([](const engine::ExpressionSet&) {}), base::InternalError);
 }
 
 // A parser that records what the root looked like when it ran.

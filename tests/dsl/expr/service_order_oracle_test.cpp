@@ -13,8 +13,6 @@
 
 namespace quorvel::dsl::expr {
 
-namespace base = ::quorvel::platform::base;
-
 namespace {
 
 using testing::ModelTest;
@@ -77,7 +75,7 @@ TEST_F(ServiceOrderOracleTest, MatchesTheReferenceStableSort) {
       h->ParentName = s.parent;
       Root().API->HTTP->Services.push_back(h);
     }
-    Root().WalkSets([](const engine::ExpressionSet&) { return base::Ok(); });
+    Root().WalkSets([](const engine::ExpressionSet&) {});
     std::string got;
     for (size_t k = 0; k < Root().API->HTTP->Services.size(); ++k) {
       if (k) got += "|";

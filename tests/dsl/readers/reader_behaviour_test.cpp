@@ -161,20 +161,25 @@ TEST(Schemas, StagingFilesOfAnInterruptedWriteAreNoEntries) {
 }
 
 TEST(Schemas, NestingUpToTheBoundAndRecursionRead) {
-  // A chain exactly at the bound, a schema that holds itself, and two that
-  // hold each other all go through every pass of a reading.
+  // Chains of schemas holding the next, or combining it, exactly at the
+  // bound, a schema that holds itself, and two that hold each other all go
+  // through every pass of a reading; a chain one level longer is refused.
   struct Case {
     const char* name;
     Files files;
+    std::string error;  // "" when it reads
   };
   const Case cases[] = {
-      {"500 levels", SchemaChain(500, false)},
+      {"500 levels", SchemaChain(500, false), ""},
+      {"501 levels", SchemaChain(501, false), "Schema:T0 Error:schema的嵌套超过了500层(从T0到T500)"},
+      {"500 levels of combines", SchemaChain(500, true), ""},
+      {"501 levels of combines", SchemaChain(501, true), "Schema:T0 Error:schema:T500的combines嵌套超过了500层"},
       {"self", {{"schemas/node.yaml", "metadata:\n  name: node\n  attributes:\n    - name: next\n"
-                                      "      type:\n        schema: node\n"}}},
+                                      "      type:\n        schema: node\n"}}, ""},
       {"mutual", {{"schemas/a.yaml", "metadata:\n  name: a\n  attributes:\n    - name: b\n"
                                      "      type:\n        array: b\n"},
                   {"schemas/b.yaml", "metadata:\n  name: b\n  attributes:\n    - name: a\n"
-                                     "      type:\n        schema: a\n"}}},
+                                     "      type:\n        schema: a\n"}}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -182,7 +187,12 @@ TEST(Schemas, NestingUpToTheBoundAndRecursionRead) {
     SetUpEngine();
     pkg.Use();
     const auto st = engine::RunDSL();
-    EXPECT_TRUE(st.ok()) << st.error().message;
+    if (c.error.empty()) {
+      EXPECT_TRUE(st.ok()) << st.error().message;
+    } else {
+      ASSERT_FALSE(st.ok());
+      EXPECT_EQ(st.error().message, c.error);
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/config/formats.h"
+#include "platform/yaml/parse.h"
 
 namespace quorvel::platform::config {
 namespace {
@@ -75,6 +76,37 @@ TEST(Toml, NonAsciiOutsideStringsIsAnErrorNotUndefined) {
   auto fine = ParseToml("# caf\u00e9 \u0135\nname = \"\u0135\u00e9\" # \u00a1\n");
   ASSERT_TRUE(fine.ok()) << fine.error().message;
   EXPECT_EQ(fine->AsMap().Find("name")->AsString(), "\u0135\u00e9");
+}
+
+// Everything after reading walks a value recursively, so JSON is read to a
+// fixed depth below the top: exactly to it, not one level more.
+TEST(Json, NestingIsReadToTheBoundAndRefusedPastIt) {
+  const auto nested = [](int levels) {
+    return "{\"a\":" + std::string(static_cast<size_t>(levels), '[') + std::string(static_cast<size_t>(levels), ']') +
+           "}";
+  };
+  struct Case {
+    int levels;
+    std::string error;  // "" when it reads
+  };
+  const Case cases[] = {
+      {yaml::kMaxDepth, ""},
+      {yaml::kMaxDepth + 1, "json: exceeded max depth of 1000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.levels);
+    auto r = ParseJson(nested(c.levels));
+    if (c.error.empty()) {
+      ASSERT_TRUE(r.ok()) << r.error().message;
+      const yaml::Value* v = r->AsMap().Find("a");
+      int depth = 0;
+      for (; v != nullptr && v->IsList(); ++depth) v = v->AsList().empty() ? nullptr : &v->AsList().front();
+      EXPECT_EQ(depth, c.levels);
+    } else {
+      ASSERT_FALSE(r.ok());
+      EXPECT_EQ(r.error().message, c.error);
+    }
+  }
 }
 
 }  // namespace

@@ -75,8 +75,9 @@ TEST_F(ReaderTest, NotFoundNamesTheAbsoluteFolder) {
 }
 
 TEST_F(ReaderTest, OnlyRegularFilesOfBoundedSizeAreRead) {
-  // A device behind a link and a file above the cap fail naming the path;
-  // a link to a regular file is read as that file.
+  // A device behind a link and a file one byte above the cap fail naming
+  // the path; a file at the cap is read, and a link to a regular file is
+  // read as that file.
   Write("real.yaml", "metadata: {name: x}\n");
   fs::create_symlink("/dev/null", dir_ / "null.yaml");
   fs::create_symlink(dir_ / "real.yaml", dir_ / "linked.yaml");
@@ -84,6 +85,10 @@ TEST_F(ReaderTest, OnlyRegularFilesOfBoundedSizeAreRead) {
     std::ofstream big(dir_ / "big.yaml");
   }
   fs::resize_file(dir_ / "big.yaml", kMaxFileSize + 1);  // sparse: nothing is stored
+  // Padded to the cap with a comment.
+  const std::string head = "metadata: {name: x}\n#";
+  Write("capped.yaml", head + std::string(static_cast<size_t>(kMaxFileSize) - head.size() - 1, 'c') + "\n");
+  ASSERT_EQ(fs::file_size(dir_ / "capped.yaml"), kMaxFileSize);
   struct Case {
     const char* name;
     std::string error;  // "" when it reads
@@ -91,6 +96,7 @@ TEST_F(ReaderTest, OnlyRegularFilesOfBoundedSizeAreRead) {
   const Case cases[] = {
       {"null", "open " + dir() + "/null.yaml: not a regular file"},
       {"big", "read " + dir() + "/big.yaml: file too large (more than 64 MiB)"},
+      {"capped", ""},
       {"linked", ""},
   };
   for (const Case& c : cases) {

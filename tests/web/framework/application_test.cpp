@@ -1,7 +1,9 @@
 #include "web/framework/application.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <cstdio>
 #include <thread>
 
 #include <httplib.h>
@@ -17,6 +19,7 @@ namespace {
 using web::testing::BodyOf;
 using web::testing::Connect;
 using web::testing::HeaderOf;
+using web::testing::HeadOfSize;
 using web::testing::RawExchange;
 using web::testing::ReceiveUntil;
 using web::testing::ReceiveUntilClosed;
@@ -284,6 +287,60 @@ TEST(Application, FrameworkRepliesStartWithTheReplyHeaders) {
   EXPECT_EQ(BodyOf(tooLarge), "request body too large: the limit is 4194304 bytes\n");
 }
 
+// The service's limits of a request, exactly, with the limits it serves
+// with: a body or a head at its limit is read and answered, one byte more
+// is refused. Bodies count as decoded, so chunks add up.
+TEST(Application, RequestLimitsHoldExactly) {
+  Application app;
+  app.Post("/size", [](Context& ctx) { ctx.Reply(200, std::to_string(ctx.Body().size()), "text/plain"); });
+  Served served(app, "127.0.0.1");
+  ASSERT_EQ(served.error(), "");
+  const RequestLimits limits;
+  ASSERT_EQ(limits.maxBody, 4u << 20);
+  ASSERT_EQ(limits.maxHead, 64u << 10);
+  const std::string post = "POST /size HTTP/1.1\r\nConnection: close\r\n";
+  // Past a limit the request is refused on its head: its body need not come.
+  const auto byLength = [&](size_t n, bool withData) {
+    return post + "Content-Length: " + std::to_string(n) + "\r\n\r\n" + (withData ? std::string(n, 'b') : "");
+  };
+  const auto hex = [](size_t n) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%zx", n);
+    return std::string(buf);
+  };
+  // A chunk of one byte, then one of n - 1 bytes, refused past the limit on
+  // the second chunk's size line.
+  const auto inChunks = [&](size_t n, bool withData) {
+    return post + "Transfer-Encoding: chunked\r\n\r\n1\r\nb\r\n" + hex(n - 1) + "\r\n" +
+           (withData ? std::string(n - 1, 'b') + "\r\n0\r\n\r\n" : "");
+  };
+  const std::string headLine = "POST /size HTTP/1.1\r\nConnection: close\r\nContent-Length: 0\r\n";
+  const auto head = [&](size_t n) { return HeadOfSize(headLine, n, 8000); };
+  ASSERT_EQ(head(limits.maxHead).size(), limits.maxHead);
+  struct Case {
+    const char* name;
+    std::string request;
+    int status;
+    std::string body;
+  };
+  const std::string tooLarge = "request body too large: the limit is 4194304 bytes\n";
+  const Case cases[] = {
+      {"a body at the limit", byLength(limits.maxBody, true), 200, std::to_string(limits.maxBody)},
+      {"a body one byte over", byLength(limits.maxBody + 1, false), 413, tooLarge},
+      {"chunks adding up to the limit", inChunks(limits.maxBody, true), 200, std::to_string(limits.maxBody)},
+      {"chunks adding up to one byte over", inChunks(limits.maxBody + 1, false), 413, tooLarge},
+      {"a head at the limit", head(limits.maxHead), 200, "0"},
+      {"a head one byte over", head(limits.maxHead + 1), 431,
+       "request header fields too large: the limit is 65536 bytes\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string reply = RawExchange("127.0.0.1", served.port(), c.request, 30s);
+    EXPECT_EQ(StatusOf(reply), c.status) << reply.substr(0, 300);
+    EXPECT_EQ(BodyOf(reply), c.body);
+  }
+}
+
 TEST(Application, SlowClientsHoldNoWorkerAndAreCutOff) {
   Application app;
   app.Get("/a", [](Context& ctx) { ctx.Reply(200, "a", "text/plain"); });
@@ -340,6 +397,71 @@ TEST(Application, ConnectionsBeyondTheLimitWaitForOneToClose) {
   EXPECT_EQ(BodyOf(ReceiveUntilClosed(waiting, 5s)), "a");
   close(waiting);
   for (size_t i = 1; i < idle.size(); ++i) close(idle[i]);
+}
+
+// The limit the service serves with, exactly: with one connection fewer
+// than the limit open, one more is served at once; with the limit open, the
+// next waits in the system's queue until one of them closes.
+TEST(Application, TheConnectionLimitHoldsExactly) {
+  const size_t limit = ServerLimits{}.maxConnections;
+  ASSERT_EQ(limit, 4096u);
+  // Both ends of every connection are files of this process; the service
+  // keeps 128 of its own beyond the limit.
+  const rlim_t need = 2 * limit + 512;
+  rlimit files{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &files), 0);
+  if (files.rlim_cur < need && files.rlim_max != files.rlim_cur) {
+    files.rlim_cur = files.rlim_max == RLIM_INFINITY ? need : std::min(need, files.rlim_max);
+    setrlimit(RLIMIT_NOFILE, &files);
+    getrlimit(RLIMIT_NOFILE, &files);
+  }
+  if (files.rlim_cur < need) GTEST_SKIP() << "needs " << need << " open files, the system allows " << files.rlim_cur;
+
+  Application app;
+  app.Get("/a", [](Context& ctx) { ctx.Reply(200, "a", "text/plain"); });
+  ServerLimits limits;
+  // Idle connections stay for the whole test.
+  limits.timeouts.requestLine = 120s;
+  limits.timeouts.keepAlive = 120s;
+  app.SetLimits(limits);
+  Served served(app, "127.0.0.1");
+  ASSERT_EQ(served.error(), "");
+  std::vector<int> open;
+  struct Closer {
+    std::vector<int>& fds;
+    ~Closer() {
+      for (int fd : fds) close(fd);
+    }
+  } closer{open};
+  for (size_t i = 0; i + 1 < limit; ++i) {
+    const int fd = Connect("127.0.0.1", served.port());
+    ASSERT_GE(fd, 0) << "connection " << i;
+    open.push_back(fd);
+  }
+  const std::string request = "GET /a HTTP/1.1\r\n\r\n";
+  struct Case {
+    const char* name;
+    bool served;
+  };
+  const Case cases[] = {
+      {"the last connection within the limit", true},
+      {"the first connection beyond it", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int fd = Connect("127.0.0.1", served.port());  // queued by the system until taken
+    ASSERT_GE(fd, 0);
+    open.push_back(fd);
+    ASSERT_TRUE(SendAll(fd, request));
+    // The reply is kept alive: the connection stays open and counts.
+    const std::string reply = ReceiveUntil(fd, "\r\n\r\na", c.served ? 10s : 500ms);
+    EXPECT_EQ(BodyOf(reply), c.served ? "a" : "") << reply;
+  }
+  // One of the others closes: the waiting one is taken and answered.
+  close(open.front());
+  open.erase(open.begin());
+  const std::string late = ReceiveUntil(open.back(), "\r\n\r\na", 10s);
+  EXPECT_EQ(BodyOf(late), "a") << late;
 }
 
 }  // namespace

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "web/raw_http.h"
+
 namespace quorvel::web::framework {
 namespace {
 
 using State = HeadScanner::State;
+using web::testing::HeaderLineOfSize;
+using web::testing::HeadOfSize;
 
 RequestLimits SmallLimits() {
   RequestLimits l;
@@ -87,6 +91,51 @@ TEST(HeadScanner, RefusesWhatBreaksALimitOrCannotBeFramed) {
       HeadScanner s(SmallLimits());
       ASSERT_EQ(ScanAll(s, c.input, byteWise), State::kFailed);
       EXPECT_EQ(s.FailureStatus(), c.status) << s.FailureText();
+    }
+  }
+}
+
+// Every limit holds exactly: a request at it is taken, one byte more is
+// refused with the limit's own status.
+TEST(HeadScanner, EachLimitHoldsExactly) {
+  const RequestLimits limits = SmallLimits();
+  const std::string requestLine = "GET / HTTP/1.1\r\n";
+  // A request line of n bytes, its line end included.
+  const auto line = [](size_t n) { return "GET /" + std::string(n - 16, 'p') + " HTTP/1.1\r\n"; };
+  const auto head = [&](size_t n) { return HeadOfSize(requestLine, n, limits.maxHeaderLine); };
+  const auto declared = [](size_t n) {
+    return "POST / HTTP/1.1\r\nContent-Length: " + std::to_string(n) + "\r\n\r\n";
+  };
+  ASSERT_EQ(line(limits.maxRequestLine).size(), limits.maxRequestLine);
+  ASSERT_EQ(HeaderLineOfSize(limits.maxHeaderLine).size(), limits.maxHeaderLine);
+  ASSERT_EQ(head(limits.maxHead).size(), limits.maxHead);
+  ASSERT_EQ(head(limits.maxHead + 1).size(), limits.maxHead + 1);
+  struct Case {
+    const char* name;
+    std::string input;
+    int status;  // 0: taken
+  };
+  const Case cases[] = {
+      {"request line at the limit", line(limits.maxRequestLine) + "\r\n", 0},
+      {"request line one byte over", line(limits.maxRequestLine + 1) + "\r\n", 414},
+      {"header line at the limit", requestLine + HeaderLineOfSize(limits.maxHeaderLine) + "\r\n", 0},
+      {"header line one byte over", requestLine + HeaderLineOfSize(limits.maxHeaderLine + 1) + "\r\n", 400},
+      {"head at the limit", head(limits.maxHead), 0},
+      {"head one byte over", head(limits.maxHead + 1), 431},
+      {"declared body at the limit", declared(limits.maxBody), 0},
+      {"declared body one byte over", declared(limits.maxBody + 1), 413},
+  };
+  for (const auto& c : cases) {
+    for (bool byteWise : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (byteWise ? ", byte by byte" : ""));
+      HeadScanner s(limits);
+      const State state = ScanAll(s, c.input, byteWise);
+      if (c.status == 0) {
+        EXPECT_EQ(state, State::kDone) << s.FailureText();
+      } else {
+        ASSERT_EQ(state, State::kFailed);
+        EXPECT_EQ(s.FailureStatus(), c.status) << s.FailureText();
+      }
     }
   }
 }

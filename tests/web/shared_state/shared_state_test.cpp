@@ -1,7 +1,7 @@
 // The guard of the state that generations share: once the web service
-// serves, a debug build ends the process when the design root, the
-// generator registry or the OpenAPI definitions table is reached by a thread
-// that does not hold the generation lock. A release build checks nothing.
+// serves, the process ends when the design root, the generator registry or
+// the OpenAPI definitions table is reached by a thread that does not hold
+// the generation lock. Every build checks, the one the tests run included.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -67,16 +67,16 @@ TEST_F(SharedStateTest, TheHoldBelongsToItsThreadAndEndsWithIt) {
   GenerationLock().unlock();
 }
 
-TEST_F(SharedStateTest, WithoutTheLockADebugBuildEndsTheProcess) {
+TEST_F(SharedStateTest, WithoutTheLockTheProcessEnds) {
   GuardSharedStateWithGenerationLock();
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-#ifdef NDEBUG
-    c.reach();  // compiled out: a release build goes on
-#else
     EXPECT_DEATH(c.reach(), std::string(c.what) + " reached without the generation lock");
-#endif
   }
+  // On another thread than the holder's, too.
+  GenerationLockHold hold;
+  EXPECT_DEATH(std::thread([] { (void)dsl::expr::Root().API; }).join(),
+               "the design root reached without the generation lock");
 }
 
 }  // namespace

@@ -9,9 +9,11 @@
 
 #include "codegen/golang/goify.h"
 #include "pellion/codegen/openapi/builder.h"
+#include "platform/config/formats.h"
 
 namespace quorvel::pellion::codegen::openapi {
 
+namespace config = ::quorvel::platform::config;
 namespace expr = ::quorvel::dsl::expr;
 namespace yaml = ::quorvel::platform::yaml;
 
@@ -44,30 +46,6 @@ bool EndpointShown(const expr::HTTPEndpointExpr* e) {
   return e->MethodExpr == nullptr || !Hidden(e->MethodExpr->Meta);
 }
 
-// A JSON value as the generic JSON decoder gives it: numbers are 64-bit
-// floats, objects maps.
-Value FromJson(const nlohmann::json& j) {
-  switch (j.type()) {
-    case nlohmann::json::value_t::null: return Value();
-    case nlohmann::json::value_t::boolean: return Value(j.get<bool>());
-    case nlohmann::json::value_t::number_integer:
-    case nlohmann::json::value_t::number_unsigned:
-    case nlohmann::json::value_t::number_float: return Value(j.get<double>());
-    case nlohmann::json::value_t::string: return Value(j.get<std::string>());
-    case nlohmann::json::value_t::array: {
-      yaml::List l;
-      for (const auto& e : j) l.push_back(FromJson(e));
-      return Value(std::move(l));
-    }
-    case nlohmann::json::value_t::object: {
-      yaml::Map m;
-      for (const auto& [k, e] : j.items()) m.Set(Value(k), FromJson(e));
-      return Value(std::move(m));
-    }
-    default: return Value();
-  }
-}
-
 std::vector<std::string> Split(const std::string& s, char sep) {
   std::vector<std::string> parts;
   size_t start = 0;
@@ -96,8 +74,14 @@ Extensions extensionsFromExprWithPrefix(const expr::MetaExpr* meta, std::string 
     if (key.compare(0, prefix.size(), prefix) != 0) continue;
     const std::string rest = key.substr(prefix.size());
     if (rest.find(':') != std::string::npos || rest.compare(0, 2, "x-") != 0 || values.empty()) continue;
-    nlohmann::json j = nlohmann::json::parse(values.front(), nullptr, /*allow_exceptions=*/false);
-    ext[rest] = j.is_discarded() ? Value(values.front()) : FromJson(j);
+    // A value that is not JSON, or nests too deeply to be read as a value,
+    // stays the text as written.
+    Value value(values.front());
+    const nlohmann::json j = nlohmann::json::parse(values.front(), nullptr, /*allow_exceptions=*/false);
+    if (!j.is_discarded()) {
+      if (auto read = config::FromJson(j); read.ok()) value = std::move(*read);
+    }
+    ext[rest] = std::move(value);
   }
   return ext;
 }

@@ -1,6 +1,8 @@
 #include "sorvane/codegen/settings/go_names.h"
 
+#include <map>
 #include <set>
+#include <string>
 
 #include "codegen/golang/goify.h"
 #include "codegen/naming.h"
@@ -53,8 +55,13 @@ base::Status StructFields(expr::Object* object, std::set<expr::Object*>& path) {
   path.insert(object);
   ++walkDepth;
   base::Status result = base::Ok();
+  // Two names of one Go form ("id" and "Id") would declare one field twice.
+  std::set<std::string> forms;
   for (const expr::NamedAttributeExpr& child : *object) {
     result = CheckExported("字段名称", child.Name);
+    if (result && !forms.insert(::quorvel::codegen::CamelCase(child.Name, true, false)).second) {
+      result = policy::Refusal("字段名称", "Go标识符", child.Name);
+    }
     if (result) result = StructType(child.Attribute, path);
     if (!result) break;
   }
@@ -63,7 +70,10 @@ base::Status StructFields(expr::Object* object, std::set<expr::Object*>& path) {
   return result;
 }
 
-base::Status FlatFields(expr::Object* object, bool leavesOnly, std::set<expr::Object*>& path) {
+// leaves, when given, maps the Go form of every leaf name met so far to
+// the name: the record a flattening makes takes one field per leaf name.
+base::Status FlatFields(expr::Object* object, bool leavesOnly, std::set<expr::Object*>& path,
+                        std::map<std::string, std::string>* leaves) {
   if (object == nullptr || path.count(object) || walkDepth >= expr::kMaxWalkDepth) return base::Ok();
   path.insert(object);
   ++walkDepth;
@@ -74,7 +84,35 @@ base::Status FlatFields(expr::Object* object, bool leavesOnly, std::set<expr::Ob
     // be read as two steps.
     if (child.Name.find('.') != std::string::npos) result = policy::Refusal("字段名称", "Go标识符", child.Name);
     if (result && (nested == nullptr || !leavesOnly)) result = CheckExported("字段名称", child.Name);
-    if (result) result = nested ? FlatFields(nested, leavesOnly, path) : StructType(child.Attribute, path);
+    if (result && nested == nullptr && leaves != nullptr) {
+      // A later leaf of the same name takes the earlier one's place; one of
+      // another name but the same Go form would be a second field of it.
+      auto [at, fresh] = leaves->emplace(::quorvel::codegen::CamelCase(child.Name, true, false), child.Name);
+      if (!fresh && at->second != child.Name) result = policy::Refusal("字段名称", "Go标识符", child.Name);
+    }
+    if (result) result = nested ? FlatFields(nested, leavesOnly, path, leaves) : StructType(child.Attribute, path);
+    if (!result) break;
+  }
+  --walkDepth;
+  path.erase(object);
+  return result;
+}
+
+base::Status LeafKeys(expr::Object* object, std::set<expr::Object*>& path, std::map<std::string, std::string>& keys) {
+  if (object == nullptr || path.count(object) || walkDepth >= expr::kMaxWalkDepth) return base::Ok();
+  path.insert(object);
+  ++walkDepth;
+  base::Status result = base::Ok();
+  for (const expr::NamedAttributeExpr& child : *object) {
+    if (expr::Object* nested = NestedObject(child.Attribute)) {
+      result = LeafKeys(nested, path, keys);
+    } else {
+      // A flattened name's last segment is the leaf's own name.
+      const size_t dot = child.Name.rfind('.');
+      const std::string leaf = dot == std::string::npos ? child.Name : child.Name.substr(dot + 1);
+      auto [at, fresh] = keys.emplace(::quorvel::codegen::CamelCase(leaf, false, false), leaf);
+      if (!fresh && at->second != leaf) result = policy::Refusal("字段名称", "Go标识符", leaf);
+    }
     if (!result) break;
   }
   --walkDepth;
@@ -131,7 +169,14 @@ base::Status CheckStructFields(expr::Object* object) {
 
 base::Status CheckFlatFields(expr::Object* object, bool leavesOnly) {
   std::set<expr::Object*> path;
-  return FlatFields(object, leavesOnly, path);
+  std::map<std::string, std::string> leaves;
+  return FlatFields(object, leavesOnly, path, leavesOnly ? &leaves : nullptr);
+}
+
+base::Status CheckLeafKeys(expr::Object* object) {
+  std::set<expr::Object*> path;
+  std::map<std::string, std::string> keys;
+  return LeafKeys(object, path, keys);
 }
 
 base::Status CheckSqlNames(const expr::CustomType& schema) {

@@ -33,17 +33,23 @@ platform::base::Status CheckExported(std::string_view what, std::string_view nam
 platform::base::Status CheckGoFile(std::string_view what, std::string_view name);
 
 // The fields of a struct written for an object (GoTypeDef): every child's
-// name as an exported field, the fields of inline objects inside it, and
-// the Go names of the schemas its fields refer to.
+// name as an exported field, no two of one Go name, the fields of inline
+// objects inside it, and the Go names of the schemas its fields refer to.
 platform::base::Status CheckStructFields(dsl::expr::Object* object);
 
 // The fields an object flattens into (FlatObject): every child's name, and
 // inside every child of a schema or inline-object type the same again,
 // since each name is one step of a field path ("Address.City") or part of
 // a flattened field's name. With leavesOnly, only the names of the children
-// that are not flattened further, which a record takes as its fields. A
-// name holding the "." that joins the steps is refused at every level.
+// that are not flattened further, which a record takes as its fields, no
+// two of one Go name. A name holding the "." that joins the steps is
+// refused at every level.
 platform::base::Status CheckFlatFields(dsl::expr::Object* object, bool leavesOnly);
+
+// The keys a body map of the integration tests takes from an object: the
+// json forms of the names its flattening leaves, no two of one form but
+// for a later leaf of the same name, which takes the earlier one's place.
+platform::base::Status CheckLeafKeys(dsl::expr::Object* object);
 
 // The table and columns the pg repository and the integration tests write
 // into SQL statements: the snake-case schema name (with "s", and alone as

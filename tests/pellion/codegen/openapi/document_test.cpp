@@ -12,6 +12,7 @@
 
 #include "model_fixture.h"
 #include "platform/yaml/emit.h"
+#include "platform/yaml/parse.h"
 #include "support/files.h"
 #include "support/oracles.h"
 #include "support/process.h"
@@ -419,6 +420,32 @@ TEST_F(DesignTest, TagsAndExtensionsFromMeta) {
                       "  - 1\n  - 2\n- name: b\n"),
             std::string::npos)
       << text;
+}
+
+// An extension value is read as JSON as the design files are: to the same
+// depth below its top, one level more keeps the text as written, like a
+// value that is not JSON at all.
+TEST_F(DesignTest, ExtensionValuesNestedPastTheBoundStayText) {
+  struct Case {
+    int levels;  // below the top list
+    bool read;
+  };
+  const Case cases[] = {{yaml::kMaxDepth, true}, {yaml::kMaxDepth + 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.levels);
+    const std::string text =
+        std::string(static_cast<size_t>(c.levels) + 1, '[') + std::string(static_cast<size_t>(c.levels) + 1, ']');
+    MetaExpr* meta = Meta({{"swagger:extension:x-deep", {text}}});
+    const Extensions ext = extensionsFromExprWithPrefix(meta, "swagger:extension");
+    ASSERT_EQ(ext.count("x-deep"), 1u);
+    const yaml::Value& v = ext.at("x-deep");
+    if (c.read) {
+      ASSERT_TRUE(v.IsList());
+    } else {
+      ASSERT_TRUE(v.IsString());
+      EXPECT_EQ(v.AsString(), text);
+    }
+  }
 }
 
 TEST_F(DesignTest, InfoKeyOrderWithAndWithoutExtensions) {

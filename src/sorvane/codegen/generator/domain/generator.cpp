@@ -1,8 +1,11 @@
 #include "sorvane/codegen/generator/domain/generator.h"
 
+#include <sys/stat.h>
+
 #include "codegen/naming.h"
 #include "codegen/policy/policy.h"
 #include "dsl/expr/root.h"
+#include "platform/gopath/gopath.h"
 #include "sorvane/codegen/generator/domain/codefiles/beego/beego.h"
 #include "sorvane/codegen/generator/domain/codefiles/common/common.h"
 #include "sorvane/codegen/generator/domain/codefiles/pg/pg.h"
@@ -50,9 +53,9 @@ base::Status Generator::Check(const std::vector<dsl::engine::Root*>& roots) cons
   const bool entity = modelType == "entity";
   if (!entity && modelType != "valueObject" && modelType != "domainService") return base::Ok();
   if (auto st = CheckPathNames(modelName, parentPath); !st) return st;
-  // A schema that does not exist is reported by Gen.
-  const expr::CustomType* schema = modelType == "domainService" ? nullptr : root->Schema(modelName);
-  if (schema == nullptr) return base::Ok();
+  if (modelType == "domainService") return base::Ok();
+  const expr::CustomType* schema = root->Schema(modelName);
+  if (schema == nullptr) return base::Error{"没有找到schema: " + modelName};
   auto object = files::common::SchemaObject(schema);
   if (!object) return object.error();
   if (auto st = settings::CheckStructFields(*object); !st) return st;
@@ -61,6 +64,26 @@ base::Status Generator::Check(const std::vector<dsl::engine::Root*>& roots) cons
     if (auto st = settings::CheckFlatFields(*object, false); !st) return st;
   }
   if (entity && persistenceFramework == "pg") return settings::CheckSqlNames(*schema);
+  return base::Ok();
+}
+
+std::string Generator::AppendedFactoryFile() const {
+  const bool persisted = persistenceFramework == "pg" || persistenceFramework == "beego";
+  if (modelType == "entity" && persisted) return "pkg/application/factory/repository.go";
+  if (modelType == "domainService" && persistenceFramework == "pg") return "pkg/application/factory/domain_service.go";
+  return "";
+}
+
+base::Status Generator::CheckOutput(const std::string& outDir) const {
+  const std::string factory = AppendedFactoryFile();
+  if (factory.empty()) return base::Ok();
+  auto dir = platform::gopath::Abs(outDir);
+  if (!dir) return dir.error();
+  const std::string path = platform::gopath::Join(*dir, factory);
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    return base::Error{"没有找到工厂文件: " + path + "，请先用go-project生成项目脚手架"};
+  }
   return base::Ok();
 }
 
@@ -79,10 +102,8 @@ base::Result<std::vector<core::File>> Generator::Gen(const std::vector<dsl::engi
     if (!resolved) return resolved.error();
     const settings::GoServiceSettings& s = *resolved;
 
+    // Check has found the schema of an entity or a value object.
     const expr::CustomType* schema = root->Schema(modelName);
-    if ((entity || valueObject) && schema == nullptr) {
-      return base::Error{"没有找到schema: " + modelName};
-    }
     if (entity) {
       files::common::EntityData data;
       if (auto st = data.LoadFrom(schema); !st) return st.error();

@@ -24,6 +24,13 @@ class Generator : public ::quorvel::codegen::Generator {
   // cannot hold. Called before the output folder is made, and again by Gen
   // before it hands over a file.
   platform::base::Status Check(const std::vector<dsl::engine::Root*>& roots) const;
+  // The skeleton's factory file that these options append a function to
+  // (relative to the project folder), or empty.
+  std::string AppendedFactoryFile() const;
+  // Refuses a request whose factory file the skeleton has not written into
+  // outDir: the function alone would be a source without a package clause,
+  // found only after the other files are written. Called with Check.
+  platform::base::Status CheckOutput(const std::string& outDir) const;
   platform::base::Result<std::vector<::quorvel::codegen::File>> Gen(
       const std::vector<dsl::engine::Root*>& roots) override;
   std::string GeneratorName() const override { return "Domain-Model"; }

@@ -1,7 +1,10 @@
 #include "sorvane/codegen/generator/http/generator.h"
 
+#include <cctype>
+
 #include "codegen/naming.h"
 #include "codegen/policy/policy.h"
+#include "dsl/expr/dup.h"
 #include "dsl/expr/http.h"
 #include "dsl/expr/root.h"
 #include "platform/gostr/gostr.h"
@@ -60,6 +63,17 @@ platform::base::Status CheckNames(const expr::HTTPServiceExpr& svc) {
     const std::string& method = endpoint->Name();
     if (auto st = settings::CheckGoFile("方法名称", method); !st) return st;
     if (auto st = settings::CheckExported("方法名称", method); !st) return st;
+    // The integration test of a POST or PUT sends the body's fields under
+    // their json names, as the keys of one map.
+    auto route = files::FirstRoute(*endpoint);
+    if (route && endpoint->Body != nullptr) {
+      std::string verb = (*route)->Method;
+      for (char& ch : verb) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      expr::Object* body = expr::AsObject(endpoint->Body->Type);
+      if (verb == "POST" || verb == "PUT") {
+        if (auto st = settings::CheckLeafKeys(body); !st) return st;
+      }
+    }
     std::vector<const expr::MappedAttributeExpr*> params = {endpoint->QueryParams()};
     // Path parameters that cannot be formed are reported by Gen.
     if (auto path = endpoint->PathParams(); path) params.push_back(*path);
@@ -84,9 +98,8 @@ platform::base::Status Generator::Check(const std::vector<dsl::engine::Root*>& r
   if (root == nullptr) return platform::base::Ok();
   if (auto st = settings::CheckRepository(*root); !st) return st;
   if (webFramework != "beego") return platform::base::Ok();
-  // An HTTP service that does not exist is reported by Gen.
   const expr::HTTPServiceExpr* svc = root->API && root->API->HTTP ? root->API->HTTP->Service(routeName) : nullptr;
-  if (svc == nullptr) return platform::base::Ok();
+  if (svc == nullptr) return platform::base::Error{"没有名为" + platform::gostr::Quote(routeName) + "的http路由模块"};
   // The parent module is a folder path below pkg/application in the
   // controller's import paths.
   if (auto st = policy::CheckGoImportPath("关联服务父模块名称", serviceParentModuleName); !st) return st;
@@ -106,10 +119,8 @@ platform::base::Result<std::vector<core::File>> Generator::Gen(const std::vector
     if (root == nullptr || root->ExprName() != "core-root") continue;
     const expr::HTTPServiceExpr* svc =
         root->API && root->API->HTTP ? root->API->HTTP->Service(routeName) : nullptr;
+    // Check has found the HTTP service.
     if (webFramework != "beego") continue;
-    if (svc == nullptr) {
-      return platform::base::Error{"没有名为" + platform::gostr::Quote(routeName) + "的http路由模块"};
-    }
     auto resolved = settings::Resolve();
     if (!resolved) return resolved.error();
     const expr::ProjectExpr* project = root->Project;

@@ -28,7 +28,12 @@ platform::base::Status Generator::Check(const std::vector<dsl::engine::Root*>& r
   const dsl::expr::RootExpr* root = settings::DesignRoot(roots);
   if (root == nullptr) return platform::base::Ok();
   if (auto st = settings::CheckProject(*root); !st) return st;
-  return settings::CheckRepository(*root);
+  if (auto st = settings::CheckRepository(*root); !st) return st;
+  // The Dockerfile's maintainer is the contact.
+  if (root->Project == nullptr || root->Project->Contact == nullptr) {
+    return platform::base::Error{"项目缺少contact联系人信息，无法生成Dockerfile的MAINTAINER"};
+  }
+  return platform::base::Ok();
 }
 
 platform::base::Result<std::vector<core::File>> Generator::Gen(const std::vector<dsl::engine::Root*>& roots) {
@@ -37,12 +42,8 @@ platform::base::Result<std::vector<core::File>> Generator::Gen(const std::vector
   for (dsl::engine::Root* r : roots) {
     auto* root = dynamic_cast<dsl::expr::RootExpr*>(r);
     if (root == nullptr || root->ExprName() != "core-root") continue;
-    // Everything is checked before the first file is made, so a refused
-    // project leaves nothing written.
+    // Check has found the project's contact.
     const dsl::expr::ProjectExpr* projectExpr = root->Project;
-    if (projectExpr == nullptr || projectExpr->Contact == nullptr) {
-      return platform::base::Error{"项目缺少contact联系人信息，无法生成Dockerfile的MAINTAINER"};
-    }
     auto resolved = settings::Resolve();
     if (!resolved) return resolved.error();
     const settings::GoServiceSettings& s = *resolved;

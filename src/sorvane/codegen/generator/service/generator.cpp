@@ -22,13 +22,21 @@ std::shared_ptr<Generator> NewGenerator(const core::Options& options) {
   return g;
 }
 
+namespace {
+
+bool ObjectPayload(const expr::MethodExpr& method) {
+  return method.Payload != nullptr && method.Payload->Type != nullptr &&
+         method.Payload->Type->Kind() == dsl::engine::ObjectKind;
+}
+
+}  // namespace
+
 base::Status Generator::Check(const std::vector<dsl::engine::Root*>& roots) const {
   const expr::RootExpr* root = settings::DesignRoot(roots);
   if (root == nullptr) return base::Ok();
   if (auto st = settings::CheckRepository(*root); !st) return st;
-  // A service that does not exist is reported by Gen.
   const expr::ServiceExpr* service = root->Service(serviceName);
-  if (service == nullptr) return base::Ok();
+  if (service == nullptr) return base::Error{"没有找到应用服务: " + serviceName};
   // The parent module is the folder path below pkg/application that holds
   // the service's packages.
   if (auto st = policy::CheckGoImportPath("服务父模块名称", parentModuleName); !st) return st;
@@ -38,11 +46,17 @@ base::Status Generator::Check(const std::vector<dsl::engine::Root*>& roots) cons
     if (auto st = settings::CheckExported("方法名称", method->Name); !st) return st;
     if (method->Type != "command" && method->Type != "query") continue;
     auto* payload = method->Payload ? dynamic_cast<expr::Object*>(method->Payload->Type) : nullptr;
-    // A command without an object payload is reported by Gen.
+    // A command without an object payload is reported after the names.
     if (payload == nullptr) continue;
     if (auto st = settings::CheckGoFile("方法名称", method->Name); !st) return st;
     // The record's fields are the payload's innermost children.
     if (auto st = settings::CheckFlatFields(payload, true); !st) return st;
+  }
+  for (const expr::MethodExpr* method : service->Methods) {
+    // The service method names a command record that would not exist.
+    if (method->Type == "command" && !ObjectPayload(*method)) {
+      return base::Error{"方法" + method->Name + "的payload不是对象, 无法生成Command"};
+    }
   }
   return base::Ok();
 }
@@ -53,8 +67,8 @@ base::Result<std::vector<core::File>> Generator::Gen(const std::vector<dsl::engi
   for (dsl::engine::Root* r : roots) {
     auto* root = dynamic_cast<expr::RootExpr*>(r);
     if (root == nullptr || root->ExprName() != "core-root") continue;
+    // Check has found the service.
     expr::ServiceExpr* service = root->Service(serviceName);
-    if (service == nullptr) return base::Error{"没有找到应用服务: " + serviceName};
     auto resolved = settings::Resolve();
     if (!resolved) return resolved.error();
 
@@ -66,13 +80,7 @@ base::Result<std::vector<core::File>> Generator::Gen(const std::vector<dsl::engi
 
     for (const expr::MethodExpr* method : service->Methods) {
       bool isCommand = method->Type == "command";
-      bool objectPayload = method->Payload != nullptr && method->Payload->Type != nullptr &&
-                           method->Payload->Type->Kind() == dsl::engine::ObjectKind;
-      if (!objectPayload) {
-        // The service method names a command record that would not exist.
-        if (isCommand) return base::Error{"方法" + method->Name + "的payload不是对象, 无法生成Command"};
-        continue;
-      }
+      if (!ObjectPayload(*method)) continue;
       if (isCommand) {
         codefiles::beego::CommandData data;
         if (auto st = data.LoadFrom(*method); !st) return st.error();

@@ -35,12 +35,27 @@ std::string ReadWholeFile(const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+// What the functions of the domain files declare or import beside the
+// receiver, parameter or local named after the model: the entity's Update
+// takes data and declares ok, the repositories have their receiver
+// repository and declare tx, ormer, qs, err and id, and they call into the
+// packages pg, models, beegoPersistent and strconv.
+constexpr std::string_view kDomainFileNames[] = {"beegoPersistent", "data", "err",  "id", "models",    "ok",
+                                                 "ormer",           "pg",   "qs",   "repository", "strconv", "tx"};
+
+}  // namespace
+
 void NamingFields::LoadFrom(std::string_view name) {
   SnakeCaseName = core::SnakeCase(name);
   // The receivers, parameters and locals named after the design name need a
   // Go identifier: a name that is none gets its Go form, as the HTTP port's
-  // identifiers do.
+  // identifiers do, and one the files use for something else gets "_".
   FirstLowerName = ::quorvel::codegen::policy::GoIdentifier(name);
+  for (std::string_view taken : kDomainFileNames) {
+    if (FirstLowerName == taken) FirstLowerName += "_";
+  }
   FirstUpperName = core::CamelCase(name, true, false);
 }
 

@@ -1,0 +1,7 @@
+package beego
+
+import "github.com/astaxie/beego/orm"
+
+type TransactionContext struct {
+	Ormer orm.Ormer
+}
