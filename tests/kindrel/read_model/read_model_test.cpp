@@ -15,6 +15,20 @@ Options ReadOptions(const std::string& model, const std::string& pf, const std::
   return {{"modelName", model}, {"subProjectName", spn}, {"persistenceFramework", pf}};
 }
 
+// Generates the read model with Slick into out and checks that the file
+// holds every line.
+void ExpectSlickLines(const fs::path& out, const std::string& model, const std::string& spn, const std::string& file,
+                      const std::vector<std::string>& lines) {
+  auto r = codegen::Generate(out.string(), "read", ReadOptions(model, "slick", spn));
+  ASSERT_TRUE(r) << r.error().message;
+  std::string text;
+  for (const auto& p : *r) {
+    if (fs::path(p).filename() == file) text = ReadFile(p);
+  }
+  ASSERT_FALSE(text.empty()) << file;
+  for (const auto& line : lines) EXPECT_NE(text.find(line), std::string::npos) << line << "\n----\n" << text;
+}
+
 class ReadModelTest : public ModelTest {
  protected:
   void SetUp() override {
@@ -123,15 +137,7 @@ TEST_F(ReadModelTest, QuotedLines) {
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    const fs::path out = dir / std::to_string(n++);
-    auto r = codegen::Generate(out.string(), "read", ReadOptions(c.model, "slick", c.spn));
-    ASSERT_TRUE(r) << r.error().message;
-    std::string text;
-    for (const auto& p : *r) {
-      if (fs::path(p).filename() == c.file) text = ReadFile(p);
-    }
-    ASSERT_FALSE(text.empty()) << c.file;
-    for (const auto& line : c.lines) EXPECT_NE(text.find(line), std::string::npos) << line << "\n----\n" << text;
+    ExpectSlickLines(dir / std::to_string(n++), c.model, c.spn, c.file, c.lines);
   }
 }
 
@@ -187,15 +193,7 @@ TEST_F(ReadModelOfItsOwn, CapitalNameAndOneColumn) {
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    const fs::path out = dir / std::to_string(n++);
-    auto r = codegen::Generate(out.string(), "read", ReadOptions(c.model, "slick"));
-    ASSERT_TRUE(r) << r.error().message;
-    std::string text;
-    for (const auto& p : *r) {
-      if (fs::path(p).filename() == c.file) text = ReadFile(p);
-    }
-    ASSERT_FALSE(text.empty()) << c.file;
-    for (const auto& line : c.lines) EXPECT_NE(text.find(line), std::string::npos) << line << "\n----\n" << text;
+    ExpectSlickLines(dir / std::to_string(n++), c.model, "", c.file, c.lines);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "kindrel/codegen/fields/fields.h"
 
+#include <algorithm>
 #include <set>
 
 #include "codegen/naming.h"
@@ -173,6 +174,25 @@ std::string ParameterList(const std::vector<Field>& fields) {
   std::string out = "(";
   for (const Field& f : fields) out += "\n\t" + policy::ScalaIdentifier(f.Name) + ": " + f.Type + ",";
   return out + "\n)";
+}
+
+base::Status CheckNotTaken(std::string_view what, const std::vector<std::string>& names,
+                           const std::vector<std::string>& taken) {
+  for (const std::string& name : names) {
+    if (std::find(taken.begin(), taken.end(), name) != taken.end()) {
+      return policy::Refusal(what, "生成的Scala代码在同一处自用的名称", name);
+    }
+  }
+  return base::Ok();
+}
+
+base::Status CheckPayloadNotTaken(expr::MethodExpr* method, const std::vector<std::string>& taken) {
+  if (taken.empty()) return base::Ok();
+  auto payload = PayloadFields(method);
+  if (!payload) return payload.error();
+  std::vector<std::string> names;
+  for (const Field& f : *payload) names.push_back(f.Name);
+  return CheckNotTaken("方法" + method->Name + "的字段名称", names, taken);
 }
 
 std::vector<expr::CustomType*> ValueObjectTypes(expr::CustomType* model, expr::ServiceExpr* service) {

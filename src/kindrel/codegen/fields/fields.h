@@ -69,6 +69,15 @@ std::vector<Field> ModelFields(dsl::expr::CustomType* model);
 // comma, then ")" on a line of its own.
 std::string ParameterList(const std::vector<Field>& fields);
 
+// Names that the generated code declares itself in the very place where it
+// writes fields of the design (a message's replyTo, an event's occurredOn,
+// the local values of the data-access object's find): a field of such a
+// name is refused, since one of the two would hide the other. The second
+// form checks the leaves of a method's payload.
+platform::base::Status CheckNotTaken(std::string_view what, const std::vector<std::string>& names,
+                                     const std::vector<std::string>& taken);
+platform::base::Status CheckPayloadNotTaken(dsl::expr::MethodExpr* method, const std::vector<std::string>& taken);
+
 // The design types the domain object of the model declares as value
 // objects: every design type the model's fields and the service's payloads
 // name (inside lists too, and inside those types in turn), each once, a

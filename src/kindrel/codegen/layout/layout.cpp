@@ -161,16 +161,6 @@ base::Status CheckFields(std::string_view what, const expr::Object* object) {
   return base::Ok();
 }
 
-base::Status CheckNotTaken(std::string_view what, const std::vector<std::string>& names,
-                           const std::vector<std::string>& taken) {
-  for (const std::string& name : names) {
-    if (std::find(taken.begin(), taken.end(), name) != taken.end()) {
-      return policy::Refusal(what, "生成的Scala代码在同一处自用的名称", name);
-    }
-  }
-  return base::Ok();
-}
-
 base::Status CheckMethodRoles(const expr::ServiceExpr& service) {
   const std::string U = FirstUpper(service.Name);
   for (const expr::MethodExpr* method : service.Methods) {

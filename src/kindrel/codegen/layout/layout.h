@@ -78,12 +78,6 @@ platform::base::Status CheckEntityName(std::string_view what, std::string_view n
 // Scala class name that shadows no name in use (it becomes a value object).
 platform::base::Status CheckFields(std::string_view what, const dsl::expr::Object* object);
 
-// Names that the generated code declares itself in the very place where it
-// writes fields of the design (a message's replyTo, an event's occurredOn,
-// the local values of the data-access object's find): a field of such a
-// name is refused, since one of the two would hide the other.
-platform::base::Status CheckNotTaken(std::string_view what, const std::vector<std::string>& names,
-                                     const std::vector<std::string>& taken);
 // The methods that have a role by their names are served as their role
 // needs: the create, update and remove methods as commands (the entity
 // persists their events), the get method as a query (it answers with the

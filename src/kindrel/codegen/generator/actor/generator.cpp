@@ -50,12 +50,7 @@ base::Status CheckPayloadNames(const expr::ServiceExpr& service, bool entity) {
     if (entity && message) taken.push_back("replyTo");
     if (entity && message && command) taken.push_back("occurredOn");
     if (!entity && command && !fields::AnswersWithList(method)) taken.push_back("replyTo");
-    if (taken.empty()) continue;
-    auto payload = fields::PayloadFields(method);
-    if (!payload) return payload.error();
-    std::vector<std::string> names;
-    for (const fields::Field& f : *payload) names.push_back(f.Name);
-    if (auto st = layout::CheckNotTaken("方法" + method->Name + "的字段名称", names, taken); !st) return st;
+    if (auto st = fields::CheckPayloadNotTaken(method, taken); !st) return st;
   }
   return base::Ok();
 }

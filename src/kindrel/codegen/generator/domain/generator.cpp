@@ -44,11 +44,7 @@ base::Status CheckNames(const Generator& g, const expr::CustomType& schema, cons
     // updated entity in a variable of its own, beside the payload's fields.
     std::vector<std::string> taken = {"occurredOn"};
     if (method->Name == "update" + U) taken.push_back("updated" + U);
-    auto fieldsOf = fields::PayloadFields(method);
-    if (!fieldsOf) return fieldsOf.error();
-    std::vector<std::string> names;
-    for (const fields::Field& f : *fieldsOf) names.push_back(f.Name);
-    if (auto st = layout::CheckNotTaken("方法" + method->Name + "的字段名称", names, taken); !st) return st;
+    if (auto st = fields::CheckPayloadNotTaken(method, taken); !st) return st;
   }
   return base::Ok();
 }

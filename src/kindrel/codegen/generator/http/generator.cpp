@@ -66,7 +66,7 @@ base::Status CheckNames(const Generator& g, const expr::HTTPServiceExpr& httpSer
     if (endpoint->MethodExpr != nullptr && endpoint->MethodExpr->Name == "list" + layout::FirstUpper(service.Name)) {
       taken.push_back("payloadData");
     }
-    if (auto st = layout::CheckNotTaken(what, bound, taken); !st) return st;
+    if (auto st = fields::CheckNotTaken(what, bound, taken); !st) return st;
     const expr::Object* body = endpoint->Body != nullptr ? expr::AsObject(endpoint->Body->Type) : nullptr;
     if (auto st = layout::CheckFields(what, body); !st) return st;
   }

@@ -52,7 +52,7 @@ base::Result<std::vector<::quorvel::codegen::File>> Generator::Gen(const std::ve
     const std::vector<std::string> taken = {"tag",    "column",    "index",        "queryOptions", "offset",
                                             "limit",  "query",     "queryCount",   "action",       "result",
                                             "slick",  "persistentEvent", "updateActions", schema->Name()};
-    if (auto st = layout::CheckNotTaken("读模型" + schema->Name() + "的字段名称", names, taken); !st) return st.error();
+    if (auto st = fields::CheckNotTaken("读模型" + schema->Name() + "的字段名称", names, taken); !st) return st.error();
     // The data-access object finds a row, and the actions the row of an
     // event, by the model's identifier, a text.
     const std::string id = schema->Name() + "Id";
