@@ -49,12 +49,14 @@ struct Writer {
 std::string Schema(int i, int n) {
   std::string s = "version: v1\nkind: Schema\nmetadata:\n  name: " + SchemaName(i) + "\n  description: 第" +
                   std::to_string(i) + "个实体\n  attributes:\n    - ref: id\n";
+  // The read model finds a row by the model's own text identifier.
+  s += "    - ref: id\n      name: " + SchemaName(i) + "Id\n";
   const SharedAttribute& shared = kShared[kCommonFirst + i % kCommonCount];
   s += std::string("    - ref: ") + shared.name + "\n";
   const int fields = 10 + (i * 7) % 11;
   const int leaf = i - i % 5 + 4;
   const bool nests = !IsLeaf(i) && leaf < n;
-  int own = fields - 2 - (nests ? 3 : 1);
+  int own = fields - 3 - (nests ? 3 : 1);
   for (int j = 0; j < own; j++) {
     char buf[160];
     std::snprintf(buf, sizeof buf,
