@@ -71,6 +71,11 @@ class Generator {
 // the same name is refused with "重复的Generator对象 %s".
 platform::base::Status RegisterGenerator(std::shared_ptr<Generator> generator);
 
+// Registers the one generator of a request. Every request starts with an
+// empty registry, since Generate empties it on every way out; a registry
+// that still holds a generator is a broken invariant (InternalError).
+void RegisterOnlyGenerator(std::shared_ptr<Generator> generator);
+
 // Runs every registered generator over the evaluation context's roots,
 // renders their files under outDir and returns the written paths, absolute
 // and sorted byte-wise. The registry is empty afterwards, whatever happened.

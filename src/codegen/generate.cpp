@@ -39,6 +39,13 @@ base::Status RegisterGenerator(std::shared_ptr<Generator> generator) {
   return {};
 }
 
+void RegisterOnlyGenerator(std::shared_ptr<Generator> generator) {
+  if (!Registry().empty()) {
+    throw base::InternalError("the generator registry is not empty at the start of a request");
+  }
+  Registry().push_back(std::move(generator));
+}
+
 size_t RegisteredGeneratorCount() { return Registry().size(); }
 
 base::Result<std::vector<std::string>> Generate(const std::string& outDir) {

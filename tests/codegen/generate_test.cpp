@@ -139,6 +139,20 @@ TEST_F(GenerateTest, DuplicateGeneratorNameIsRefused) {
   (void)codegen::Generate(dir_.string());
 }
 
+// A request's generator goes into an empty registry; one left behind would
+// run again beside it, so meeting it is a broken invariant, not a request.
+TEST_F(GenerateTest, TheOnlyGeneratorOfARequestMeetsAnEmptyRegistry) {
+  codegen::RegisterOnlyGenerator(std::make_shared<FakeGenerator>("one", std::vector{TextFile("a.txt", "x")}));
+  EXPECT_EQ(codegen::RegisteredGeneratorCount(), 1u);
+  EXPECT_THROW(codegen::RegisterOnlyGenerator(std::make_shared<FakeGenerator>("two", std::vector<codegen::File>{})),
+               InternalError);
+  EXPECT_EQ(codegen::RegisteredGeneratorCount(), 1u);
+  auto r = codegen::Generate(dir_.string());
+  ASSERT_TRUE(r.ok()) << r.error().message;
+  EXPECT_EQ(*r, std::vector<std::string>{P("a.txt")});
+  EXPECT_EQ(codegen::RegisteredGeneratorCount(), 0u);
+}
+
 TEST_F(GenerateTest, PathLeavingTheOutputFolderIsRefused) {
   for (const char* rel : {"../escape.txt", "a/../../escape.txt", "", "."}) {
     SCOPED_TRACE(rel);

@@ -16,16 +16,14 @@ namespace core = ::quorvel::codegen;
 platform::base::Result<std::vector<std::string>> Generate(const std::string& outDir, const std::string& cmd,
                                                           const core::Options& options) {
   if (auto st = dsl::engine::RunDSL(); !st) return st.error();
-  // The registry refuses a second generator of one name; the core empties
-  // it on every way out, so the result is not needed here.
   if (cmd == "actor") {
-    (void)core::RegisterGenerator(generator::actor::NewGenerator(options));
+    core::RegisterOnlyGenerator(generator::actor::NewGenerator(options));
   } else if (cmd == "domain") {
-    (void)core::RegisterGenerator(generator::domain::NewGenerator(options));
+    core::RegisterOnlyGenerator(generator::domain::NewGenerator(options));
   } else if (cmd == "http") {
-    (void)core::RegisterGenerator(generator::http::NewGenerator(options));
+    core::RegisterOnlyGenerator(generator::http::NewGenerator(options));
   } else if (cmd == "read") {
-    (void)core::RegisterGenerator(generator::read_model::NewGenerator(options));
+    core::RegisterOnlyGenerator(generator::read_model::NewGenerator(options));
   } else if (cmd == "project") {
     std::fputs("\n", stdout);
     std::fflush(stdout);

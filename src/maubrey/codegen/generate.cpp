@@ -79,7 +79,7 @@ base::Result<std::vector<std::string>> Generate(const std::string& outDir, const
   } else if (cmd == "attribute") {
     generator = generator::attribute::NewGenerator(options);
   }
-  if (generator) (void)core::RegisterGenerator(generator);
+  if (generator) core::RegisterOnlyGenerator(generator);
   return core::Generate(outDir);
 }
 

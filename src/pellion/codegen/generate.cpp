@@ -21,8 +21,7 @@ base::Result<std::vector<std::string>> Generate(const std::string& outDir, const
       if (text == nullptr) throw base::InternalError("openapi: the option version is not a text");
       version = *text;
     }
-    // One generator per request; the registry is empty at this point.
-    (void)::quorvel::codegen::RegisterGenerator(std::make_shared<generator::openapi::Generator>(version));
+    ::quorvel::codegen::RegisterOnlyGenerator(std::make_shared<generator::openapi::Generator>(version));
   }
   return ::quorvel::codegen::Generate(outDir);
 }

@@ -44,9 +44,7 @@ platform::base::Result<std::vector<std::string>> Generate(const std::string& out
     checked = Checked(generator::http::NewGenerator(options), generator);
   }
   if (!checked) return checked.error();
-  // The registry is empty at the start of every request, so registering
-  // cannot meet a name already there.
-  if (generator) (void)core::RegisterGenerator(generator);
+  if (generator) core::RegisterOnlyGenerator(generator);
   return core::Generate(outDir);
 }
 
