@@ -2,10 +2,10 @@
 
 #include <cmath>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/gosrc/doc_comment.h"
+#include "platform/gosrc/node_map.h"
 #include "platform/gosrc/tabwriter.h"
 #include "platform/gosrc/walk.h"
 
@@ -25,18 +25,34 @@ enum Ws : char {
 constexpr int kMaxNewlines = 2;
 int NLimit(int n) { return n > kMaxNewlines ? kMaxNewlines : n; }
 
-// Sizes of nodes printed alone on one line, shared by a printer and the
-// printers it measures with: each node is measured once.
-using SizeCache = std::unordered_map<const Node*, int>;
+// What the operators under a binary expression ask of its spacing: whether
+// some have precedence 4 or 5, and the precedence below which two operators
+// would run together into another token ("a - -b", "a / *p"), 0 for none.
+struct BinaryFacts {
+  bool has4 = false;
+  bool has5 = false;
+  int8_t maxProblem = 0;
+};
+
+// What is learnt of a node once, shared by a printer and the printers it
+// measures with: the sizes of nodes printed alone on one line (each node is
+// measured once), and the facts of binary expressions, which every nested
+// binary expression would otherwise gather again from all of its operands.
+struct Memo {
+  NodeMap<int> sizes;
+  NodeMap<BinaryFacts> binaries;
+};
 
 class Printer {
  public:
-  Printer(const SourceFile& sf, SizeCache* sizes) : sf_(sf), comments_(sf.file()->comments), sizes_(sizes) {}
+  Printer(const SourceFile& sf, Memo* memo) : sf_(sf), comments_(sf.file()->comments), memo_(memo) {}
 
   std::string Run() {
     const File* f = sf_.file();
     PrintFileNode(f);
-    SizeCache().swap(*sizes_);  // no more measuring: give the memory back
+    // No more measuring: give the memory back.
+    memo_->sizes.Release();
+    memo_->binaries.Release();
     Trim(out_);
     std::string out;
     out.reserve(out_.size() + out_.size() / 8);
@@ -1189,33 +1205,40 @@ class Printer {
 
   static bool IsBinary(const Expr* x) { return x->kind == Kind::BinaryExpr; }
 
-  static void WalkBinary(const BinaryExpr* e, bool& has4, bool& has5, int& maxProblem) {
+  BinaryFacts WalkBinary(const BinaryExpr* e) {
+    if (const BinaryFacts* known = memo_->binaries.Find(e)) return *known;
+    BinaryFacts f;
     int p = Precedence(e->op);
-    if (p == 4) has4 = true;
-    if (p == 5) has5 = true;
+    if (p == 4) f.has4 = true;
+    if (p == 5) f.has5 = true;
+    auto merge = [&f](const BinaryFacts& g) {
+      f.has4 = f.has4 || g.has4;
+      f.has5 = f.has5 || g.has5;
+      if (f.maxProblem < g.maxProblem) f.maxProblem = g.maxProblem;
+    };
     if (auto* l = As<BinaryExpr>(e->x)) {
-      if (Precedence(l->op) >= p) WalkBinary(l, has4, has5, maxProblem);
+      if (Precedence(l->op) >= p) merge(WalkBinary(l));
     }
     if (auto* r = As<BinaryExpr>(e->y)) {
-      if (Precedence(r->op) > p) WalkBinary(r, has4, has5, maxProblem);
+      if (Precedence(r->op) > p) merge(WalkBinary(r));
     } else if (e->y->kind == Kind::StarExpr) {
-      if (e->op == Tok::Quo) maxProblem = 5;
+      if (e->op == Tok::Quo) f.maxProblem = 5;  // "/*"
     } else if (auto* u = As<UnaryExpr>(e->y)) {
-      std::string s(TokString(e->op));
-      s += TokString(u->op);
-      if (s == "/*" || s == "&&" || s == "&^") maxProblem = 5;
-      else if (s == "++" || s == "--") {
-        if (maxProblem < 4) maxProblem = 4;
+      Tok a = e->op, b = u->op;
+      if ((a == Tok::Quo && b == Tok::Mul) || (a == Tok::And && (b == Tok::And || b == Tok::Xor))) {
+        f.maxProblem = 5;  // "/*", "&&", "&^"
+      } else if ((a == Tok::Add && b == Tok::Add) || (a == Tok::Sub && b == Tok::Sub)) {
+        if (f.maxProblem < 4) f.maxProblem = 4;  // "++", "--"
       }
     }
+    memo_->binaries.Insert(e, f);
+    return f;
   }
 
-  static int Cutoff(const BinaryExpr* e, int depth) {
-    bool has4 = false, has5 = false;
-    int maxProblem = 0;
-    WalkBinary(e, has4, has5, maxProblem);
-    if (maxProblem > 0) return maxProblem + 1;
-    if (has4 && has5) return depth == 1 ? 5 : 4;
+  int Cutoff(const BinaryExpr* e, int depth) {
+    BinaryFacts f = WalkBinary(e);
+    if (f.maxProblem > 0) return f.maxProblem + 1;
+    if (f.has4 && f.has5) return depth == 1 ? 5 : 4;
     return depth == 1 ? 6 : 4;
   }
 
@@ -1775,7 +1798,7 @@ class Printer {
 
   const SourceFile& sf_;
   const List<CommentGroup*>& comments_;
-  SizeCache* sizes_;
+  Memo* memo_;
   mutable size_t lineHint_ = 0;
   uint32_t cidx_ = 0;
   std::string out_;
@@ -1803,19 +1826,19 @@ class Printer {
 // does not fit is recorded as maxSize + 1.
 int Printer::NodeSize(const Node* n, int maxSize) {
   if (failed_) return maxSize + 1;  // this printer's own node already failed
-  auto [it, fresh] = sizes_->try_emplace(n, maxSize + 1);
-  if (!fresh) return it->second;
-  Printer p(sf_, sizes_);
+  auto [known, fresh] = memo_->sizes.Insert(n, maxSize + 1);
+  if (!fresh) return *known;
+  Printer p(sf_, memo_);
   int size = p.MeasureAlone(n, maxSize);
-  (*sizes_)[n] = size;
+  *memo_->sizes.Find(n) = size;
   return size;
 }
 
 }  // namespace
 
 std::string PrintFile(const SourceFile& sf) {
-  SizeCache sizes;
-  Printer p(sf, &sizes);
+  Memo memo;
+  Printer p(sf, &memo);
   return p.Run();
 }
 
