@@ -53,9 +53,7 @@ class Printer {
     // No more measuring: give the memory back.
     memo_->sizes.Release();
     memo_->binaries.Release();
-    Trim(out_);
     std::string out;
-    out.reserve(out_.size() + out_.size() / 8);
     AlignCells(out_, out);
     return out;
   }
@@ -93,7 +91,11 @@ class Printer {
       outCol_ += n;
       return;
     }
-    if (outCol_ == 1 && ch != '\n' && ch != '\f') WriteIndent();
+    if (ch == '\n' || ch == '\f') {
+      DropTrailingBlanks();
+    } else if (outCol_ == 1) {
+      WriteIndent();
+    }
     out_.append(static_cast<size_t>(n), ch);
     posOffset_ += n;
     if (ch == '\n' || ch == '\f') {
@@ -103,6 +105,16 @@ class Printer {
     } else {
       outCol_ += n;
     }
+  }
+
+  // No line ends in blanks: those before a line end go as it is written.
+  // Text in escapes keeps its own, and a literal's closing escape stops the
+  // walk back. (Line ends reach the output only here and inside escapes:
+  // tokens and names hold none.)
+  void DropTrailingBlanks() {
+    size_t k = out_.size();
+    while (k > 0 && (out_[k - 1] == ' ' || out_[k - 1] == '\t' || out_[k - 1] == '\v')) k--;
+    out_.resize(k);
   }
 
   void WriteIndent() {
@@ -1731,45 +1743,6 @@ class Printer {
       return;
     }
     if (indented) W(kUnindent);
-  }
-
-  // ---- final pass: trailing blanks go, escapes stay for the aligner ----
-  static void Trim(std::string& s) {
-    size_t w = 0;     // write index: the text kept so far is s[0, w)
-    size_t pend = 0;  // where the current run of blanks began in the kept text
-    bool escaped = false;
-    bool inRun = false;
-    for (size_t r = 0; r < s.size(); r++) {
-      char c = s[r];
-      if (escaped) {
-        s[w++] = c;
-        if (c == kEscape) escaped = false;
-        continue;
-      }
-      switch (c) {
-        case kEscape:
-          inRun = false;
-          escaped = true;
-          break;
-        case ' ':
-        case '\t':
-        case '\v':
-          if (!inRun) {
-            inRun = true;
-            pend = w;
-          }
-          break;
-        case '\n':
-        case '\f':
-          if (inRun) w = pend;
-          inRun = false;
-          break;
-        default:
-          inRun = false;
-      }
-      s[w++] = c;
-    }
-    s.resize(w);
   }
 
   void Count(int n) {
