@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/gosrc/doc_comment.h"
+#include "platform/gosrc/line_index.h"
 #include "platform/gosrc/node_map.h"
 #include "platform/gosrc/tabwriter.h"
 #include "platform/gosrc/walk.h"
@@ -34,11 +35,14 @@ struct BinaryFacts {
   int8_t maxProblem = 0;
 };
 
-// What is learnt of a node once, shared by a printer and the printers it
-// measures with: the sizes of nodes printed alone on one line (each node is
-// measured once), and the facts of binary expressions, which every nested
-// binary expression would otherwise gather again from all of its operands.
+// What a printer shares with the printers it measures with: the line table,
+// and what is learnt of a node once: the sizes of nodes printed alone on one
+// line (each node is measured once), and the facts of binary expressions,
+// which every nested binary expression would otherwise gather again from
+// all of its operands.
 struct Memo {
+  explicit Memo(const SourceFile& sf) : lines(sf.lines(), static_cast<Pos>(sf.src().size()) + 1) {}
+  LineIndex lines;
   NodeMap<int> sizes;
   NodeMap<BinaryFacts> binaries;
 };
@@ -60,25 +64,10 @@ class Printer {
 
  private:
   // ---- positions ----
-  // Lookups mostly stay on or near the line of the one before.
-  int LineOf(Pos p) const {
-    if (p < 0) return 0;
-    const std::vector<Pos>& ls = sf_.lines();
-    size_t n = ls.size(), h = lineHint_;
-    for (size_t k = h; k < n && k <= h + 1; k++) {
-      if (ls[k] <= p && (k + 1 == n || p < ls[k + 1])) {
-        lineHint_ = k;
-        return static_cast<int>(k) + 1;
-      }
-    }
-    int line = sf_.Line(p);
-    lineHint_ = static_cast<size_t>(line - 1);
-    return line;
-  }
+  int LineOf(Pos p) const { return memo_->lines.Line(p); }
   int ColOf(Pos p) const {
     if (p < 0) return 0;
-    int line = LineOf(p);
-    return static_cast<int>(p - sf_.lines()[static_cast<size_t>(line - 1)]) + 1;
+    return static_cast<int>(p - memo_->lines.Start(LineOf(p))) + 1;
   }
 
   // ---- low-level output ----
@@ -122,13 +111,20 @@ class Printer {
     outCol_ += indent_ > 0 ? indent_ : 0;
   }
 
-  // Writes s; lit escapes it from the aligner.
-  void WriteString(Pos pos, std::string_view s, bool lit) {
+  // Writes s at pos (kNoPos: where the output stands); lit escapes it from
+  // the aligner.
+  void WriteString(Pos pos, std::string_view s, bool lit) { WriteText(pos, LineOf(pos), s, lit); }
+
+  // Writes s, which stands at pos on line (pos kNoPos: where the output
+  // stands); lit escapes it from the aligner. Only literals and comments,
+  // always written as lit, may hold line ends: tokens and names hold none.
+  void WriteText(Pos pos, int line, std::string_view s, bool lit) {
+    const size_t firstNl = lit ? s.find('\n') : std::string_view::npos;
     if (sizing_) {
-      if (s.find('\n') != std::string_view::npos) failed_ = true;
+      if (firstNl != std::string_view::npos) failed_ = true;
       Count(static_cast<int>(s.size()));
       posOffset_ = (pos != kNoPos ? pos : posOffset_) + static_cast<Pos>(s.size());
-      if (pos != kNoPos) posLine_ = LineOf(pos);
+      if (pos != kNoPos) posLine_ = line;
       outCol_ += static_cast<int>(s.size());
       lastLine_ = posLine_;
       return;
@@ -136,20 +132,20 @@ class Printer {
     if (outCol_ == 1) WriteIndent();
     if (pos != kNoPos) {
       posOffset_ = pos;
-      posLine_ = LineOf(pos);
+      posLine_ = line;
     }
     if (lit) out_.push_back(kEscape);
     out_.append(s);
     if (lit) out_.push_back(kEscape);
-    int nl = 0;
-    size_t li = 0;
-    for (size_t i = 0; i < s.size(); i++)
-      if (s[i] == '\n') {
-        nl++;
-        li = i;
-      }
     posOffset_ += static_cast<Pos>(s.size());
-    if (nl > 0) {
+    if (firstNl != std::string_view::npos) {
+      int nl = 0;
+      size_t li = 0;
+      for (size_t i = firstNl; i < s.size(); i++)
+        if (s[i] == '\n') {
+          nl++;
+          li = i;
+        }
       posLine_ += nl;
       outLine_ += nl;
       outCol_ = static_cast<int>(s.size() - li);
@@ -537,7 +533,7 @@ class Printer {
       *linePtr_ = outLine_;
       linePtr_ = nullptr;
     }
-    WriteString(pos, text, lit);
+    WriteText(pos, nextLine, text, lit);
     impliedSemi_ = implied;
   }
 
@@ -1772,7 +1768,6 @@ class Printer {
   const SourceFile& sf_;
   const List<CommentGroup*>& comments_;
   Memo* memo_;
-  mutable size_t lineHint_ = 0;
   uint32_t cidx_ = 0;
   std::string out_;
   std::string ws_;
@@ -1810,7 +1805,7 @@ int Printer::NodeSize(const Node* n, int maxSize) {
 }  // namespace
 
 std::string PrintFile(const SourceFile& sf) {
-  Memo memo;
+  Memo memo(sf);
   Printer p(sf, &memo);
   return p.Run();
 }
