@@ -2,6 +2,8 @@
 
 #include <utf8proc.h>
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -12,9 +14,21 @@ namespace {
 constexpr char32_t kBom = 0xFEFF;
 constexpr char32_t kRuneError = 0xFFFD;
 
-inline bool IsAsciiLetter(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+// Classes of ASCII bytes, looked up once per byte where the scanner runs
+// over names and white space.
+enum : uint8_t { kLetter = 1, kDecimal = 2, kBlankByte = 4 };
+constexpr std::array<uint8_t, 256> MakeByteClasses() {
+  std::array<uint8_t, 256> k{};
+  for (int c = 'a'; c <= 'z'; c++) k[static_cast<size_t>(c)] = kLetter;
+  for (int c = 'A'; c <= 'Z'; c++) k[static_cast<size_t>(c)] = kLetter;
+  k['_'] = kLetter;
+  for (int c = '0'; c <= '9'; c++) k[static_cast<size_t>(c)] = kDecimal;
+  for (unsigned char c : {' ', '\t', '\r'}) k[c] = kBlankByte;
+  return k;
 }
+constexpr std::array<uint8_t, 256> kByteClasses = MakeByteClasses();
+
+inline bool IsAsciiLetter(unsigned char c) { return kByteClasses[c] & kLetter; }
 inline bool IsDecimal(unsigned char c) { return c >= '0' && c <= '9'; }
 inline bool IsHex(unsigned char c) {
   return IsDecimal(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
@@ -265,7 +279,7 @@ void Scanner::ScanIdentifier() {
   size_t n = src_.size();
   while (off_ < n) {
     auto c = static_cast<unsigned char>(src_[off_]);
-    if (IsAsciiLetter(c) || IsDecimal(c)) {
+    if (kByteClasses[c] & (kLetter | kDecimal)) {
       off_++;
       continue;
     }
@@ -558,8 +572,8 @@ Token Scanner::Next() {
   size_t n = src_.size();
   for (;;) {
     while (off_ < n) {
-      char c = src_[off_];
-      if (c == ' ' || c == '\t' || c == '\r' || (c == '\n' && !insertSemi_)) {
+      auto c = static_cast<unsigned char>(src_[off_]);
+      if ((kByteClasses[c] & kBlankByte) || (c == '\n' && !insertSemi_)) {
         off_++;
       } else {
         break;
