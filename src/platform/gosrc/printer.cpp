@@ -1,5 +1,6 @@
 #include "platform/gosrc/printer.h"
 
+#include <array>
 #include <cmath>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "platform/gosrc/line_index.h"
 #include "platform/gosrc/node_map.h"
 #include "platform/gosrc/tabwriter.h"
+#include "platform/gosrc/text_buffer.h"
 #include "platform/gosrc/walk.h"
 
 namespace quorvel::platform::gosrc {
@@ -24,6 +26,16 @@ enum Ws : char {
 };
 
 constexpr int kMaxNewlines = 2;
+
+// Tokens after which a line end would end the statement.
+constexpr std::array<bool, static_cast<size_t>(Tok::Count)> MakeEndsStatement() {
+  std::array<bool, static_cast<size_t>(Tok::Count)> e{};
+  for (Tok t : {Tok::Break, Tok::Continue, Tok::Fallthrough, Tok::Return, Tok::Inc, Tok::Dec, Tok::RParen,
+                Tok::RBrack, Tok::RBrace, Tok::Ident, Tok::Int, Tok::Float, Tok::Imag, Tok::Char, Tok::String})
+    e[static_cast<size_t>(t)] = true;
+  return e;
+}
+constexpr std::array<bool, static_cast<size_t>(Tok::Count)> kEndsStatement = MakeEndsStatement();
 int NLimit(int n) { return n > kMaxNewlines ? kMaxNewlines : n; }
 
 // What the operators under a binary expression ask of its spacing: whether
@@ -53,12 +65,14 @@ class Printer {
 
   std::string Run() {
     const File* f = sf_.file();
+    // The printed text is about as long as the source.
+    out_.Reserve(sf_.src().size() + sf_.src().size() / 8 + 64);
     PrintFileNode(f);
     // No more measuring: give the memory back.
     memo_->sizes.Release();
     memo_->binaries.Release();
     std::string out;
-    AlignCells(out_, out);
+    AlignCells(out_.View(), out);
     return out;
   }
 
@@ -85,7 +99,7 @@ class Printer {
     } else if (outCol_ == 1) {
       WriteIndent();
     }
-    out_.append(static_cast<size_t>(n), ch);
+    out_.Fill(ch, static_cast<size_t>(n));
     posOffset_ += n;
     if (ch == '\n' || ch == '\f') {
       posLine_ += n;
@@ -103,11 +117,11 @@ class Printer {
   void DropTrailingBlanks() {
     size_t k = out_.size();
     while (k > 0 && (out_[k - 1] == ' ' || out_[k - 1] == '\t' || out_[k - 1] == '\v')) k--;
-    out_.resize(k);
+    out_.Truncate(k);
   }
 
   void WriteIndent() {
-    out_.append(static_cast<size_t>(indent_ > 0 ? indent_ : 0), '\t');
+    out_.Fill('\t', static_cast<size_t>(indent_ > 0 ? indent_ : 0));
     outCol_ += indent_ > 0 ? indent_ : 0;
   }
 
@@ -134,9 +148,9 @@ class Printer {
       posOffset_ = pos;
       posLine_ = line;
     }
-    if (lit) out_.push_back(kEscape);
-    out_.append(s);
-    if (lit) out_.push_back(kEscape);
+    if (lit) out_.Push(kEscape);
+    out_.Append(s);
+    if (lit) out_.Push(kEscape);
     posOffset_ += static_cast<Pos>(s.size());
     if (firstNl != std::string_view::npos) {
       int nl = 0;
@@ -177,7 +191,11 @@ class Printer {
         default: WriteByte(ch, 1);
       }
     }
-    ws_.erase(ws_.begin(), ws_.begin() + static_cast<long>(n));
+    if (n == ws_.size()) {
+      ws_.clear();
+    } else {
+      ws_.erase(ws_.begin(), ws_.begin() + static_cast<long>(n));
+    }
   }
 
   // ---- comments ----
@@ -499,15 +517,7 @@ class Printer {
     else if (lastTok_ != Tok::Illegal)
       prevOpen_ = Tok::Illegal;
     if (!lit && !text.empty() && MayCombine(lastTok_, text[0]) && ws_.empty()) ws_.push_back(' ');
-    bool implied = false;
-    switch (tok) {
-      case Tok::Break: case Tok::Continue: case Tok::Fallthrough: case Tok::Return: case Tok::Inc:
-      case Tok::Dec: case Tok::RParen: case Tok::RBrack: case Tok::RBrace: case Tok::Ident: case Tok::Int:
-      case Tok::Float: case Tok::Imag: case Tok::Char: case Tok::String:
-        implied = true;
-        break;
-      default: break;
-    }
+    bool implied = kEndsStatement[static_cast<size_t>(tok)];
     lastTok_ = tok;
     Pos next = pos != kNoPos ? pos : posOffset_;
     int nextLine = pos != kNoPos ? LineOf(pos) : posLine_;
@@ -1769,7 +1779,7 @@ class Printer {
   const List<CommentGroup*>& comments_;
   Memo* memo_;
   uint32_t cidx_ = 0;
-  std::string out_;
+  TextBuffer out_;
   std::string ws_;
   int indent_ = 0;
   Pos posOffset_ = 0;

@@ -1,10 +1,11 @@
 #include "platform/gosrc/tabwriter.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+#include "platform/gosrc/text_buffer.h"
 
 namespace quorvel::platform::gosrc {
 namespace {
@@ -30,45 +31,14 @@ struct Cell {
   bool escaped = false;         // holds escape bytes
 };
 
-// The output, written through a pointer into a string grown ahead: a cell
-// or a run of padding costs a copy, not a string append.
-class Sink {
- public:
-  // expect: about how many bytes are coming.
-  Sink(std::string& s, size_t expect) : s_(s), len_(s.size()) { s_.resize(len_ + expect); }
-  Sink(const Sink&) = delete;
-  Sink& operator=(const Sink&) = delete;
-  ~Sink() { s_.resize(len_); }
-
-  void Append(const char* p, size_t n) {
-    std::memcpy(Room(n), p, n);
-    len_ += n;
-  }
-  void Fill(char c, size_t n) {
-    std::memset(Room(n), c, n);
-    len_ += n;
-  }
-  void Put(char c) {
-    *Room(1) = c;
-    len_++;
-  }
-
- private:
-  char* Room(size_t n) {
-    if (s_.size() - len_ < n) s_.resize(std::max(2 * s_.size(), len_ + n + 4096));
-    return s_.data() + len_;
-  }
-
-  std::string& s_;
-  size_t len_;
-};
-
 // Cells of all pending lines sit in one array, the lines as offsets into
 // it, so that a line costs no allocation of its own.
 class Aligner {
  public:
   // The output is about as long as the text, plus some padding.
-  Aligner(std::string_view text, std::string& out) : text_(text), out_(out, text.size() + text.size() / 8) {}
+  explicit Aligner(std::string_view text) : text_(text) { out_.Reserve(text.size() + text.size() / 8); }
+
+  std::string_view Output() const { return out_.View(); }
 
   void Run() {
     const char* s = text_.data();
@@ -103,7 +73,7 @@ class Aligner {
       if (single && lineStart_.size() == 1) {
         // A lone line of one cell: nothing to align it with.
         AppendText(cells_[0]);
-        out_.Put('\n');
+        out_.Push('\n');
         cells_.clear();
         continue;
       }
@@ -223,7 +193,7 @@ class Aligner {
         }
       }
       if (n > 0) AppendText(At(i, n - 1));
-      out_.Put('\n');
+      out_.Push('\n');
     }
   }
 
@@ -238,7 +208,7 @@ class Aligner {
   }
 
   std::string_view text_;
-  Sink out_;
+  TextBuffer out_;
   std::vector<Cell> cells_;
   std::vector<uint32_t> lineStart_;
   std::vector<int> widths_;
@@ -247,8 +217,9 @@ class Aligner {
 }  // namespace
 
 void AlignCells(std::string_view text, std::string& out) {
-  Aligner a(text, out);
+  Aligner a(text);
   a.Run();
+  out.append(a.Output());
 }
 
 }  // namespace quorvel::platform::gosrc
