@@ -276,13 +276,15 @@ bool Scanner::LineEndsAfter(size_t off) const {
 }
 
 void Scanner::ScanIdentifier() {
-  size_t n = src_.size();
+  const size_t n = src_.size();
+  const char* s = src_.data();
   while (off_ < n) {
-    auto c = static_cast<unsigned char>(src_[off_]);
-    if (kByteClasses[c] & (kLetter | kDecimal)) {
-      off_++;
-      continue;
-    }
+    // ASCII runs in a local: the member would be stored at every byte.
+    size_t i = off_;
+    while (i < n && (kByteClasses[static_cast<unsigned char>(s[i])] & (kLetter | kDecimal))) i++;
+    off_ = i;
+    if (i == n) break;
+    auto c = static_cast<unsigned char>(s[i]);
     if (c < 0x80) break;
     char32_t cp;
     bool ok;
@@ -290,6 +292,29 @@ void Scanner::ScanIdentifier() {
     if (!ok || !(IsLetter(cp) || IsDigit(cp))) break;
     off_ += static_cast<size_t>(w);
   }
+}
+
+bool Scanner::ScanPlainDecimal() {
+  const size_t n = src_.size();
+  const char* s = src_.data();
+  size_t i = off_;
+  if (s[i] == '0') {
+    i++;
+  } else {
+    while (i < n && IsDecimal(static_cast<unsigned char>(s[i]))) i++;
+  }
+  if (i < n) {
+    // What may go on a number, or be wrong with it, is ScanNumber's to see.
+    switch (s[i]) {
+      case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
+      case '.': case '_': case 'e': case 'E': case 'p': case 'P': case 'i':
+      case 'x': case 'X': case 'o': case 'O': case 'b': case 'B':
+        return false;
+      default: break;
+    }
+  }
+  off_ = i;
+  return true;
 }
 
 Tok Scanner::ScanNumber() {
@@ -571,13 +596,18 @@ void Scanner::ScanComment() {
 Token Scanner::Next() {
   size_t n = src_.size();
   for (;;) {
-    while (off_ < n) {
-      auto c = static_cast<unsigned char>(src_[off_]);
-      if ((kByteClasses[c] & kBlankByte) || (c == '\n' && !insertSemi_)) {
-        off_++;
-      } else {
-        break;
+    {
+      size_t i = off_;
+      const char* s = src_.data();
+      while (i < n) {
+        auto c = static_cast<unsigned char>(s[i]);
+        if ((kByteClasses[c] & kBlankByte) || (c == '\n' && !insertSemi_)) {
+          i++;
+        } else {
+          break;
+        }
       }
+      off_ = i;
     }
     Token t;
     t.pos = static_cast<Pos>(off_);
@@ -607,6 +637,12 @@ Token Scanner::Next() {
       semi = t.tok == Tok::Ident || t.tok == Tok::Break || t.tok == Tok::Continue ||
              t.tok == Tok::Fallthrough || t.tok == Tok::Return;
       insertSemi_ = semi;
+      return t;
+    }
+    if (IsDecimal(c) && ScanPlainDecimal()) {
+      t.tok = Tok::Int;
+      t.lit = src_.substr(start, off_ - start);
+      insertSemi_ = true;
       return t;
     }
     if (IsDecimal(c) || (c == '.' && IsDecimal(static_cast<unsigned char>(next(1))))) {
