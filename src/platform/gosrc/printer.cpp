@@ -1684,11 +1684,16 @@ class Printer {
       bool useFF = true;
       int prevSize = size;
       const auto* pair = As<KeyValueExpr>(x);
-      size = NodeSize(x, kInfinity);
-      if (size <= kInfinity && prev0 != kNoPos && next0 != kNoPos) {
-        if (pair != nullptr) size = NodeSize(pair->key, kInfinity);
-      } else {
-        size = 0;
+      // Only elements between two tokens are sized: elsewhere a size would
+      // go unused, and no other measure of these nodes depends on it.
+      size = 0;
+      if (prev0 != kNoPos && next0 != kNoPos) {
+        size = NodeSize(x, kInfinity);
+        if (size > kInfinity) {
+          size = 0;
+        } else if (pair != nullptr) {
+          size = NodeSize(pair->key, kInfinity);
+        }
       }
       if (prevSize > 0 && size > 0) {
         constexpr int smallSize = 40;
