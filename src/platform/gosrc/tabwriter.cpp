@@ -31,6 +31,11 @@ struct Cell {
   bool escaped = false;         // holds escape bytes
 };
 
+// The empty cells ended by '\t' that begin a line, its indentation, are
+// counted rather than stored: most lines are indentation and one cell of
+// text.
+constexpr Cell kLeadCell{0, 0, 0, true, true, false};
+
 // Cells of all pending lines sit in one array, the lines as offsets into
 // it, so that a line costs no allocation of its own.
 class Aligner {
@@ -44,6 +49,7 @@ class Aligner {
     const char* s = text_.data();
     const size_t n = text_.size();
     lineStart_.push_back(0);
+    lineLead_.push_back(0);
     size_t cellStart = 0;
     bool escaped = false;
     size_t i = 0;
@@ -62,14 +68,19 @@ class Aligner {
       escaped = false;
       cellStart = ++i;
       if (c == '\t' || c == '\v') {
+        if (c == '\t' && cell.begin == cell.end && cells_.size() == lineStart_.back()) {
+          lineLead_.back()++;
+          continue;
+        }
         cell.htab = c == '\t';
         Measure(cell);
         cells_.push_back(cell);
+        columns_ = true;
         continue;
       }
       // '\n' or '\f': the line ends.
       cells_.push_back(cell);
-      bool single = cells_.size() - lineStart_.back() == 1;
+      bool single = LineSize(Lines() - 1) == 1;
       if (single && lineStart_.size() == 1) {
         // A lone line of one cell: nothing to align it with.
         AppendText(cells_[0]);
@@ -78,6 +89,7 @@ class Aligner {
         continue;
       }
       lineStart_.push_back(static_cast<uint32_t>(cells_.size()));
+      lineLead_.push_back(0);
       if (c == '\f' || single) Flush();
     }
     Cell last{static_cast<uint32_t>(cellStart), static_cast<uint32_t>(n)};
@@ -134,21 +146,38 @@ class Aligner {
   // The pending lines, the last one still open (its cells run to the end
   // of cells_).
   int Lines() const { return static_cast<int>(lineStart_.size()); }
-  size_t LineSize(int i) const {
+  size_t Stored(int i) const {
     size_t b = lineStart_[static_cast<size_t>(i)];
     size_t e = static_cast<size_t>(i) + 1 < lineStart_.size() ? lineStart_[static_cast<size_t>(i) + 1] : cells_.size();
     return e - b;
   }
-  const Cell& At(int line, size_t j) const { return cells_[lineStart_[static_cast<size_t>(line)] + j]; }
+  size_t LineSize(int i) const { return lineLead_[static_cast<size_t>(i)] + Stored(i); }
+  const Cell& At(int line, size_t j) const {
+    size_t lead = lineLead_[static_cast<size_t>(line)];
+    return j < lead ? kLeadCell : cells_[lineStart_[static_cast<size_t>(line)] + j - lead];
+  }
 
   // Writes every complete line; the open one moves to the front.
   void Flush() {
     int open = Lines() - 1;
-    Format(0, open + 1);
-    widths_.clear();
+    if (columns_) {
+      Format(0, open + 1);
+      widths_.clear();
+    } else {
+      // Indentation and one cell of text on every line: each column is of
+      // empty cells only, one tab wide, so the lines come out as they are.
+      for (int i = 0; i < open; i++) {
+        out_.Fill('\t', lineLead_[static_cast<size_t>(i)]);
+        AppendText(cells_[lineStart_[static_cast<size_t>(i)]]);
+        out_.Push('\n');
+      }
+    }
     size_t first = lineStart_[static_cast<size_t>(open)];
     cells_.erase(cells_.begin(), cells_.begin() + static_cast<long>(first));
     lineStart_.assign(1, 0);
+    uint32_t lead = lineLead_.back();
+    lineLead_.assign(1, lead);
+    columns_ = false;
   }
 
   // Lines [line0, line1) with the columns before widths_.size() fixed.
@@ -209,9 +238,11 @@ class Aligner {
 
   std::string_view text_;
   TextBuffer out_;
-  std::vector<Cell> cells_;
+  std::vector<Cell> cells_;  // all but the indentation
   std::vector<uint32_t> lineStart_;
+  std::vector<uint32_t> lineLead_;  // the indentation of each line
   std::vector<int> widths_;
+  bool columns_ = false;  // some cell of the pending lines is neither indentation nor last
 };
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The aligner on its own: columns padded to their widest cell, leading
-// empty cells as tabs, vanishing columns, escaped text taken as it is (its
-// tabs and line ends are text, its runes count once each), form feeds that
-// close every column, and text after the last line end left as it is.
+// empty cells as tabs (more than one where a wide cell shares their
+// column), vanishing columns, escaped text taken as it is (its tabs and
+// line ends are text, its runes count once each), form feeds that close
+// every column, and text after the last line end left as it is.
 #include "platform/gosrc/tabwriter.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,16 @@ TEST(AlignCellsTest, LaysOutCells) {
        "x      y z\nlonger w\n\tv\n"},
       {"nothing", "",
        ""},
+      {"wide cell widens the indentation beside it", "\t\tfoo\n\tlongername\tx\n\t\tbar\n",
+       "\t\t\tfoo\n\tlongername x\n\t\t\tbar\n"},
+      {"indentation beside a vanishing column", "\t\ta\n\t\v\vb\n",
+       "\t\ta\n\t\tb\n"},
+      {"escaped empty indentation", "\xFF""\xFF""\tx\n\ty\n",
+       "\tx\n\ty\n"},
+      {"indented lines then columns", "\tx\n\ty\n\ta\tb\n\tccc\td\n",
+       "\tx\n\ty\n\ta   b\n\tccc d\n"},
+      {"indented unterminated line", "\ta\tb\n\t\tc",
+       "\ta b\nc"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
