@@ -87,6 +87,13 @@ class Printer {
   // ---- low-level output ----
   void WriteByte(char ch, int n) {
     if (n <= 0) return;
+    if (n == 1 && !sizing_ && outCol_ > 1 && (ch == ' ' || ch == '\v' || ch == '\t')) {
+      // A separator within a line, the most common case.
+      out_.Push(ch);
+      posOffset_++;
+      outCol_++;
+      return;
+    }
     if (sizing_) {
       if (ch == '\n' || ch == '\f') failed_ = true;
       Count(n);
@@ -132,7 +139,7 @@ class Printer {
   // Writes s, which stands at pos on line (pos kNoPos: where the output
   // stands); lit escapes it from the aligner. Only literals and comments,
   // always written as lit, may hold line ends: tokens and names hold none.
-  void WriteText(Pos pos, int line, std::string_view s, bool lit) {
+  [[gnu::always_inline]] void WriteText(Pos pos, int line, std::string_view s, bool lit) {
     const size_t firstNl = lit ? s.find('\n') : std::string_view::npos;
     if (sizing_) {
       if (firstNl != std::string_view::npos) failed_ = true;
@@ -528,7 +535,7 @@ class Printer {
     std::pair<bool, bool> r{false, false};
     if (CommentBefore(next)) {
       r = IntersperseComments(next, tok);
-    } else {
+    } else if (!ws_.empty()) {
       WriteWhitespace(ws_.size());
     }
     if (!impliedSemi_) {
@@ -1328,8 +1335,8 @@ class Printer {
       case Kind::BasicLit: {
         auto* x = static_cast<const BasicLit*>(expr);
         if (x->tok == Tok::Int || x->tok == Tok::Float || x->tok == Tok::Imag) {
-          std::string v = NormalizeNumber(x->value);
-          T(x->valuePos, v, x->tok, true);
+          std::string buf;
+          T(x->valuePos, NormalizeNumber(x->value, buf), x->tok, true);
         } else {
           T(x->valuePos, x->value, x->tok, true);
         }
@@ -1529,22 +1536,29 @@ class Printer {
     Ident(x->sel);
   }
 
-  static std::string NormalizeNumber(std::string_view v) {
-    std::string s(v);
-    if (s.size() < 2) return s;
-    if (s[0] == '0' && (s[1] == 'X' || s[1] == 'B' || s[1] == 'O' || s[1] == 'x' || s[1] == 'b' || s[1] == 'o')) {
-      char k = static_cast<char>(s[1] | 0x20);
-      s[1] = k;
-      if (k == 'x') {
-        // hex digits keep their case; an exponent P is lowered
-        for (size_t i = 2; i < s.size(); i++)
-          if (s[i] == 'P') s[i] = 'p';
-      }
+  // A number as printed: base prefixes and exponents in lower case, hex
+  // digits as written. Most numbers are so already and are printed as they
+  // are; others are rewritten into buf.
+  static std::string_view NormalizeNumber(std::string_view v, std::string& buf) {
+    if (v.size() < 2) return v;
+    bool prefixed = v[0] == '0' && (v[1] == 'X' || v[1] == 'B' || v[1] == 'O' || v[1] == 'x' || v[1] == 'b' || v[1] == 'o');
+    auto upper = [&](char c) {
+      return v.substr(prefixed ? 2 : 0).find(c) != std::string_view::npos;
+    };
+    bool hex = prefixed && (v[1] | 0x20) == 'x';
+    bool change = prefixed ? (v[1] != (v[1] | 0x20) || (hex && upper('P'))) : upper('E');
+    if (!change) return v;
+    buf.assign(v);
+    if (prefixed) {
+      buf[1] = static_cast<char>(buf[1] | 0x20);
+      if (hex)
+        for (size_t i = 2; i < buf.size(); i++)
+          if (buf[i] == 'P') buf[i] = 'p';
     } else {
-      for (char& c : s)
+      for (char& c : buf)
         if (c == 'E') c = 'e';
     }
-    return s;
+    return buf;
   }
 
   void FieldListNode(const FieldList* fields, bool isStruct) {
