@@ -30,6 +30,9 @@ constexpr std::array<uint8_t, 256> kByteClasses = MakeByteClasses();
 
 inline bool IsAsciiLetter(unsigned char c) { return kByteClasses[c] & kLetter; }
 inline bool IsDecimal(unsigned char c) { return c >= '0' && c <= '9'; }
+// ASCII other than NUL: nothing to decode or report. Literals and comments
+// run over such bytes in a local, checking only for their end.
+inline bool IsPlainAscii(char c) { return static_cast<unsigned char>(c - 1) < 0x7F; }
 inline bool IsHex(unsigned char c) {
   return IsDecimal(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
@@ -472,53 +475,50 @@ bool Scanner::ScanEscape(char quote) {
 }
 
 void Scanner::ScanString() {
-  size_t n = src_.size();
-  size_t start = off_;
-  off_++;
+  const size_t n = src_.size();
+  const char* s = src_.data();
+  const size_t start = off_;
+  size_t i = off_ + 1;
   for (;;) {
-    if (off_ >= n || src_[off_] == '\n') {
+    while (i < n && IsPlainAscii(s[i]) && s[i] != '"' && s[i] != '\\' && s[i] != '\n') i++;
+    if (i >= n || s[i] == '\n') {
+      off_ = i;
       Error(static_cast<Pos>(start), "string literal not terminated");
       return;
     }
-    auto c = static_cast<unsigned char>(src_[off_]);
-    if (c == '"') {
-      off_++;
+    if (s[i] == '"') {
+      off_ = i + 1;
       return;
     }
-    if (c == '\\') {
-      off_++;
+    if (s[i] == '\\') {
+      off_ = i + 1;
       ScanEscape('"');
+      i = off_;
       continue;
     }
-    if (c >= 0x80 || c == 0) {
-      char32_t cp;
-      off_ += static_cast<size_t>(Decode(off_, &cp));
-    } else {
-      off_++;
-    }
+    char32_t cp;
+    i += static_cast<size_t>(Decode(i, &cp));
   }
 }
 
 void Scanner::ScanRawString() {
-  size_t n = src_.size();
-  size_t start = off_;
-  off_++;
+  const size_t n = src_.size();
+  const char* s = src_.data();
+  const size_t start = off_;
+  size_t i = off_ + 1;
   for (;;) {
-    if (off_ >= n) {
+    while (i < n && IsPlainAscii(s[i]) && s[i] != '`') i++;
+    if (i >= n) {
+      off_ = i;
       Error(static_cast<Pos>(start), "raw string literal not terminated");
       return;
     }
-    auto c = static_cast<unsigned char>(src_[off_]);
-    if (c == '`') {
-      off_++;
+    if (s[i] == '`') {
+      off_ = i + 1;
       return;
     }
-    if (c >= 0x80 || c == 0) {
-      char32_t cp;
-      off_ += static_cast<size_t>(Decode(off_, &cp));
-    } else {
-      off_++;
-    }
+    char32_t cp;
+    i += static_cast<size_t>(Decode(i, &cp));
   }
 }
 
@@ -558,38 +558,37 @@ void Scanner::ScanRune() {
 }
 
 void Scanner::ScanComment() {
-  size_t n = src_.size();
-  size_t start = off_;
-  if (src_[off_ + 1] == '/') {
-    off_ += 2;
-    while (off_ < n && src_[off_] != '\n') {
-      auto c = static_cast<unsigned char>(src_[off_]);
-      if (c >= 0x80 || c == 0) {
-        char32_t cp;
-        off_ += static_cast<size_t>(Decode(off_, &cp));
-      } else {
-        off_++;
-      }
+  const size_t n = src_.size();
+  const char* s = src_.data();
+  const size_t start = off_;
+  size_t i = off_ + 2;
+  if (s[off_ + 1] == '/') {
+    for (;;) {
+      while (i < n && IsPlainAscii(s[i]) && s[i] != '\n') i++;
+      if (i >= n || s[i] == '\n') break;
+      char32_t cp;
+      i += static_cast<size_t>(Decode(i, &cp));
     }
+    off_ = i;
     return;
   }
-  off_ += 2;
   for (;;) {
-    if (off_ >= n) {
+    while (i < n && IsPlainAscii(s[i]) && s[i] != '*') i++;
+    if (i >= n) {
+      off_ = i;
       Error(static_cast<Pos>(start), "comment not terminated");
       return;
     }
-    auto c = static_cast<unsigned char>(src_[off_]);
-    if (c == '*' && off_ + 1 < n && src_[off_ + 1] == '/') {
-      off_ += 2;
-      return;
+    if (s[i] == '*') {
+      if (i + 1 < n && s[i + 1] == '/') {
+        off_ = i + 2;
+        return;
+      }
+      i++;
+      continue;
     }
-    if (c >= 0x80 || c == 0) {
-      char32_t cp;
-      off_ += static_cast<size_t>(Decode(off_, &cp));
-    } else {
-      off_++;
-    }
+    char32_t cp;
+    i += static_cast<size_t>(Decode(i, &cp));
   }
 }
 
