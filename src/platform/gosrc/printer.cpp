@@ -65,8 +65,9 @@ class Printer {
 
   std::string Run() {
     const File* f = sf_.file();
-    // The printed text is about as long as the source.
-    out_.Reserve(sf_.src().size() + sf_.src().size() / 8 + 64);
+    // The printed text is about as long as the source, with two escapes
+    // for each literal and comment.
+    out_.Reserve(sf_.src().size() + sf_.src().size() / 16 + 64);
     PrintFileNode(f);
     // No more measuring: give the memory back.
     memo_->sizes.Release();

@@ -40,10 +40,11 @@ constexpr Cell kLeadCell{0, 0, 0, true, true, false};
 // it, so that a line costs no allocation of its own.
 class Aligner {
  public:
-  // The output is about as long as the text, plus some padding.
-  explicit Aligner(std::string_view text) : text_(text) { out_.Reserve(text.size() + text.size() / 8); }
+  // The output is about as long as the text: padding takes about the room
+  // that escapes leave.
+  explicit Aligner(std::string_view text) : text_(text) { out_.Reserve(text.size()); }
 
-  std::string_view Output() const { return out_.View(); }
+  void MoveTo(std::string& out) { out_.MoveTo(out); }
 
   void Run() {
     const char* s = text_.data();
@@ -250,7 +251,7 @@ class Aligner {
 void AlignCells(std::string_view text, std::string& out) {
   Aligner a(text);
   a.Run();
-  out.append(a.Output());
+  a.MoveTo(out);
 }
 
 }  // namespace quorvel::platform::gosrc

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -26,18 +25,18 @@ class TextBuffer {
 
   void Append(const char* p, size_t n) {
     if (Room() < n) Grow(n);
-    Copy(data_.get() + len_, p, n);
+    Copy(store_.data() + len_, p, n);
     len_ += n;
   }
   void Append(std::string_view s) { Append(s.data(), s.size()); }
   void Push(char c) {
     if (Room() < 1) Grow(1);
-    data_[len_++] = c;
+    store_[len_++] = c;
   }
   void Fill(char c, size_t n) {
     // Runs of padding are short: one store of eight covers them.
     if (Room() < std::max<size_t>(n, 8)) Grow(std::max<size_t>(n, 8));
-    char* d = data_.get() + len_;
+    char* d = store_.data() + len_;
     if (n <= 8) {
       const uint64_t v = 0x0101010101010101ull * static_cast<unsigned char>(c);
       std::memcpy(d, &v, 8);
@@ -48,23 +47,32 @@ class TextBuffer {
   }
 
   size_t size() const { return len_; }
-  char operator[](size_t i) const { return data_[i]; }
+  char operator[](size_t i) const { return store_[i]; }
   // Drops the text from n on.
   void Truncate(size_t n) { len_ = std::min(n, len_); }
-  std::string_view View() const { return {data_.get(), len_}; }
+  std::string_view View() const { return {store_.data(), len_}; }
+
+  // Appends the text to out, moving it there when out is empty; the
+  // buffer is empty afterwards.
+  void MoveTo(std::string& out) {
+    store_.resize(len_);
+    if (out.empty()) {
+      out.swap(store_);
+    } else {
+      out += store_;
+    }
+    store_.clear();
+    len_ = 0;
+  }
 
  private:
-  size_t Room() const { return cap_ - len_; }
+  size_t Room() const { return store_.size() - len_; }
 
   // Out of line: growing is rare, and the appends above stay small enough
   // to be inlined where they are used.
-  [[gnu::noinline]] void Grow(size_t n) {
-    size_t cap = std::max(2 * cap_, len_ + n + 4096);
-    std::unique_ptr<char[]> bigger(new char[cap]);
-    if (len_ > 0) std::memcpy(bigger.get(), data_.get(), len_);
-    data_ = std::move(bigger);
-    cap_ = cap;
-  }
+  // By half again: all of the room is written to (zero) as it is made, so
+  // room far beyond the text would count in the memory used.
+  [[gnu::noinline]] void Grow(size_t n) { store_.resize(std::max(store_.size() + store_.size() / 2, len_ + n + 4096)); }
 
   // Most copies are of a few bytes: fixed-size moves that overlap cover
   // them without a call.
@@ -86,9 +94,10 @@ class TextBuffer {
     }
   }
 
-  std::unique_ptr<char[]> data_;  // not initialized beyond len_
+  // Its size is the room; the text is its first len_ bytes. A string, so
+  // that the text can be handed over without a copy.
+  std::string store_;
   size_t len_ = 0;
-  size_t cap_ = 0;
 };
 
 }  // namespace quorvel::platform::gosrc
