@@ -19,15 +19,7 @@ class Arena {
 
   void* Allocate(size_t size, size_t align) {
     size_t p = (used_ + align - 1) & ~(align - 1);
-    if (cur_ == nullptr || p + size > cap_) {
-      size_t cap = size > kBlock / 4 ? size + align : kBlock;
-      // Not value-initialized: nodes initialize what they use.
-      blocks_.push_back(std::unique_ptr<std::byte[]>(new std::byte[cap]));
-      cur_ = blocks_.back().get();
-      cap_ = cap;
-      auto base = reinterpret_cast<uintptr_t>(cur_);
-      p = ((base + align - 1) & ~(align - 1)) - base;
-    }
+    if (cur_ == nullptr || p + size > cap_) return AllocateInNewBlock(size, align);
     used_ = p + size;
     return cur_ + p;
   }
@@ -49,6 +41,20 @@ class Arena {
   }
 
  private:
+  // Out of line, so that the common case above stays small enough to be
+  // inlined into every node the parser makes.
+  [[gnu::noinline]] void* AllocateInNewBlock(size_t size, size_t align) {
+    size_t cap = size > kBlock / 4 ? size + align : kBlock;
+    // Not value-initialized: nodes initialize what they use.
+    blocks_.push_back(std::unique_ptr<std::byte[]>(new std::byte[cap]));
+    cur_ = blocks_.back().get();
+    cap_ = cap;
+    auto base = reinterpret_cast<uintptr_t>(cur_);
+    size_t p = ((base + align - 1) & ~(align - 1)) - base;
+    used_ = p + size;
+    return cur_ + p;
+  }
+
   static constexpr size_t kBlock = 64 * 1024;
   std::vector<std::unique_ptr<std::byte[]>> blocks_;
   std::byte* cur_ = nullptr;

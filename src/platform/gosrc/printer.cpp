@@ -1,12 +1,15 @@
 #include "platform/gosrc/printer.h"
 
+#include <array>
 #include <cmath>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/gosrc/doc_comment.h"
+#include "platform/gosrc/line_index.h"
+#include "platform/gosrc/node_map.h"
 #include "platform/gosrc/tabwriter.h"
+#include "platform/gosrc/text_buffer.h"
 #include "platform/gosrc/walk.h"
 
 namespace quorvel::platform::gosrc {
@@ -23,53 +26,75 @@ enum Ws : char {
 };
 
 constexpr int kMaxNewlines = 2;
+
+// Tokens after which a line end would end the statement.
+constexpr std::array<bool, static_cast<size_t>(Tok::Count)> MakeEndsStatement() {
+  std::array<bool, static_cast<size_t>(Tok::Count)> e{};
+  for (Tok t : {Tok::Break, Tok::Continue, Tok::Fallthrough, Tok::Return, Tok::Inc, Tok::Dec, Tok::RParen,
+                Tok::RBrack, Tok::RBrace, Tok::Ident, Tok::Int, Tok::Float, Tok::Imag, Tok::Char, Tok::String})
+    e[static_cast<size_t>(t)] = true;
+  return e;
+}
+constexpr std::array<bool, static_cast<size_t>(Tok::Count)> kEndsStatement = MakeEndsStatement();
 int NLimit(int n) { return n > kMaxNewlines ? kMaxNewlines : n; }
 
-// Sizes of nodes printed alone on one line, shared by a printer and the
-// printers it measures with: each node is measured once.
-using SizeCache = std::unordered_map<const Node*, int>;
+// What the operators under a binary expression ask of its spacing: whether
+// some have precedence 4 or 5, and the precedence below which two operators
+// would run together into another token ("a - -b", "a / *p"), 0 for none.
+struct BinaryFacts {
+  bool has4 = false;
+  bool has5 = false;
+  int8_t maxProblem = 0;
+};
+
+// What a printer shares with the printers it measures with: the line table,
+// and what is learnt of a node once: the sizes of nodes printed alone on one
+// line (each node is measured once), and the facts of binary expressions,
+// which every nested binary expression would otherwise gather again from
+// all of its operands.
+struct Memo {
+  explicit Memo(const SourceFile& sf) : lines(sf.lines(), static_cast<Pos>(sf.src().size()) + 1) {}
+  LineIndex lines;
+  NodeMap<int> sizes;
+  NodeMap<BinaryFacts> binaries;
+};
 
 class Printer {
  public:
-  Printer(const SourceFile& sf, SizeCache* sizes) : sf_(sf), comments_(sf.file()->comments), sizes_(sizes) {}
+  Printer(const SourceFile& sf, Memo* memo) : sf_(sf), comments_(sf.file()->comments), memo_(memo) {}
 
   std::string Run() {
     const File* f = sf_.file();
+    // The printed text is about as long as the source, with two escapes
+    // for each literal and comment.
+    out_.Reserve(sf_.src().size() + sf_.src().size() / 16 + 64);
     PrintFileNode(f);
-    SizeCache().swap(*sizes_);  // no more measuring: give the memory back
-    Trim(out_);
+    // No more measuring: give the memory back.
+    memo_->sizes.Release();
+    memo_->binaries.Release();
     std::string out;
-    out.reserve(out_.size() + out_.size() / 8);
-    AlignCells(out_, out);
+    AlignCells(out_.View(), out);
     return out;
   }
 
  private:
   // ---- positions ----
-  // Lookups mostly stay on or near the line of the one before.
-  int LineOf(Pos p) const {
-    if (p < 0) return 0;
-    const std::vector<Pos>& ls = sf_.lines();
-    size_t n = ls.size(), h = lineHint_;
-    for (size_t k = h; k < n && k <= h + 1; k++) {
-      if (ls[k] <= p && (k + 1 == n || p < ls[k + 1])) {
-        lineHint_ = k;
-        return static_cast<int>(k) + 1;
-      }
-    }
-    int line = sf_.Line(p);
-    lineHint_ = static_cast<size_t>(line - 1);
-    return line;
-  }
+  int LineOf(Pos p) const { return memo_->lines.Line(p); }
   int ColOf(Pos p) const {
     if (p < 0) return 0;
-    int line = LineOf(p);
-    return static_cast<int>(p - sf_.lines()[static_cast<size_t>(line - 1)]) + 1;
+    return static_cast<int>(p - memo_->lines.Start(LineOf(p))) + 1;
   }
 
   // ---- low-level output ----
   void WriteByte(char ch, int n) {
     if (n <= 0) return;
+    if (n == 1 && !sizing_ && outCol_ > 1 && (ch == ' ' || ch == '\v' || ch == '\t')) {
+      // A separator within a line, the most common case.
+      out_.Push(ch);
+      posOffset_++;
+      outCol_++;
+      return;
+    }
     if (sizing_) {
       if (ch == '\n' || ch == '\f') failed_ = true;
       Count(n);
@@ -77,8 +102,12 @@ class Printer {
       outCol_ += n;
       return;
     }
-    if (outCol_ == 1 && ch != '\n' && ch != '\f') WriteIndent();
-    out_.append(static_cast<size_t>(n), ch);
+    if (ch == '\n' || ch == '\f') {
+      DropTrailingBlanks();
+    } else if (outCol_ == 1) {
+      WriteIndent();
+    }
+    out_.Fill(ch, static_cast<size_t>(n));
     posOffset_ += n;
     if (ch == '\n' || ch == '\f') {
       posLine_ += n;
@@ -89,18 +118,35 @@ class Printer {
     }
   }
 
+  // No line ends in blanks: those before a line end go as it is written.
+  // Text in escapes keeps its own, and a literal's closing escape stops the
+  // walk back. (Line ends reach the output only here and inside escapes:
+  // tokens and names hold none.)
+  void DropTrailingBlanks() {
+    size_t k = out_.size();
+    while (k > 0 && (out_[k - 1] == ' ' || out_[k - 1] == '\t' || out_[k - 1] == '\v')) k--;
+    out_.Truncate(k);
+  }
+
   void WriteIndent() {
-    out_.append(static_cast<size_t>(indent_ > 0 ? indent_ : 0), '\t');
+    out_.Fill('\t', static_cast<size_t>(indent_ > 0 ? indent_ : 0));
     outCol_ += indent_ > 0 ? indent_ : 0;
   }
 
-  // Writes s; lit escapes it from the aligner.
-  void WriteString(Pos pos, std::string_view s, bool lit) {
+  // Writes s at pos (kNoPos: where the output stands); lit escapes it from
+  // the aligner.
+  void WriteString(Pos pos, std::string_view s, bool lit) { WriteText(pos, LineOf(pos), s, lit); }
+
+  // Writes s, which stands at pos on line (pos kNoPos: where the output
+  // stands); lit escapes it from the aligner. Only literals and comments,
+  // always written as lit, may hold line ends: tokens and names hold none.
+  [[gnu::always_inline]] void WriteText(Pos pos, int line, std::string_view s, bool lit) {
+    const size_t firstNl = lit ? s.find('\n') : std::string_view::npos;
     if (sizing_) {
-      if (s.find('\n') != std::string_view::npos) failed_ = true;
+      if (firstNl != std::string_view::npos) failed_ = true;
       Count(static_cast<int>(s.size()));
       posOffset_ = (pos != kNoPos ? pos : posOffset_) + static_cast<Pos>(s.size());
-      if (pos != kNoPos) posLine_ = LineOf(pos);
+      if (pos != kNoPos) posLine_ = line;
       outCol_ += static_cast<int>(s.size());
       lastLine_ = posLine_;
       return;
@@ -108,20 +154,20 @@ class Printer {
     if (outCol_ == 1) WriteIndent();
     if (pos != kNoPos) {
       posOffset_ = pos;
-      posLine_ = LineOf(pos);
+      posLine_ = line;
     }
-    if (lit) out_.push_back(kEscape);
-    out_.append(s);
-    if (lit) out_.push_back(kEscape);
-    int nl = 0;
-    size_t li = 0;
-    for (size_t i = 0; i < s.size(); i++)
-      if (s[i] == '\n') {
-        nl++;
-        li = i;
-      }
+    if (lit) out_.Push(kEscape);
+    out_.Append(s);
+    if (lit) out_.Push(kEscape);
     posOffset_ += static_cast<Pos>(s.size());
-    if (nl > 0) {
+    if (firstNl != std::string_view::npos) {
+      int nl = 0;
+      size_t li = 0;
+      for (size_t i = firstNl; i < s.size(); i++)
+        if (s[i] == '\n') {
+          nl++;
+          li = i;
+        }
       posLine_ += nl;
       outLine_ += nl;
       outCol_ = static_cast<int>(s.size() - li);
@@ -153,7 +199,11 @@ class Printer {
         default: WriteByte(ch, 1);
       }
     }
-    ws_.erase(ws_.begin(), ws_.begin() + static_cast<long>(n));
+    if (n == ws_.size()) {
+      ws_.clear();
+    } else {
+      ws_.erase(ws_.begin(), ws_.begin() + static_cast<long>(n));
+    }
   }
 
   // ---- comments ----
@@ -475,15 +525,7 @@ class Printer {
     else if (lastTok_ != Tok::Illegal)
       prevOpen_ = Tok::Illegal;
     if (!lit && !text.empty() && MayCombine(lastTok_, text[0]) && ws_.empty()) ws_.push_back(' ');
-    bool implied = false;
-    switch (tok) {
-      case Tok::Break: case Tok::Continue: case Tok::Fallthrough: case Tok::Return: case Tok::Inc:
-      case Tok::Dec: case Tok::RParen: case Tok::RBrack: case Tok::RBrace: case Tok::Ident: case Tok::Int:
-      case Tok::Float: case Tok::Imag: case Tok::Char: case Tok::String:
-        implied = true;
-        break;
-      default: break;
-    }
+    bool implied = kEndsStatement[static_cast<size_t>(tok)];
     lastTok_ = tok;
     Pos next = pos != kNoPos ? pos : posOffset_;
     int nextLine = pos != kNoPos ? LineOf(pos) : posLine_;
@@ -494,7 +536,7 @@ class Printer {
     std::pair<bool, bool> r{false, false};
     if (CommentBefore(next)) {
       r = IntersperseComments(next, tok);
-    } else {
+    } else if (!ws_.empty()) {
       WriteWhitespace(ws_.size());
     }
     if (!impliedSemi_) {
@@ -509,7 +551,7 @@ class Printer {
       *linePtr_ = outLine_;
       linePtr_ = nullptr;
     }
-    WriteString(pos, text, lit);
+    WriteText(pos, nextLine, text, lit);
     impliedSemi_ = implied;
   }
 
@@ -1189,33 +1231,40 @@ class Printer {
 
   static bool IsBinary(const Expr* x) { return x->kind == Kind::BinaryExpr; }
 
-  static void WalkBinary(const BinaryExpr* e, bool& has4, bool& has5, int& maxProblem) {
+  BinaryFacts WalkBinary(const BinaryExpr* e) {
+    if (const BinaryFacts* known = memo_->binaries.Find(e)) return *known;
+    BinaryFacts f;
     int p = Precedence(e->op);
-    if (p == 4) has4 = true;
-    if (p == 5) has5 = true;
+    if (p == 4) f.has4 = true;
+    if (p == 5) f.has5 = true;
+    auto merge = [&f](const BinaryFacts& g) {
+      f.has4 = f.has4 || g.has4;
+      f.has5 = f.has5 || g.has5;
+      if (f.maxProblem < g.maxProblem) f.maxProblem = g.maxProblem;
+    };
     if (auto* l = As<BinaryExpr>(e->x)) {
-      if (Precedence(l->op) >= p) WalkBinary(l, has4, has5, maxProblem);
+      if (Precedence(l->op) >= p) merge(WalkBinary(l));
     }
     if (auto* r = As<BinaryExpr>(e->y)) {
-      if (Precedence(r->op) > p) WalkBinary(r, has4, has5, maxProblem);
+      if (Precedence(r->op) > p) merge(WalkBinary(r));
     } else if (e->y->kind == Kind::StarExpr) {
-      if (e->op == Tok::Quo) maxProblem = 5;
+      if (e->op == Tok::Quo) f.maxProblem = 5;  // "/*"
     } else if (auto* u = As<UnaryExpr>(e->y)) {
-      std::string s(TokString(e->op));
-      s += TokString(u->op);
-      if (s == "/*" || s == "&&" || s == "&^") maxProblem = 5;
-      else if (s == "++" || s == "--") {
-        if (maxProblem < 4) maxProblem = 4;
+      Tok a = e->op, b = u->op;
+      if ((a == Tok::Quo && b == Tok::Mul) || (a == Tok::And && (b == Tok::And || b == Tok::Xor))) {
+        f.maxProblem = 5;  // "/*", "&&", "&^"
+      } else if ((a == Tok::Add && b == Tok::Add) || (a == Tok::Sub && b == Tok::Sub)) {
+        if (f.maxProblem < 4) f.maxProblem = 4;  // "++", "--"
       }
     }
+    memo_->binaries.Insert(e, f);
+    return f;
   }
 
-  static int Cutoff(const BinaryExpr* e, int depth) {
-    bool has4 = false, has5 = false;
-    int maxProblem = 0;
-    WalkBinary(e, has4, has5, maxProblem);
-    if (maxProblem > 0) return maxProblem + 1;
-    if (has4 && has5) return depth == 1 ? 5 : 4;
+  int Cutoff(const BinaryExpr* e, int depth) {
+    BinaryFacts f = WalkBinary(e);
+    if (f.maxProblem > 0) return f.maxProblem + 1;
+    if (f.has4 && f.has5) return depth == 1 ? 5 : 4;
     return depth == 1 ? 6 : 4;
   }
 
@@ -1287,8 +1336,8 @@ class Printer {
       case Kind::BasicLit: {
         auto* x = static_cast<const BasicLit*>(expr);
         if (x->tok == Tok::Int || x->tok == Tok::Float || x->tok == Tok::Imag) {
-          std::string v = NormalizeNumber(x->value);
-          T(x->valuePos, v, x->tok, true);
+          std::string buf;
+          T(x->valuePos, NormalizeNumber(x->value, buf), x->tok, true);
         } else {
           T(x->valuePos, x->value, x->tok, true);
         }
@@ -1488,22 +1537,29 @@ class Printer {
     Ident(x->sel);
   }
 
-  static std::string NormalizeNumber(std::string_view v) {
-    std::string s(v);
-    if (s.size() < 2) return s;
-    if (s[0] == '0' && (s[1] == 'X' || s[1] == 'B' || s[1] == 'O' || s[1] == 'x' || s[1] == 'b' || s[1] == 'o')) {
-      char k = static_cast<char>(s[1] | 0x20);
-      s[1] = k;
-      if (k == 'x') {
-        // hex digits keep their case; an exponent P is lowered
-        for (size_t i = 2; i < s.size(); i++)
-          if (s[i] == 'P') s[i] = 'p';
-      }
+  // A number as printed: base prefixes and exponents in lower case, hex
+  // digits as written. Most numbers are so already and are printed as they
+  // are; others are rewritten into buf.
+  static std::string_view NormalizeNumber(std::string_view v, std::string& buf) {
+    if (v.size() < 2) return v;
+    bool prefixed = v[0] == '0' && (v[1] == 'X' || v[1] == 'B' || v[1] == 'O' || v[1] == 'x' || v[1] == 'b' || v[1] == 'o');
+    auto upper = [&](char c) {
+      return v.substr(prefixed ? 2 : 0).find(c) != std::string_view::npos;
+    };
+    bool hex = prefixed && (v[1] | 0x20) == 'x';
+    bool change = prefixed ? (v[1] != (v[1] | 0x20) || (hex && upper('P'))) : upper('E');
+    if (!change) return v;
+    buf.assign(v);
+    if (prefixed) {
+      buf[1] = static_cast<char>(buf[1] | 0x20);
+      if (hex)
+        for (size_t i = 2; i < buf.size(); i++)
+          if (buf[i] == 'P') buf[i] = 'p';
     } else {
-      for (char& c : s)
+      for (char& c : buf)
         if (c == 'E') c = 'e';
     }
-    return s;
+    return buf;
   }
 
   void FieldListNode(const FieldList* fields, bool isStruct) {
@@ -1643,11 +1699,16 @@ class Printer {
       bool useFF = true;
       int prevSize = size;
       const auto* pair = As<KeyValueExpr>(x);
-      size = NodeSize(x, kInfinity);
-      if (size <= kInfinity && prev0 != kNoPos && next0 != kNoPos) {
-        if (pair != nullptr) size = NodeSize(pair->key, kInfinity);
-      } else {
-        size = 0;
+      // Only elements between two tokens are sized: elsewhere a size would
+      // go unused, and no other measure of these nodes depends on it.
+      size = 0;
+      if (prev0 != kNoPos && next0 != kNoPos) {
+        size = NodeSize(x, kInfinity);
+        if (size > kInfinity) {
+          size = 0;
+        } else if (pair != nullptr) {
+          size = NodeSize(pair->key, kInfinity);
+        }
       }
       if (prevSize > 0 && size > 0) {
         constexpr int smallSize = 40;
@@ -1710,45 +1771,6 @@ class Printer {
     if (indented) W(kUnindent);
   }
 
-  // ---- final pass: trailing blanks go, escapes stay for the aligner ----
-  static void Trim(std::string& s) {
-    size_t w = 0;     // write index: the text kept so far is s[0, w)
-    size_t pend = 0;  // where the current run of blanks began in the kept text
-    bool escaped = false;
-    bool inRun = false;
-    for (size_t r = 0; r < s.size(); r++) {
-      char c = s[r];
-      if (escaped) {
-        s[w++] = c;
-        if (c == kEscape) escaped = false;
-        continue;
-      }
-      switch (c) {
-        case kEscape:
-          inRun = false;
-          escaped = true;
-          break;
-        case ' ':
-        case '\t':
-        case '\v':
-          if (!inRun) {
-            inRun = true;
-            pend = w;
-          }
-          break;
-        case '\n':
-        case '\f':
-          if (inRun) w = pend;
-          inRun = false;
-          break;
-        default:
-          inRun = false;
-      }
-      s[w++] = c;
-    }
-    s.resize(w);
-  }
-
   void Count(int n) {
     sizeCount_ += n;
     if (sizeCount_ > sizeLimit_) failed_ = true;
@@ -1775,10 +1797,9 @@ class Printer {
 
   const SourceFile& sf_;
   const List<CommentGroup*>& comments_;
-  SizeCache* sizes_;
-  mutable size_t lineHint_ = 0;
+  Memo* memo_;
   uint32_t cidx_ = 0;
-  std::string out_;
+  TextBuffer out_;
   std::string ws_;
   int indent_ = 0;
   Pos posOffset_ = 0;
@@ -1803,19 +1824,19 @@ class Printer {
 // does not fit is recorded as maxSize + 1.
 int Printer::NodeSize(const Node* n, int maxSize) {
   if (failed_) return maxSize + 1;  // this printer's own node already failed
-  auto [it, fresh] = sizes_->try_emplace(n, maxSize + 1);
-  if (!fresh) return it->second;
-  Printer p(sf_, sizes_);
+  auto [known, fresh] = memo_->sizes.Insert(n, maxSize + 1);
+  if (!fresh) return *known;
+  Printer p(sf_, memo_);
   int size = p.MeasureAlone(n, maxSize);
-  (*sizes_)[n] = size;
+  *memo_->sizes.Find(n) = size;
   return size;
 }
 
 }  // namespace
 
 std::string PrintFile(const SourceFile& sf) {
-  SizeCache sizes;
-  Printer p(sf, &sizes);
+  Memo memo(sf);
+  Printer p(sf, &memo);
   return p.Run();
 }
 

@@ -2,6 +2,8 @@
 
 #include <utf8proc.h>
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -12,10 +14,25 @@ namespace {
 constexpr char32_t kBom = 0xFEFF;
 constexpr char32_t kRuneError = 0xFFFD;
 
-inline bool IsAsciiLetter(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+// Classes of ASCII bytes, looked up once per byte where the scanner runs
+// over names and white space.
+enum : uint8_t { kLetter = 1, kDecimal = 2, kBlankByte = 4 };
+constexpr std::array<uint8_t, 256> MakeByteClasses() {
+  std::array<uint8_t, 256> k{};
+  for (int c = 'a'; c <= 'z'; c++) k[static_cast<size_t>(c)] = kLetter;
+  for (int c = 'A'; c <= 'Z'; c++) k[static_cast<size_t>(c)] = kLetter;
+  k['_'] = kLetter;
+  for (int c = '0'; c <= '9'; c++) k[static_cast<size_t>(c)] = kDecimal;
+  for (unsigned char c : {' ', '\t', '\r'}) k[c] = kBlankByte;
+  return k;
 }
+constexpr std::array<uint8_t, 256> kByteClasses = MakeByteClasses();
+
+inline bool IsAsciiLetter(unsigned char c) { return kByteClasses[c] & kLetter; }
 inline bool IsDecimal(unsigned char c) { return c >= '0' && c <= '9'; }
+// ASCII other than NUL: nothing to decode or report. Literals and comments
+// run over such bytes in a local, checking only for their end.
+inline bool IsPlainAscii(char c) { return static_cast<unsigned char>(c - 1) < 0x7F; }
 inline bool IsHex(unsigned char c) {
   return IsDecimal(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
@@ -262,13 +279,15 @@ bool Scanner::LineEndsAfter(size_t off) const {
 }
 
 void Scanner::ScanIdentifier() {
-  size_t n = src_.size();
+  const size_t n = src_.size();
+  const char* s = src_.data();
   while (off_ < n) {
-    auto c = static_cast<unsigned char>(src_[off_]);
-    if (IsAsciiLetter(c) || IsDecimal(c)) {
-      off_++;
-      continue;
-    }
+    // ASCII runs in a local: the member would be stored at every byte.
+    size_t i = off_;
+    while (i < n && (kByteClasses[static_cast<unsigned char>(s[i])] & (kLetter | kDecimal))) i++;
+    off_ = i;
+    if (i == n) break;
+    auto c = static_cast<unsigned char>(s[i]);
     if (c < 0x80) break;
     char32_t cp;
     bool ok;
@@ -276,6 +295,29 @@ void Scanner::ScanIdentifier() {
     if (!ok || !(IsLetter(cp) || IsDigit(cp))) break;
     off_ += static_cast<size_t>(w);
   }
+}
+
+bool Scanner::ScanPlainDecimal() {
+  const size_t n = src_.size();
+  const char* s = src_.data();
+  size_t i = off_;
+  if (s[i] == '0') {
+    i++;
+  } else {
+    while (i < n && IsDecimal(static_cast<unsigned char>(s[i]))) i++;
+  }
+  if (i < n) {
+    // What may go on a number, or be wrong with it, is ScanNumber's to see.
+    switch (s[i]) {
+      case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
+      case '.': case '_': case 'e': case 'E': case 'p': case 'P': case 'i':
+      case 'x': case 'X': case 'o': case 'O': case 'b': case 'B':
+        return false;
+      default: break;
+    }
+  }
+  off_ = i;
+  return true;
 }
 
 Tok Scanner::ScanNumber() {
@@ -433,53 +475,50 @@ bool Scanner::ScanEscape(char quote) {
 }
 
 void Scanner::ScanString() {
-  size_t n = src_.size();
-  size_t start = off_;
-  off_++;
+  const size_t n = src_.size();
+  const char* s = src_.data();
+  const size_t start = off_;
+  size_t i = off_ + 1;
   for (;;) {
-    if (off_ >= n || src_[off_] == '\n') {
+    while (i < n && IsPlainAscii(s[i]) && s[i] != '"' && s[i] != '\\' && s[i] != '\n') i++;
+    if (i >= n || s[i] == '\n') {
+      off_ = i;
       Error(static_cast<Pos>(start), "string literal not terminated");
       return;
     }
-    auto c = static_cast<unsigned char>(src_[off_]);
-    if (c == '"') {
-      off_++;
+    if (s[i] == '"') {
+      off_ = i + 1;
       return;
     }
-    if (c == '\\') {
-      off_++;
+    if (s[i] == '\\') {
+      off_ = i + 1;
       ScanEscape('"');
+      i = off_;
       continue;
     }
-    if (c >= 0x80 || c == 0) {
-      char32_t cp;
-      off_ += static_cast<size_t>(Decode(off_, &cp));
-    } else {
-      off_++;
-    }
+    char32_t cp;
+    i += static_cast<size_t>(Decode(i, &cp));
   }
 }
 
 void Scanner::ScanRawString() {
-  size_t n = src_.size();
-  size_t start = off_;
-  off_++;
+  const size_t n = src_.size();
+  const char* s = src_.data();
+  const size_t start = off_;
+  size_t i = off_ + 1;
   for (;;) {
-    if (off_ >= n) {
+    while (i < n && IsPlainAscii(s[i]) && s[i] != '`') i++;
+    if (i >= n) {
+      off_ = i;
       Error(static_cast<Pos>(start), "raw string literal not terminated");
       return;
     }
-    auto c = static_cast<unsigned char>(src_[off_]);
-    if (c == '`') {
-      off_++;
+    if (s[i] == '`') {
+      off_ = i + 1;
       return;
     }
-    if (c >= 0x80 || c == 0) {
-      char32_t cp;
-      off_ += static_cast<size_t>(Decode(off_, &cp));
-    } else {
-      off_++;
-    }
+    char32_t cp;
+    i += static_cast<size_t>(Decode(i, &cp));
   }
 }
 
@@ -519,51 +558,55 @@ void Scanner::ScanRune() {
 }
 
 void Scanner::ScanComment() {
-  size_t n = src_.size();
-  size_t start = off_;
-  if (src_[off_ + 1] == '/') {
-    off_ += 2;
-    while (off_ < n && src_[off_] != '\n') {
-      auto c = static_cast<unsigned char>(src_[off_]);
-      if (c >= 0x80 || c == 0) {
-        char32_t cp;
-        off_ += static_cast<size_t>(Decode(off_, &cp));
-      } else {
-        off_++;
-      }
+  const size_t n = src_.size();
+  const char* s = src_.data();
+  const size_t start = off_;
+  size_t i = off_ + 2;
+  if (s[off_ + 1] == '/') {
+    for (;;) {
+      while (i < n && IsPlainAscii(s[i]) && s[i] != '\n') i++;
+      if (i >= n || s[i] == '\n') break;
+      char32_t cp;
+      i += static_cast<size_t>(Decode(i, &cp));
     }
+    off_ = i;
     return;
   }
-  off_ += 2;
   for (;;) {
-    if (off_ >= n) {
+    while (i < n && IsPlainAscii(s[i]) && s[i] != '*') i++;
+    if (i >= n) {
+      off_ = i;
       Error(static_cast<Pos>(start), "comment not terminated");
       return;
     }
-    auto c = static_cast<unsigned char>(src_[off_]);
-    if (c == '*' && off_ + 1 < n && src_[off_ + 1] == '/') {
-      off_ += 2;
-      return;
+    if (s[i] == '*') {
+      if (i + 1 < n && s[i + 1] == '/') {
+        off_ = i + 2;
+        return;
+      }
+      i++;
+      continue;
     }
-    if (c >= 0x80 || c == 0) {
-      char32_t cp;
-      off_ += static_cast<size_t>(Decode(off_, &cp));
-    } else {
-      off_++;
-    }
+    char32_t cp;
+    i += static_cast<size_t>(Decode(i, &cp));
   }
 }
 
 Token Scanner::Next() {
   size_t n = src_.size();
   for (;;) {
-    while (off_ < n) {
-      char c = src_[off_];
-      if (c == ' ' || c == '\t' || c == '\r' || (c == '\n' && !insertSemi_)) {
-        off_++;
-      } else {
-        break;
+    {
+      size_t i = off_;
+      const char* s = src_.data();
+      while (i < n) {
+        auto c = static_cast<unsigned char>(s[i]);
+        if ((kByteClasses[c] & kBlankByte) || (c == '\n' && !insertSemi_)) {
+          i++;
+        } else {
+          break;
+        }
       }
+      off_ = i;
     }
     Token t;
     t.pos = static_cast<Pos>(off_);
@@ -593,6 +636,12 @@ Token Scanner::Next() {
       semi = t.tok == Tok::Ident || t.tok == Tok::Break || t.tok == Tok::Continue ||
              t.tok == Tok::Fallthrough || t.tok == Tok::Return;
       insertSemi_ = semi;
+      return t;
+    }
+    if (IsDecimal(c) && ScanPlainDecimal()) {
+      t.tok = Tok::Int;
+      t.lit = src_.substr(start, off_ - start);
+      insertSemi_ = true;
       return t;
     }
     if (IsDecimal(c) || (c == '.' && IsDecimal(static_cast<unsigned char>(next(1))))) {

@@ -47,6 +47,9 @@ class Scanner {
   // off and the end of the line (or a // comment, or the end of input).
   bool LineEndsAfter(size_t off) const;
   void ScanIdentifier();
+  // A decimal integer of digits alone ("0", "42"), the common case, is
+  // scanned here; false, with nothing scanned, for any other number.
+  bool ScanPlainDecimal();
   Tok ScanNumber();
   bool ScanEscape(char quote);
   void ScanString();

@@ -1,38 +1,6 @@
 #include "platform/gosrc/token.h"
 
-#include <array>
-
 namespace quorvel::platform::gosrc {
-
-namespace {
-
-constexpr std::array<std::string_view, static_cast<size_t>(Tok::Count)> kNames = {
-    "ILLEGAL", "EOF", "COMMENT", "IDENT", "INT", "FLOAT", "IMAG", "CHAR", "STRING",
-    "+", "-", "*", "/", "%", "&", "|", "^", "<<", ">>", "&^",
-    "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", "<<=", ">>=", "&^=",
-    "&&", "||", "<-", "++", "--", "==", "<", ">", "=", "!", "!=", "<=", ">=", ":=", "...",
-    "(", "[", "{", ",", ".", ")", "]", "}", ";", ":", "~",
-    "break", "case", "chan", "const", "continue", "default", "defer", "else",
-    "fallthrough", "for", "func", "go", "goto", "if", "import", "interface", "map",
-    "package", "range", "return", "select", "struct", "switch", "type", "var"};
-
-}  // namespace
-
-std::string_view TokString(Tok t) { return kNames[static_cast<size_t>(t)]; }
-
-int Precedence(Tok t) {
-  switch (t) {
-    case Tok::LOr: return 1;
-    case Tok::LAnd: return 2;
-    case Tok::Eql: case Tok::Neq: case Tok::Lss: case Tok::Leq: case Tok::Gtr: case Tok::Geq:
-      return 3;
-    case Tok::Add: case Tok::Sub: case Tok::Or: case Tok::Xor: return 4;
-    case Tok::Mul: case Tok::Quo: case Tok::Rem: case Tok::Shl: case Tok::Shr: case Tok::And:
-    case Tok::AndNot:
-      return 5;
-    default: return 0;
-  }
-}
 
 Tok LookupKeyword(std::string_view s) {
   if (s.size() < 2 || s.size() > 11) return Tok::Ident;

@@ -1,6 +1,7 @@
 // Lexical tokens of Go source text.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -99,16 +100,41 @@ enum class Tok : uint8_t {
   Count
 };
 
+// Printing and parsing ask for these once per token or operator: tables
+// in the header let every call be one load.
+inline constexpr std::array<std::string_view, static_cast<size_t>(Tok::Count)> kTokNames = {
+    "ILLEGAL", "EOF", "COMMENT", "IDENT", "INT", "FLOAT", "IMAG", "CHAR", "STRING",
+    "+", "-", "*", "/", "%", "&", "|", "^", "<<", ">>", "&^",
+    "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", "<<=", ">>=", "&^=",
+    "&&", "||", "<-", "++", "--", "==", "<", ">", "=", "!", "!=", "<=", ">=", ":=", "...",
+    "(", "[", "{", ",", ".", ")", "]", "}", ";", ":", "~",
+    "break", "case", "chan", "const", "continue", "default", "defer", "else",
+    "fallthrough", "for", "func", "go", "goto", "if", "import", "interface", "map",
+    "package", "range", "return", "select", "struct", "switch", "type", "var"};
+
+constexpr std::array<uint8_t, static_cast<size_t>(Tok::Count)> MakeTokPrecedences() {
+  std::array<uint8_t, static_cast<size_t>(Tok::Count)> p{};
+  auto set = [&p](Tok t, uint8_t v) { p[static_cast<size_t>(t)] = v; };
+  set(Tok::LOr, 1);
+  set(Tok::LAnd, 2);
+  for (Tok t : {Tok::Eql, Tok::Neq, Tok::Lss, Tok::Leq, Tok::Gtr, Tok::Geq}) set(t, 3);
+  for (Tok t : {Tok::Add, Tok::Sub, Tok::Or, Tok::Xor}) set(t, 4);
+  for (Tok t : {Tok::Mul, Tok::Quo, Tok::Rem, Tok::Shl, Tok::Shr, Tok::And, Tok::AndNot}) set(t, 5);
+  return p;
+}
+
+inline constexpr std::array<uint8_t, static_cast<size_t>(Tok::Count)> kTokPrecedences = MakeTokPrecedences();
+
 // The token's spelling: operator or keyword text, or the class name of a
 // literal ("IDENT", "STRING", "EOF", ...).
-std::string_view TokString(Tok t);
+inline std::string_view TokString(Tok t) { return kTokNames[static_cast<size_t>(t)]; }
 
 inline bool IsLiteral(Tok t) { return t >= Tok::Ident && t <= Tok::String; }
 inline bool IsKeyword(Tok t) { return t >= Tok::Break && t <= Tok::Var; }
 inline bool IsOperator(Tok t) { return t >= Tok::Add && t <= Tok::Tilde; }
 
 // Binary operator precedence (5 highest), 0 for tokens that are none.
-int Precedence(Tok t);
+inline int Precedence(Tok t) { return kTokPrecedences[static_cast<size_t>(t)]; }
 
 // The keyword spelled by s, or Tok::Ident.
 Tok LookupKeyword(std::string_view s);

@@ -41,6 +41,9 @@ const Case kCases[] = {
      "package p\n\nfunc f() {\nfor {\n}\n// the loop\nWords:\nfor {\nbreak Words\n}\n}\n"},
     {"a block comment right after an opening parenthesis",
      "package p\n\nvar x = f(/* none */)\nvar y = a[/* i */ 1]\n"},
+    {"numbers: base prefixes and exponents in lower case, hex digits as written",
+     "package p\n\nvar x = []float64{0X1F, 0B101, 0O17, 0x1P-2, 0X1.8P3, 0xABCp1, 0XabP2, 1E3, 1e3, 2.5E-3,\n"
+     "\t017, 0, 42, 1_000, 0x_FF, .5E2, 0e0}\nvar y = 1.5E-3i + 0X1Fi + 7i\n"},
 };
 
 TEST(Layout, PrinterMatchesGofmt) {
