@@ -98,7 +98,9 @@ TEST_F(GoWordsTest, PredeclaredNamesTheGeneratedCodeUsesAreNeverBare) {
     EXPECT_EQ(policy::GoIdentifier(f), f + "_");
   }
   for (const auto& [name, kind] : words.universe) {
-    if (name != "append" && name != "new") EXPECT_FALSE(IsCalledBuiltin(name)) << name;
+    if (name != "append" && name != "new") {
+      EXPECT_FALSE(IsCalledBuiltin(name)) << name;
+    }
   }
   for (const std::string& w : reserved) {
     SCOPED_TRACE(w);

@@ -49,7 +49,9 @@ TEST(NodeMapTest, ValuesSurviveGrowthAndSecondInserts) {
     }
     for (size_t i = static_cast<size_t>(c.count); i < nodes.size(); i++) EXPECT_EQ(map.Find(nodes[i]), nullptr);
     map.Release();
-    if (c.count > 0) EXPECT_EQ(map.Find(nodes[0]), nullptr);
+    if (c.count > 0) {
+      EXPECT_EQ(map.Find(nodes[0]), nullptr);
+    }
   }
 }
 
