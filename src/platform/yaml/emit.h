@@ -14,7 +14,9 @@ namespace quorvel::platform::yaml {
 // or cannot stand plain, double-quoted; multi-line text as a literal block;
 // long plain text folded at a width of 80; non-ASCII text as it is; text
 // that is not valid UTF-8 as !!binary. A Marshaler is asked for the value to
-// write in its place; its error is returned.
+// write in its place; its error is returned. The text is what libyaml's
+// emitter writes for the same value, byte for byte; the writer makes it
+// directly into the returned text.
 base::Result<std::string> Marshal(const Value& v);
 
 }  // namespace quorvel::platform::yaml
