@@ -1,7 +1,10 @@
 #include "platform/yaml/emit.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "platform/yaml/resolve.h"
 
@@ -152,7 +155,47 @@ struct Analysis {
   bool simpleAscii = false;
 };
 
+// Printable ASCII throughout: no break, nothing the writer escapes but
+// quotes and backslashes, a character per byte.
+bool PrintableAscii(std::string_view s) {
+  for (char ch : s) {
+    if (static_cast<unsigned char>(ch - 0x20) > 0x5E) return false;
+  }
+  return true;
+}
+
+// The analysis below for a non-empty text of printable ASCII, where most of
+// its rules cannot apply.
+Analysis AnalyzeAscii(std::string_view s) {
+  const size_t n = s.size();
+  bool blockIndicators = (s.substr(0, 3) == "---") || (s.substr(0, 3) == "...");
+  const bool followed = n == 1 || s[1] == ' ';
+  switch (s[0]) {
+    case '#': case ',': case '[': case ']': case '{': case '}': case '&': case '*':
+    case '!': case '|': case '>': case '\'': case '"': case '%': case '@': case '`':
+      blockIndicators = true;
+      break;
+    case '?': case ':': case '-':
+      if (followed) blockIndicators = true;
+      break;
+    default: break;
+  }
+  for (size_t i = 1; i < n && !blockIndicators; ++i) {
+    const char c = s[i];
+    if (c == ':' && (i + 1 == n || s[i + 1] == ' ')) blockIndicators = true;
+    else if (c == '#' && s[i - 1] == ' ') blockIndicators = true;
+  }
+  const bool leadingSpace = s[0] == ' ', trailingSpace = s[n - 1] == ' ';
+  Analysis a;
+  a.blockPlain = !leadingSpace && !trailingSpace && !blockIndicators;
+  a.singleQuoted = true;
+  a.block = !trailingSpace;
+  a.simpleAscii = true;
+  return a;
+}
+
 Analysis Analyze(std::string_view s) {
+  if (!s.empty() && PrintableAscii(s)) return AnalyzeAscii(s);
   Analysis a;
   const size_t n = s.size();
   if (n == 0) {
@@ -254,15 +297,18 @@ struct Scalar {
   char number[32];
 };
 
-// Whether a text may read back as something other than text when plain: the
-// first character is what the reader's typing looks at first.
+// Whether a text may read back as something other than text when plain:
+// the reader's typing looks at the first character first. Texts starting
+// with a letter of the named values (y, n, t, f, o and their capitals) are
+// typed by name alone, and no name is longer than five characters.
 bool MayReadAsOther(std::string_view s) {
   if (s.empty()) return true;
   switch (s[0]) {
     case '+': case '-': case '.': case '0': case '1': case '2': case '3': case '4': case '5': case '6':
-    case '7': case '8': case '9': case 'y': case 'Y': case 'n': case 'N': case 't': case 'T': case 'f':
-    case 'F': case 'o': case 'O': case '~':
+    case '7': case '8': case '9': case '~':
       return true;
+    case 'y': case 'Y': case 'n': case 'N': case 't': case 'T': case 'f': case 'F': case 'o': case 'O':
+      return s.size() <= 5;
     default:
       return false;
   }
@@ -270,7 +316,8 @@ bool MayReadAsOther(std::string_view s) {
 
 void PrepareText(const std::string& s, bool isKey, Scalar& out) {
   bool plainOk = true;
-  if (!ValidUtf8(s)) {
+  const bool ascii = PrintableAscii(s);
+  if (!ascii && !ValidUtf8(s)) {
     out.binary = true;
     out.storage = Base64(s);
     out.text = out.storage;
@@ -282,6 +329,11 @@ void PrepareText(const std::string& s, bool isKey, Scalar& out) {
     }
     // A plain "<<" key reads back as a merge, not as the text.
     if (isKey && s == "<<") plainOk = false;
+  }
+  if (ascii) {
+    out.style = plainOk ? Style::Plain : Style::DoubleQuoted;
+    out.analysis = s.empty() ? Analyze(s) : AnalyzeAscii(s);
+    return;
   }
   if (out.text.find('\n') != std::string_view::npos) out.style = Style::Literal;
   else if (plainOk) out.style = Style::Plain;
@@ -329,6 +381,100 @@ bool PrepareScalar(const Value& v, bool isKey, Scalar& out) {
     case Value::Kind::String: PrepareText(v.AsString(), isKey, out); return true;
     default: return false;
   }
+}
+
+// ---- The order of a map's entries --------------------------------------
+//
+// Map::Ordered decides the written order of a natural map: the entries
+// sorted stably by the dump of their keys, then by KeyLess with its own
+// merge sort (natural order is not transitive for every set of keys, so the
+// result depends on both steps). For the common map, whose keys are all
+// plain ASCII texts, the same two steps run here on the texts themselves,
+// without making a dump or decoding a rune per comparison; any other map
+// asks Map::Ordered.
+
+// An ASCII text whose dump is the text in quotes, unchanged.
+bool DumpsAsItself(const Value& key) {
+  if (!key.IsString()) return false;
+  for (char ch : key.AsString()) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') return false;
+  }
+  return true;
+}
+
+// Dump(a) < Dump(b) for two such texts: "str:\"" + text + "\"" compared.
+bool DumpLess(std::string_view a, std::string_view b) {
+  const size_t n = std::min(a.size(), b.size());
+  if (int c = a.substr(0, n).compare(b.substr(0, n)); c != 0) return c < 0;
+  if (a.size() == b.size()) return false;
+  // The shorter text's closing quote meets the longer one's next character.
+  return a.size() < b.size() ? '"' < b[n] : a[n] < '"';
+}
+
+bool AsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool AsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+// NaturalLess for ASCII texts, step for step: a character is a rune.
+bool NaturalLessAscii(std::string_view a, std::string_view b) {
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    if (a[i] == b[i]) continue;
+    const bool al = AsciiLetter(a[i]), bl = AsciiLetter(b[i]);
+    if (al && bl) return a[i] < b[i];
+    if (al || bl) return bl;
+    int64_t an = 0, bn = 0;
+    if (a[i] == '0' || b[i] == '0') {
+      for (size_t j = i; j-- > 0 && AsciiDigit(a[j]);) {
+        if (a[j] != '0') {
+          an = 1;
+          bn = 1;
+          break;
+        }
+      }
+    }
+    uint64_t au = static_cast<uint64_t>(an), bu = static_cast<uint64_t>(bn);
+    size_t ai = i, bi = i;
+    for (; ai < a.size() && AsciiDigit(a[ai]); ++ai) au = au * 10 + static_cast<uint64_t>(a[ai] - '0');
+    for (; bi < b.size() && AsciiDigit(b[bi]); ++bi) bu = bu * 10 + static_cast<uint64_t>(b[bi] - '0');
+    an = static_cast<int64_t>(au);
+    bn = static_cast<int64_t>(bu);
+    if (an != bn) return an < bn;
+    if (ai != bi) return ai < bi;
+    return a[i] < b[i];
+  }
+  return a.size() < b.size();
+}
+
+// The merge sort of Map::Ordered, which stays within bounds whatever the
+// comparison says and so gives its result for any comparison.
+template <typename T, typename Less>
+void MergeSort(std::vector<T>& v, Less less) {
+  std::vector<T> tmp(v.size());
+  for (size_t width = 1; width < v.size(); width *= 2) {
+    for (size_t lo = 0; lo < v.size(); lo += 2 * width) {
+      size_t mid = std::min(lo + width, v.size()), hi = std::min(lo + 2 * width, v.size());
+      size_t i = lo, j = mid, k = lo;
+      while (i < mid && j < hi) tmp[k++] = less(v[j], v[i]) ? v[j++] : v[i++];
+      while (i < mid) tmp[k++] = v[i++];
+      while (j < hi) tmp[k++] = v[j++];
+    }
+    v.swap(tmp);
+  }
+}
+
+std::vector<const Map::Entry*> NaturalOrder(const Map& m) {
+  const auto& entries = m.entries();
+  for (const auto& e : entries) {
+    if (!DumpsAsItself(e.first)) return m.Ordered();
+  }
+  std::vector<const Map::Entry*> out;
+  out.reserve(entries.size());
+  for (const auto& e : entries) out.push_back(&e);
+  auto text = [](const Map::Entry* e) { return std::string_view(e->first.AsString()); };
+  std::stable_sort(out.begin(), out.end(),
+                   [&](const Map::Entry* a, const Map::Entry* b) { return DumpLess(text(a), text(b)); });
+  MergeSort(out, [&](const Map::Entry* a, const Map::Entry* b) { return NaturalLessAscii(text(a), text(b)); });
+  return out;
 }
 
 // Where a node stands, as the emitter tells its rules apart.
@@ -471,7 +617,7 @@ class Writer {
     if (m.order() == Map::Order::Insertion) {
       for (const Map::Entry& e : m.entries()) Entry(e, depth);
     } else {
-      for (const Map::Entry* e : m.Ordered()) Entry(*e, depth);
+      for (const Map::Entry* e : NaturalOrder(m)) Entry(*e, depth);
     }
     indent_ = saved;
   }
@@ -533,8 +679,8 @@ class Writer {
     const bool allowBreaks = !ctx.simpleKey;
     switch (style) {
       case Style::Plain: WritePlain(s, allowBreaks, ctx.root); break;
-      case Style::SingleQuoted: WriteSingleQuoted(s.text, allowBreaks); break;
-      case Style::DoubleQuoted: WriteDoubleQuoted(s.text, allowBreaks); break;
+      case Style::SingleQuoted: WriteSingleQuoted(s, allowBreaks); break;
+      case Style::DoubleQuoted: WriteDoubleQuoted(s, allowBreaks); break;
       case Style::Literal: WriteLiteral(s.text); break;
     }
     indent_ = saved;
@@ -572,8 +718,19 @@ class Writer {
     if (root) openEnded_ = 1;
   }
 
-  void WriteSingleQuoted(std::string_view t, bool allowBreaks) {
+  void WriteSingleQuoted(const Scalar& s, bool allowBreaks) {
+    std::string_view t = s.text;
     Indicator("'", true, false, false);
+    if (s.analysis.simpleAscii && (!allowBreaks || column_ + static_cast<int>(t.size()) <= kWidth)) {
+      for (char c : t) {
+        if (c == '\'') Put('\'');
+        Put(c);
+      }
+      Indicator("'", false, false, false);
+      whitespace_ = false;
+      indention_ = false;
+      return;
+    }
     bool spaces = false, breaks = false;
     for (size_t i = 0; i < t.size();) {
       if (t[i] == ' ') {
@@ -605,8 +762,19 @@ class Writer {
     indention_ = false;
   }
 
-  void WriteDoubleQuoted(std::string_view t, bool allowBreaks) {
+  void WriteDoubleQuoted(const Scalar& s, bool allowBreaks) {
+    std::string_view t = s.text;
     Indicator("\"", true, false, false);
+    if (s.analysis.simpleAscii && (!allowBreaks || column_ + static_cast<int>(t.size()) <= kWidth)) {
+      for (char c : t) {
+        if (c == '"' || c == '\\') Put('\\');
+        Put(c);
+      }
+      Indicator("\"", false, false, false);
+      whitespace_ = false;
+      indention_ = false;
+      return;
+    }
     bool spaces = false;
     for (size_t i = 0; i < t.size();) {
       const unsigned char c = static_cast<unsigned char>(t[i]);

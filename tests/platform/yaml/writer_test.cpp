@@ -4,7 +4,9 @@
 // values generated from pieces of such texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
@@ -251,6 +253,45 @@ TEST(YamlWriter, GeneratedValuesMatchLibyaml) {
     Value v = g.Make(0);
     ExpectSame(v, "seed " + std::to_string(seed));
     if (HasFailure()) return;
+  }
+}
+
+TEST(YamlWriter, KeyOrderMatchesLibyaml) {
+  // Natural order with runs of digits, leading zeros, letters of both
+  // cases and other characters, in maps of every size; among them keys
+  // that compare in a cycle, where only the same two sorting steps give the
+  // same order, and keys that are not ASCII or need escaping in a dump.
+  const char* pieces[] = {"0", "00", "1", "9", "10", "007", "a", "A", "b", "Z", "_", " ", "-", ".", "x", "E",
+                          "me", "~", "é", "\"", "\\"};
+  uint64_t state = 88172645463325252ull;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (int round = 0; round < 400; ++round) {
+    Map m;
+    const size_t size = 2 + next() % 40;
+    // Most rounds keep to ASCII texts that dump as themselves.
+    const size_t alphabet = round % 4 == 0 ? std::size(pieces) : std::size(pieces) - 3;
+    for (size_t k = 0; k < size; ++k) {
+      std::string key;
+      for (unsigned n = 1 + next() % 4; n > 0; --n) key += pieces[next() % alphabet];
+      m.Set(Value(key), Value(static_cast<long long>(k)));
+    }
+    ExpectSame(Value(std::move(m)), "round " + std::to_string(round));
+    if (HasFailure()) return;
+  }
+  // Cycles; in the second, a key that begins another ("8", "8 a") decides
+  // the order only through the order of their dumps.
+  for (std::vector<std::string> cycle : {std::vector<std::string>{"000800me", "0E", "10", "7 a", "b"},
+                                         std::vector<std::string>{"0", "0018E", "0me0b", "8", "8 a", "a 11"}}) {
+    do {
+      Map m;
+      for (const auto& k : cycle) m.Append(Value(k), Value(1));
+      ExpectSame(Value(std::move(m)), "cycle");
+    } while (std::next_permutation(cycle.begin(), cycle.end()));
   }
 }
 
