@@ -26,28 +26,60 @@ Value Hooked(const std::shared_ptr<T>& p) {
   return Value(std::shared_ptr<const yaml::Marshaler>(p));
 }
 
-Value Texts(const std::vector<std::string>& v) { return Value(List(v.begin(), v.end())); }
+// The twins are made afresh for every record written and dropped right
+// after: a field is looked at before anything is made of it, so a field
+// left out costs no value, and what is written is moved, not copied, into
+// the record.
 
-// A field that is left out when empty.
-void Opt(Map& r, const char* key, Value v) { r.Field(key, std::move(v), true); }
+Value Key(const char* key) { return Value(key); }
+
+// Fields left out when empty.
+void Opt(Map& r, const char* key, const std::string& v) {
+  if (!v.empty()) r.Append(Key(key), Value(v));
+}
+void Opt(Map& r, const char* key, bool v) {
+  if (v) r.Append(Key(key), Value(true));
+}
+void Opt(Map& r, const char* key, double v) {
+  if (v != 0) r.Append(Key(key), Value(v));
+}
+void Opt(Map& r, const char* key, const std::vector<std::string>& v) {
+  if (!v.empty()) r.Append(Key(key), Value(List(v.begin(), v.end())));
+}
+void Opt(Map& r, const char* key, const std::vector<Value>& v) {
+  if (!v.empty()) r.Append(Key(key), Value(List(v)));
+}
+// A list or map made for the field: left out when it has no entries.
+void OptMade(Map& r, const char* key, List v) {
+  if (!v.empty()) r.Append(Key(key), Value(std::move(v)));
+}
+void OptMade(Map& r, const char* key, Map v) {
+  if (!v.empty()) r.Append(Key(key), Value(std::move(v)));
+}
 // A field written however empty.
-void Always(Map& r, const char* key, Value v) { r.Field(key, std::move(v), false); }
+void Always(Map& r, const char* key, const std::string& v) { r.Append(Key(key), Value(v)); }
+void Always(Map& r, const char* key, bool v) { r.Append(Key(key), Value(v)); }
+void Always(Map& r, const char* key, Value v) { r.Append(Key(key), std::move(v)); }
 // A reference or optional number: left out only when absent.
 template <typename T>
 void Present(Map& r, const char* key, const std::optional<T>& v) {
-  if (v) r.Field(key, Value(*v), false);
+  if (v) r.Append(Key(key), Value(*v));
 }
 // An "any value": left out only when absent (null).
 void AnyValue(Map& r, const char* key, const Value& v) {
-  if (!v.IsNull()) r.Field(key, v, false);
+  if (!v.IsNull()) r.Append(Key(key), v);
 }
 
 Value SchemaRef(const SchemaPtr& s) { return Hooked(s); }
 
-Value Schemas(const std::map<std::string, SchemaPtr>& m) {
+// A map of hooked records by name. The names come from a std::map and are
+// distinct: they are appended without looking for an equal key.
+template <typename T>
+Map HookedMap(const std::map<std::string, std::shared_ptr<T>>& m) {
   Map out;
-  for (const auto& [k, v] : m) out.Set(Value(k), v ? SchemaRef(v) : Value());
-  return Value(std::move(out));
+  out.entries().reserve(m.size());
+  for (const auto& [k, v] : m) out.Append(Value(k), v ? Hooked(v) : Value());
+  return out;
 }
 
 Value ExternalDocsValue(const ExternalDocs& d) {
@@ -68,7 +100,7 @@ void ValidationFields(Map& r, const Validations& v) {
   Present(r, "maxItems", v.MaxItems);
   Present(r, "minItems", v.MinItems);
   Opt(r, "uniqueItems", v.UniqueItems);
-  Opt(r, "enum", Value(List(v.Enum)));
+  Opt(r, "enum", v.Enum);
   Opt(r, "multipleOf", v.MultipleOf);
 }
 
@@ -109,27 +141,23 @@ Value LinkValue(const Link& l) {
   return Value(std::move(r));
 }
 
-Value ParameterList(const std::vector<ParameterPtr>& ps) {
+List ParameterList(const std::vector<ParameterPtr>& ps) {
   List l;
+  l.reserve(ps.size());
   for (const auto& p : ps) l.push_back(p ? Hooked(p) : Value());
-  return Value(std::move(l));
-}
-
-Value ResponseMap(const std::map<std::string, ResponsePtr>& m) {
-  Map out;
-  for (const auto& [k, v] : m) out.Set(Value(k), v ? Hooked(v) : Value());
-  return Value(std::move(out));
+  return l;
 }
 
 Value SchemaTwin(const Schema& s) {
   Map r = Map::Record();
+  r.entries().reserve(8);
   Opt(r, "$schema", s.Schema_);
   Opt(r, "id", s.ID);
   Opt(r, "title", s.Title);
   Opt(r, "type", s.Type);
   if (s.Items) Always(r, "items", SchemaRef(s.Items));
-  Opt(r, "properties", Schemas(s.Properties));
-  Opt(r, "definitions", Schemas(s.Definitions));
+  if (!s.Properties.empty()) Always(r, "properties", Value(HookedMap(s.Properties)));
+  if (!s.Definitions.empty()) Always(r, "definitions", Value(HookedMap(s.Definitions)));
   Opt(r, "description", s.Description);
   AnyValue(r, "default", s.DefaultValue);
   AnyValue(r, "example", s.Example);
@@ -141,11 +169,14 @@ Value SchemaTwin(const Schema& s) {
   }
   Opt(r, "readOnly", s.ReadOnly);
   Opt(r, "pathStart", s.PathStart);
-  List links;
-  for (const auto& l : s.Links) links.push_back(LinkValue(l));
-  Opt(r, "links", Value(std::move(links)));
+  if (!s.Links.empty()) {
+    List links;
+    links.reserve(s.Links.size());
+    for (const auto& l : s.Links) links.push_back(LinkValue(l));
+    Always(r, "links", Value(std::move(links)));
+  }
   Opt(r, "$ref", s.Ref);
-  Opt(r, "enum", Value(List(s.Enum)));
+  Opt(r, "enum", s.Enum);
   Opt(r, "format", s.Format);
   Opt(r, "pattern", s.Pattern);
   Present(r, "minimum", s.Minimum);
@@ -154,16 +185,20 @@ Value SchemaTwin(const Schema& s) {
   Present(r, "maxLength", s.MaxLength);
   Present(r, "minItems", s.MinItems);
   Present(r, "maxItems", s.MaxItems);
-  Opt(r, "required", Texts(s.Required));
+  Opt(r, "required", s.Required);
   Opt(r, "additionalProperties", s.AdditionalProperties);
-  List anyOf;
-  for (const auto& a : s.AnyOf) anyOf.push_back(a ? SchemaRef(a) : Value());
-  Opt(r, "anyOf", Value(std::move(anyOf)));
+  if (!s.AnyOf.empty()) {
+    List anyOf;
+    anyOf.reserve(s.AnyOf.size());
+    for (const auto& a : s.AnyOf) anyOf.push_back(a ? SchemaRef(a) : Value());
+    Always(r, "anyOf", Value(std::move(anyOf)));
+  }
   return Value(std::move(r));
 }
 
 Value ParameterTwin(const Parameter& p) {
   Map r = Map::Record();
+  r.entries().reserve(8);
   Always(r, "name", p.Name);
   Always(r, "in", p.In);
   Opt(r, "description", p.Description);
@@ -183,33 +218,40 @@ Value ResponseTwin(const Response& p) {
   Map r = Map::Record();
   Opt(r, "description", p.Description);
   if (p.Schema) Always(r, "schema", SchemaRef(p.Schema));
-  Map headers;
-  for (const auto& [k, h] : p.Headers) headers.Set(Value(k), HeaderValue(h));
-  Opt(r, "headers", Value(std::move(headers)));
+  if (!p.Headers.empty()) {
+    Map headers;
+    headers.entries().reserve(p.Headers.size());
+    for (const auto& [k, h] : p.Headers) headers.Append(Value(k), HeaderValue(h));
+    Always(r, "headers", Value(std::move(headers)));
+  }
   Opt(r, "$ref", p.Ref);
   return Value(std::move(r));
 }
 
 Value OperationTwin(const Operation& o) {
   Map r = Map::Record();
-  Opt(r, "tags", Texts(o.Tags));
+  r.entries().reserve(10);
+  Opt(r, "tags", o.Tags);
   Opt(r, "summary", o.Summary);
   Opt(r, "description", o.Description);
   if (o.ExternalDocs) Always(r, "externalDocs", ExternalDocsValue(*o.ExternalDocs));
   Opt(r, "operationId", o.OperationID);
-  Opt(r, "consumes", Texts(o.Consumes));
-  Opt(r, "produces", Texts(o.Produces));
-  Opt(r, "parameters", ParameterList(o.Parameters));
-  Opt(r, "responses", ResponseMap(o.Responses));
-  Opt(r, "schemes", Texts(o.Schemes));
+  Opt(r, "consumes", o.Consumes);
+  Opt(r, "produces", o.Produces);
+  OptMade(r, "parameters", ParameterList(o.Parameters));
+  if (!o.Responses.empty()) Always(r, "responses", Value(HookedMap(o.Responses)));
+  Opt(r, "schemes", o.Schemes);
   Opt(r, "deprecated", o.Deprecated);
-  List security;
-  for (const auto& req : o.Security) {
-    Map m;
-    for (const auto& [k, v] : req) m.Set(Value(k), Texts(v));
-    security.push_back(Value(std::move(m)));
+  if (!o.Security.empty()) {
+    List security;
+    security.reserve(o.Security.size());
+    for (const auto& req : o.Security) {
+      Map m;
+      for (const auto& [k, v] : req) m.Append(Value(k), Value(List(v.begin(), v.end())));
+      security.push_back(Value(std::move(m)));
+    }
+    Always(r, "security", Value(std::move(security)));
   }
-  Opt(r, "security", Value(std::move(security)));
   return Value(std::move(r));
 }
 
@@ -223,7 +265,7 @@ Value PathTwin(const Path& p) {
   for (const auto& [key, op] : ops) {
     if (*op) Always(r, key, Hooked(*op));
   }
-  Opt(r, "parameters", ParameterList(p.Parameters));
+  OptMade(r, "parameters", ParameterList(p.Parameters));
   return Value(std::move(r));
 }
 
@@ -258,9 +300,11 @@ Value SecurityDefinitionTwin(const SecurityDefinition& s) {
   Opt(r, "flow", s.Flow);
   Opt(r, "authorizationUrl", s.AuthorizationURL);
   Opt(r, "tokenUrl", s.TokenURL);
-  Map scopes;
-  for (const auto& [k, v] : s.Scopes) scopes.Set(Value(k), Value(v));
-  Opt(r, "scopes", Value(std::move(scopes)));
+  if (!s.Scopes.empty()) {
+    Map scopes;
+    for (const auto& [k, v] : s.Scopes) scopes.Append(Value(k), Value(v));
+    Always(r, "scopes", Value(std::move(scopes)));
+  }
   return Value(std::move(r));
 }
 
@@ -336,7 +380,7 @@ base::Result<nlohmann::ordered_json> ToJson(const Value& v) {
 
 }  // namespace
 
-base::Result<Value> marshalYAML(const Value& twin, const Extensions& extensions) {
+base::Result<Value> marshalYAML(Value twin, const Extensions& extensions) {
   if (extensions.empty()) return twin;
   auto text = yaml::Marshal(twin);
   if (!text.ok()) return text.error();
@@ -392,29 +436,27 @@ Value ToYamlValue(const V2& d) {
   if (d.Info) Always(r, "info", Hooked(d.Info));
   Opt(r, "host", d.Host);
   Opt(r, "basePath", d.BasePath);
-  Opt(r, "schemes", Texts(d.Schemes));
-  Opt(r, "consumes", Texts(d.Consumes));
-  Opt(r, "produces", Texts(d.Produces));
+  Opt(r, "schemes", d.Schemes);
+  Opt(r, "consumes", d.Consumes);
+  Opt(r, "produces", d.Produces);
   Map paths;
+  paths.entries().reserve(d.Paths.size());
   for (const auto& [k, e] : d.Paths) {
     if (const auto* p = std::get_if<PathPtr>(&e)) {
-      paths.Set(Value(k), *p ? Hooked(*p) : Value());
+      paths.Append(Value(k), *p ? Hooked(*p) : Value());
     } else {
-      paths.Set(Value(k), std::get<Value>(e));
+      paths.Append(Value(k), std::get<Value>(e));
     }
   }
   Always(r, "paths", Value(std::move(paths)));
-  Opt(r, "definitions", Schemas(d.Definitions));
-  Map params;
-  for (const auto& [k, p] : d.Parameters) params.Set(Value(k), p ? Hooked(p) : Value());
-  Opt(r, "parameters", Value(std::move(params)));
-  Opt(r, "responses", ResponseMap(d.Responses));
-  Map sec;
-  for (const auto& [k, s] : d.SecurityDefinitions) sec.Set(Value(k), s ? Hooked(s) : Value());
-  Opt(r, "securityDefinitions", Value(std::move(sec)));
+  OptMade(r, "definitions", HookedMap(d.Definitions));
+  OptMade(r, "parameters", HookedMap(d.Parameters));
+  OptMade(r, "responses", HookedMap(d.Responses));
+  OptMade(r, "securityDefinitions", HookedMap(d.SecurityDefinitions));
   List tags;
+  tags.reserve(d.Tags.size());
   for (const auto& t : d.Tags) tags.push_back(t ? Hooked(t) : Value());
-  Opt(r, "tags", Value(std::move(tags)));
+  OptMade(r, "tags", std::move(tags));
   if (d.ExternalDocs) Always(r, "externalDocs", ExternalDocsValue(*d.ExternalDocs));
   return Value(std::move(r));
 }

@@ -273,7 +273,7 @@ platform::base::Result<std::string> MarshalJSON(const V2& doc);
 // The written value of a twin record (the record's fields) with extensions
 // merged in: the twin itself without extensions; otherwise the twin's YAML
 // text read back as a map, with every extension entry set into it.
-platform::base::Result<platform::yaml::Value> marshalYAML(const platform::yaml::Value& twin, const Extensions& extensions);
+platform::base::Result<platform::yaml::Value> marshalYAML(platform::yaml::Value twin, const Extensions& extensions);
 // The same for JSON: the twin's JSON text, or with extensions the decoded
 // object with the entries added, encoded again with its keys sorted.
 platform::base::Result<std::string> marshalJSON(const platform::yaml::Value& twin, const Extensions& extensions);
