@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cstdio>
 #include <ctime>
-#include <functional>
 
 #include "codegen/golang/goify.h"
 #include "dsl/expr/depth.h"
@@ -139,49 +138,91 @@ Value toStringMap(const expr::LooseValue& v) {
 
 SchemaPtr TypeSchema(expr::APIExpr* api, expr::DataType* t) { return TypeSchemaWithPrefix(api, t, ""); }
 
+namespace {
+
+void FillPrimitive(const expr::Primitive& p, Schema& s) {
+  switch (p.Kind()) {
+    case dsl::engine::BooleanKind: s.Type = "boolean"; break;
+    case dsl::engine::IntKind:
+    case dsl::engine::Int64Kind:
+    case dsl::engine::UIntKind:
+    case dsl::engine::UInt64Kind: s.Type = "integer"; s.Format = "int64"; break;
+    case dsl::engine::Int32Kind:
+    case dsl::engine::UInt32Kind: s.Type = "integer"; s.Format = "int32"; break;
+    case dsl::engine::Float32Kind: s.Type = "number"; s.Format = "float"; break;
+    case dsl::engine::Float64Kind: s.Type = "number"; s.Format = "double"; break;
+    case dsl::engine::StringKind: s.Type = "string"; break;
+    case dsl::engine::TimeKind: s.Type = "string"; s.Format = "datetime"; break;
+    case dsl::engine::BytesKind: s.Type = "string"; s.Format = "byte"; break;
+    case dsl::engine::AnyKind: break;
+    default: throw base::InternalError("unknown primitive type");
+  }
+}
+
+void FillArray(expr::APIExpr* api, const expr::Array& a, Schema& s) {
+  s.Type = "array";
+  s.Items = buildAttributeSchema(api, NewSchema(), a.ElemType);
+}
+
+void FillObject(expr::APIExpr* api, const expr::Object& o, Schema& s) {
+  s.Type = "object";
+  for (const auto& child : o) s.Properties[child.Name] = buildAttributeSchema(api, NewSchema(), child.Attribute);
+}
+
+void FillMap(Schema& s) {
+  s.Type = "object";
+  s.AdditionalProperties = true;
+}
+
+// Fills s, whose type fields are empty, with the schema of t. The kind of
+// t names the one class it can be, so that a single cast is tried first;
+// the classes are disjoint, so trying them all in turn gives the same.
+void FillTypeSchema(expr::APIExpr* api, expr::DataType* t, std::string_view prefix, Schema& s) {
+  if (t == nullptr) return;
+  switch (t->Kind()) {
+    case dsl::engine::ArrayKind:
+      if (auto* a = dynamic_cast<expr::Array*>(t)) return FillArray(api, *a, s);
+      break;
+    case dsl::engine::ObjectKind:
+      if (auto* o = dynamic_cast<expr::Object*>(t)) return FillObject(api, *o, s);
+      break;
+    case dsl::engine::MapKind:
+      if (dynamic_cast<expr::Map*>(t) != nullptr) return FillMap(s);
+      break;
+    case dsl::engine::CustomTypeKind:
+      if (auto* ut = dynamic_cast<expr::SchemaExpr*>(t)) {
+        s.Ref = TypeRefWithPrefix(api, ut, prefix);
+        return;
+      }
+      break;
+    case dsl::engine::ResultSchemaKind:
+      break;
+    default:
+      if (auto* p = dynamic_cast<expr::Primitive*>(t)) return FillPrimitive(*p, s);
+      break;
+  }
+  if (auto* p = dynamic_cast<expr::Primitive*>(t)) return FillPrimitive(*p, s);
+  if (auto* a = dynamic_cast<expr::Array*>(t)) return FillArray(api, *a, s);
+  if (auto* ut = dynamic_cast<expr::SchemaExpr*>(t)) {
+    s.Ref = TypeRefWithPrefix(api, ut, prefix);
+    return;
+  }
+  if (auto* o = dynamic_cast<expr::Object*>(t)) return FillObject(api, *o, s);
+  if (dynamic_cast<expr::Map*>(t) != nullptr) return FillMap(s);
+}
+
+// Whether the fields a type schema fills are still empty in s: merging a
+// type schema into s is then the same as filling s with it.
+bool TypeFieldsEmpty(const Schema& s) {
+  return s.Type.empty() && s.Format.empty() && s.Items == nullptr && s.Ref.empty() && s.Properties.empty() &&
+         !s.AdditionalProperties;
+}
+
+}  // namespace
+
 SchemaPtr TypeSchemaWithPrefix(expr::APIExpr* api, expr::DataType* t, std::string_view prefix) {
   SchemaPtr s = NewSchema();
-  if (t == nullptr) return s;
-  if (auto* p = dynamic_cast<expr::Primitive*>(t)) {
-    switch (p->Kind()) {
-      case dsl::engine::BooleanKind: s->Type = "boolean"; break;
-      case dsl::engine::IntKind:
-      case dsl::engine::Int64Kind:
-      case dsl::engine::UIntKind:
-      case dsl::engine::UInt64Kind: s->Type = "integer"; s->Format = "int64"; break;
-      case dsl::engine::Int32Kind:
-      case dsl::engine::UInt32Kind: s->Type = "integer"; s->Format = "int32"; break;
-      case dsl::engine::Float32Kind: s->Type = "number"; s->Format = "float"; break;
-      case dsl::engine::Float64Kind: s->Type = "number"; s->Format = "double"; break;
-      case dsl::engine::StringKind: s->Type = "string"; break;
-      case dsl::engine::TimeKind: s->Type = "string"; s->Format = "datetime"; break;
-      case dsl::engine::BytesKind: s->Type = "string"; s->Format = "byte"; break;
-      case dsl::engine::AnyKind: break;
-      default: throw base::InternalError("unknown primitive type");
-    }
-    return s;
-  }
-  if (auto* a = dynamic_cast<expr::Array*>(t)) {
-    s->Type = "array";
-    s->Items = buildAttributeSchema(api, NewSchema(), a->ElemType);
-    return s;
-  }
-  if (auto* ut = dynamic_cast<expr::SchemaExpr*>(t)) {
-    s->Ref = TypeRefWithPrefix(api, ut, prefix);
-    return s;
-  }
-  if (auto* o = dynamic_cast<expr::Object*>(t)) {
-    s->Type = "object";
-    for (const auto& child : *o) {
-      s->Properties[child.Name] = buildAttributeSchema(api, NewSchema(), child.Attribute);
-    }
-    return s;
-  }
-  if (dynamic_cast<expr::Map*>(t) != nullptr) {
-    s->Type = "object";
-    s->AdditionalProperties = true;
-    return s;
-  }
+  FillTypeSchema(api, t, prefix, *s);
   return s;
 }
 
@@ -228,7 +269,10 @@ void GenerateResultTypeDefinition(expr::APIExpr* api, expr::SchemaExpr* ut, std:
 
 SchemaPtr buildAttributeSchema(expr::APIExpr* api, SchemaPtr s, expr::AttributeExpr* at) {
   if (at == nullptr) return s;
-  s->Merge(*TypeSchema(api, at->Type));
+  // Filled in place when nothing is there to merge with, without a node
+  // made to be merged and dropped.
+  if (TypeFieldsEmpty(*s)) FillTypeSchema(api, at->Type, "", *s);
+  else s->Merge(*TypeSchema(api, at->Type));
   if (!s->Ref.empty()) return s;
   s->DefaultValue = toStringMap(at->DefaultValue);
   s->Description = at->Description;
@@ -263,64 +307,50 @@ SchemaPtr AttributeTypeSchemaWithPrefix(expr::APIExpr* api, expr::AttributeExpr*
 
 namespace {
 
-// One item of a merge: whether the other's value is wanted, and the copy.
-struct MergeItem {
-  bool needed;
-  bool otherPresent;
-  std::function<void()> copy;
-};
-
+// The merge items: each field of the other node is taken when this node
+// wants it (its own is empty, or the other's bound is wider) and the other
+// has one. Every field is looked at on its own, so the order is free.
 template <typename T>
-MergeItem Simple(T& mine, const T& other, bool mineEmpty, bool otherPresent) {
-  return {mineEmpty, otherPresent, [&mine, &other] { mine = other; }};
+void Simple(T& mine, const T& other, bool mineEmpty, bool otherPresent) {
+  if (mineEmpty && otherPresent) mine = other;
 }
 
 template <typename T>
-MergeItem Lower(std::optional<T>& mine, const std::optional<T>& other) {
-  bool needed = (!mine && other) || (mine && other && *other < *mine);
-  return {needed, other.has_value(), [&mine, &other] { mine = other; }};
+void Lower(std::optional<T>& mine, const std::optional<T>& other) {
+  if (other && (!mine || *other < *mine)) mine = other;
 }
 
 template <typename T>
-MergeItem Higher(std::optional<T>& mine, const std::optional<T>& other) {
-  bool needed = (!mine && other) || (mine && other && *other > *mine);
-  return {needed, other.has_value(), [&mine, &other] { mine = other; }};
-}
-
-std::vector<MergeItem> createMergeItems(Schema& s, const Schema& o) {
-  return {
-      Simple(s.ID, o.ID, s.ID.empty(), !o.ID.empty()),
-      Simple(s.Type, o.Type, s.Type.empty(), !o.Type.empty()),
-      Simple(s.Ref, o.Ref, s.Ref.empty(), !o.Ref.empty()),
-      Simple(s.Items, o.Items, s.Items == nullptr, o.Items != nullptr),
-      Simple(s.DefaultValue, o.DefaultValue, s.DefaultValue.IsNull(), !o.DefaultValue.IsNull()),
-      Simple(s.Title, o.Title, s.Title.empty(), !o.Title.empty()),
-      Simple(s.Media, o.Media, s.Media == nullptr, o.Media != nullptr),
-      Simple(s.ReadOnly, o.ReadOnly, !s.ReadOnly, o.ReadOnly),
-      Simple(s.PathStart, o.PathStart, s.PathStart.empty(), !o.PathStart.empty()),
-      Simple(s.Enum, o.Enum, s.Enum.empty(), !o.Enum.empty()),
-      Simple(s.Format, o.Format, s.Format.empty(), !o.Format.empty()),
-      Simple(s.Pattern, o.Pattern, s.Pattern.empty(), !o.Pattern.empty()),
-      Simple(s.AdditionalProperties, o.AdditionalProperties, !s.AdditionalProperties, o.AdditionalProperties),
-      Lower(s.Minimum, o.Minimum),
-      Higher(s.Maximum, o.Maximum),
-      Lower(s.MinLength, o.MinLength),
-      Higher(s.MaxLength, o.MaxLength),
-      Lower(s.MinItems, o.MinItems),
-      Higher(s.MaxItems, o.MaxItems),
-  };
+void Higher(std::optional<T>& mine, const std::optional<T>& other) {
+  if (other && (!mine || *other > *mine)) mine = other;
 }
 
 }  // namespace
 
-void Schema::Merge(const Schema& other) {
-  for (auto& item : createMergeItems(*this, other)) {
-    if (item.needed && item.otherPresent) item.copy();
-  }
-  for (const auto& [k, v] : other.Properties) Properties.emplace(k, v);
-  for (const auto& [k, v] : other.Definitions) Definitions.emplace(k, v);
-  Links.insert(Links.end(), other.Links.begin(), other.Links.end());
-  Required.insert(Required.end(), other.Required.begin(), other.Required.end());
+void Schema::Merge(const Schema& o) {
+  Simple(ID, o.ID, ID.empty(), !o.ID.empty());
+  Simple(Type, o.Type, Type.empty(), !o.Type.empty());
+  Simple(Ref, o.Ref, Ref.empty(), !o.Ref.empty());
+  Simple(Items, o.Items, Items == nullptr, o.Items != nullptr);
+  Simple(DefaultValue, o.DefaultValue, DefaultValue.IsNull(), !o.DefaultValue.IsNull());
+  Simple(Title, o.Title, Title.empty(), !o.Title.empty());
+  Simple(Media, o.Media, Media == nullptr, o.Media != nullptr);
+  Simple(ReadOnly, o.ReadOnly, !ReadOnly, o.ReadOnly);
+  Simple(PathStart, o.PathStart, PathStart.empty(), !o.PathStart.empty());
+  Simple(Enum, o.Enum, Enum.empty(), !o.Enum.empty());
+  Simple(Format, o.Format, Format.empty(), !o.Format.empty());
+  Simple(Pattern, o.Pattern, Pattern.empty(), !o.Pattern.empty());
+  Simple(AdditionalProperties, o.AdditionalProperties, !AdditionalProperties, o.AdditionalProperties);
+  Lower(Minimum, o.Minimum);
+  Higher(Maximum, o.Maximum);
+  Lower(MinLength, o.MinLength);
+  Higher(MaxLength, o.MaxLength);
+  Lower(MinItems, o.MinItems);
+  Higher(MaxItems, o.MaxItems);
+  for (const auto& [k, v] : o.Properties) Properties.emplace(k, v);
+  for (const auto& [k, v] : o.Definitions) Definitions.emplace(k, v);
+  Links.insert(Links.end(), o.Links.begin(), o.Links.end());
+  Required.insert(Required.end(), o.Required.begin(), o.Required.end());
 }
 
 SchemaPtr Schema::Dup() const {
