@@ -263,7 +263,7 @@ void GenerateResultTypeDefinition(expr::APIExpr* api, expr::SchemaExpr* ut, std:
   SchemaPtr s = NewSchema();
   s->Title = "Mediatype identifier: " + name;
   table[name] = s;
-  s->Media = std::make_shared<Media>();
+  s->MutableExtras().Media = std::make_shared<Media>();
   buildAttributeSchema(api, s, ut->Attribute());
 }
 
@@ -328,15 +328,11 @@ void Higher(std::optional<T>& mine, const std::optional<T>& other) {
 }  // namespace
 
 void Schema::Merge(const Schema& o) {
-  Simple(ID, o.ID, ID.empty(), !o.ID.empty());
   Simple(Type, o.Type, Type.empty(), !o.Type.empty());
   Simple(Ref, o.Ref, Ref.empty(), !o.Ref.empty());
   Simple(Items, o.Items, Items == nullptr, o.Items != nullptr);
   Simple(DefaultValue, o.DefaultValue, DefaultValue.IsNull(), !o.DefaultValue.IsNull());
   Simple(Title, o.Title, Title.empty(), !o.Title.empty());
-  Simple(Media, o.Media, Media == nullptr, o.Media != nullptr);
-  Simple(ReadOnly, o.ReadOnly, !ReadOnly, o.ReadOnly);
-  Simple(PathStart, o.PathStart, PathStart.empty(), !o.PathStart.empty());
   Simple(Enum, o.Enum, Enum.empty(), !o.Enum.empty());
   Simple(Format, o.Format, Format.empty(), !o.Format.empty());
   Simple(Pattern, o.Pattern, Pattern.empty(), !o.Pattern.empty());
@@ -348,23 +344,51 @@ void Schema::Merge(const Schema& o) {
   Lower(MinItems, o.MinItems);
   Higher(MaxItems, o.MaxItems);
   for (const auto& [k, v] : o.Properties) Properties.emplace(k, v);
-  for (const auto& [k, v] : o.Definitions) Definitions.emplace(k, v);
-  Links.insert(Links.end(), o.Links.begin(), o.Links.end());
   Required.insert(Required.end(), o.Required.begin(), o.Required.end());
+  if (o.extras_ != nullptr) {
+    const SchemaExtras& theirs = *o.extras_;
+    const SchemaExtras& mine = Extras();
+    // This node's extras are made only for what it takes.
+    const bool takes = (mine.ID.empty() && !theirs.ID.empty()) || (mine.Media == nullptr && theirs.Media != nullptr) ||
+                       (!mine.ReadOnly && theirs.ReadOnly) || (mine.PathStart.empty() && !theirs.PathStart.empty()) ||
+                       !theirs.Definitions.empty() || !theirs.Links.empty();
+    if (takes) {
+      SchemaExtras& x = MutableExtras();
+      Simple(x.ID, theirs.ID, x.ID.empty(), !theirs.ID.empty());
+      Simple(x.Media, theirs.Media, x.Media == nullptr, theirs.Media != nullptr);
+      Simple(x.ReadOnly, theirs.ReadOnly, !x.ReadOnly, theirs.ReadOnly);
+      Simple(x.PathStart, theirs.PathStart, x.PathStart.empty(), !theirs.PathStart.empty());
+      for (const auto& [k, v] : theirs.Definitions) x.Definitions.emplace(k, v);
+      x.Links.insert(x.Links.end(), theirs.Links.begin(), theirs.Links.end());
+    }
+  }
+}
+
+bool SchemaExtras::Empty() const {
+  return Schema_.empty() && ID.empty() && Definitions.empty() && Example.IsNull() && Media == nullptr && !ReadOnly &&
+         PathStart.empty() && Links.empty() && AnyOf.empty() && Extensions.empty();
+}
+
+const SchemaExtras& Schema::Extras() const {
+  static const SchemaExtras kNone;
+  return extras_ != nullptr ? *extras_ : kNone;
+}
+
+SchemaExtras& Schema::MutableExtras() {
+  if (extras_ == nullptr) extras_ = std::make_unique<SchemaExtras>();
+  return *extras_;
+}
+
+void Schema::DropEmptyExtras() {
+  if (extras_ != nullptr && extras_->Empty()) extras_.reset();
 }
 
 SchemaPtr Schema::Dup() const {
   SchemaPtr d = NewSchema();
-  d->Schema_ = Schema_;
-  d->ID = ID;
   d->Title = Title;
   d->Type = Type;
   d->Description = Description;
   d->DefaultValue = DefaultValue;
-  d->Media = Media;
-  d->ReadOnly = ReadOnly;
-  d->PathStart = PathStart;
-  d->Links = Links;
   d->Ref = Ref;
   d->Enum = Enum;
   d->Format = Format;
@@ -377,15 +401,24 @@ SchemaPtr Schema::Dup() const {
   d->MaxItems = MaxItems;
   d->Required = Required;
   d->AdditionalProperties = AdditionalProperties;
-  d->Extensions = Extensions;
+  if (extras_ != nullptr) {
+    SchemaExtras& x = d->MutableExtras();
+    x.Schema_ = extras_->Schema_;
+    x.ID = extras_->ID;
+    x.Media = extras_->Media;
+    x.ReadOnly = extras_->ReadOnly;
+    x.PathStart = extras_->PathStart;
+    x.Links = extras_->Links;
+    x.Extensions = extras_->Extensions;
+  }
   for (const auto& [k, v] : Properties) d->Properties[k] = v ? v->Dup() : nullptr;
-  for (const auto& [k, v] : Definitions) d->Definitions[k] = v ? v->Dup() : nullptr;
+  for (const auto& [k, v] : Extras().Definitions) d->MutableExtras().Definitions[k] = v ? v->Dup() : nullptr;
   if (Items) d->Items = Items->Dup();
   return d;
 }
 
 base::Result<std::string> Schema::JSON() {
-  if (Ref.empty()) Schema_ = "http://json-schema.org/draft-04/hyper-schema";
+  if (Ref.empty()) MutableExtras().Schema_ = "http://json-schema.org/draft-04/hyper-schema";
   return MarshalJSON();
 }
 

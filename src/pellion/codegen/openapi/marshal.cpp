@@ -149,30 +149,31 @@ List ParameterList(const std::vector<ParameterPtr>& ps) {
 }
 
 Value SchemaTwin(const Schema& s) {
+  const SchemaExtras& x = s.Extras();
   Map r = Map::Record();
   r.entries().reserve(8);
-  Opt(r, "$schema", s.Schema_);
-  Opt(r, "id", s.ID);
+  Opt(r, "$schema", x.Schema_);
+  Opt(r, "id", x.ID);
   Opt(r, "title", s.Title);
   Opt(r, "type", s.Type);
   if (s.Items) Always(r, "items", SchemaRef(s.Items));
   if (!s.Properties.empty()) Always(r, "properties", Value(HookedMap(s.Properties)));
-  if (!s.Definitions.empty()) Always(r, "definitions", Value(HookedMap(s.Definitions)));
+  if (!x.Definitions.empty()) Always(r, "definitions", Value(HookedMap(x.Definitions)));
   Opt(r, "description", s.Description);
   AnyValue(r, "default", s.DefaultValue);
-  AnyValue(r, "example", s.Example);
-  if (s.Media) {
+  AnyValue(r, "example", x.Example);
+  if (x.Media) {
     Map m = Map::Record();
-    Opt(m, "binaryEncoding", s.Media->BinaryEncoding);
-    Opt(m, "type", s.Media->Type);
+    Opt(m, "binaryEncoding", x.Media->BinaryEncoding);
+    Opt(m, "type", x.Media->Type);
     Always(r, "media", Value(std::move(m)));
   }
-  Opt(r, "readOnly", s.ReadOnly);
-  Opt(r, "pathStart", s.PathStart);
-  if (!s.Links.empty()) {
+  Opt(r, "readOnly", x.ReadOnly);
+  Opt(r, "pathStart", x.PathStart);
+  if (!x.Links.empty()) {
     List links;
-    links.reserve(s.Links.size());
-    for (const auto& l : s.Links) links.push_back(LinkValue(l));
+    links.reserve(x.Links.size());
+    for (const auto& l : x.Links) links.push_back(LinkValue(l));
     Always(r, "links", Value(std::move(links)));
   }
   Opt(r, "$ref", s.Ref);
@@ -187,10 +188,10 @@ Value SchemaTwin(const Schema& s) {
   Present(r, "maxItems", s.MaxItems);
   Opt(r, "required", s.Required);
   Opt(r, "additionalProperties", s.AdditionalProperties);
-  if (!s.AnyOf.empty()) {
+  if (!x.AnyOf.empty()) {
     List anyOf;
-    anyOf.reserve(s.AnyOf.size());
-    for (const auto& a : s.AnyOf) anyOf.push_back(a ? SchemaRef(a) : Value());
+    anyOf.reserve(x.AnyOf.size());
+    for (const auto& a : x.AnyOf) anyOf.push_back(a ? SchemaRef(a) : Value());
     Always(r, "anyOf", Value(std::move(anyOf)));
   }
   return Value(std::move(r));
@@ -408,7 +409,7 @@ base::Result<std::string> marshalJSON(const Value& twin, const Extensions& exten
   return obj.dump();
 }
 
-base::Result<Value> Schema::MarshalYAML() const { return marshalYAML(SchemaTwin(*this), Extensions); }
+base::Result<Value> Schema::MarshalYAML() const { return marshalYAML(SchemaTwin(*this), Extras().Extensions); }
 base::Result<Value> Parameter::MarshalYAML() const { return marshalYAML(ParameterTwin(*this), Extensions); }
 base::Result<Value> Response::MarshalYAML() const { return marshalYAML(ResponseTwin(*this), Extensions); }
 base::Result<Value> Operation::MarshalYAML() const { return marshalYAML(OperationTwin(*this), Extensions); }
@@ -419,7 +420,9 @@ base::Result<Value> SecurityDefinition::MarshalYAML() const {
 }
 base::Result<Value> Tag::MarshalYAML() const { return marshalYAML(TagTwin(*this), Extensions); }
 
-base::Result<std::string> Schema::MarshalJSON() const { return marshalJSON(SchemaTwin(*this), Extensions); }
+base::Result<std::string> Schema::MarshalJSON() const {
+  return marshalJSON(SchemaTwin(*this), Extras().Extensions);
+}
 base::Result<std::string> Parameter::MarshalJSON() const { return marshalJSON(ParameterTwin(*this), Extensions); }
 base::Result<std::string> Response::MarshalJSON() const { return marshalJSON(ResponseTwin(*this), Extensions); }
 base::Result<std::string> Operation::MarshalJSON() const { return marshalJSON(OperationTwin(*this), Extensions); }

@@ -53,23 +53,33 @@ struct Link {
   std::string EncType;
 };
 
-// A JSON-schema node. New nodes come from NewSchema (empty, not absent,
-// property and definition maps).
-struct Schema : public platform::yaml::Marshaler {
+// The fields of a schema node that few nodes set. A document holds a node
+// for every property of every definition; keeping these apart, made on
+// first use, keeps the common node small.
+struct SchemaExtras {
   std::string Schema_;  // "$schema"
   std::string ID;
-  std::string Title;
-  openapi::Type Type;
-  SchemaPtr Items;
-  std::map<std::string, SchemaPtr> Properties;
   std::map<std::string, SchemaPtr> Definitions;
-  std::string Description;
-  platform::yaml::Value DefaultValue;  // null: absent
-  platform::yaml::Value Example;       // null: absent
+  platform::yaml::Value Example;  // null: absent
   std::shared_ptr<openapi::Media> Media;
   bool ReadOnly = false;
   std::string PathStart;
   std::vector<Link> Links;
+  std::vector<SchemaPtr> AnyOf;
+  openapi::Extensions Extensions;
+
+  bool Empty() const;
+};
+
+// A JSON-schema node. New nodes come from NewSchema (empty, not absent,
+// property map).
+struct Schema : public platform::yaml::Marshaler {
+  std::string Title;
+  openapi::Type Type;
+  SchemaPtr Items;
+  std::map<std::string, SchemaPtr> Properties;
+  std::string Description;
+  platform::yaml::Value DefaultValue;  // null: absent
   std::string Ref;
   std::vector<platform::yaml::Value> Enum;
   std::string Format;
@@ -82,8 +92,13 @@ struct Schema : public platform::yaml::Marshaler {
   std::optional<int64_t> MaxItems;
   std::vector<std::string> Required;
   bool AdditionalProperties = false;
-  std::vector<SchemaPtr> AnyOf;
-  openapi::Extensions Extensions;
+
+  // The rarely set fields: Extras() reads them (all empty when the node has
+  // none) and never makes them; MutableExtras() makes them on first use.
+  const SchemaExtras& Extras() const;
+  SchemaExtras& MutableExtras();
+  // Drops the rarely set fields when none of them holds anything.
+  void DropEmptyExtras();
 
   platform::base::Result<platform::yaml::Value> MarshalYAML() const override;
   platform::base::Result<std::string> MarshalJSON() const;
@@ -95,6 +110,9 @@ struct Schema : public platform::yaml::Marshaler {
   // The JSON text, with "$schema" set to the draft-04 hyper-schema unless
   // the node is a reference.
   platform::base::Result<std::string> JSON();
+
+ private:
+  std::unique_ptr<SchemaExtras> extras_;
 };
 
 SchemaPtr NewSchema();

@@ -92,7 +92,7 @@ TEST_F(SchemaTest, ResponseBodyTypeIsRenamedOnce) {
   EXPECT_EQ(b->Schema->Ref, "#/definitions/OrderX");
   ASSERT_EQ(Definitions().count("OrderX"), 1u);
   EXPECT_EQ(Definitions().at("OrderX")->Title, "Mediatype identifier: OrderX");
-  EXPECT_NE(Definitions().at("OrderX")->Media, nullptr);
+  EXPECT_NE(Definitions().at("OrderX")->Extras().Media, nullptr);
   EXPECT_EQ(a->Description, "OK response.");
   EXPECT_EQ(b->Description, "Not Found response.");
   // The reset of the design root does not undo it; a new reading does.
@@ -216,10 +216,10 @@ TEST_F(SchemaTest, HeaderParametersAndBasicAuth) {
 TEST_F(SchemaTest, JsonForms) {
   auto s = NewSchema();
   s->Type = "object";
-  s->Extensions["x-b"] = yaml::Value(1.5);
+  s->MutableExtras().Extensions["x-b"] = yaml::Value(1.5);
   s->Title = "T";
   EXPECT_EQ(*s->MarshalJSON(), R"({"title":"T","type":"object","x-b":1.5})");
-  s->Extensions.clear();
+  s->MutableExtras().Extensions.clear();
   EXPECT_EQ(*s->JSON(), R"({"$schema":"http://json-schema.org/draft-04/hyper-schema","title":"T","type":"object"})");
   V2 doc;
   doc.Swagger = "2.0";
