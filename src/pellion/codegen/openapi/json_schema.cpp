@@ -283,18 +283,23 @@ SchemaPtr buildAttributeSchema(expr::APIExpr* api, SchemaPtr s, expr::AttributeE
 void initAttributeValidation(Schema& s, expr::AttributeExpr* at) {
   if (at == nullptr || at->Validation == nullptr) return;
   const expr::ValidationExpr& v = *at->Validation;
-  s.Enum.clear();
-  if (v.Values) {
-    for (const auto& e : *v.Values) s.Enum.push_back(LooseToYaml(e));
-  }
   s.Format = v.Format;
-  s.Pattern = v.Pattern;
-  if (v.Minimum) s.Minimum = *v.Minimum;
-  if (v.Maximum) s.Maximum = *v.Maximum;
-  const bool isArray = dynamic_cast<expr::Array*>(at->Type) != nullptr;
-  if (v.MinLength) (isArray ? s.MinItems : s.MinLength) = *v.MinLength;
-  if (v.MaxLength) (isArray ? s.MaxItems : s.MaxLength) = *v.MaxLength;
   s.Required = v.Required;
+  // The other rules are set (the list of values replaced, the pattern
+  // overwritten) where the node has some or the validation brings some.
+  const bool brings = v.Values || !v.Pattern.empty() || v.Minimum || v.Maximum || v.MinLength || v.MaxLength;
+  if (!brings && s.Rules().Enum.empty() && s.Rules().Pattern.empty()) return;
+  SchemaRules& r = s.MutableRules();
+  r.Enum.clear();
+  if (v.Values) {
+    for (const auto& e : *v.Values) r.Enum.push_back(LooseToYaml(e));
+  }
+  r.Pattern = v.Pattern;
+  if (v.Minimum) r.Minimum = *v.Minimum;
+  if (v.Maximum) r.Maximum = *v.Maximum;
+  const bool isArray = dynamic_cast<expr::Array*>(at->Type) != nullptr;
+  if (v.MinLength) (isArray ? r.MinItems : r.MinLength) = *v.MinLength;
+  if (v.MaxLength) (isArray ? r.MaxItems : r.MaxLength) = *v.MaxLength;
 }
 
 SchemaPtr AttributeTypeSchemaWithPrefix(expr::APIExpr* api, expr::AttributeExpr* at, std::string_view prefix) {
@@ -333,16 +338,20 @@ void Schema::Merge(const Schema& o) {
   Simple(Items, o.Items, Items == nullptr, o.Items != nullptr);
   Simple(DefaultValue, o.DefaultValue, DefaultValue.IsNull(), !o.DefaultValue.IsNull());
   Simple(Title, o.Title, Title.empty(), !o.Title.empty());
-  Simple(Enum, o.Enum, Enum.empty(), !o.Enum.empty());
   Simple(Format, o.Format, Format.empty(), !o.Format.empty());
-  Simple(Pattern, o.Pattern, Pattern.empty(), !o.Pattern.empty());
   Simple(AdditionalProperties, o.AdditionalProperties, !AdditionalProperties, o.AdditionalProperties);
-  Lower(Minimum, o.Minimum);
-  Higher(Maximum, o.Maximum);
-  Lower(MinLength, o.MinLength);
-  Higher(MaxLength, o.MaxLength);
-  Lower(MinItems, o.MinItems);
-  Higher(MaxItems, o.MaxItems);
+  if (o.rules_ != nullptr) {
+    const SchemaRules& theirs = *o.rules_;
+    SchemaRules& r = MutableRules();
+    Simple(r.Enum, theirs.Enum, r.Enum.empty(), !theirs.Enum.empty());
+    Simple(r.Pattern, theirs.Pattern, r.Pattern.empty(), !theirs.Pattern.empty());
+    Lower(r.Minimum, theirs.Minimum);
+    Higher(r.Maximum, theirs.Maximum);
+    Lower(r.MinLength, theirs.MinLength);
+    Higher(r.MaxLength, theirs.MaxLength);
+    Lower(r.MinItems, theirs.MinItems);
+    Higher(r.MaxItems, theirs.MaxItems);
+  }
   for (const auto& [k, v] : o.Properties) Properties.emplace(k, v);
   Required.insert(Required.end(), o.Required.begin(), o.Required.end());
   if (o.extras_ != nullptr) {
@@ -369,6 +378,16 @@ bool SchemaExtras::Empty() const {
          PathStart.empty() && Links.empty() && AnyOf.empty() && Extensions.empty();
 }
 
+const SchemaRules& Schema::Rules() const {
+  static const SchemaRules kNone;
+  return rules_ != nullptr ? *rules_ : kNone;
+}
+
+SchemaRules& Schema::MutableRules() {
+  if (rules_ == nullptr) rules_ = std::make_unique<SchemaRules>();
+  return *rules_;
+}
+
 const SchemaExtras& Schema::Extras() const {
   static const SchemaExtras kNone;
   return extras_ != nullptr ? *extras_ : kNone;
@@ -390,15 +409,8 @@ SchemaPtr Schema::Dup() const {
   d->Description = Description;
   d->DefaultValue = DefaultValue;
   d->Ref = Ref;
-  d->Enum = Enum;
   d->Format = Format;
-  d->Pattern = Pattern;
-  d->Minimum = Minimum;
-  d->Maximum = Maximum;
-  d->MinLength = MinLength;
-  d->MaxLength = MaxLength;
-  d->MinItems = MinItems;
-  d->MaxItems = MaxItems;
+  if (rules_ != nullptr) d->rules_ = std::make_unique<SchemaRules>(*rules_);
   d->Required = Required;
   d->AdditionalProperties = AdditionalProperties;
   if (extras_ != nullptr) {

@@ -177,15 +177,16 @@ Value SchemaTwin(const Schema& s) {
     Always(r, "links", Value(std::move(links)));
   }
   Opt(r, "$ref", s.Ref);
-  Opt(r, "enum", s.Enum);
+  const SchemaRules& rules = s.Rules();
+  Opt(r, "enum", rules.Enum);
   Opt(r, "format", s.Format);
-  Opt(r, "pattern", s.Pattern);
-  Present(r, "minimum", s.Minimum);
-  Present(r, "maximum", s.Maximum);
-  Present(r, "minLength", s.MinLength);
-  Present(r, "maxLength", s.MaxLength);
-  Present(r, "minItems", s.MinItems);
-  Present(r, "maxItems", s.MaxItems);
+  Opt(r, "pattern", rules.Pattern);
+  Present(r, "minimum", rules.Minimum);
+  Present(r, "maximum", rules.Maximum);
+  Present(r, "minLength", rules.MinLength);
+  Present(r, "maxLength", rules.MaxLength);
+  Present(r, "minItems", rules.MinItems);
+  Present(r, "maxItems", rules.MaxItems);
   Opt(r, "required", s.Required);
   Opt(r, "additionalProperties", s.AdditionalProperties);
   if (!x.AnyOf.empty()) {

@@ -71,6 +71,19 @@ struct SchemaExtras {
   bool Empty() const;
 };
 
+// The validation rules of a schema node, kept apart like its extras: most
+// attributes of a design have none.
+struct SchemaRules {
+  std::vector<platform::yaml::Value> Enum;
+  std::string Pattern;
+  std::optional<double> Minimum;
+  std::optional<double> Maximum;
+  std::optional<int64_t> MinLength;
+  std::optional<int64_t> MaxLength;
+  std::optional<int64_t> MinItems;
+  std::optional<int64_t> MaxItems;
+};
+
 // A JSON-schema node. New nodes come from NewSchema (empty, not absent,
 // property map).
 struct Schema : public platform::yaml::Marshaler {
@@ -81,20 +94,16 @@ struct Schema : public platform::yaml::Marshaler {
   std::string Description;
   platform::yaml::Value DefaultValue;  // null: absent
   std::string Ref;
-  std::vector<platform::yaml::Value> Enum;
   std::string Format;
-  std::string Pattern;
-  std::optional<double> Minimum;
-  std::optional<double> Maximum;
-  std::optional<int64_t> MinLength;
-  std::optional<int64_t> MaxLength;
-  std::optional<int64_t> MinItems;
-  std::optional<int64_t> MaxItems;
   std::vector<std::string> Required;
   bool AdditionalProperties = false;
 
-  // The rarely set fields: Extras() reads them (all empty when the node has
-  // none) and never makes them; MutableExtras() makes them on first use.
+  // The validation rules other than required: Rules() reads them (all
+  // absent when the node has none) and never makes them; MutableRules()
+  // makes them on first use.
+  const SchemaRules& Rules() const;
+  SchemaRules& MutableRules();
+  // The rarely set fields, read and made the same way.
   const SchemaExtras& Extras() const;
   SchemaExtras& MutableExtras();
   // Drops the rarely set fields when none of them holds anything.
@@ -112,6 +121,7 @@ struct Schema : public platform::yaml::Marshaler {
   platform::base::Result<std::string> JSON();
 
  private:
+  std::unique_ptr<SchemaRules> rules_;
   std::unique_ptr<SchemaExtras> extras_;
 };
 
