@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/yaml/resolve.h"
@@ -155,48 +156,48 @@ struct Analysis {
   bool simpleAscii = false;
 };
 
-// Printable ASCII throughout: no break, nothing the writer escapes but
-// quotes and backslashes, a character per byte.
-bool PrintableAscii(std::string_view s) {
-  for (char ch : s) {
-    if (static_cast<unsigned char>(ch - 0x20) > 0x5E) return false;
-  }
-  return true;
-}
-
-// The analysis below for a non-empty text of printable ASCII, where most of
-// its rules cannot apply.
-Analysis AnalyzeAscii(std::string_view s) {
+// The analysis below for a text of printable ASCII throughout (no break,
+// nothing the writer escapes but quotes and backslashes, a character per
+// byte), where most of its rules cannot apply; false, with a left as it
+// was, for any other text.
+bool AnalyzeAscii(std::string_view s, Analysis& a) {
   const size_t n = s.size();
-  bool blockIndicators = (s.substr(0, 3) == "---") || (s.substr(0, 3) == "...");
+  if (n == 0) return false;
+  bool blockIndicators = false;
+  for (size_t i = 0; i < n; ++i) {
+    const char c = s[i];
+    if (static_cast<unsigned char>(c - 0x20) > 0x5E) return false;
+    if (c == ':') {
+      if (i + 1 == n || s[i + 1] == ' ') blockIndicators = true;
+    } else if (c == '#') {
+      if (i == 0 || s[i - 1] == ' ') blockIndicators = true;
+    }
+  }
   const bool followed = n == 1 || s[1] == ' ';
   switch (s[0]) {
-    case '#': case ',': case '[': case ']': case '{': case '}': case '&': case '*':
-    case '!': case '|': case '>': case '\'': case '"': case '%': case '@': case '`':
+    case ',': case '[': case ']': case '{': case '}': case '&': case '*': case '!': case '|': case '>':
+    case '\'': case '"': case '%': case '@': case '`':
       blockIndicators = true;
       break;
-    case '?': case ':': case '-':
+    case '?': case '-':
       if (followed) blockIndicators = true;
       break;
     default: break;
   }
-  for (size_t i = 1; i < n && !blockIndicators; ++i) {
-    const char c = s[i];
-    if (c == ':' && (i + 1 == n || s[i + 1] == ' ')) blockIndicators = true;
-    else if (c == '#' && s[i - 1] == ' ') blockIndicators = true;
-  }
+  if (n >= 3 && ((s[0] == '-' && s[1] == '-' && s[2] == '-') || (s[0] == '.' && s[1] == '.' && s[2] == '.')))
+    blockIndicators = true;
   const bool leadingSpace = s[0] == ' ', trailingSpace = s[n - 1] == ' ';
-  Analysis a;
+  a.multiline = false;
   a.blockPlain = !leadingSpace && !trailingSpace && !blockIndicators;
   a.singleQuoted = true;
   a.block = !trailingSpace;
   a.simpleAscii = true;
-  return a;
+  return true;
 }
 
 Analysis Analyze(std::string_view s) {
-  if (!s.empty() && PrintableAscii(s)) return AnalyzeAscii(s);
   Analysis a;
+  if (AnalyzeAscii(s, a)) return a;
   const size_t n = s.size();
   if (n == 0) {
     a.blockPlain = true;
@@ -314,25 +315,44 @@ bool MayReadAsOther(std::string_view s) {
   }
 }
 
-void PrepareText(const std::string& s, bool isKey, Scalar& out) {
+// Whether a text reads back as text when written plain, remembered for the
+// short texts a document repeats (keys, codes, small words): the reader's
+// typing is asked once for each.
+class ResolveMemo {
+ public:
+  bool PlainIsText(std::string_view s) {
+    if (s.size() > 7) return Ask(s);
+    uint64_t packed = static_cast<uint64_t>(s.size()) << 56;
+    for (size_t i = 0; i < s.size(); ++i) packed |= static_cast<uint64_t>(static_cast<unsigned char>(s[i])) << (8 * i);
+    auto [it, added] = known_.try_emplace(packed, false);
+    if (added) it->second = Ask(s);
+    return it->second;
+  }
+
+ private:
+  static bool Ask(std::string_view s) {
+    auto r = Resolve("", s);
+    return r.ok() && r->tag == kStrTag && !IsBase60Float(s);
+  }
+
+  std::unordered_map<uint64_t, bool> known_;
+};
+
+void PrepareText(std::string_view s, bool isKey, Scalar& out, ResolveMemo& memo) {
   bool plainOk = true;
-  const bool ascii = PrintableAscii(s);
+  const bool ascii = AnalyzeAscii(s, out.analysis);
   if (!ascii && !ValidUtf8(s)) {
     out.binary = true;
     out.storage = Base64(s);
     out.text = out.storage;
   } else {
     out.text = s;
-    if (MayReadAsOther(s)) {
-      auto r = Resolve("", s);
-      plainOk = r.ok() && r->tag == kStrTag && !IsBase60Float(s);
-    }
+    if (MayReadAsOther(s)) plainOk = memo.PlainIsText(s);
     // A plain "<<" key reads back as a merge, not as the text.
     if (isKey && s == "<<") plainOk = false;
   }
   if (ascii) {
     out.style = plainOk ? Style::Plain : Style::DoubleQuoted;
-    out.analysis = s.empty() ? Analyze(s) : AnalyzeAscii(s);
     return;
   }
   if (out.text.find('\n') != std::string_view::npos) out.style = Style::Literal;
@@ -354,7 +374,7 @@ void PrepareWord(std::string_view word, Scalar& out) {
 }
 
 // Fills out for a scalar value; false for a list or a map.
-bool PrepareScalar(const Value& v, bool isKey, Scalar& out) {
+bool PrepareScalar(const Value& v, bool isKey, Scalar& out, ResolveMemo& memo) {
   switch (v.kind()) {
     case Value::Kind::Null: PrepareWord("null", out); return true;
     case Value::Kind::Bool: PrepareWord(v.AsBool() ? "true" : "false", out); return true;
@@ -378,7 +398,7 @@ bool PrepareScalar(const Value& v, bool isKey, Scalar& out) {
       }
       return true;
     }
-    case Value::Kind::String: PrepareText(v.AsString(), isKey, out); return true;
+    case Value::Kind::String: PrepareText(v.AsString(), isKey, out, memo); return true;
     default: return false;
   }
 }
@@ -508,6 +528,20 @@ class Writer {
     out_ += c;
     ++column_;
   }
+  // ASCII text as it is, but for a or b, which are written after escape.
+  void AppendEscaped(std::string_view t, char a, char b, char escape) {
+    size_t from = 0;
+    for (size_t i = 0; i < t.size(); ++i) {
+      if (t[i] == a || t[i] == b) {
+        out_.append(t.data() + from, i - from);
+        out_ += escape;
+        from = i;
+        ++column_;
+      }
+    }
+    out_.append(t.data() + from, t.size() - from);
+    column_ += static_cast<int>(t.size());
+  }
   void Newline() {
     out_ += '\n';
     column_ = 0;
@@ -569,6 +603,17 @@ class Writer {
 
   void Node(const Value& given, int depth, Context ctx) {
     if (depth > kMaxDepth) throw EmitFailure{"yaml: value nested too deeply to write"};
+    if (given.kind() == Value::Kind::Marshaler) {
+      if (const auto* record = dynamic_cast<const RecordMarshaler*>(&given.AsMarshaler())) {
+        // Where the record it gives would stand: one level down.
+        if (depth + 1 > kMaxDepth) throw EmitFailure{"yaml: value nested too deeply to write"};
+        Fields fields(*this, depth + 1);
+        if (record->WriteRecord(fields)) {
+          fields.Finish();
+          return;
+        }
+      }
+    }
     Value holder;
     const Value& v = Concrete(given, holder, depth);
     switch (v.kind()) {
@@ -576,7 +621,7 @@ class Writer {
       case Value::Kind::Map: Mapping(v.AsMap(), depth); return;
       default: {
         Scalar s;
-        PrepareScalar(v, false, s);
+        PrepareScalar(v, false, s, memo_);
         WriteScalar(s, ctx);
         return;
       }
@@ -629,7 +674,7 @@ class Writer {
     Value holder;
     const Value& key = Concrete(e.first, holder, keyDepth);
     Scalar s;
-    const bool scalar = PrepareScalar(key, true, s);
+    const bool scalar = PrepareScalar(key, true, s, memo_);
     bool simple;
     if (scalar) {
       const size_t length = s.text.size() + (s.binary ? 8 : 0);  // "!!" and "binary"
@@ -651,6 +696,99 @@ class Writer {
       Indicator(":", true, false, true);
     }
     Node(e.second, depth + 1, Context{.mapping = true});
+  }
+
+  // ---- Records handed over field by field -----------------------------------
+
+  // The fields of a record at depth, written as Mapping writes a record's
+  // entries: the block starts with the first field, and a record without
+  // fields is written "{}".
+  class Fields final : public RecordWriter {
+   public:
+    Fields(Writer& w, int depth) : w_(w), depth_(depth) {}
+
+    void Field(std::string_view key, const Value& value) override {
+      Key(key);
+      w_.Node(value, depth_ + 1, Context{.mapping = true});
+    }
+    void Text(std::string_view key, std::string_view text) override {
+      Key(key);
+      w_.TextNode(text, depth_ + 1, Context{.mapping = true});
+    }
+    void Texts(std::string_view key, const std::vector<std::string>& texts) override {
+      Key(key);
+      w_.TextList(texts, depth_ + 1);
+    }
+    void Values(std::string_view key, const List& values) override {
+      Key(key);
+      if (depth_ + 1 > kMaxDepth) throw EmitFailure{"yaml: value nested too deeply to write"};
+      w_.Sequence(values, depth_ + 1, Context{.mapping = true});
+    }
+
+    void Finish() {
+      if (started_) w_.indent_ = saved_;
+      else w_.EmptyCollection("{", "}");
+    }
+
+   private:
+    void Key(std::string_view key) {
+      if (!started_) {
+        started_ = true;
+        saved_ = w_.indent_;
+        w_.indent_ = w_.indent_ < 0 ? 0 : w_.indent_ + kIndent;
+      }
+      w_.TextKey(key, depth_ + 1);
+    }
+
+    Writer& w_;
+    int depth_;
+    bool started_ = false;
+    int saved_ = 0;
+  };
+
+  // A text key, as Entry writes one.
+  void TextKey(std::string_view key, int depth) {
+    WriteIndent();
+    if (depth > kMaxDepth) throw EmitFailure{"yaml: value nested too deeply to write"};
+    Scalar s;
+    PrepareText(key, true, s, memo_);
+    const size_t length = s.text.size() + (s.binary ? 8 : 0);
+    if (!s.analysis.multiline && length <= kSimpleKeyLength) {
+      WriteScalar(s, Context{.mapping = true, .simpleKey = true});
+      Indicator(":", false, false, false);
+    } else {
+      Indicator("?", true, false, true);
+      WriteScalar(s, Context{.mapping = true});
+      WriteIndent();
+      Indicator(":", true, false, true);
+    }
+  }
+
+  // A text value, as Node writes one.
+  void TextNode(std::string_view text, int depth, Context ctx) {
+    if (depth > kMaxDepth) throw EmitFailure{"yaml: value nested too deeply to write"};
+    Scalar s;
+    PrepareText(text, false, s, memo_);
+    WriteScalar(s, ctx);
+  }
+
+  // A list of texts, as Node writes a list value of a mapping.
+  void TextList(const std::vector<std::string>& texts, int depth) {
+    if (depth > kMaxDepth) throw EmitFailure{"yaml: value nested too deeply to write"};
+    if (texts.empty()) {
+      EmptyCollection("[", "]");
+      return;
+    }
+    const int saved = indent_;
+    const bool indentless = !indention_;
+    if (indent_ < 0) indent_ = 0;
+    else if (!indentless) indent_ += kIndent;
+    for (const std::string& t : texts) {
+      WriteIndent();
+      Indicator("-", true, false, true);
+      TextNode(t, depth + 1, Context{});
+    }
+    indent_ = saved;
   }
 
   // ---- Scalars ---------------------------------------------------------------
@@ -722,10 +860,7 @@ class Writer {
     std::string_view t = s.text;
     Indicator("'", true, false, false);
     if (s.analysis.simpleAscii && (!allowBreaks || column_ + static_cast<int>(t.size()) <= kWidth)) {
-      for (char c : t) {
-        if (c == '\'') Put('\'');
-        Put(c);
-      }
+      AppendEscaped(t, '\'', '\'', '\'');
       Indicator("'", false, false, false);
       whitespace_ = false;
       indention_ = false;
@@ -766,10 +901,7 @@ class Writer {
     std::string_view t = s.text;
     Indicator("\"", true, false, false);
     if (s.analysis.simpleAscii && (!allowBreaks || column_ + static_cast<int>(t.size()) <= kWidth)) {
-      for (char c : t) {
-        if (c == '"' || c == '\\') Put('\\');
-        Put(c);
-      }
+      AppendEscaped(t, '"', '\\', '\\');
       Indicator("\"", false, false, false);
       whitespace_ = false;
       indention_ = false;
@@ -894,6 +1026,7 @@ class Writer {
   }
 
   std::string& out_;
+  ResolveMemo memo_;
   int column_ = 0;
   int indent_ = -1;
   bool whitespace_ = true;

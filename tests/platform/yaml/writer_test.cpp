@@ -127,6 +127,72 @@ TEST(YamlWriter, TextsInEveryPlaceMatchLibyaml) {
   }
 }
 
+// A record that hands its fields to the writer itself, each in the way
+// named; its MarshalYAML gives the same record as a value, which is what the
+// reference writes.
+class Handed : public RecordMarshaler {
+ public:
+  enum class How { Field, Text, Texts, Values };
+  struct Part {
+    std::string key;
+    How how;
+    Value value;                     // Field, Text (a text), Values (a list)
+    std::vector<std::string> texts;  // Texts
+  };
+  explicit Handed(std::vector<Part> parts, bool declines = false) : parts_(std::move(parts)), declines_(declines) {}
+
+  base::Result<Value> MarshalYAML() const override {
+    Map r = Map::Record();
+    for (const Part& p : parts_) {
+      if (p.how == How::Texts) r.Append(Value(p.key), Value(List(p.texts.begin(), p.texts.end())));
+      else r.Append(Value(p.key), p.value);
+    }
+    return Value(std::move(r));
+  }
+  bool WriteRecord(RecordWriter& w) const override {
+    if (declines_) return false;
+    for (const Part& p : parts_) {
+      switch (p.how) {
+        case How::Field: w.Field(p.key, p.value); break;
+        case How::Text: w.Text(p.key, p.value.AsString()); break;
+        case How::Texts: w.Texts(p.key, p.texts); break;
+        case How::Values: w.Values(p.key, p.value.AsList()); break;
+      }
+    }
+    return true;
+  }
+
+ private:
+  std::vector<Part> parts_;
+  bool declines_;
+};
+
+Value Hand(std::vector<Handed::Part> parts, bool declines = false) {
+  return Value(std::make_shared<Handed>(std::move(parts), declines));
+}
+
+TEST(YamlWriter, RecordsHandedOverMatchLibyaml) {
+  using How = Handed::How;
+  for (const std::string& t : TrickyTexts()) {
+    SCOPED_TRACE(Dump(Value(t)));
+    const Value inner = Hand({{"a", How::Text, Value(t), {}}, {t, How::Texts, Value(), {t, "x"}}});
+    const Value record = Hand({{t, How::Text, Value(t), {}},
+                               {"list", How::Values, Value(List{Value(t), inner, Value(List{})}), {}},
+                               {"none", How::Texts, Value(), {}},
+                               {"nested", How::Field, inner, {}},
+                               {"empty", How::Field, Hand({}), {}},
+                               {"map", How::Field, Value(R({{t, Value(List{t})}})), {}}});
+    ExpectSame(record, "document");
+    ExpectSame(Value(List{record, inner}), "list items");
+    ExpectSame(Value(R({{"k", record}, {"m", Value(M({{t, inner}, {"b", Hand({}, true)}}))}})), "values");
+    ExpectSame(Value(R({{"declined", Hand({{t, How::Text, Value(t), {}}}, true)}})), "declined");
+  }
+  ExpectSame(Hand({}), "empty document");
+  Value deep = Hand({{"leaf", How::Text, Value("x"), {}}});
+  for (int d = 0; d < 5002; ++d) deep = Hand({{"k", How::Field, deep, {}}});
+  ExpectSame(deep, "too deep");
+}
+
 TEST(YamlWriter, ShapesMatchLibyaml) {
   const double inf = std::numeric_limits<double>::infinity();
   struct Case {

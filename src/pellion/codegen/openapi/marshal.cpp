@@ -26,48 +26,94 @@ Value Hooked(const std::shared_ptr<T>& p) {
   return Value(std::shared_ptr<const yaml::Marshaler>(p));
 }
 
-// The twins are made afresh for every record written and dropped right
-// after: a field is looked at before anything is made of it, so a field
-// left out costs no value, and what is written is moved, not copied, into
-// the record.
+// A twin's fields go either into a record value (the twin itself, for the
+// general writer, the extension merge and JSON) or straight to the YAML
+// writer, which then needs no value made for them. A field is looked at
+// before anything is made of it, so a field left out costs nothing.
 
-Value Key(const char* key) { return Value(key); }
+// The twin as a record value.
+class RecordOut {
+ public:
+  explicit RecordOut(size_t fields = 0) { r_.entries().reserve(fields); }
+  void Text(const char* key, const std::string& v) { r_.Append(Value(key), Value(v)); }
+  void Texts(const char* key, const std::vector<std::string>& v) {
+    r_.Append(Value(key), Value(List(v.begin(), v.end())));
+  }
+  void Values(const char* key, const std::vector<Value>& v) { r_.Append(Value(key), Value(List(v))); }
+  void Put(const char* key, Value v) { r_.Append(Value(key), std::move(v)); }
+  void Copy(const char* key, const Value& v) { r_.Append(Value(key), v); }
+  Value Done() { return Value(std::move(r_)); }
+
+ private:
+  Map r_ = Map::Record();
+};
+
+// The twin's fields handed to the YAML writer as they come.
+class WriterOut {
+ public:
+  explicit WriterOut(yaml::RecordWriter& w) : w_(w) {}
+  void Text(const char* key, const std::string& v) { w_.Text(key, v); }
+  void Texts(const char* key, const std::vector<std::string>& v) { w_.Texts(key, v); }
+  void Values(const char* key, const std::vector<Value>& v) { w_.Values(key, v); }
+  void Put(const char* key, const Value& v) { w_.Field(key, v); }
+  void Copy(const char* key, const Value& v) { w_.Field(key, v); }
+
+ private:
+  yaml::RecordWriter& w_;
+};
 
 // Fields left out when empty.
-void Opt(Map& r, const char* key, const std::string& v) {
-  if (!v.empty()) r.Append(Key(key), Value(v));
+template <typename Out>
+void Opt(Out& r, const char* key, const std::string& v) {
+  if (!v.empty()) r.Text(key, v);
 }
-void Opt(Map& r, const char* key, bool v) {
-  if (v) r.Append(Key(key), Value(true));
+template <typename Out>
+void Opt(Out& r, const char* key, bool v) {
+  if (v) r.Put(key, Value(true));
 }
-void Opt(Map& r, const char* key, double v) {
-  if (v != 0) r.Append(Key(key), Value(v));
+template <typename Out>
+void Opt(Out& r, const char* key, double v) {
+  if (v != 0) r.Put(key, Value(v));
 }
-void Opt(Map& r, const char* key, const std::vector<std::string>& v) {
-  if (!v.empty()) r.Append(Key(key), Value(List(v.begin(), v.end())));
+template <typename Out>
+void Opt(Out& r, const char* key, const std::vector<std::string>& v) {
+  if (!v.empty()) r.Texts(key, v);
 }
-void Opt(Map& r, const char* key, const std::vector<Value>& v) {
-  if (!v.empty()) r.Append(Key(key), Value(List(v)));
+template <typename Out>
+void Opt(Out& r, const char* key, const std::vector<Value>& v) {
+  if (!v.empty()) r.Values(key, v);
 }
 // A list or map made for the field: left out when it has no entries.
-void OptMade(Map& r, const char* key, List v) {
-  if (!v.empty()) r.Append(Key(key), Value(std::move(v)));
+template <typename Out>
+void OptMade(Out& r, const char* key, List v) {
+  if (!v.empty()) r.Put(key, Value(std::move(v)));
 }
-void OptMade(Map& r, const char* key, Map v) {
-  if (!v.empty()) r.Append(Key(key), Value(std::move(v)));
+template <typename Out>
+void OptMade(Out& r, const char* key, Map v) {
+  if (!v.empty()) r.Put(key, Value(std::move(v)));
 }
 // A field written however empty.
-void Always(Map& r, const char* key, const std::string& v) { r.Append(Key(key), Value(v)); }
-void Always(Map& r, const char* key, bool v) { r.Append(Key(key), Value(v)); }
-void Always(Map& r, const char* key, Value v) { r.Append(Key(key), std::move(v)); }
+template <typename Out>
+void Always(Out& r, const char* key, const std::string& v) {
+  r.Text(key, v);
+}
+template <typename Out>
+void Always(Out& r, const char* key, bool v) {
+  r.Put(key, Value(v));
+}
+template <typename Out>
+void Always(Out& r, const char* key, Value v) {
+  r.Put(key, std::move(v));
+}
 // A reference or optional number: left out only when absent.
-template <typename T>
-void Present(Map& r, const char* key, const std::optional<T>& v) {
-  if (v) r.Append(Key(key), Value(*v));
+template <typename Out, typename T>
+void Present(Out& r, const char* key, const std::optional<T>& v) {
+  if (v) r.Put(key, Value(*v));
 }
 // An "any value": left out only when absent (null).
-void AnyValue(Map& r, const char* key, const Value& v) {
-  if (!v.IsNull()) r.Append(Key(key), v);
+template <typename Out>
+void AnyValue(Out& r, const char* key, const Value& v) {
+  if (!v.IsNull()) r.Copy(key, v);
 }
 
 Value SchemaRef(const SchemaPtr& s) { return Hooked(s); }
@@ -83,13 +129,14 @@ Map HookedMap(const std::map<std::string, std::shared_ptr<T>>& m) {
 }
 
 Value ExternalDocsValue(const ExternalDocs& d) {
-  Map r = Map::Record();
+  RecordOut r;
   Opt(r, "description", d.Description);
   Always(r, "url", d.URL);
-  return Value(std::move(r));
+  return r.Done();
 }
 
-void ValidationFields(Map& r, const Validations& v) {
+template <typename Out>
+void ValidationFields(Out& r, const Validations& v) {
   Present(r, "maximum", v.Maximum);
   Opt(r, "exclusiveMaximum", v.ExclusiveMaximum);
   Present(r, "minimum", v.Minimum);
@@ -105,18 +152,18 @@ void ValidationFields(Map& r, const Validations& v) {
 }
 
 Value ItemsValue(const Items& it) {
-  Map r = Map::Record();
+  RecordOut r;
   Opt(r, "type", it.Type);
   Opt(r, "format", it.Format);
   if (it.Items) Always(r, "items", ItemsValue(*it.Items));
   Opt(r, "collectionFormat", it.CollectionFormat);
   AnyValue(r, "default", it.Default);
   ValidationFields(r, it);
-  return Value(std::move(r));
+  return r.Done();
 }
 
 Value HeaderValue(const Header& h) {
-  Map r = Map::Record();
+  RecordOut r;
   Opt(r, "description", h.Description);
   Opt(r, "type", h.Type);
   Opt(r, "format", h.Format);
@@ -124,11 +171,11 @@ Value HeaderValue(const Header& h) {
   Opt(r, "collectionFormat", h.CollectionFormat);
   AnyValue(r, "default", h.Default);
   ValidationFields(r, h);
-  return Value(std::move(r));
+  return r.Done();
 }
 
 Value LinkValue(const Link& l) {
-  Map r = Map::Record();
+  RecordOut r;
   Opt(r, "title", l.Title);
   Opt(r, "description", l.Description);
   Opt(r, "rel", l.Rel);
@@ -138,7 +185,7 @@ Value LinkValue(const Link& l) {
   if (l.TargetSchema) Always(r, "targetSchema", SchemaRef(l.TargetSchema));
   Opt(r, "mediaType", l.ResultType);
   Opt(r, "encType", l.EncType);
-  return Value(std::move(r));
+  return r.Done();
 }
 
 List ParameterList(const std::vector<ParameterPtr>& ps) {
@@ -148,10 +195,9 @@ List ParameterList(const std::vector<ParameterPtr>& ps) {
   return l;
 }
 
-Value SchemaTwin(const Schema& s) {
+template <typename Out>
+void SchemaFields(const Schema& s, Out& r) {
   const SchemaExtras& x = s.Extras();
-  Map r = Map::Record();
-  r.entries().reserve(8);
   Opt(r, "$schema", x.Schema_);
   Opt(r, "id", x.ID);
   Opt(r, "title", s.Title);
@@ -163,10 +209,10 @@ Value SchemaTwin(const Schema& s) {
   AnyValue(r, "default", s.DefaultValue);
   AnyValue(r, "example", x.Example);
   if (x.Media) {
-    Map m = Map::Record();
+    RecordOut m;
     Opt(m, "binaryEncoding", x.Media->BinaryEncoding);
     Opt(m, "type", x.Media->Type);
-    Always(r, "media", Value(std::move(m)));
+    Always(r, "media", m.Done());
   }
   Opt(r, "readOnly", x.ReadOnly);
   Opt(r, "pathStart", x.PathStart);
@@ -195,12 +241,16 @@ Value SchemaTwin(const Schema& s) {
     for (const auto& a : x.AnyOf) anyOf.push_back(a ? SchemaRef(a) : Value());
     Always(r, "anyOf", Value(std::move(anyOf)));
   }
-  return Value(std::move(r));
 }
 
-Value ParameterTwin(const Parameter& p) {
-  Map r = Map::Record();
-  r.entries().reserve(8);
+Value SchemaTwin(const Schema& s) {
+  RecordOut r(8);
+  SchemaFields(s, r);
+  return r.Done();
+}
+
+template <typename Out>
+void ParameterFields(const Parameter& p, Out& r) {
   Always(r, "name", p.Name);
   Always(r, "in", p.In);
   Opt(r, "description", p.Description);
@@ -213,11 +263,16 @@ Value ParameterTwin(const Parameter& p) {
   Opt(r, "collectionFormat", p.CollectionFormat);
   AnyValue(r, "default", p.Default);
   ValidationFields(r, p);
-  return Value(std::move(r));
 }
 
-Value ResponseTwin(const Response& p) {
-  Map r = Map::Record();
+Value ParameterTwin(const Parameter& p) {
+  RecordOut r(8);
+  ParameterFields(p, r);
+  return r.Done();
+}
+
+template <typename Out>
+void ResponseFields(const Response& p, Out& r) {
   Opt(r, "description", p.Description);
   if (p.Schema) Always(r, "schema", SchemaRef(p.Schema));
   if (!p.Headers.empty()) {
@@ -227,12 +282,16 @@ Value ResponseTwin(const Response& p) {
     Always(r, "headers", Value(std::move(headers)));
   }
   Opt(r, "$ref", p.Ref);
-  return Value(std::move(r));
 }
 
-Value OperationTwin(const Operation& o) {
-  Map r = Map::Record();
-  r.entries().reserve(10);
+Value ResponseTwin(const Response& p) {
+  RecordOut r(0);
+  ResponseFields(p, r);
+  return r.Done();
+}
+
+template <typename Out>
+void OperationFields(const Operation& o, Out& r) {
   Opt(r, "tags", o.Tags);
   Opt(r, "summary", o.Summary);
   Opt(r, "description", o.Description);
@@ -254,11 +313,16 @@ Value OperationTwin(const Operation& o) {
     }
     Always(r, "security", Value(std::move(security)));
   }
-  return Value(std::move(r));
 }
 
-Value PathTwin(const Path& p) {
-  Map r = Map::Record();
+Value OperationTwin(const Operation& o) {
+  RecordOut r(10);
+  OperationFields(o, r);
+  return r.Done();
+}
+
+template <typename Out>
+void PathFields(const Path& p, Out& r) {
   Opt(r, "$ref", p.Ref);
   const std::pair<const char*, const OperationPtr*> ops[] = {
       {"get", &p.Get},         {"put", &p.Put},   {"post", &p.Post},   {"delete", &p.Delete},
@@ -268,33 +332,43 @@ Value PathTwin(const Path& p) {
     if (*op) Always(r, key, Hooked(*op));
   }
   OptMade(r, "parameters", ParameterList(p.Parameters));
-  return Value(std::move(r));
 }
 
-Value InfoTwin(const Info& i) {
-  Map r = Map::Record();
+Value PathTwin(const Path& p) {
+  RecordOut r(0);
+  PathFields(p, r);
+  return r.Done();
+}
+
+template <typename Out>
+void InfoFields(const Info& i, Out& r) {
   Always(r, "title", i.Title);
   Opt(r, "description", i.Description);
   Opt(r, "termsOfService", i.TermsOfService);
   if (i.Contact) {
-    Map c = Map::Record();
+    RecordOut c;
     Always(c, "name", i.Contact->Name);
     Always(c, "email", i.Contact->Email);
     Always(c, "home", i.Contact->Home);
-    Always(r, "contact", Value(std::move(c)));
+    Always(r, "contact", c.Done());
   }
   if (i.License) {
-    Map l = Map::Record();
+    RecordOut l;
     Always(l, "name", i.License->Name);
     Always(l, "url", i.License->URL);
-    Always(r, "license", Value(std::move(l)));
+    Always(r, "license", l.Done());
   }
   Always(r, "version", i.Version);
-  return Value(std::move(r));
 }
 
-Value SecurityDefinitionTwin(const SecurityDefinition& s) {
-  Map r = Map::Record();
+Value InfoTwin(const Info& i) {
+  RecordOut r(0);
+  InfoFields(i, r);
+  return r.Done();
+}
+
+template <typename Out>
+void SecurityDefinitionFields(const SecurityDefinition& s, Out& r) {
   Always(r, "type", s.Type);
   Opt(r, "description", s.Description);
   Opt(r, "name", s.Name);
@@ -307,15 +381,25 @@ Value SecurityDefinitionTwin(const SecurityDefinition& s) {
     for (const auto& [k, v] : s.Scopes) scopes.Append(Value(k), Value(v));
     Always(r, "scopes", Value(std::move(scopes)));
   }
-  return Value(std::move(r));
 }
 
-Value TagTwin(const Tag& t) {
-  Map r = Map::Record();
+Value SecurityDefinitionTwin(const SecurityDefinition& s) {
+  RecordOut r(0);
+  SecurityDefinitionFields(s, r);
+  return r.Done();
+}
+
+template <typename Out>
+void TagFields(const Tag& t, Out& r) {
   Opt(r, "name", t.Name);
   Opt(r, "description", t.Description);
   if (t.ExternalDocs) Always(r, "externalDocs", ExternalDocsValue(*t.ExternalDocs));
-  return Value(std::move(r));
+}
+
+Value TagTwin(const Tag& t) {
+  RecordOut r(0);
+  TagFields(t, r);
+  return r.Done();
 }
 
 // JSON of a written value: hooked records are asked for their JSON text.
@@ -421,6 +505,42 @@ base::Result<Value> SecurityDefinition::MarshalYAML() const {
 }
 base::Result<Value> Tag::MarshalYAML() const { return marshalYAML(TagTwin(*this), Extensions); }
 
+// Without extensions the written form is the twin itself: its fields go
+// straight to the writer.
+template <typename T, typename Fields>
+bool HandFields(const T& record, const Extensions& extensions, yaml::RecordWriter& w, Fields fields) {
+  if (!extensions.empty()) return false;
+  WriterOut out(w);
+  fields(record, out);
+  return true;
+}
+
+bool Schema::WriteRecord(yaml::RecordWriter& w) const {
+  return HandFields(*this, Extras().Extensions, w, [](const Schema& s, WriterOut& o) { SchemaFields(s, o); });
+}
+bool Parameter::WriteRecord(yaml::RecordWriter& w) const {
+  return HandFields(*this, Extensions, w, [](const Parameter& p, WriterOut& o) { ParameterFields(p, o); });
+}
+bool Response::WriteRecord(yaml::RecordWriter& w) const {
+  return HandFields(*this, Extensions, w, [](const Response& p, WriterOut& o) { ResponseFields(p, o); });
+}
+bool Operation::WriteRecord(yaml::RecordWriter& w) const {
+  return HandFields(*this, Extensions, w, [](const Operation& p, WriterOut& o) { OperationFields(p, o); });
+}
+bool Path::WriteRecord(yaml::RecordWriter& w) const {
+  return HandFields(*this, Extensions, w, [](const Path& p, WriterOut& o) { PathFields(p, o); });
+}
+bool Info::WriteRecord(yaml::RecordWriter& w) const {
+  return HandFields(*this, Extensions, w, [](const Info& p, WriterOut& o) { InfoFields(p, o); });
+}
+bool SecurityDefinition::WriteRecord(yaml::RecordWriter& w) const {
+  return HandFields(*this, Extensions, w,
+                    [](const SecurityDefinition& p, WriterOut& o) { SecurityDefinitionFields(p, o); });
+}
+bool Tag::WriteRecord(yaml::RecordWriter& w) const {
+  return HandFields(*this, Extensions, w, [](const Tag& p, WriterOut& o) { TagFields(p, o); });
+}
+
 base::Result<std::string> Schema::MarshalJSON() const {
   return marshalJSON(SchemaTwin(*this), Extras().Extensions);
 }
@@ -435,7 +555,7 @@ base::Result<std::string> SecurityDefinition::MarshalJSON() const {
 base::Result<std::string> Tag::MarshalJSON() const { return marshalJSON(TagTwin(*this), Extensions); }
 
 Value ToYamlValue(const V2& d) {
-  Map r = Map::Record();
+  RecordOut r;
   Opt(r, "swagger", d.Swagger);
   if (d.Info) Always(r, "info", Hooked(d.Info));
   Opt(r, "host", d.Host);
@@ -462,7 +582,7 @@ Value ToYamlValue(const V2& d) {
   for (const auto& t : d.Tags) tags.push_back(t ? Hooked(t) : Value());
   OptMade(r, "tags", std::move(tags));
   if (d.ExternalDocs) Always(r, "externalDocs", ExternalDocsValue(*d.ExternalDocs));
-  return Value(std::move(r));
+  return r.Done();
 }
 
 base::Result<std::string> MarshalYAML(const V2& doc) { return yaml::Marshal(ToYamlValue(doc)); }

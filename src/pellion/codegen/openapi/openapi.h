@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/base/result.h"
+#include "platform/yaml/emit.h"
 #include "platform/yaml/value.h"
 
 namespace quorvel::dsl::expr {
@@ -86,7 +87,7 @@ struct SchemaRules {
 
 // A JSON-schema node. New nodes come from NewSchema (empty, not absent,
 // property map).
-struct Schema : public platform::yaml::Marshaler {
+struct Schema : public platform::yaml::RecordMarshaler {
   std::string Title;
   openapi::Type Type;
   SchemaPtr Items;
@@ -110,6 +111,7 @@ struct Schema : public platform::yaml::Marshaler {
   void DropEmptyExtras();
 
   platform::base::Result<platform::yaml::Value> MarshalYAML() const override;
+  bool WriteRecord(platform::yaml::RecordWriter& w) const override;
   platform::base::Result<std::string> MarshalJSON() const;
 
   // Fills this node from other (see json_schema.cpp for the rules).
@@ -165,7 +167,7 @@ struct Header : public Validations {
   platform::yaml::Value Default;
 };
 
-struct Parameter : public Validations, public platform::yaml::Marshaler {
+struct Parameter : public Validations, public platform::yaml::RecordMarshaler {
   std::string Name;
   std::string In;
   std::string Description;
@@ -180,11 +182,12 @@ struct Parameter : public Validations, public platform::yaml::Marshaler {
   openapi::Extensions Extensions;
 
   platform::base::Result<platform::yaml::Value> MarshalYAML() const override;
+  bool WriteRecord(platform::yaml::RecordWriter& w) const override;
   platform::base::Result<std::string> MarshalJSON() const;
 };
 using ParameterPtr = std::shared_ptr<Parameter>;
 
-struct Response : public platform::yaml::Marshaler {
+struct Response : public platform::yaml::RecordMarshaler {
   std::string Description;
   SchemaPtr Schema;
   std::map<std::string, Header> Headers;
@@ -192,11 +195,12 @@ struct Response : public platform::yaml::Marshaler {
   openapi::Extensions Extensions;
 
   platform::base::Result<platform::yaml::Value> MarshalYAML() const override;
+  bool WriteRecord(platform::yaml::RecordWriter& w) const override;
   platform::base::Result<std::string> MarshalJSON() const;
 };
 using ResponsePtr = std::shared_ptr<Response>;
 
-struct Operation : public platform::yaml::Marshaler {
+struct Operation : public platform::yaml::RecordMarshaler {
   std::vector<std::string> Tags;
   std::string Summary;
   std::string Description;
@@ -212,22 +216,24 @@ struct Operation : public platform::yaml::Marshaler {
   openapi::Extensions Extensions;
 
   platform::base::Result<platform::yaml::Value> MarshalYAML() const override;
+  bool WriteRecord(platform::yaml::RecordWriter& w) const override;
   platform::base::Result<std::string> MarshalJSON() const;
 };
 using OperationPtr = std::shared_ptr<Operation>;
 
-struct Path : public platform::yaml::Marshaler {
+struct Path : public platform::yaml::RecordMarshaler {
   std::string Ref;
   OperationPtr Get, Put, Post, Delete, Options, Head, Patch;
   std::vector<ParameterPtr> Parameters;
   openapi::Extensions Extensions;
 
   platform::base::Result<platform::yaml::Value> MarshalYAML() const override;
+  bool WriteRecord(platform::yaml::RecordWriter& w) const override;
   platform::base::Result<std::string> MarshalJSON() const;
 };
 using PathPtr = std::shared_ptr<Path>;
 
-struct Info : public platform::yaml::Marshaler {
+struct Info : public platform::yaml::RecordMarshaler {
   std::string Title;
   std::string Description;
   std::string TermsOfService;
@@ -238,10 +244,11 @@ struct Info : public platform::yaml::Marshaler {
   openapi::Extensions Extensions;
 
   platform::base::Result<platform::yaml::Value> MarshalYAML() const override;
+  bool WriteRecord(platform::yaml::RecordWriter& w) const override;
   platform::base::Result<std::string> MarshalJSON() const;
 };
 
-struct SecurityDefinition : public platform::yaml::Marshaler {
+struct SecurityDefinition : public platform::yaml::RecordMarshaler {
   std::string Type;
   std::string Description;
   std::string Name;
@@ -253,17 +260,19 @@ struct SecurityDefinition : public platform::yaml::Marshaler {
   openapi::Extensions Extensions;
 
   platform::base::Result<platform::yaml::Value> MarshalYAML() const override;
+  bool WriteRecord(platform::yaml::RecordWriter& w) const override;
   platform::base::Result<std::string> MarshalJSON() const;
 };
 using SecurityDefinitionPtr = std::shared_ptr<SecurityDefinition>;
 
-struct Tag : public platform::yaml::Marshaler {
+struct Tag : public platform::yaml::RecordMarshaler {
   std::string Name;
   std::string Description;
   std::shared_ptr<openapi::ExternalDocs> ExternalDocs;
   openapi::Extensions Extensions;
 
   platform::base::Result<platform::yaml::Value> MarshalYAML() const override;
+  bool WriteRecord(platform::yaml::RecordWriter& w) const override;
   platform::base::Result<std::string> MarshalJSON() const;
 };
 using TagPtr = std::shared_ptr<Tag>;
