@@ -1,6 +1,7 @@
 #include "platform/yaml/emit.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -156,6 +157,19 @@ struct Analysis {
   bool simpleAscii = false;
 };
 
+// How AnalyzeAscii sees a byte: most printable ASCII needs no look; ':'
+// and '#' depend on their neighbours; anything else is not for it.
+enum class AsciiClass : unsigned char { Plain, Colon, Hash, Other };
+
+constexpr std::array<AsciiClass, 256> MakeAsciiClasses() {
+  std::array<AsciiClass, 256> t{};
+  for (int c = 0; c < 256; ++c) t[c] = c >= 0x20 && c <= 0x7E ? AsciiClass::Plain : AsciiClass::Other;
+  t[':'] = AsciiClass::Colon;
+  t['#'] = AsciiClass::Hash;
+  return t;
+}
+constexpr std::array<AsciiClass, 256> kAsciiClass = MakeAsciiClasses();
+
 // The analysis below for a text of printable ASCII throughout (no break,
 // nothing the writer escapes but quotes and backslashes, a character per
 // byte), where most of its rules cannot apply; false, with a left as it
@@ -165,12 +179,14 @@ bool AnalyzeAscii(std::string_view s, Analysis& a) {
   if (n == 0) return false;
   bool blockIndicators = false;
   for (size_t i = 0; i < n; ++i) {
-    const char c = s[i];
-    if (static_cast<unsigned char>(c - 0x20) > 0x5E) return false;
-    if (c == ':') {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    const AsciiClass k = kAsciiClass[c];
+    if (k == AsciiClass::Plain) continue;
+    if (k == AsciiClass::Other) return false;
+    if (k == AsciiClass::Colon) {
       if (i + 1 == n || s[i + 1] == ' ') blockIndicators = true;
-    } else if (c == '#') {
-      if (i == 0 || s[i - 1] == ' ') blockIndicators = true;
+    } else if (i == 0 || s[i - 1] == ' ') {
+      blockIndicators = true;
     }
   }
   const bool followed = n == 1 || s[1] == ' ';
