@@ -5,12 +5,16 @@
 // same message.
 //
 // The first byte chooses: even, the rest spells a value (see Spell); odd,
-// the rest is read as a YAML document.
+// the rest is read as a YAML document. Spelled values include records that
+// hand their fields to the writer (RecordMarshaler), which must be written
+// as libyaml writes the record they give as a value.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 #include "platform/yaml/emit.h"
 #include "platform/yaml/libyaml_writer.h"
@@ -19,6 +23,45 @@
 namespace yaml = quorvel::platform::yaml;
 
 namespace {
+
+// A record handed to the writer field by field; MarshalYAML gives the same
+// record as a value.
+class Handed : public yaml::RecordMarshaler {
+ public:
+  enum class How { Field, Text, Texts, Values };
+  struct Part {
+    std::string key;
+    How how;
+    yaml::Value value;  // a text for Text, a list for Values
+    std::vector<std::string> texts;
+  };
+  Handed(std::vector<Part> parts, bool declines) : parts_(std::move(parts)), declines_(declines) {}
+
+  quorvel::platform::base::Result<yaml::Value> MarshalYAML() const override {
+    yaml::Map r = yaml::Map::Record();
+    for (const Part& p : parts_) {
+      if (p.how == How::Texts) r.Append(yaml::Value(p.key), yaml::Value(yaml::List(p.texts.begin(), p.texts.end())));
+      else r.Append(yaml::Value(p.key), p.value);
+    }
+    return yaml::Value(std::move(r));
+  }
+  bool WriteRecord(yaml::RecordWriter& w) const override {
+    if (declines_) return false;
+    for (const Part& p : parts_) {
+      switch (p.how) {
+        case How::Field: w.Field(p.key, p.value); break;
+        case How::Text: w.Text(p.key, p.value.AsString()); break;
+        case How::Texts: w.Texts(p.key, p.texts); break;
+        case How::Values: w.Values(p.key, p.value.AsList()); break;
+      }
+    }
+    return true;
+  }
+
+ private:
+  std::vector<Part> parts_;
+  bool declines_;
+};
 
 // Reads a value off the bytes: one byte of kind, then what the kind needs.
 // Texts take their bytes as they are (any byte, broken UTF-8 included) or
@@ -29,7 +72,8 @@ class Spell {
 
   yaml::Value Make(int depth) {
     if (depth > 40) return yaml::Value(Text());
-    switch (Byte() % 12) {
+    switch (Byte() % 13) {
+      case 12: return Record(depth);
       case 0: return yaml::Value();
       case 1: return yaml::Value(Byte() % 2 == 1);
       case 2: return yaml::Value(static_cast<long long>(static_cast<int16_t>(Byte() << 8 | Byte())));
@@ -56,6 +100,29 @@ class Spell {
   }
 
  private:
+  yaml::Value Record(int depth) {
+    const uint8_t b = Byte();
+    std::vector<Handed::Part> parts;
+    for (unsigned n = b / 2 % 6; n > 0 && !Done(); --n) {
+      Handed::Part p{Text(), static_cast<Handed::How>(Byte() % 4), yaml::Value(), {}};
+      switch (p.how) {
+        case Handed::How::Field: p.value = Make(depth + 1); break;
+        case Handed::How::Text: p.value = yaml::Value(Byte() % 2 == 0 ? Text() : Raw()); break;
+        case Handed::How::Texts:
+          for (unsigned k = Byte() % 4; k > 0; --k) p.texts.push_back(Text());
+          break;
+        case Handed::How::Values: {
+          yaml::List l;
+          for (unsigned k = Byte() % 4; k > 0 && !Done(); --k) l.push_back(Make(depth + 1));
+          p.value = yaml::Value(std::move(l));
+          break;
+        }
+      }
+      parts.push_back(std::move(p));
+    }
+    return yaml::Value(std::make_shared<Handed>(std::move(parts), b % 7 == 0));
+  }
+
   bool Done() const { return at_ >= size_; }
   uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
 
