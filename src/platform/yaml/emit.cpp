@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/yaml/resolve.h"
@@ -338,11 +337,16 @@ class ResolveMemo {
  public:
   bool PlainIsText(std::string_view s) {
     if (s.size() > 7) return Ask(s);
-    uint64_t packed = static_cast<uint64_t>(s.size()) << 56;
+    // The text and its length packed into a word, marked as used; a slot
+    // of the small table holds the last text that fell into it.
+    uint64_t packed = uint64_t{1} << 63 | static_cast<uint64_t>(s.size()) << 56;
     for (size_t i = 0; i < s.size(); ++i) packed |= static_cast<uint64_t>(static_cast<unsigned char>(s[i])) << (8 * i);
-    auto [it, added] = known_.try_emplace(packed, false);
-    if (added) it->second = Ask(s);
-    return it->second;
+    Slot& slot = slots_[(packed * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits)];
+    if (slot.packed != packed) {
+      slot.packed = packed;
+      slot.plainIsText = Ask(s);
+    }
+    return slot.plainIsText;
   }
 
  private:
@@ -351,7 +355,12 @@ class ResolveMemo {
     return r.ok() && r->tag == kStrTag && !IsBase60Float(s);
   }
 
-  std::unordered_map<uint64_t, bool> known_;
+  static constexpr int kSlotBits = 8;
+  struct Slot {
+    uint64_t packed = 0;
+    bool plainIsText = false;
+  };
+  std::array<Slot, size_t{1} << kSlotBits> slots_{};
 };
 
 void PrepareText(std::string_view s, bool isKey, Scalar& out, ResolveMemo& memo) {
@@ -485,6 +494,7 @@ bool NaturalLessAscii(std::string_view a, std::string_view b) {
 // comparison says and so gives its result for any comparison.
 template <typename T, typename Less>
 void MergeSort(std::vector<T>& v, Less less) {
+  if (v.size() < 2) return;
   std::vector<T> tmp(v.size());
   for (size_t width = 1; width < v.size(); width *= 2) {
     for (size_t lo = 0; lo < v.size(); lo += 2 * width) {
@@ -507,8 +517,18 @@ std::vector<const Map::Entry*> NaturalOrder(const Map& m) {
   out.reserve(entries.size());
   for (const auto& e : entries) out.push_back(&e);
   auto text = [](const Map::Entry* e) { return std::string_view(e->first.AsString()); };
-  std::stable_sort(out.begin(), out.end(),
-                   [&](const Map::Entry* a, const Map::Entry* b) { return DumpLess(text(a), text(b)); });
+  auto dumpLess = [&](const Map::Entry* a, const Map::Entry* b) { return DumpLess(text(a), text(b)); };
+  if (out.size() <= 16) {
+    // Most maps are small: a stable insertion sort needs no buffer.
+    for (size_t i = 1; i < out.size(); ++i) {
+      const Map::Entry* e = out[i];
+      size_t j = i;
+      for (; j > 0 && dumpLess(e, out[j - 1]); --j) out[j] = out[j - 1];
+      out[j] = e;
+    }
+  } else {
+    std::stable_sort(out.begin(), out.end(), dumpLess);
+  }
   MergeSort(out, [&](const Map::Entry* a, const Map::Entry* b) { return NaturalLessAscii(text(a), text(b)); });
   return out;
 }
