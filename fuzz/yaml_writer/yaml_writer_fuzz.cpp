@@ -29,17 +29,17 @@ namespace {
 class Handed : public yaml::RecordMarshaler {
  public:
   enum class How { Field, Text, Texts, Values };
-  struct Part {
+  struct Item {
     std::string key;
     How how;
     yaml::Value value;  // a text for Text, a list for Values
     std::vector<std::string> texts;
   };
-  Handed(std::vector<Part> parts, bool declines) : parts_(std::move(parts)), declines_(declines) {}
+  Handed(std::vector<Item> items, bool declines) : items_(std::move(items)), declines_(declines) {}
 
   quorvel::platform::base::Result<yaml::Value> MarshalYAML() const override {
     yaml::Map r = yaml::Map::Record();
-    for (const Part& p : parts_) {
+    for (const Item& p : items_) {
       if (p.how == How::Texts) r.Append(yaml::Value(p.key), yaml::Value(yaml::List(p.texts.begin(), p.texts.end())));
       else r.Append(yaml::Value(p.key), p.value);
     }
@@ -47,7 +47,7 @@ class Handed : public yaml::RecordMarshaler {
   }
   bool WriteRecord(yaml::RecordWriter& w) const override {
     if (declines_) return false;
-    for (const Part& p : parts_) {
+    for (const Item& p : items_) {
       switch (p.how) {
         case How::Field: w.Field(p.key, p.value); break;
         case How::Text: w.Text(p.key, p.value.AsString()); break;
@@ -59,7 +59,7 @@ class Handed : public yaml::RecordMarshaler {
   }
 
  private:
-  std::vector<Part> parts_;
+  std::vector<Item> items_;
   bool declines_;
 };
 
@@ -102,9 +102,9 @@ class Spell {
  private:
   yaml::Value Record(int depth) {
     const uint8_t b = Byte();
-    std::vector<Handed::Part> parts;
+    std::vector<Handed::Item> items;
     for (unsigned n = b / 2 % 6; n > 0 && !Done(); --n) {
-      Handed::Part p{Text(), static_cast<Handed::How>(Byte() % 4), yaml::Value(), {}};
+      Handed::Item p{Text(), static_cast<Handed::How>(Byte() % 4), yaml::Value(), {}};
       switch (p.how) {
         case Handed::How::Field: p.value = Make(depth + 1); break;
         case Handed::How::Text: p.value = yaml::Value(Byte() % 2 == 0 ? Text() : Raw()); break;
@@ -118,9 +118,9 @@ class Spell {
           break;
         }
       }
-      parts.push_back(std::move(p));
+      items.push_back(std::move(p));
     }
-    return yaml::Value(std::make_shared<Handed>(std::move(parts), b % 7 == 0));
+    return yaml::Value(std::make_shared<Handed>(std::move(items), b % 7 == 0));
   }
 
   bool Done() const { return at_ >= size_; }

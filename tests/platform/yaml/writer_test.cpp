@@ -133,17 +133,17 @@ TEST(YamlWriter, TextsInEveryPlaceMatchLibyaml) {
 class Handed : public RecordMarshaler {
  public:
   enum class How { Field, Text, Texts, Values };
-  struct Part {
+  struct Item {
     std::string key;
     How how;
     Value value;                     // Field, Text (a text), Values (a list)
     std::vector<std::string> texts;  // Texts
   };
-  explicit Handed(std::vector<Part> parts, bool declines = false) : parts_(std::move(parts)), declines_(declines) {}
+  explicit Handed(std::vector<Item> items, bool declines = false) : items_(std::move(items)), declines_(declines) {}
 
   base::Result<Value> MarshalYAML() const override {
     Map r = Map::Record();
-    for (const Part& p : parts_) {
+    for (const Item& p : items_) {
       if (p.how == How::Texts) r.Append(Value(p.key), Value(List(p.texts.begin(), p.texts.end())));
       else r.Append(Value(p.key), p.value);
     }
@@ -151,7 +151,7 @@ class Handed : public RecordMarshaler {
   }
   bool WriteRecord(RecordWriter& w) const override {
     if (declines_) return false;
-    for (const Part& p : parts_) {
+    for (const Item& p : items_) {
       switch (p.how) {
         case How::Field: w.Field(p.key, p.value); break;
         case How::Text: w.Text(p.key, p.value.AsString()); break;
@@ -163,12 +163,12 @@ class Handed : public RecordMarshaler {
   }
 
  private:
-  std::vector<Part> parts_;
+  std::vector<Item> items_;
   bool declines_;
 };
 
-Value Hand(std::vector<Handed::Part> parts, bool declines = false) {
-  return Value(std::make_shared<Handed>(std::move(parts), declines));
+Value Hand(std::vector<Handed::Item> items, bool declines = false) {
+  return Value(std::make_shared<Handed>(std::move(items), declines));
 }
 
 TEST(YamlWriter, RecordsHandedOverMatchLibyaml) {
