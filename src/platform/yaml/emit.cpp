@@ -210,6 +210,8 @@ bool AnalyzeAscii(std::string_view s, Analysis& a) {
   return true;
 }
 
+// The emitter's look at a whole text: the indicators, blanks and breaks it
+// holds and where, and so the styles it allows.
 Analysis Analyze(std::string_view s) {
   Analysis a;
   if (AnalyzeAscii(s, a)) return a;
