@@ -274,7 +274,11 @@ SchemaPtr buildAttributeSchema(expr::APIExpr* api, SchemaPtr s, expr::AttributeE
   if (TypeFieldsEmpty(*s)) FillTypeSchema(api, at->Type, "", *s);
   else s->Merge(*TypeSchema(api, at->Type));
   if (!s->Ref.empty()) return s;
-  s->DefaultValue = toStringMap(at->DefaultValue);
+  // The attribute's default replaces the node's, an absent one included.
+  Value defaultValue = toStringMap(at->DefaultValue);
+  if (!defaultValue.IsNull() || !s->Rules().DefaultValue.IsNull()) {
+    s->MutableRules().DefaultValue = std::move(defaultValue);
+  }
   s->Description = at->Description;
   initAttributeValidation(*s, at);
   return s;
@@ -336,13 +340,13 @@ void Schema::Merge(const Schema& o) {
   Simple(Type, o.Type, Type.empty(), !o.Type.empty());
   Simple(Ref, o.Ref, Ref.empty(), !o.Ref.empty());
   Simple(Items, o.Items, Items == nullptr, o.Items != nullptr);
-  Simple(DefaultValue, o.DefaultValue, DefaultValue.IsNull(), !o.DefaultValue.IsNull());
   Simple(Title, o.Title, Title.empty(), !o.Title.empty());
   Simple(Format, o.Format, Format.empty(), !o.Format.empty());
   Simple(AdditionalProperties, o.AdditionalProperties, !AdditionalProperties, o.AdditionalProperties);
   if (o.rules_ != nullptr) {
     const SchemaRules& theirs = *o.rules_;
     SchemaRules& r = MutableRules();
+    Simple(r.DefaultValue, theirs.DefaultValue, r.DefaultValue.IsNull(), !theirs.DefaultValue.IsNull());
     Simple(r.Enum, theirs.Enum, r.Enum.empty(), !theirs.Enum.empty());
     Simple(r.Pattern, theirs.Pattern, r.Pattern.empty(), !theirs.Pattern.empty());
     Lower(r.Minimum, theirs.Minimum);
@@ -407,7 +411,6 @@ SchemaPtr Schema::Dup() const {
   d->Title = Title;
   d->Type = Type;
   d->Description = Description;
-  d->DefaultValue = DefaultValue;
   d->Ref = Ref;
   d->Format = Format;
   if (rules_ != nullptr) d->rules_ = std::make_unique<SchemaRules>(*rules_);

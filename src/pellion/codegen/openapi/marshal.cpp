@@ -206,7 +206,7 @@ void SchemaFields(const Schema& s, Out& r) {
   if (!s.Properties.empty()) Always(r, "properties", Value(HookedMap(s.Properties)));
   if (!x.Definitions.empty()) Always(r, "definitions", Value(HookedMap(x.Definitions)));
   Opt(r, "description", s.Description);
-  AnyValue(r, "default", s.DefaultValue);
+  AnyValue(r, "default", s.Rules().DefaultValue);
   AnyValue(r, "example", x.Example);
   if (x.Media) {
     RecordOut m;

@@ -72,9 +72,10 @@ struct SchemaExtras {
   bool Empty() const;
 };
 
-// The validation rules of a schema node, kept apart like its extras: most
-// attributes of a design have none.
+// The default value and validation rules of a schema node, kept apart
+// like its extras: most attributes of a design have neither.
 struct SchemaRules {
+  platform::yaml::Value DefaultValue;  // null: absent
   std::vector<platform::yaml::Value> Enum;
   std::string Pattern;
   std::optional<double> Minimum;
@@ -93,15 +94,14 @@ struct Schema : public platform::yaml::RecordMarshaler {
   SchemaPtr Items;
   std::map<std::string, SchemaPtr> Properties;
   std::string Description;
-  platform::yaml::Value DefaultValue;  // null: absent
   std::string Ref;
   std::string Format;
   std::vector<std::string> Required;
   bool AdditionalProperties = false;
 
-  // The validation rules other than required: Rules() reads them (all
-  // absent when the node has none) and never makes them; MutableRules()
-  // makes them on first use.
+  // The default value and the validation rules other than required:
+  // Rules() reads them (all absent when the node has none) and never makes
+  // them; MutableRules() makes them on first use.
   const SchemaRules& Rules() const;
   SchemaRules& MutableRules();
   // The rarely set fields, read and made the same way.

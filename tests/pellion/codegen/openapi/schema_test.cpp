@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "model_fixture.h"
+#include "platform/yaml/emit.h"
 
 namespace quorvel::pellion::codegen::openapi::testing {
 
@@ -160,6 +161,65 @@ TEST_F(SchemaTest, MergeKeepsOwnValuesAndWidensBounds) {
   EXPECT_NE(a.Properties.at("p"), nullptr);
   EXPECT_EQ(a.Properties.count("q"), 1u);
   EXPECT_EQ(a.Required, (std::vector<std::string>{"x", "y"}));
+}
+
+TEST_F(SchemaTest, RulesAndDefaultsOfANodeAsWritten) {
+  // A node's default and validation rules, kept apart from the node, are
+  // set from the attribute and written in their places among its fields.
+  auto* v = New<ValidationExpr>();
+  v->Values = std::make_shared<std::vector<LooseValue>>(std::vector<LooseValue>{LooseValue("a"), LooseValue("b")});
+  v->Pattern = "^[ab]";
+  v->Minimum = std::make_shared<const double>(1);
+  v->Maximum = std::make_shared<const double>(9.5);
+  v->MinLength = std::make_shared<const int64_t>(1);
+  v->MaxLength = std::make_shared<const int64_t>(2);
+  v->AddRequired("name");
+  auto* text = Att(&String, "the name");
+  text->DefaultValue = LooseValue("a");
+  text->Validation = v;
+  auto* list = Att(New<Array>(Att(&Int)));
+  list->Validation = v;
+  struct Case {
+    const char* name;
+    AttributeExpr* att;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"text", text,
+       "type: string\ndescription: the name\ndefault: a\nenum:\n- a\n- b\npattern: ^[ab]\nminimum: 1\nmaximum: 9.5\n"
+       "minLength: 1\nmaxLength: 2\nrequired:\n- name\n"},
+      {"list", list,
+       "type: array\nitems:\n  type: integer\n  format: int64\nenum:\n- a\n- b\npattern: ^[ab]\nminimum: 1\n"
+       "maximum: 9.5\nminItems: 1\nmaxItems: 2\nrequired:\n- name\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SchemaPtr s = buildAttributeSchema(api(), NewSchema(), c.att);
+    auto text = yaml::Marshal(yaml::Value(std::shared_ptr<const yaml::Marshaler>(s)));
+    ASSERT_TRUE(text.ok()) << text.error().message;
+    EXPECT_EQ(*text, c.want);
+    // The twin written as a value reads the same.
+    auto twin = s->MarshalYAML();
+    ASSERT_TRUE(twin.ok());
+    EXPECT_EQ(*yaml::Marshal(*twin), c.want);
+  }
+  // A validation that brings only required names still replaces the list of
+  // values and the pattern a node has, and keeps its bounds and default.
+  SchemaPtr s = buildAttributeSchema(api(), NewSchema(), text);
+  auto* only = New<ValidationExpr>();
+  only->AddRequired("x");
+  auto* plain = Att(&String);
+  plain->Validation = only;
+  initAttributeValidation(*s, plain);
+  EXPECT_TRUE(s->Rules().Enum.empty());
+  EXPECT_EQ(s->Rules().Pattern, "");
+  EXPECT_EQ(*s->Rules().Maximum, 9.5);
+  EXPECT_EQ(s->Required, (std::vector<std::string>{"x"}));
+  // An attribute without a default clears the node's.
+  buildAttributeSchema(api(), s, plain);
+  EXPECT_TRUE(s->Rules().DefaultValue.IsNull());
+  // Nor does a node get rules it was not given.
+  EXPECT_EQ(&buildAttributeSchema(api(), NewSchema(), plain)->Rules(), &NewSchema()->Rules());
 }
 
 TEST_F(SchemaTest, ValidationsOnParametersItemsAndHeaders) {
