@@ -1,6 +1,8 @@
 // Written forms of the document records. Every hooked record writes its
 // twin, a record of its own fields in declared order with the keys and
-// omission rules of the document, and merges its extensions into it.
+// omission rules of the document, and merges its extensions into it. A
+// record without extensions hands the twin's fields straight to the YAML
+// writer (WriteRecord) instead of making the twin as a value.
 #include <algorithm>
 
 #include <nlohmann/json.hpp>
