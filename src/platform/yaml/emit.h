@@ -2,6 +2,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/base/result.h"
 #include "platform/yaml/value.h"
@@ -14,7 +16,35 @@ namespace quorvel::platform::yaml {
 // or cannot stand plain, double-quoted; multi-line text as a literal block;
 // long plain text folded at a width of 80; non-ASCII text as it is; text
 // that is not valid UTF-8 as !!binary. A Marshaler is asked for the value to
-// write in its place; its error is returned.
+// write in its place; its error is returned. The text is what libyaml's
+// emitter writes for the same value, byte for byte; the writer makes it
+// directly into the returned text.
 base::Result<std::string> Marshal(const Value& v);
+
+// The fields of a record (a map in insertion order with text keys), handed
+// to the writer one by one in order. Each is written exactly as the entry
+// {Value(key), value} of such a map would be: Text as a text value, Texts
+// and Values as a list of them.
+class RecordWriter {
+ public:
+  virtual void Field(std::string_view key, const Value& value) = 0;
+  virtual void Text(std::string_view key, std::string_view text) = 0;
+  virtual void Texts(std::string_view key, const std::vector<std::string>& texts) = 0;
+  virtual void Values(std::string_view key, const List& values) = 0;
+
+ protected:
+  ~RecordWriter() = default;
+};
+
+// A Marshaler whose value is, as a rule, such a record. Marshal asks it to
+// hand its fields straight to the writer, which then needs no value made
+// for them, and asks MarshalYAML only when it declines.
+class RecordMarshaler : public Marshaler {
+ public:
+  // Hands w the fields of the record MarshalYAML gives, in order, and
+  // returns true; or returns false, having handed nothing, when the value
+  // is to be asked for instead.
+  virtual bool WriteRecord(RecordWriter& w) const = 0;
+};
 
 }  // namespace quorvel::platform::yaml

@@ -280,8 +280,11 @@ std::shared_ptr<V2> NewV2(expr::RootExpr* root) {
   }
 
   for (auto& [name, node] : Definitions()) {
-    node->Media = nullptr;
-    node->Links.clear();
+    if (node->Extras().Media != nullptr || !node->Extras().Links.empty()) {
+      node->MutableExtras().Media = nullptr;
+      node->MutableExtras().Links.clear();
+      node->DropEmptyExtras();
+    }
     doc->Definitions[name] = node;
   }
   return doc;

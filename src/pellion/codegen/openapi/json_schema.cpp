@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cstdio>
 #include <ctime>
-#include <functional>
 
 #include "codegen/golang/goify.h"
 #include "dsl/expr/depth.h"
@@ -139,49 +138,91 @@ Value toStringMap(const expr::LooseValue& v) {
 
 SchemaPtr TypeSchema(expr::APIExpr* api, expr::DataType* t) { return TypeSchemaWithPrefix(api, t, ""); }
 
+namespace {
+
+void FillPrimitive(const expr::Primitive& p, Schema& s) {
+  switch (p.Kind()) {
+    case dsl::engine::BooleanKind: s.Type = "boolean"; break;
+    case dsl::engine::IntKind:
+    case dsl::engine::Int64Kind:
+    case dsl::engine::UIntKind:
+    case dsl::engine::UInt64Kind: s.Type = "integer"; s.Format = "int64"; break;
+    case dsl::engine::Int32Kind:
+    case dsl::engine::UInt32Kind: s.Type = "integer"; s.Format = "int32"; break;
+    case dsl::engine::Float32Kind: s.Type = "number"; s.Format = "float"; break;
+    case dsl::engine::Float64Kind: s.Type = "number"; s.Format = "double"; break;
+    case dsl::engine::StringKind: s.Type = "string"; break;
+    case dsl::engine::TimeKind: s.Type = "string"; s.Format = "datetime"; break;
+    case dsl::engine::BytesKind: s.Type = "string"; s.Format = "byte"; break;
+    case dsl::engine::AnyKind: break;
+    default: throw base::InternalError("unknown primitive type");
+  }
+}
+
+void FillArray(expr::APIExpr* api, const expr::Array& a, Schema& s) {
+  s.Type = "array";
+  s.Items = buildAttributeSchema(api, NewSchema(), a.ElemType);
+}
+
+void FillObject(expr::APIExpr* api, const expr::Object& o, Schema& s) {
+  s.Type = "object";
+  for (const auto& child : o) s.Properties[child.Name] = buildAttributeSchema(api, NewSchema(), child.Attribute);
+}
+
+void FillMap(Schema& s) {
+  s.Type = "object";
+  s.AdditionalProperties = true;
+}
+
+// Fills s, whose type fields are empty, with the schema of t. The kind of
+// t names the one class it can be, so that a single cast is tried first;
+// the classes are disjoint, so trying them all in turn gives the same.
+void FillTypeSchema(expr::APIExpr* api, expr::DataType* t, std::string_view prefix, Schema& s) {
+  if (t == nullptr) return;
+  switch (t->Kind()) {
+    case dsl::engine::ArrayKind:
+      if (auto* a = dynamic_cast<expr::Array*>(t)) return FillArray(api, *a, s);
+      break;
+    case dsl::engine::ObjectKind:
+      if (auto* o = dynamic_cast<expr::Object*>(t)) return FillObject(api, *o, s);
+      break;
+    case dsl::engine::MapKind:
+      if (dynamic_cast<expr::Map*>(t) != nullptr) return FillMap(s);
+      break;
+    case dsl::engine::CustomTypeKind:
+      if (auto* ut = dynamic_cast<expr::SchemaExpr*>(t)) {
+        s.Ref = TypeRefWithPrefix(api, ut, prefix);
+        return;
+      }
+      break;
+    case dsl::engine::ResultSchemaKind:
+      break;
+    default:
+      if (auto* p = dynamic_cast<expr::Primitive*>(t)) return FillPrimitive(*p, s);
+      break;
+  }
+  if (auto* p = dynamic_cast<expr::Primitive*>(t)) return FillPrimitive(*p, s);
+  if (auto* a = dynamic_cast<expr::Array*>(t)) return FillArray(api, *a, s);
+  if (auto* ut = dynamic_cast<expr::SchemaExpr*>(t)) {
+    s.Ref = TypeRefWithPrefix(api, ut, prefix);
+    return;
+  }
+  if (auto* o = dynamic_cast<expr::Object*>(t)) return FillObject(api, *o, s);
+  if (dynamic_cast<expr::Map*>(t) != nullptr) return FillMap(s);
+}
+
+// Whether the fields a type schema fills are still empty in s: merging a
+// type schema into s is then the same as filling s with it.
+bool TypeFieldsEmpty(const Schema& s) {
+  return s.Type.empty() && s.Format.empty() && s.Items == nullptr && s.Ref.empty() && s.Properties.empty() &&
+         !s.AdditionalProperties;
+}
+
+}  // namespace
+
 SchemaPtr TypeSchemaWithPrefix(expr::APIExpr* api, expr::DataType* t, std::string_view prefix) {
   SchemaPtr s = NewSchema();
-  if (t == nullptr) return s;
-  if (auto* p = dynamic_cast<expr::Primitive*>(t)) {
-    switch (p->Kind()) {
-      case dsl::engine::BooleanKind: s->Type = "boolean"; break;
-      case dsl::engine::IntKind:
-      case dsl::engine::Int64Kind:
-      case dsl::engine::UIntKind:
-      case dsl::engine::UInt64Kind: s->Type = "integer"; s->Format = "int64"; break;
-      case dsl::engine::Int32Kind:
-      case dsl::engine::UInt32Kind: s->Type = "integer"; s->Format = "int32"; break;
-      case dsl::engine::Float32Kind: s->Type = "number"; s->Format = "float"; break;
-      case dsl::engine::Float64Kind: s->Type = "number"; s->Format = "double"; break;
-      case dsl::engine::StringKind: s->Type = "string"; break;
-      case dsl::engine::TimeKind: s->Type = "string"; s->Format = "datetime"; break;
-      case dsl::engine::BytesKind: s->Type = "string"; s->Format = "byte"; break;
-      case dsl::engine::AnyKind: break;
-      default: throw base::InternalError("unknown primitive type");
-    }
-    return s;
-  }
-  if (auto* a = dynamic_cast<expr::Array*>(t)) {
-    s->Type = "array";
-    s->Items = buildAttributeSchema(api, NewSchema(), a->ElemType);
-    return s;
-  }
-  if (auto* ut = dynamic_cast<expr::SchemaExpr*>(t)) {
-    s->Ref = TypeRefWithPrefix(api, ut, prefix);
-    return s;
-  }
-  if (auto* o = dynamic_cast<expr::Object*>(t)) {
-    s->Type = "object";
-    for (const auto& child : *o) {
-      s->Properties[child.Name] = buildAttributeSchema(api, NewSchema(), child.Attribute);
-    }
-    return s;
-  }
-  if (dynamic_cast<expr::Map*>(t) != nullptr) {
-    s->Type = "object";
-    s->AdditionalProperties = true;
-    return s;
-  }
+  FillTypeSchema(api, t, prefix, *s);
   return s;
 }
 
@@ -222,15 +263,22 @@ void GenerateResultTypeDefinition(expr::APIExpr* api, expr::SchemaExpr* ut, std:
   SchemaPtr s = NewSchema();
   s->Title = "Mediatype identifier: " + name;
   table[name] = s;
-  s->Media = std::make_shared<Media>();
+  s->MutableExtras().Media = std::make_shared<Media>();
   buildAttributeSchema(api, s, ut->Attribute());
 }
 
 SchemaPtr buildAttributeSchema(expr::APIExpr* api, SchemaPtr s, expr::AttributeExpr* at) {
   if (at == nullptr) return s;
-  s->Merge(*TypeSchema(api, at->Type));
+  // Filled in place when nothing is there to merge with, without a node
+  // made to be merged and dropped.
+  if (TypeFieldsEmpty(*s)) FillTypeSchema(api, at->Type, "", *s);
+  else s->Merge(*TypeSchema(api, at->Type));
   if (!s->Ref.empty()) return s;
-  s->DefaultValue = toStringMap(at->DefaultValue);
+  // The attribute's default replaces the node's, an absent one included.
+  Value defaultValue = toStringMap(at->DefaultValue);
+  if (!defaultValue.IsNull() || !s->Rules().DefaultValue.IsNull()) {
+    s->MutableRules().DefaultValue = std::move(defaultValue);
+  }
   s->Description = at->Description;
   initAttributeValidation(*s, at);
   return s;
@@ -239,18 +287,23 @@ SchemaPtr buildAttributeSchema(expr::APIExpr* api, SchemaPtr s, expr::AttributeE
 void initAttributeValidation(Schema& s, expr::AttributeExpr* at) {
   if (at == nullptr || at->Validation == nullptr) return;
   const expr::ValidationExpr& v = *at->Validation;
-  s.Enum.clear();
-  if (v.Values) {
-    for (const auto& e : *v.Values) s.Enum.push_back(LooseToYaml(e));
-  }
   s.Format = v.Format;
-  s.Pattern = v.Pattern;
-  if (v.Minimum) s.Minimum = *v.Minimum;
-  if (v.Maximum) s.Maximum = *v.Maximum;
-  const bool isArray = dynamic_cast<expr::Array*>(at->Type) != nullptr;
-  if (v.MinLength) (isArray ? s.MinItems : s.MinLength) = *v.MinLength;
-  if (v.MaxLength) (isArray ? s.MaxItems : s.MaxLength) = *v.MaxLength;
   s.Required = v.Required;
+  // The other rules are set (the list of values replaced, the pattern
+  // overwritten) where the node has some or the validation brings some.
+  const bool brings = v.Values || !v.Pattern.empty() || v.Minimum || v.Maximum || v.MinLength || v.MaxLength;
+  if (!brings && s.Rules().Enum.empty() && s.Rules().Pattern.empty()) return;
+  SchemaRules& r = s.MutableRules();
+  r.Enum.clear();
+  if (v.Values) {
+    for (const auto& e : *v.Values) r.Enum.push_back(LooseToYaml(e));
+  }
+  r.Pattern = v.Pattern;
+  if (v.Minimum) r.Minimum = *v.Minimum;
+  if (v.Maximum) r.Maximum = *v.Maximum;
+  const bool isArray = dynamic_cast<expr::Array*>(at->Type) != nullptr;
+  if (v.MinLength) (isArray ? r.MinItems : r.MinLength) = *v.MinLength;
+  if (v.MaxLength) (isArray ? r.MaxItems : r.MaxLength) = *v.MaxLength;
 }
 
 SchemaPtr AttributeTypeSchemaWithPrefix(expr::APIExpr* api, expr::AttributeExpr* at, std::string_view prefix) {
@@ -263,99 +316,124 @@ SchemaPtr AttributeTypeSchemaWithPrefix(expr::APIExpr* api, expr::AttributeExpr*
 
 namespace {
 
-// One item of a merge: whether the other's value is wanted, and the copy.
-struct MergeItem {
-  bool needed;
-  bool otherPresent;
-  std::function<void()> copy;
-};
-
+// The merge items: each field of the other node is taken when this node
+// wants it (its own is empty, or the other's bound is wider) and the other
+// has one. Every field is looked at on its own, so the order is free.
 template <typename T>
-MergeItem Simple(T& mine, const T& other, bool mineEmpty, bool otherPresent) {
-  return {mineEmpty, otherPresent, [&mine, &other] { mine = other; }};
+void Simple(T& mine, const T& other, bool mineEmpty, bool otherPresent) {
+  if (mineEmpty && otherPresent) mine = other;
 }
 
 template <typename T>
-MergeItem Lower(std::optional<T>& mine, const std::optional<T>& other) {
-  bool needed = (!mine && other) || (mine && other && *other < *mine);
-  return {needed, other.has_value(), [&mine, &other] { mine = other; }};
+void Lower(std::optional<T>& mine, const std::optional<T>& other) {
+  if (other && (!mine || *other < *mine)) mine = other;
 }
 
 template <typename T>
-MergeItem Higher(std::optional<T>& mine, const std::optional<T>& other) {
-  bool needed = (!mine && other) || (mine && other && *other > *mine);
-  return {needed, other.has_value(), [&mine, &other] { mine = other; }};
-}
-
-std::vector<MergeItem> createMergeItems(Schema& s, const Schema& o) {
-  return {
-      Simple(s.ID, o.ID, s.ID.empty(), !o.ID.empty()),
-      Simple(s.Type, o.Type, s.Type.empty(), !o.Type.empty()),
-      Simple(s.Ref, o.Ref, s.Ref.empty(), !o.Ref.empty()),
-      Simple(s.Items, o.Items, s.Items == nullptr, o.Items != nullptr),
-      Simple(s.DefaultValue, o.DefaultValue, s.DefaultValue.IsNull(), !o.DefaultValue.IsNull()),
-      Simple(s.Title, o.Title, s.Title.empty(), !o.Title.empty()),
-      Simple(s.Media, o.Media, s.Media == nullptr, o.Media != nullptr),
-      Simple(s.ReadOnly, o.ReadOnly, !s.ReadOnly, o.ReadOnly),
-      Simple(s.PathStart, o.PathStart, s.PathStart.empty(), !o.PathStart.empty()),
-      Simple(s.Enum, o.Enum, s.Enum.empty(), !o.Enum.empty()),
-      Simple(s.Format, o.Format, s.Format.empty(), !o.Format.empty()),
-      Simple(s.Pattern, o.Pattern, s.Pattern.empty(), !o.Pattern.empty()),
-      Simple(s.AdditionalProperties, o.AdditionalProperties, !s.AdditionalProperties, o.AdditionalProperties),
-      Lower(s.Minimum, o.Minimum),
-      Higher(s.Maximum, o.Maximum),
-      Lower(s.MinLength, o.MinLength),
-      Higher(s.MaxLength, o.MaxLength),
-      Lower(s.MinItems, o.MinItems),
-      Higher(s.MaxItems, o.MaxItems),
-  };
+void Higher(std::optional<T>& mine, const std::optional<T>& other) {
+  if (other && (!mine || *other > *mine)) mine = other;
 }
 
 }  // namespace
 
-void Schema::Merge(const Schema& other) {
-  for (auto& item : createMergeItems(*this, other)) {
-    if (item.needed && item.otherPresent) item.copy();
+void Schema::Merge(const Schema& o) {
+  Simple(Type, o.Type, Type.empty(), !o.Type.empty());
+  Simple(Ref, o.Ref, Ref.empty(), !o.Ref.empty());
+  Simple(Items, o.Items, Items == nullptr, o.Items != nullptr);
+  Simple(Title, o.Title, Title.empty(), !o.Title.empty());
+  Simple(Format, o.Format, Format.empty(), !o.Format.empty());
+  Simple(AdditionalProperties, o.AdditionalProperties, !AdditionalProperties, o.AdditionalProperties);
+  if (o.rules_ != nullptr) {
+    const SchemaRules& theirs = *o.rules_;
+    SchemaRules& r = MutableRules();
+    Simple(r.DefaultValue, theirs.DefaultValue, r.DefaultValue.IsNull(), !theirs.DefaultValue.IsNull());
+    Simple(r.Enum, theirs.Enum, r.Enum.empty(), !theirs.Enum.empty());
+    Simple(r.Pattern, theirs.Pattern, r.Pattern.empty(), !theirs.Pattern.empty());
+    Lower(r.Minimum, theirs.Minimum);
+    Higher(r.Maximum, theirs.Maximum);
+    Lower(r.MinLength, theirs.MinLength);
+    Higher(r.MaxLength, theirs.MaxLength);
+    Lower(r.MinItems, theirs.MinItems);
+    Higher(r.MaxItems, theirs.MaxItems);
   }
-  for (const auto& [k, v] : other.Properties) Properties.emplace(k, v);
-  for (const auto& [k, v] : other.Definitions) Definitions.emplace(k, v);
-  Links.insert(Links.end(), other.Links.begin(), other.Links.end());
-  Required.insert(Required.end(), other.Required.begin(), other.Required.end());
+  for (const auto& [k, v] : o.Properties) Properties.emplace(k, v);
+  Required.insert(Required.end(), o.Required.begin(), o.Required.end());
+  if (o.extras_ != nullptr) {
+    const SchemaExtras& theirs = *o.extras_;
+    const SchemaExtras& mine = Extras();
+    // This node's extras are made only for what it takes.
+    const bool takes = (mine.ID.empty() && !theirs.ID.empty()) || (mine.Media == nullptr && theirs.Media != nullptr) ||
+                       (!mine.ReadOnly && theirs.ReadOnly) || (mine.PathStart.empty() && !theirs.PathStart.empty()) ||
+                       !theirs.Definitions.empty() || !theirs.Links.empty();
+    if (takes) {
+      SchemaExtras& x = MutableExtras();
+      Simple(x.ID, theirs.ID, x.ID.empty(), !theirs.ID.empty());
+      Simple(x.Media, theirs.Media, x.Media == nullptr, theirs.Media != nullptr);
+      Simple(x.ReadOnly, theirs.ReadOnly, !x.ReadOnly, theirs.ReadOnly);
+      Simple(x.PathStart, theirs.PathStart, x.PathStart.empty(), !theirs.PathStart.empty());
+      for (const auto& [k, v] : theirs.Definitions) x.Definitions.emplace(k, v);
+      x.Links.insert(x.Links.end(), theirs.Links.begin(), theirs.Links.end());
+    }
+  }
+}
+
+bool SchemaExtras::Empty() const {
+  return Schema_.empty() && ID.empty() && Definitions.empty() && Example.IsNull() && Media == nullptr && !ReadOnly &&
+         PathStart.empty() && Links.empty() && AnyOf.empty() && Extensions.empty();
+}
+
+const SchemaRules& Schema::Rules() const {
+  static const SchemaRules kNone;
+  return rules_ != nullptr ? *rules_ : kNone;
+}
+
+SchemaRules& Schema::MutableRules() {
+  if (rules_ == nullptr) rules_ = std::make_unique<SchemaRules>();
+  return *rules_;
+}
+
+const SchemaExtras& Schema::Extras() const {
+  static const SchemaExtras kNone;
+  return extras_ != nullptr ? *extras_ : kNone;
+}
+
+SchemaExtras& Schema::MutableExtras() {
+  if (extras_ == nullptr) extras_ = std::make_unique<SchemaExtras>();
+  return *extras_;
+}
+
+void Schema::DropEmptyExtras() {
+  if (extras_ != nullptr && extras_->Empty()) extras_.reset();
 }
 
 SchemaPtr Schema::Dup() const {
   SchemaPtr d = NewSchema();
-  d->Schema_ = Schema_;
-  d->ID = ID;
   d->Title = Title;
   d->Type = Type;
   d->Description = Description;
-  d->DefaultValue = DefaultValue;
-  d->Media = Media;
-  d->ReadOnly = ReadOnly;
-  d->PathStart = PathStart;
-  d->Links = Links;
   d->Ref = Ref;
-  d->Enum = Enum;
   d->Format = Format;
-  d->Pattern = Pattern;
-  d->Minimum = Minimum;
-  d->Maximum = Maximum;
-  d->MinLength = MinLength;
-  d->MaxLength = MaxLength;
-  d->MinItems = MinItems;
-  d->MaxItems = MaxItems;
+  if (rules_ != nullptr) d->rules_ = std::make_unique<SchemaRules>(*rules_);
   d->Required = Required;
   d->AdditionalProperties = AdditionalProperties;
-  d->Extensions = Extensions;
+  if (extras_ != nullptr) {
+    SchemaExtras& x = d->MutableExtras();
+    x.Schema_ = extras_->Schema_;
+    x.ID = extras_->ID;
+    x.Media = extras_->Media;
+    x.ReadOnly = extras_->ReadOnly;
+    x.PathStart = extras_->PathStart;
+    x.Links = extras_->Links;
+    x.Extensions = extras_->Extensions;
+  }
   for (const auto& [k, v] : Properties) d->Properties[k] = v ? v->Dup() : nullptr;
-  for (const auto& [k, v] : Definitions) d->Definitions[k] = v ? v->Dup() : nullptr;
+  for (const auto& [k, v] : Extras().Definitions) d->MutableExtras().Definitions[k] = v ? v->Dup() : nullptr;
   if (Items) d->Items = Items->Dup();
   return d;
 }
 
 base::Result<std::string> Schema::JSON() {
-  if (Ref.empty()) Schema_ = "http://json-schema.org/draft-04/hyper-schema";
+  if (Ref.empty()) MutableExtras().Schema_ = "http://json-schema.org/draft-04/hyper-schema";
   return MarshalJSON();
 }
 

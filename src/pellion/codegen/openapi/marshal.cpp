@@ -1,6 +1,8 @@
 // Written forms of the document records. Every hooked record writes its
 // twin, a record of its own fields in declared order with the keys and
-// omission rules of the document, and merges its extensions into it.
+// omission rules of the document, and merges its extensions into it. A
+// record without extensions hands the twin's fields straight to the YAML
+// writer (WriteRecord) instead of making the twin as a value.
 #include <algorithm>
 
 #include <nlohmann/json.hpp>
@@ -26,38 +28,117 @@ Value Hooked(const std::shared_ptr<T>& p) {
   return Value(std::shared_ptr<const yaml::Marshaler>(p));
 }
 
-Value Texts(const std::vector<std::string>& v) { return Value(List(v.begin(), v.end())); }
+// A twin's fields go either into a record value (the twin itself, for the
+// general writer, the extension merge and JSON) or straight to the YAML
+// writer, which then needs no value made for them. A field is looked at
+// before anything is made of it, so a field left out costs nothing.
 
-// A field that is left out when empty.
-void Opt(Map& r, const char* key, Value v) { r.Field(key, std::move(v), true); }
+// The twin as a record value.
+class RecordOut {
+ public:
+  explicit RecordOut(size_t fields = 0) { r_.entries().reserve(fields); }
+  void Text(const char* key, const std::string& v) { r_.Append(Value(key), Value(v)); }
+  void Texts(const char* key, const std::vector<std::string>& v) {
+    r_.Append(Value(key), Value(List(v.begin(), v.end())));
+  }
+  void Values(const char* key, const std::vector<Value>& v) { r_.Append(Value(key), Value(List(v))); }
+  void Put(const char* key, Value v) { r_.Append(Value(key), std::move(v)); }
+  void Copy(const char* key, const Value& v) { r_.Append(Value(key), v); }
+  Value Done() { return Value(std::move(r_)); }
+
+ private:
+  Map r_ = Map::Record();
+};
+
+// The twin's fields handed to the YAML writer as they come.
+class WriterOut {
+ public:
+  explicit WriterOut(yaml::RecordWriter& w) : w_(w) {}
+  void Text(const char* key, const std::string& v) { w_.Text(key, v); }
+  void Texts(const char* key, const std::vector<std::string>& v) { w_.Texts(key, v); }
+  void Values(const char* key, const std::vector<Value>& v) { w_.Values(key, v); }
+  void Put(const char* key, const Value& v) { w_.Field(key, v); }
+  void Copy(const char* key, const Value& v) { w_.Field(key, v); }
+
+ private:
+  yaml::RecordWriter& w_;
+};
+
+// Fields left out when empty.
+template <typename Out>
+void Opt(Out& r, const char* key, const std::string& v) {
+  if (!v.empty()) r.Text(key, v);
+}
+template <typename Out>
+void Opt(Out& r, const char* key, bool v) {
+  if (v) r.Put(key, Value(true));
+}
+template <typename Out>
+void Opt(Out& r, const char* key, double v) {
+  if (v != 0) r.Put(key, Value(v));
+}
+template <typename Out>
+void Opt(Out& r, const char* key, const std::vector<std::string>& v) {
+  if (!v.empty()) r.Texts(key, v);
+}
+template <typename Out>
+void Opt(Out& r, const char* key, const std::vector<Value>& v) {
+  if (!v.empty()) r.Values(key, v);
+}
+// A list or map made for the field: left out when it has no entries.
+template <typename Out>
+void OptMade(Out& r, const char* key, List v) {
+  if (!v.empty()) r.Put(key, Value(std::move(v)));
+}
+template <typename Out>
+void OptMade(Out& r, const char* key, Map v) {
+  if (!v.empty()) r.Put(key, Value(std::move(v)));
+}
 // A field written however empty.
-void Always(Map& r, const char* key, Value v) { r.Field(key, std::move(v), false); }
+template <typename Out>
+void Always(Out& r, const char* key, const std::string& v) {
+  r.Text(key, v);
+}
+template <typename Out>
+void Always(Out& r, const char* key, bool v) {
+  r.Put(key, Value(v));
+}
+template <typename Out>
+void Always(Out& r, const char* key, Value v) {
+  r.Put(key, std::move(v));
+}
 // A reference or optional number: left out only when absent.
-template <typename T>
-void Present(Map& r, const char* key, const std::optional<T>& v) {
-  if (v) r.Field(key, Value(*v), false);
+template <typename Out, typename T>
+void Present(Out& r, const char* key, const std::optional<T>& v) {
+  if (v) r.Put(key, Value(*v));
 }
 // An "any value": left out only when absent (null).
-void AnyValue(Map& r, const char* key, const Value& v) {
-  if (!v.IsNull()) r.Field(key, v, false);
+template <typename Out>
+void AnyValue(Out& r, const char* key, const Value& v) {
+  if (!v.IsNull()) r.Copy(key, v);
 }
 
 Value SchemaRef(const SchemaPtr& s) { return Hooked(s); }
 
-Value Schemas(const std::map<std::string, SchemaPtr>& m) {
+// A map of hooked records by name. The names come from a std::map and are
+// distinct: they are appended without looking for an equal key.
+template <typename T>
+Map HookedMap(const std::map<std::string, std::shared_ptr<T>>& m) {
   Map out;
-  for (const auto& [k, v] : m) out.Set(Value(k), v ? SchemaRef(v) : Value());
-  return Value(std::move(out));
+  out.entries().reserve(m.size());
+  for (const auto& [k, v] : m) out.Append(Value(k), v ? Hooked(v) : Value());
+  return out;
 }
 
 Value ExternalDocsValue(const ExternalDocs& d) {
-  Map r = Map::Record();
+  RecordOut r;
   Opt(r, "description", d.Description);
   Always(r, "url", d.URL);
-  return Value(std::move(r));
+  return r.Done();
 }
 
-void ValidationFields(Map& r, const Validations& v) {
+template <typename Out>
+void ValidationFields(Out& r, const Validations& v) {
   Present(r, "maximum", v.Maximum);
   Opt(r, "exclusiveMaximum", v.ExclusiveMaximum);
   Present(r, "minimum", v.Minimum);
@@ -68,23 +149,23 @@ void ValidationFields(Map& r, const Validations& v) {
   Present(r, "maxItems", v.MaxItems);
   Present(r, "minItems", v.MinItems);
   Opt(r, "uniqueItems", v.UniqueItems);
-  Opt(r, "enum", Value(List(v.Enum)));
+  Opt(r, "enum", v.Enum);
   Opt(r, "multipleOf", v.MultipleOf);
 }
 
 Value ItemsValue(const Items& it) {
-  Map r = Map::Record();
+  RecordOut r;
   Opt(r, "type", it.Type);
   Opt(r, "format", it.Format);
   if (it.Items) Always(r, "items", ItemsValue(*it.Items));
   Opt(r, "collectionFormat", it.CollectionFormat);
   AnyValue(r, "default", it.Default);
   ValidationFields(r, it);
-  return Value(std::move(r));
+  return r.Done();
 }
 
 Value HeaderValue(const Header& h) {
-  Map r = Map::Record();
+  RecordOut r;
   Opt(r, "description", h.Description);
   Opt(r, "type", h.Type);
   Opt(r, "format", h.Format);
@@ -92,11 +173,11 @@ Value HeaderValue(const Header& h) {
   Opt(r, "collectionFormat", h.CollectionFormat);
   AnyValue(r, "default", h.Default);
   ValidationFields(r, h);
-  return Value(std::move(r));
+  return r.Done();
 }
 
 Value LinkValue(const Link& l) {
-  Map r = Map::Record();
+  RecordOut r;
   Opt(r, "title", l.Title);
   Opt(r, "description", l.Description);
   Opt(r, "rel", l.Rel);
@@ -106,64 +187,72 @@ Value LinkValue(const Link& l) {
   if (l.TargetSchema) Always(r, "targetSchema", SchemaRef(l.TargetSchema));
   Opt(r, "mediaType", l.ResultType);
   Opt(r, "encType", l.EncType);
-  return Value(std::move(r));
+  return r.Done();
 }
 
-Value ParameterList(const std::vector<ParameterPtr>& ps) {
+List ParameterList(const std::vector<ParameterPtr>& ps) {
   List l;
+  l.reserve(ps.size());
   for (const auto& p : ps) l.push_back(p ? Hooked(p) : Value());
-  return Value(std::move(l));
+  return l;
 }
 
-Value ResponseMap(const std::map<std::string, ResponsePtr>& m) {
-  Map out;
-  for (const auto& [k, v] : m) out.Set(Value(k), v ? Hooked(v) : Value());
-  return Value(std::move(out));
-}
-
-Value SchemaTwin(const Schema& s) {
-  Map r = Map::Record();
-  Opt(r, "$schema", s.Schema_);
-  Opt(r, "id", s.ID);
+template <typename Out>
+void SchemaFields(const Schema& s, Out& r) {
+  const SchemaExtras& x = s.Extras();
+  Opt(r, "$schema", x.Schema_);
+  Opt(r, "id", x.ID);
   Opt(r, "title", s.Title);
   Opt(r, "type", s.Type);
   if (s.Items) Always(r, "items", SchemaRef(s.Items));
-  Opt(r, "properties", Schemas(s.Properties));
-  Opt(r, "definitions", Schemas(s.Definitions));
+  if (!s.Properties.empty()) Always(r, "properties", Value(HookedMap(s.Properties)));
+  if (!x.Definitions.empty()) Always(r, "definitions", Value(HookedMap(x.Definitions)));
   Opt(r, "description", s.Description);
-  AnyValue(r, "default", s.DefaultValue);
-  AnyValue(r, "example", s.Example);
-  if (s.Media) {
-    Map m = Map::Record();
-    Opt(m, "binaryEncoding", s.Media->BinaryEncoding);
-    Opt(m, "type", s.Media->Type);
-    Always(r, "media", Value(std::move(m)));
+  AnyValue(r, "default", s.Rules().DefaultValue);
+  AnyValue(r, "example", x.Example);
+  if (x.Media) {
+    RecordOut m;
+    Opt(m, "binaryEncoding", x.Media->BinaryEncoding);
+    Opt(m, "type", x.Media->Type);
+    Always(r, "media", m.Done());
   }
-  Opt(r, "readOnly", s.ReadOnly);
-  Opt(r, "pathStart", s.PathStart);
-  List links;
-  for (const auto& l : s.Links) links.push_back(LinkValue(l));
-  Opt(r, "links", Value(std::move(links)));
+  Opt(r, "readOnly", x.ReadOnly);
+  Opt(r, "pathStart", x.PathStart);
+  if (!x.Links.empty()) {
+    List links;
+    links.reserve(x.Links.size());
+    for (const auto& l : x.Links) links.push_back(LinkValue(l));
+    Always(r, "links", Value(std::move(links)));
+  }
   Opt(r, "$ref", s.Ref);
-  Opt(r, "enum", Value(List(s.Enum)));
+  const SchemaRules& rules = s.Rules();
+  Opt(r, "enum", rules.Enum);
   Opt(r, "format", s.Format);
-  Opt(r, "pattern", s.Pattern);
-  Present(r, "minimum", s.Minimum);
-  Present(r, "maximum", s.Maximum);
-  Present(r, "minLength", s.MinLength);
-  Present(r, "maxLength", s.MaxLength);
-  Present(r, "minItems", s.MinItems);
-  Present(r, "maxItems", s.MaxItems);
-  Opt(r, "required", Texts(s.Required));
+  Opt(r, "pattern", rules.Pattern);
+  Present(r, "minimum", rules.Minimum);
+  Present(r, "maximum", rules.Maximum);
+  Present(r, "minLength", rules.MinLength);
+  Present(r, "maxLength", rules.MaxLength);
+  Present(r, "minItems", rules.MinItems);
+  Present(r, "maxItems", rules.MaxItems);
+  Opt(r, "required", s.Required);
   Opt(r, "additionalProperties", s.AdditionalProperties);
-  List anyOf;
-  for (const auto& a : s.AnyOf) anyOf.push_back(a ? SchemaRef(a) : Value());
-  Opt(r, "anyOf", Value(std::move(anyOf)));
-  return Value(std::move(r));
+  if (!x.AnyOf.empty()) {
+    List anyOf;
+    anyOf.reserve(x.AnyOf.size());
+    for (const auto& a : x.AnyOf) anyOf.push_back(a ? SchemaRef(a) : Value());
+    Always(r, "anyOf", Value(std::move(anyOf)));
+  }
 }
 
-Value ParameterTwin(const Parameter& p) {
-  Map r = Map::Record();
+Value SchemaTwin(const Schema& s) {
+  RecordOut r(8);
+  SchemaFields(s, r);
+  return r.Done();
+}
+
+template <typename Out>
+void ParameterFields(const Parameter& p, Out& r) {
   Always(r, "name", p.Name);
   Always(r, "in", p.In);
   Opt(r, "description", p.Description);
@@ -176,45 +265,66 @@ Value ParameterTwin(const Parameter& p) {
   Opt(r, "collectionFormat", p.CollectionFormat);
   AnyValue(r, "default", p.Default);
   ValidationFields(r, p);
-  return Value(std::move(r));
+}
+
+Value ParameterTwin(const Parameter& p) {
+  RecordOut r(8);
+  ParameterFields(p, r);
+  return r.Done();
+}
+
+template <typename Out>
+void ResponseFields(const Response& p, Out& r) {
+  Opt(r, "description", p.Description);
+  if (p.Schema) Always(r, "schema", SchemaRef(p.Schema));
+  if (!p.Headers.empty()) {
+    Map headers;
+    headers.entries().reserve(p.Headers.size());
+    for (const auto& [k, h] : p.Headers) headers.Append(Value(k), HeaderValue(h));
+    Always(r, "headers", Value(std::move(headers)));
+  }
+  Opt(r, "$ref", p.Ref);
 }
 
 Value ResponseTwin(const Response& p) {
-  Map r = Map::Record();
-  Opt(r, "description", p.Description);
-  if (p.Schema) Always(r, "schema", SchemaRef(p.Schema));
-  Map headers;
-  for (const auto& [k, h] : p.Headers) headers.Set(Value(k), HeaderValue(h));
-  Opt(r, "headers", Value(std::move(headers)));
-  Opt(r, "$ref", p.Ref);
-  return Value(std::move(r));
+  RecordOut r(0);
+  ResponseFields(p, r);
+  return r.Done();
 }
 
-Value OperationTwin(const Operation& o) {
-  Map r = Map::Record();
-  Opt(r, "tags", Texts(o.Tags));
+template <typename Out>
+void OperationFields(const Operation& o, Out& r) {
+  Opt(r, "tags", o.Tags);
   Opt(r, "summary", o.Summary);
   Opt(r, "description", o.Description);
   if (o.ExternalDocs) Always(r, "externalDocs", ExternalDocsValue(*o.ExternalDocs));
   Opt(r, "operationId", o.OperationID);
-  Opt(r, "consumes", Texts(o.Consumes));
-  Opt(r, "produces", Texts(o.Produces));
-  Opt(r, "parameters", ParameterList(o.Parameters));
-  Opt(r, "responses", ResponseMap(o.Responses));
-  Opt(r, "schemes", Texts(o.Schemes));
+  Opt(r, "consumes", o.Consumes);
+  Opt(r, "produces", o.Produces);
+  OptMade(r, "parameters", ParameterList(o.Parameters));
+  if (!o.Responses.empty()) Always(r, "responses", Value(HookedMap(o.Responses)));
+  Opt(r, "schemes", o.Schemes);
   Opt(r, "deprecated", o.Deprecated);
-  List security;
-  for (const auto& req : o.Security) {
-    Map m;
-    for (const auto& [k, v] : req) m.Set(Value(k), Texts(v));
-    security.push_back(Value(std::move(m)));
+  if (!o.Security.empty()) {
+    List security;
+    security.reserve(o.Security.size());
+    for (const auto& req : o.Security) {
+      Map m;
+      for (const auto& [k, v] : req) m.Append(Value(k), Value(List(v.begin(), v.end())));
+      security.push_back(Value(std::move(m)));
+    }
+    Always(r, "security", Value(std::move(security)));
   }
-  Opt(r, "security", Value(std::move(security)));
-  return Value(std::move(r));
 }
 
-Value PathTwin(const Path& p) {
-  Map r = Map::Record();
+Value OperationTwin(const Operation& o) {
+  RecordOut r(10);
+  OperationFields(o, r);
+  return r.Done();
+}
+
+template <typename Out>
+void PathFields(const Path& p, Out& r) {
   Opt(r, "$ref", p.Ref);
   const std::pair<const char*, const OperationPtr*> ops[] = {
       {"get", &p.Get},         {"put", &p.Put},   {"post", &p.Post},   {"delete", &p.Delete},
@@ -223,34 +333,44 @@ Value PathTwin(const Path& p) {
   for (const auto& [key, op] : ops) {
     if (*op) Always(r, key, Hooked(*op));
   }
-  Opt(r, "parameters", ParameterList(p.Parameters));
-  return Value(std::move(r));
+  OptMade(r, "parameters", ParameterList(p.Parameters));
 }
 
-Value InfoTwin(const Info& i) {
-  Map r = Map::Record();
+Value PathTwin(const Path& p) {
+  RecordOut r(0);
+  PathFields(p, r);
+  return r.Done();
+}
+
+template <typename Out>
+void InfoFields(const Info& i, Out& r) {
   Always(r, "title", i.Title);
   Opt(r, "description", i.Description);
   Opt(r, "termsOfService", i.TermsOfService);
   if (i.Contact) {
-    Map c = Map::Record();
+    RecordOut c;
     Always(c, "name", i.Contact->Name);
     Always(c, "email", i.Contact->Email);
     Always(c, "home", i.Contact->Home);
-    Always(r, "contact", Value(std::move(c)));
+    Always(r, "contact", c.Done());
   }
   if (i.License) {
-    Map l = Map::Record();
+    RecordOut l;
     Always(l, "name", i.License->Name);
     Always(l, "url", i.License->URL);
-    Always(r, "license", Value(std::move(l)));
+    Always(r, "license", l.Done());
   }
   Always(r, "version", i.Version);
-  return Value(std::move(r));
 }
 
-Value SecurityDefinitionTwin(const SecurityDefinition& s) {
-  Map r = Map::Record();
+Value InfoTwin(const Info& i) {
+  RecordOut r(0);
+  InfoFields(i, r);
+  return r.Done();
+}
+
+template <typename Out>
+void SecurityDefinitionFields(const SecurityDefinition& s, Out& r) {
   Always(r, "type", s.Type);
   Opt(r, "description", s.Description);
   Opt(r, "name", s.Name);
@@ -258,18 +378,30 @@ Value SecurityDefinitionTwin(const SecurityDefinition& s) {
   Opt(r, "flow", s.Flow);
   Opt(r, "authorizationUrl", s.AuthorizationURL);
   Opt(r, "tokenUrl", s.TokenURL);
-  Map scopes;
-  for (const auto& [k, v] : s.Scopes) scopes.Set(Value(k), Value(v));
-  Opt(r, "scopes", Value(std::move(scopes)));
-  return Value(std::move(r));
+  if (!s.Scopes.empty()) {
+    Map scopes;
+    for (const auto& [k, v] : s.Scopes) scopes.Append(Value(k), Value(v));
+    Always(r, "scopes", Value(std::move(scopes)));
+  }
 }
 
-Value TagTwin(const Tag& t) {
-  Map r = Map::Record();
+Value SecurityDefinitionTwin(const SecurityDefinition& s) {
+  RecordOut r(0);
+  SecurityDefinitionFields(s, r);
+  return r.Done();
+}
+
+template <typename Out>
+void TagFields(const Tag& t, Out& r) {
   Opt(r, "name", t.Name);
   Opt(r, "description", t.Description);
   if (t.ExternalDocs) Always(r, "externalDocs", ExternalDocsValue(*t.ExternalDocs));
-  return Value(std::move(r));
+}
+
+Value TagTwin(const Tag& t) {
+  RecordOut r(0);
+  TagFields(t, r);
+  return r.Done();
 }
 
 // JSON of a written value: hooked records are asked for their JSON text.
@@ -336,7 +468,7 @@ base::Result<nlohmann::ordered_json> ToJson(const Value& v) {
 
 }  // namespace
 
-base::Result<Value> marshalYAML(const Value& twin, const Extensions& extensions) {
+base::Result<Value> marshalYAML(Value twin, const Extensions& extensions) {
   if (extensions.empty()) return twin;
   auto text = yaml::Marshal(twin);
   if (!text.ok()) return text.error();
@@ -364,7 +496,7 @@ base::Result<std::string> marshalJSON(const Value& twin, const Extensions& exten
   return obj.dump();
 }
 
-base::Result<Value> Schema::MarshalYAML() const { return marshalYAML(SchemaTwin(*this), Extensions); }
+base::Result<Value> Schema::MarshalYAML() const { return marshalYAML(SchemaTwin(*this), Extras().Extensions); }
 base::Result<Value> Parameter::MarshalYAML() const { return marshalYAML(ParameterTwin(*this), Extensions); }
 base::Result<Value> Response::MarshalYAML() const { return marshalYAML(ResponseTwin(*this), Extensions); }
 base::Result<Value> Operation::MarshalYAML() const { return marshalYAML(OperationTwin(*this), Extensions); }
@@ -375,7 +507,45 @@ base::Result<Value> SecurityDefinition::MarshalYAML() const {
 }
 base::Result<Value> Tag::MarshalYAML() const { return marshalYAML(TagTwin(*this), Extensions); }
 
-base::Result<std::string> Schema::MarshalJSON() const { return marshalJSON(SchemaTwin(*this), Extensions); }
+// Without extensions the written form is the twin itself: its fields go
+// straight to the writer.
+template <typename T, typename Fields>
+bool HandFields(const T& record, const Extensions& extensions, yaml::RecordWriter& w, Fields fields) {
+  if (!extensions.empty()) return false;
+  WriterOut out(w);
+  fields(record, out);
+  return true;
+}
+
+bool Schema::WriteRecord(yaml::RecordWriter& w) const {
+  return HandFields(*this, Extras().Extensions, w, [](const Schema& s, WriterOut& o) { SchemaFields(s, o); });
+}
+bool Parameter::WriteRecord(yaml::RecordWriter& w) const {
+  return HandFields(*this, Extensions, w, [](const Parameter& p, WriterOut& o) { ParameterFields(p, o); });
+}
+bool Response::WriteRecord(yaml::RecordWriter& w) const {
+  return HandFields(*this, Extensions, w, [](const Response& p, WriterOut& o) { ResponseFields(p, o); });
+}
+bool Operation::WriteRecord(yaml::RecordWriter& w) const {
+  return HandFields(*this, Extensions, w, [](const Operation& p, WriterOut& o) { OperationFields(p, o); });
+}
+bool Path::WriteRecord(yaml::RecordWriter& w) const {
+  return HandFields(*this, Extensions, w, [](const Path& p, WriterOut& o) { PathFields(p, o); });
+}
+bool Info::WriteRecord(yaml::RecordWriter& w) const {
+  return HandFields(*this, Extensions, w, [](const Info& p, WriterOut& o) { InfoFields(p, o); });
+}
+bool SecurityDefinition::WriteRecord(yaml::RecordWriter& w) const {
+  return HandFields(*this, Extensions, w,
+                    [](const SecurityDefinition& p, WriterOut& o) { SecurityDefinitionFields(p, o); });
+}
+bool Tag::WriteRecord(yaml::RecordWriter& w) const {
+  return HandFields(*this, Extensions, w, [](const Tag& p, WriterOut& o) { TagFields(p, o); });
+}
+
+base::Result<std::string> Schema::MarshalJSON() const {
+  return marshalJSON(SchemaTwin(*this), Extras().Extensions);
+}
 base::Result<std::string> Parameter::MarshalJSON() const { return marshalJSON(ParameterTwin(*this), Extensions); }
 base::Result<std::string> Response::MarshalJSON() const { return marshalJSON(ResponseTwin(*this), Extensions); }
 base::Result<std::string> Operation::MarshalJSON() const { return marshalJSON(OperationTwin(*this), Extensions); }
@@ -387,36 +557,34 @@ base::Result<std::string> SecurityDefinition::MarshalJSON() const {
 base::Result<std::string> Tag::MarshalJSON() const { return marshalJSON(TagTwin(*this), Extensions); }
 
 Value ToYamlValue(const V2& d) {
-  Map r = Map::Record();
+  RecordOut r;
   Opt(r, "swagger", d.Swagger);
   if (d.Info) Always(r, "info", Hooked(d.Info));
   Opt(r, "host", d.Host);
   Opt(r, "basePath", d.BasePath);
-  Opt(r, "schemes", Texts(d.Schemes));
-  Opt(r, "consumes", Texts(d.Consumes));
-  Opt(r, "produces", Texts(d.Produces));
+  Opt(r, "schemes", d.Schemes);
+  Opt(r, "consumes", d.Consumes);
+  Opt(r, "produces", d.Produces);
   Map paths;
+  paths.entries().reserve(d.Paths.size());
   for (const auto& [k, e] : d.Paths) {
     if (const auto* p = std::get_if<PathPtr>(&e)) {
-      paths.Set(Value(k), *p ? Hooked(*p) : Value());
+      paths.Append(Value(k), *p ? Hooked(*p) : Value());
     } else {
-      paths.Set(Value(k), std::get<Value>(e));
+      paths.Append(Value(k), std::get<Value>(e));
     }
   }
   Always(r, "paths", Value(std::move(paths)));
-  Opt(r, "definitions", Schemas(d.Definitions));
-  Map params;
-  for (const auto& [k, p] : d.Parameters) params.Set(Value(k), p ? Hooked(p) : Value());
-  Opt(r, "parameters", Value(std::move(params)));
-  Opt(r, "responses", ResponseMap(d.Responses));
-  Map sec;
-  for (const auto& [k, s] : d.SecurityDefinitions) sec.Set(Value(k), s ? Hooked(s) : Value());
-  Opt(r, "securityDefinitions", Value(std::move(sec)));
+  OptMade(r, "definitions", HookedMap(d.Definitions));
+  OptMade(r, "parameters", HookedMap(d.Parameters));
+  OptMade(r, "responses", HookedMap(d.Responses));
+  OptMade(r, "securityDefinitions", HookedMap(d.SecurityDefinitions));
   List tags;
+  tags.reserve(d.Tags.size());
   for (const auto& t : d.Tags) tags.push_back(t ? Hooked(t) : Value());
-  Opt(r, "tags", Value(std::move(tags)));
+  OptMade(r, "tags", std::move(tags));
   if (d.ExternalDocs) Always(r, "externalDocs", ExternalDocsValue(*d.ExternalDocs));
-  return Value(std::move(r));
+  return r.Done();
 }
 
 base::Result<std::string> MarshalYAML(const V2& doc) { return yaml::Marshal(ToYamlValue(doc)); }

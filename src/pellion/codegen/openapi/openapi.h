@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/base/result.h"
+#include "platform/yaml/emit.h"
 #include "platform/yaml/value.h"
 
 namespace quorvel::dsl::expr {
@@ -53,26 +54,29 @@ struct Link {
   std::string EncType;
 };
 
-// A JSON-schema node. New nodes come from NewSchema (empty, not absent,
-// property and definition maps).
-struct Schema : public platform::yaml::Marshaler {
+// The fields of a schema node that few nodes set. A document holds a node
+// for every property of every definition; keeping these apart, made on
+// first use, keeps the common node small.
+struct SchemaExtras {
   std::string Schema_;  // "$schema"
   std::string ID;
-  std::string Title;
-  openapi::Type Type;
-  SchemaPtr Items;
-  std::map<std::string, SchemaPtr> Properties;
   std::map<std::string, SchemaPtr> Definitions;
-  std::string Description;
-  platform::yaml::Value DefaultValue;  // null: absent
-  platform::yaml::Value Example;       // null: absent
+  platform::yaml::Value Example;  // null: absent
   std::shared_ptr<openapi::Media> Media;
   bool ReadOnly = false;
   std::string PathStart;
   std::vector<Link> Links;
-  std::string Ref;
+  std::vector<SchemaPtr> AnyOf;
+  openapi::Extensions Extensions;
+
+  bool Empty() const;
+};
+
+// The default value and validation rules of a schema node, kept apart
+// like its extras: most attributes of a design have neither.
+struct SchemaRules {
+  platform::yaml::Value DefaultValue;  // null: absent
   std::vector<platform::yaml::Value> Enum;
-  std::string Format;
   std::string Pattern;
   std::optional<double> Minimum;
   std::optional<double> Maximum;
@@ -80,12 +84,34 @@ struct Schema : public platform::yaml::Marshaler {
   std::optional<int64_t> MaxLength;
   std::optional<int64_t> MinItems;
   std::optional<int64_t> MaxItems;
+};
+
+// A JSON-schema node. New nodes come from NewSchema (empty, not absent,
+// property map).
+struct Schema : public platform::yaml::RecordMarshaler {
+  std::string Title;
+  openapi::Type Type;
+  SchemaPtr Items;
+  std::map<std::string, SchemaPtr> Properties;
+  std::string Description;
+  std::string Ref;
+  std::string Format;
   std::vector<std::string> Required;
   bool AdditionalProperties = false;
-  std::vector<SchemaPtr> AnyOf;
-  openapi::Extensions Extensions;
+
+  // The default value and the validation rules other than required:
+  // Rules() reads them (all absent when the node has none) and never makes
+  // them; MutableRules() makes them on first use.
+  const SchemaRules& Rules() const;
+  SchemaRules& MutableRules();
+  // The rarely set fields, read and made the same way.
+  const SchemaExtras& Extras() const;
+  SchemaExtras& MutableExtras();
+  // Drops the rarely set fields when none of them holds anything.
+  void DropEmptyExtras();
 
   platform::base::Result<platform::yaml::Value> MarshalYAML() const override;
+  bool WriteRecord(platform::yaml::RecordWriter& w) const override;
   platform::base::Result<std::string> MarshalJSON() const;
 
   // Fills this node from other (see json_schema.cpp for the rules).
@@ -95,6 +121,10 @@ struct Schema : public platform::yaml::Marshaler {
   // The JSON text, with "$schema" set to the draft-04 hyper-schema unless
   // the node is a reference.
   platform::base::Result<std::string> JSON();
+
+ private:
+  std::unique_ptr<SchemaRules> rules_;
+  std::unique_ptr<SchemaExtras> extras_;
 };
 
 SchemaPtr NewSchema();
@@ -137,7 +167,7 @@ struct Header : public Validations {
   platform::yaml::Value Default;
 };
 
-struct Parameter : public Validations, public platform::yaml::Marshaler {
+struct Parameter : public Validations, public platform::yaml::RecordMarshaler {
   std::string Name;
   std::string In;
   std::string Description;
@@ -152,11 +182,12 @@ struct Parameter : public Validations, public platform::yaml::Marshaler {
   openapi::Extensions Extensions;
 
   platform::base::Result<platform::yaml::Value> MarshalYAML() const override;
+  bool WriteRecord(platform::yaml::RecordWriter& w) const override;
   platform::base::Result<std::string> MarshalJSON() const;
 };
 using ParameterPtr = std::shared_ptr<Parameter>;
 
-struct Response : public platform::yaml::Marshaler {
+struct Response : public platform::yaml::RecordMarshaler {
   std::string Description;
   SchemaPtr Schema;
   std::map<std::string, Header> Headers;
@@ -164,11 +195,12 @@ struct Response : public platform::yaml::Marshaler {
   openapi::Extensions Extensions;
 
   platform::base::Result<platform::yaml::Value> MarshalYAML() const override;
+  bool WriteRecord(platform::yaml::RecordWriter& w) const override;
   platform::base::Result<std::string> MarshalJSON() const;
 };
 using ResponsePtr = std::shared_ptr<Response>;
 
-struct Operation : public platform::yaml::Marshaler {
+struct Operation : public platform::yaml::RecordMarshaler {
   std::vector<std::string> Tags;
   std::string Summary;
   std::string Description;
@@ -184,22 +216,24 @@ struct Operation : public platform::yaml::Marshaler {
   openapi::Extensions Extensions;
 
   platform::base::Result<platform::yaml::Value> MarshalYAML() const override;
+  bool WriteRecord(platform::yaml::RecordWriter& w) const override;
   platform::base::Result<std::string> MarshalJSON() const;
 };
 using OperationPtr = std::shared_ptr<Operation>;
 
-struct Path : public platform::yaml::Marshaler {
+struct Path : public platform::yaml::RecordMarshaler {
   std::string Ref;
   OperationPtr Get, Put, Post, Delete, Options, Head, Patch;
   std::vector<ParameterPtr> Parameters;
   openapi::Extensions Extensions;
 
   platform::base::Result<platform::yaml::Value> MarshalYAML() const override;
+  bool WriteRecord(platform::yaml::RecordWriter& w) const override;
   platform::base::Result<std::string> MarshalJSON() const;
 };
 using PathPtr = std::shared_ptr<Path>;
 
-struct Info : public platform::yaml::Marshaler {
+struct Info : public platform::yaml::RecordMarshaler {
   std::string Title;
   std::string Description;
   std::string TermsOfService;
@@ -210,10 +244,11 @@ struct Info : public platform::yaml::Marshaler {
   openapi::Extensions Extensions;
 
   platform::base::Result<platform::yaml::Value> MarshalYAML() const override;
+  bool WriteRecord(platform::yaml::RecordWriter& w) const override;
   platform::base::Result<std::string> MarshalJSON() const;
 };
 
-struct SecurityDefinition : public platform::yaml::Marshaler {
+struct SecurityDefinition : public platform::yaml::RecordMarshaler {
   std::string Type;
   std::string Description;
   std::string Name;
@@ -225,17 +260,19 @@ struct SecurityDefinition : public platform::yaml::Marshaler {
   openapi::Extensions Extensions;
 
   platform::base::Result<platform::yaml::Value> MarshalYAML() const override;
+  bool WriteRecord(platform::yaml::RecordWriter& w) const override;
   platform::base::Result<std::string> MarshalJSON() const;
 };
 using SecurityDefinitionPtr = std::shared_ptr<SecurityDefinition>;
 
-struct Tag : public platform::yaml::Marshaler {
+struct Tag : public platform::yaml::RecordMarshaler {
   std::string Name;
   std::string Description;
   std::shared_ptr<openapi::ExternalDocs> ExternalDocs;
   openapi::Extensions Extensions;
 
   platform::base::Result<platform::yaml::Value> MarshalYAML() const override;
+  bool WriteRecord(platform::yaml::RecordWriter& w) const override;
   platform::base::Result<std::string> MarshalJSON() const;
 };
 using TagPtr = std::shared_ptr<Tag>;
@@ -273,7 +310,7 @@ platform::base::Result<std::string> MarshalJSON(const V2& doc);
 // The written value of a twin record (the record's fields) with extensions
 // merged in: the twin itself without extensions; otherwise the twin's YAML
 // text read back as a map, with every extension entry set into it.
-platform::base::Result<platform::yaml::Value> marshalYAML(const platform::yaml::Value& twin, const Extensions& extensions);
+platform::base::Result<platform::yaml::Value> marshalYAML(platform::yaml::Value twin, const Extensions& extensions);
 // The same for JSON: the twin's JSON text, or with extensions the decoded
 // object with the entries added, encoded again with its keys sorted.
 platform::base::Result<std::string> marshalJSON(const platform::yaml::Value& twin, const Extensions& extensions);

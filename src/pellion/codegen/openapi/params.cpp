@@ -191,7 +191,7 @@ ResponsePtr responseSpecFromExpr(V2* /*doc*/, expr::RootExpr* root, const expr::
     }
   }
   Extensions ext = extensionsFromExprWithPrefix(r->Meta, "swagger:extension:");
-  if (schema) schema->Extensions = ext;
+  if (schema && !ext.empty()) schema->MutableExtras().Extensions = ext;
   auto resp = std::make_shared<Response>();
   resp->Description = r->Description;
   if (resp->Description.empty()) resp->Description = expr::StatusText(r->StatusCode) + " response.";

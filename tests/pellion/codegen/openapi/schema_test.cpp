@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "model_fixture.h"
+#include "platform/yaml/emit.h"
 
 namespace quorvel::pellion::codegen::openapi::testing {
 
@@ -92,7 +93,7 @@ TEST_F(SchemaTest, ResponseBodyTypeIsRenamedOnce) {
   EXPECT_EQ(b->Schema->Ref, "#/definitions/OrderX");
   ASSERT_EQ(Definitions().count("OrderX"), 1u);
   EXPECT_EQ(Definitions().at("OrderX")->Title, "Mediatype identifier: OrderX");
-  EXPECT_NE(Definitions().at("OrderX")->Media, nullptr);
+  EXPECT_NE(Definitions().at("OrderX")->Extras().Media, nullptr);
   EXPECT_EQ(a->Description, "OK response.");
   EXPECT_EQ(b->Description, "Not Found response.");
   // The reset of the design root does not undo it; a new reading does.
@@ -138,28 +139,87 @@ TEST_F(SchemaTest, DefaultValueKeys) {
 TEST_F(SchemaTest, MergeKeepsOwnValuesAndWidensBounds) {
   Schema a;
   a.Type = "string";
-  a.Minimum = 5;
-  a.MaxLength = 3;
+  a.MutableRules().Minimum = 5;
+  a.MutableRules().MaxLength = 3;
   a.Properties["p"] = NewSchema();
   a.Required = {"x"};
   Schema b;
   b.Type = "integer";
   b.Format = "int64";
-  b.Minimum = 2;
-  b.MaxLength = 1;
-  b.Maximum = 9;
+  b.MutableRules().Minimum = 2;
+  b.MutableRules().MaxLength = 1;
+  b.MutableRules().Maximum = 9;
   b.Properties["p"] = nullptr;
   b.Properties["q"] = NewSchema();
   b.Required = {"y"};
   a.Merge(b);
   EXPECT_EQ(a.Type, "string");
   EXPECT_EQ(a.Format, "int64");
-  EXPECT_EQ(*a.Minimum, 2);
-  EXPECT_EQ(*a.MaxLength, 3);
-  EXPECT_EQ(*a.Maximum, 9);
+  EXPECT_EQ(*a.Rules().Minimum, 2);
+  EXPECT_EQ(*a.Rules().MaxLength, 3);
+  EXPECT_EQ(*a.Rules().Maximum, 9);
   EXPECT_NE(a.Properties.at("p"), nullptr);
   EXPECT_EQ(a.Properties.count("q"), 1u);
   EXPECT_EQ(a.Required, (std::vector<std::string>{"x", "y"}));
+}
+
+TEST_F(SchemaTest, RulesAndDefaultsOfANodeAsWritten) {
+  // A node's default and validation rules, kept apart from the node, are
+  // set from the attribute and written in their places among its fields.
+  auto* v = New<ValidationExpr>();
+  v->Values = std::make_shared<std::vector<LooseValue>>(std::vector<LooseValue>{LooseValue("a"), LooseValue("b")});
+  v->Pattern = "^[ab]";
+  v->Minimum = std::make_shared<const double>(1);
+  v->Maximum = std::make_shared<const double>(9.5);
+  v->MinLength = std::make_shared<const int64_t>(1);
+  v->MaxLength = std::make_shared<const int64_t>(2);
+  v->AddRequired("name");
+  auto* text = Att(&String, "the name");
+  text->DefaultValue = LooseValue("a");
+  text->Validation = v;
+  auto* list = Att(New<Array>(Att(&Int)));
+  list->Validation = v;
+  struct Case {
+    const char* name;
+    AttributeExpr* att;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"text", text,
+       "type: string\ndescription: the name\ndefault: a\nenum:\n- a\n- b\npattern: ^[ab]\nminimum: 1\nmaximum: 9.5\n"
+       "minLength: 1\nmaxLength: 2\nrequired:\n- name\n"},
+      {"list", list,
+       "type: array\nitems:\n  type: integer\n  format: int64\nenum:\n- a\n- b\npattern: ^[ab]\nminimum: 1\n"
+       "maximum: 9.5\nminItems: 1\nmaxItems: 2\nrequired:\n- name\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SchemaPtr s = buildAttributeSchema(api(), NewSchema(), c.att);
+    auto text = yaml::Marshal(yaml::Value(std::shared_ptr<const yaml::Marshaler>(s)));
+    ASSERT_TRUE(text.ok()) << text.error().message;
+    EXPECT_EQ(*text, c.want);
+    // The twin written as a value reads the same.
+    auto twin = s->MarshalYAML();
+    ASSERT_TRUE(twin.ok());
+    EXPECT_EQ(*yaml::Marshal(*twin), c.want);
+  }
+  // A validation that brings only required names still replaces the list of
+  // values and the pattern a node has, and keeps its bounds and default.
+  SchemaPtr s = buildAttributeSchema(api(), NewSchema(), text);
+  auto* only = New<ValidationExpr>();
+  only->AddRequired("x");
+  auto* plain = Att(&String);
+  plain->Validation = only;
+  initAttributeValidation(*s, plain);
+  EXPECT_TRUE(s->Rules().Enum.empty());
+  EXPECT_EQ(s->Rules().Pattern, "");
+  EXPECT_EQ(*s->Rules().Maximum, 9.5);
+  EXPECT_EQ(s->Required, (std::vector<std::string>{"x"}));
+  // An attribute without a default clears the node's.
+  buildAttributeSchema(api(), s, plain);
+  EXPECT_TRUE(s->Rules().DefaultValue.IsNull());
+  // Nor does a node get rules it was not given.
+  EXPECT_EQ(&buildAttributeSchema(api(), NewSchema(), plain)->Rules(), &NewSchema()->Rules());
 }
 
 TEST_F(SchemaTest, ValidationsOnParametersItemsAndHeaders) {
@@ -216,10 +276,10 @@ TEST_F(SchemaTest, HeaderParametersAndBasicAuth) {
 TEST_F(SchemaTest, JsonForms) {
   auto s = NewSchema();
   s->Type = "object";
-  s->Extensions["x-b"] = yaml::Value(1.5);
+  s->MutableExtras().Extensions["x-b"] = yaml::Value(1.5);
   s->Title = "T";
   EXPECT_EQ(*s->MarshalJSON(), R"({"title":"T","type":"object","x-b":1.5})");
-  s->Extensions.clear();
+  s->MutableExtras().Extensions.clear();
   EXPECT_EQ(*s->JSON(), R"({"$schema":"http://json-schema.org/draft-04/hyper-schema","title":"T","type":"object"})");
   V2 doc;
   doc.Swagger = "2.0";
