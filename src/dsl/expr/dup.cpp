@@ -64,15 +64,15 @@ AttributeExpr* dupper::DupAttribute(AttributeExpr* att) {
 DataType* dupper::DupType(DataType* t) {
   if (t == nullptr) return nullptr;
   if (t == Empty()) return t;
-  if (dynamic_cast<Primitive*>(t)) return t;
-  if (auto* a = dynamic_cast<Array*>(t)) return New<Array>(DupAttribute(a->ElemType));
-  if (auto* o = dynamic_cast<Object*>(t)) {
+  if (TypeAs<Primitive>(t)) return t;
+  if (auto* a = TypeAs<Array>(t)) return New<Array>(DupAttribute(a->ElemType));
+  if (auto* o = TypeAs<Object>(t)) {
     Object* res = New<Object>();
     for (const auto& nat : *o) res->Set(nat.Name, DupAttribute(nat.Attribute));
     return res;
   }
-  if (auto* m = dynamic_cast<Map*>(t)) return New<Map>(DupAttribute(m->KeyType), DupAttribute(m->ElemType));
-  if (auto* ut = dynamic_cast<CustomType*>(t)) {
+  if (auto* m = TypeAs<Map>(t)) return New<Map>(DupAttribute(m->KeyType), DupAttribute(m->ElemType));
+  if (auto* ut = TypeAs<CustomType>(t)) {
     auto it = uts.find(ut->Name());
     if (it != uts.end()) return it->second;
     WalkLevel level(copyDepth, ut);
@@ -102,7 +102,7 @@ namespace {
 constexpr int kMaxWrapping = 10000;
 
 DataType* SeeThroughSchemas(DataType* t) {
-  for (int hops = 0; auto* s = dynamic_cast<SchemaExpr*>(t); ++hops) {
+  for (int hops = 0; auto* s = TypeAs<SchemaExpr>(t); ++hops) {
     if (hops > kMaxWrapping) throw base::InternalError("schema " + s->SchemaName + " wraps itself");
     t = s->Attribute() ? s->Attribute()->Type : nullptr;
   }
@@ -111,10 +111,10 @@ DataType* SeeThroughSchemas(DataType* t) {
 
 }  // namespace
 
-Object* AsObject(DataType* t) { return dynamic_cast<Object*>(SeeThroughSchemas(t)); }
-Array* AsArray(DataType* t) { return dynamic_cast<Array*>(SeeThroughSchemas(t)); }
-Map* AsMap(DataType* t) { return dynamic_cast<Map*>(SeeThroughSchemas(t)); }
-bool IsPrimitive(DataType* t) { return dynamic_cast<Primitive*>(SeeThroughSchemas(t)) != nullptr; }
+Object* AsObject(DataType* t) { return TypeAs<Object>(SeeThroughSchemas(t)); }
+Array* AsArray(DataType* t) { return TypeAs<Array>(SeeThroughSchemas(t)); }
+Map* AsMap(DataType* t) { return TypeAs<Map>(SeeThroughSchemas(t)); }
+bool IsPrimitive(DataType* t) { return TypeAs<Primitive>(SeeThroughSchemas(t)) != nullptr; }
 
 namespace {
 
@@ -122,13 +122,13 @@ namespace {
 Object* NestedObject(const NamedAttributeExpr& nat) {
   DataType* t = nat.Attribute->Type;
   if (t->Kind() == engine::CustomTypeKind) {
-    auto* ut = dynamic_cast<CustomType*>(t);
-    Object* o = ut && ut->Attribute() ? dynamic_cast<Object*>(ut->Attribute()->Type) : nullptr;
+    auto* ut = TypeAs<CustomType>(t);
+    Object* o = ut && ut->Attribute() ? TypeAs<Object>(ut->Attribute()->Type) : nullptr;
     if (o == nullptr) throw base::InternalError("flattening a schema whose attribute is not an object");
     return o;
   }
   if (t->Kind() == engine::ObjectKind) {
-    auto* o = dynamic_cast<Object*>(t);
+    auto* o = TypeAs<Object>(t);
     if (o == nullptr) throw base::InternalError("object kind on a type that is not an object");
     return o;
   }

@@ -238,7 +238,7 @@ base::Status loadRequired(expr::AttributeExpr* att, const AttributeMetadata& rec
 }
 
 base::Status loadValidation(expr::AttributeExpr* att, const AttributeMetadata& record) {
-  if (dynamic_cast<expr::Primitive*>(att->Type) == nullptr && dynamic_cast<expr::Array*>(att->Type) == nullptr) {
+  if (expr::TypeAs<expr::Primitive>(att->Type) == nullptr && expr::TypeAs<expr::Array>(att->Type) == nullptr) {
     return base::Ok();
   }
   return loadRequired(att, record);

@@ -48,13 +48,13 @@ struct Graph {
       const DataType* t = pending.back();
       pending.pop_back();
       if (t == nullptr || !seen.insert(t).second) continue;
-      if (auto* ut = dynamic_cast<const CustomType*>(t)) {
+      if (auto* ut = expr::TypeAs<CustomType>(t)) {
         out[n].push_back(Node(ut));
-      } else if (auto* o = dynamic_cast<const expr::Object*>(t)) {
+      } else if (auto* o = expr::TypeAs<expr::Object>(t)) {
         for (const auto& child : *o) push(child.Attribute);
-      } else if (auto* a = dynamic_cast<const expr::Array*>(t)) {
+      } else if (auto* a = expr::TypeAs<expr::Array>(t)) {
         push(a->ElemType);
-      } else if (auto* m = dynamic_cast<const expr::Map*>(t)) {
+      } else if (auto* m = expr::TypeAs<expr::Map>(t)) {
         push(m->KeyType);
         push(m->ElemType);
       }

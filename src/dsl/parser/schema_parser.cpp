@@ -55,7 +55,7 @@ platform::base::Status parserSchema(expr::RootExpr& root, const std::string& sch
   if (const yaml::Value* attributes = Lookup(**doc, "metadata.attributes"); attributes && !attributes->IsNull()) {
     if (!attributes->IsList()) return base::Error{Format("metadata.attributes字段不能转换为预期的%s类型", kGoList)};
     expr::CustomType* target = root.Schema(rootSchemaName);
-    auto* object = target ? dynamic_cast<expr::Object*>(target->Attribute()->Type) : nullptr;
+    auto* object = target ? expr::TypeAs<expr::Object>(target->Attribute()->Type) : nullptr;
     if (object == nullptr) throw base::InternalError("schema " + rootSchemaName + " has no object");
     for (const yaml::Value& item : attributes->AsList()) {
       if (!item.IsMap()) return base::Error{Format("某个attribute字段不能转换为预期的%s类型", kGoItemMap)};
