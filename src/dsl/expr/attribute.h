@@ -63,6 +63,8 @@ class ExampleExpr : public engine::Expression {
   LooseValue Value;
 };
 
+class dupper;
+
 class AttributeExpr : public virtual engine::Expression,
                       public engine::Preparer,
                       public engine::Finalizer {
@@ -109,10 +111,22 @@ class AttributeExpr : public virtual engine::Expression,
   void Debug(std::string_view prefix, std::ostream& out) const;
 
  private:
+  friend class dupper;
+  // The copy run (dup.h) that made this attribute, 0 for none. A record
+  // copied from another was made by no run.
+  struct CopyMark {
+    CopyMark() = default;
+    CopyMark(const CopyMark&) {}
+    CopyMark& operator=(const CopyMark&) { return *this; }
+    uint64_t run = 0;
+  };
+
   bool ShouldInherit(const AttributeExpr* parent) const;
   void InheritRecursive(AttributeExpr* parent, std::set<const AttributeExpr*>& seen);
   void DebugAt(std::string_view prefix, std::map<const AttributeExpr*, int>& seen, int depth,
                std::ostream& out) const;
+
+  CopyMark copiedBy_;
 };
 
 // The name of the first child whose Meta has the tag as a key, or "".
