@@ -329,6 +329,13 @@ void Map::Set(Value key, Value value) {
   Append(std::move(key), std::move(value));
 }
 
+Value& Map::Slot(Value key) {
+  if (Value* v = Find(key)) return *v;
+  entries_.emplace_back(std::move(key), Value());
+  if (index_ != nullptr) index_->Add(entries_.back().first, entries_.size() - 1);
+  return entries_.back().second;
+}
+
 void Map::Append(Value key, Value value) {
   entries_.emplace_back(std::move(key), std::move(value));
   if (index_ != nullptr) index_->Add(entries_.back().first, entries_.size() - 1);

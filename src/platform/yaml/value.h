@@ -125,6 +125,10 @@ class Map {
 
   // Sets a key: an existing equal key keeps its place and takes the value.
   void Set(Value key, Value value);
+  // The value stored under key; a new key is appended with a null value
+  // (an existing equal key keeps its place): Set for a value built where
+  // it is stored.
+  Value& Slot(Value key);
   // Appends without looking for an equal key (records build this way).
   void Append(Value key, Value value);
   // A record field that is left out when empty (and omitEmpty is set). A
