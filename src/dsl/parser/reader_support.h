@@ -33,6 +33,10 @@ class SharedReading : public engine::ReadingScope {
 using Document = std::shared_ptr<const platform::yaml::Value>;
 using Listing = std::shared_ptr<const std::vector<Entry>>;
 
+// PackageFolder(): read from the settings at each call outside a reading,
+// once per reading inside one (nothing changes them in the middle of one).
+const std::string& ReadingPackageFolder();
+
 // The whole document of the design file looked up under name in folder,
 // keys outside lists lower-cased. Failures carry the configuration reader's
 // own texts (not found, parse errors); a failure is remembered like a

@@ -16,7 +16,7 @@ namespace {
 
 using ::quorvel::platform::gostr::Format;
 
-std::string SchemasFolder() { return PackageFolder() + "/schemas"; }
+std::string SchemasFolder() { return ReadingPackageFolder() + "/schemas"; }
 
 // Schema names become file names under the schemas folder; a name that could
 // lead the reader to a file elsewhere is refused.

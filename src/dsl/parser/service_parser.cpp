@@ -104,7 +104,7 @@ base::Status ReadMethod(expr::RootExpr& root, expr::ServiceExpr* service, const 
 
 base::Status ServiceParser::Parse() {
   expr::RootExpr& root = expr::Root();
-  const std::string servicesFolder = PackageFolder() + "/services";
+  const std::string servicesFolder = ReadingPackageFolder() + "/services";
   auto folders = ListFolder(servicesFolder);
   if (!folders.ok()) return folders.error();
 
