@@ -213,6 +213,8 @@ base::Status HttpApiParser::Parse() {
     if (entry.isFolder) continue;
     if (auto st = ReadHttpApiFile(root, folder, EntryName(entry.name)); !st.ok()) return st;
   }
+  // No other reader names an HTTP API file.
+  LetGo(folder);
   return base::Ok();
 }
 

@@ -134,6 +134,11 @@ base::Result<Listing> ListFolder(const std::string& folder) {
   return *f.listing;
 }
 
+void LetGo(const std::string& folder) {
+  ReadingMemory& m = Memory();
+  if (m.openScopes > 0) m.folders.erase(folder);
+}
+
 const yaml::Value* Field(const yaml::Value& map, std::string_view key) {
   if (!map.IsMap()) return nullptr;
   return map.AsMap().Find(key);

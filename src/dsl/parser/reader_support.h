@@ -47,6 +47,14 @@ platform::base::Result<Document> ReadDocument(const std::string& folder, std::st
 // them), remembered for the reading.
 platform::base::Result<Listing> ListFolder(const std::string& folder);
 
+// Forgets, inside a reading, the folder's listing and its documents. A
+// reader that alone names the files of a folder (the schemas, a service's
+// files, the HTTP API files) lets them go once it is done with them, so a
+// reading holds no more documents than one reader needs; the documents
+// already handed out stay as they are. Asked again, the folder is listed
+// and its files read afresh.
+void LetGo(const std::string& folder);
+
 // Walks a dotted key path through nested maps; null when a key is missing or
 // a step is not a map. A present key whose value is null gives a null value.
 const platform::yaml::Value* Lookup(const platform::yaml::Value& root, std::string_view path);
