@@ -11,8 +11,6 @@ constexpr size_t kBlockSize = 64 * 1024;
 }  // namespace
 
 uint16_t Arena::TypeOf(Destroyer destroy, size_t slot) {
-  CacheEntry& hit = cache_[(reinterpret_cast<uintptr_t>(destroy) >> 4) % kCacheSize];
-  if (hit.destroy == destroy && pools_[hit.type].slot == slot) return hit.type;
   // Two types whose destruction is the same code may share a destroyer;
   // they share a pool only when their records are of one size too.
   size_t type = 0;
@@ -23,8 +21,8 @@ uint16_t Arena::TypeOf(Destroyer destroy, size_t slot) {
     }
     pools_.push_back(Pool{destroy, slot, {}});
   }
-  hit = CacheEntry{destroy, static_cast<uint16_t>(type)};
-  return hit.type;
+  cache_[CacheSlot(destroy)] = CacheEntry{destroy, slot, static_cast<uint16_t>(type)};
+  return static_cast<uint16_t>(type);
 }
 
 void* Arena::Reserve(uint16_t type) {

@@ -33,7 +33,9 @@ class Arena {
   template <typename T, typename... Args>
   T* Make(Args&&... args) {
     static_assert(alignof(T) <= kAlign, "records are aligned to the largest fundamental alignment");
-    const uint16_t type = TypeOf(&Destroy<T>, RoundUp(sizeof(T)));
+    constexpr size_t slot = RoundUp(sizeof(T));
+    const CacheEntry& hit = cache_[CacheSlot(&Destroy<T>)];
+    const uint16_t type = hit.destroy == &Destroy<T> && hit.slot == slot ? hit.type : TypeOf(&Destroy<T>, slot);
     const size_t mark = order_.size();
     void* at = Reserve(type);
     try {
@@ -75,12 +77,14 @@ class Arena {
   // destroyer and its slot together.
   struct CacheEntry {
     Destroyer destroy = nullptr;
+    size_t slot = 0;
     uint16_t type = 0;
   };
   static constexpr size_t kCacheSize = 64;
+  static size_t CacheSlot(Destroyer destroy) { return (reinterpret_cast<uintptr_t>(destroy) >> 4) % kCacheSize; }
 
   // The number of the type of records destroyed by destroy, slot bytes
-  // each; a new type gets a pool.
+  // each, looked up among the pools; a new type gets a pool.
   uint16_t TypeOf(Destroyer destroy, size_t slot);
   // Room for one more record of the type, counted in the order of records.
   void* Reserve(uint16_t type);

@@ -68,7 +68,10 @@ bool NamesUnique(const Object& o) {
   while (slots < 2 * n) slots *= 2;
   std::vector<const std::string*> table(slots, nullptr);
   for (const NamedAttributeExpr& child : o) {
-    size_t at = std::hash<std::string>{}(child.Name) & (slots - 1);
+    // FNV-1a: names are short, and any spread will do.
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (unsigned char c : child.Name) h = (h ^ c) * 0x100000001b3ull;
+    size_t at = static_cast<size_t>(h) & (slots - 1);
     while (table[at] != nullptr) {
       if (*table[at] == child.Name) return false;
       at = (at + 1) & (slots - 1);

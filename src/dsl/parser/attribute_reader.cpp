@@ -140,7 +140,7 @@ base::Result<AttributeMetadata> calculateFinallyAttributeMetadata(const yaml::Va
     if (!key.IsString()) {
       return base::Error{Format("attribute的字段名%s不能转换为预期的%s类型", config::GoValueText(key), kGoString)};
     }
-    const std::string& k = key.AsString();
+    const std::string_view k = key.AsString();
     if (k == "ref") {
       if (!value.IsString()) {
         return base::Error{Format("attribute的ref字段不能转换为预期的%s类型", kGoString)};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -37,8 +38,19 @@ struct Graph {
   // Adds the edges of node n; user types met are added as nodes (the design
   // may refer to types that are not among its schemas, such as Empty).
   void AddEdges(int n) {
-    std::vector<const DataType*> pending;
-    std::set<const DataType*> seen;
+    std::vector<const DataType*>& pending = pending_;
+    pending.clear();
+    seen_.clear();
+    seenMany_.clear();
+    // A schema's own content holds a handful of types, looked through in a
+    // list; a large one is kept in a hash set besides.
+    auto firstVisit = [&](const DataType* t) {
+      if (!seenMany_.empty()) return seenMany_.insert(t).second;
+      if (std::find(seen_.begin(), seen_.end(), t) != seen_.end()) return false;
+      seen_.push_back(t);
+      if (seen_.size() > 64) seenMany_.insert(seen_.begin(), seen_.end());
+      return true;
+    };
     const expr::AttributeExpr* att = nodes[n]->Attribute();
     if (att != nullptr) pending.push_back(att->Type);
     auto push = [&](const expr::AttributeExpr* a) {
@@ -47,7 +59,7 @@ struct Graph {
     while (!pending.empty()) {
       const DataType* t = pending.back();
       pending.pop_back();
-      if (t == nullptr || !seen.insert(t).second) continue;
+      if (t == nullptr || !firstVisit(t)) continue;
       if (auto* ut = expr::TypeAs<CustomType>(t)) {
         out[n].push_back(Node(ut));
       } else if (auto* o = expr::TypeAs<expr::Object>(t)) {
@@ -60,6 +72,11 @@ struct Graph {
       }
     }
   }
+
+ private:
+  std::vector<const DataType*> pending_;
+  std::vector<const DataType*> seen_;
+  std::unordered_set<const DataType*> seenMany_;
 };
 
 // For every node, an upper bound of the longest chain of user types that

@@ -195,7 +195,7 @@ class BlockReader {
       out = textKeyedTop ? Value(Map()) : Value();
       return true;
     }
-    if (lines_[0].indent != 0 || lines_[0].marker || !IsKeyLine(lines_[0].content)) return false;
+    if (lines_[0].indent != 0 || lines_[0].marker || lines_[0].keyEnd == kNoKey) return false;
     size_t at = 0;
     Value root;
     if (!Mapping(at, 0, textKeyedTop, 0, root) || at != lines_.size()) return false;
@@ -210,7 +210,12 @@ class BlockReader {
     size_t indent;
     std::string_view content;  // without indentation and trailing blanks
     bool marker;
+    // Where the key ends (its ": " or final ":"), or kNoKey on a line that
+    // holds no key, or kBadKey where the key would hold a ':' itself.
+    size_t keyEnd = kNoKey;
   };
+  static constexpr size_t kNoKey = std::string_view::npos;
+  static constexpr size_t kBadKey = kNoKey - 1;
 
   static constexpr int kMaxNesting = 64;
 
@@ -293,7 +298,7 @@ class BlockReader {
         indent += col;
         content = item;
       }
-      lines_.push_back(Line{indent, content, false});
+      lines_.push_back(Line{indent, content, false, KeyOfLine(content)});
     }
     return true;
   }
@@ -307,7 +312,14 @@ class BlockReader {
     }
     return std::string_view::npos;
   }
-  static bool IsKeyLine(std::string_view content) { return KeyEnd(content) != std::string_view::npos; }
+  // Line::keyEnd of a line's content: the first ':' ends the key or, when
+  // a ": " comes later, makes a key with a ':' in it.
+  static size_t KeyOfLine(std::string_view content) {
+    const size_t first = content.find(':');
+    if (first == std::string_view::npos) return kNoKey;
+    if (first + 1 == content.size() || content[first + 1] == ' ') return first;
+    return KeyEnd(content.substr(first + 1)) == std::string_view::npos ? kNoKey : kBadKey;
+  }
 
   // A one-line plain scalar the general parser reads as written, in block
   // context: no indicator first ("-" only before a non-blank), and inside
@@ -356,7 +368,7 @@ class BlockReader {
     if (depth > kMaxNesting) return false;
     const Line& l = lines_[at];
     if (l.marker) return Sequence(at, l.indent, depth, out);
-    if (IsKeyLine(l.content)) return Mapping(at, l.indent, false, depth, out);
+    if (l.keyEnd != kNoKey) return Mapping(at, l.indent, false, depth, out);
     // A scalar alone on its line: it may not run on into the next one.
     if (!Scalar(l.content, out)) return false;
     ++at;
@@ -393,10 +405,11 @@ class BlockReader {
       const Line& l = lines_[at];
       if (l.indent > indent) return false;
       if (l.marker) break;
-      const size_t colon = KeyEnd(l.content);
-      if (colon == std::string_view::npos || colon > 1000) return false;
+      // No key, a key holding a ':', or a key too long for a simple key.
+      const size_t colon = l.keyEnd;
+      if (colon == kNoKey || colon == kBadKey || colon > 1000) return false;
       const std::string_view key = l.content.substr(0, colon);
-      if (!PlainOK(key) || key.find(':') != std::string_view::npos || key.back() == ' ') return false;
+      if (!PlainOK(key) || key.back() == ' ') return false;
       if (key == "<<") return false;  // a merge key
       std::string_view rest = l.content.substr(colon + 1);
       while (!rest.empty() && rest[0] == ' ') rest.remove_prefix(1);

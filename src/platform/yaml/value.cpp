@@ -231,9 +231,6 @@ bool KeyLess(const Value& a, const Value& b) {
 
 namespace {
 
-// Below this many entries a search entry by entry is as quick as an index.
-constexpr size_t kIndexFrom = 16;
-
 struct KeyHash {
   using is_transparent = void;
   size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
@@ -302,14 +299,10 @@ const Value* Map::Find(const Value& key) const {
   return nullptr;
 }
 Value* Map::Find(const Value& key) { return const_cast<Value*>(std::as_const(*this).Find(key)); }
-const Value* Map::Find(std::string_view key) const {
-  if (const KeyIndex* index = Index()) {
-    auto it = index->positions.find(key);
-    return it == index->positions.end() ? nullptr : &entries_[it->second].second;
-  }
-  for (const auto& e : entries_)
-    if (e.first.IsString() && e.first.AsString() == key) return &e.second;
-  return nullptr;
+const Value* Map::FindIndexed(std::string_view key) const {
+  const KeyIndex* index = Index();
+  auto it = index->positions.find(key);
+  return it == index->positions.end() ? nullptr : &entries_[it->second].second;
 }
 bool Map::Erase(const Value& key) {
   for (auto it = entries_.begin(); it != entries_.end(); ++it) {

@@ -210,7 +210,13 @@ class Map {
   const Value* Find(const Value& key) const;
   Value* Find(const Value& key);
   // A text key (the common case of configuration and records).
-  const Value* Find(std::string_view key) const;
+  const Value* Find(std::string_view key) const {
+    if (entries_.size() >= kIndexFrom) return FindIndexed(key);
+    for (const Entry& e : entries_) {
+      if (e.first.IsString() && e.first.AsString() == key) return &e.second;
+    }
+    return nullptr;
+  }
   const Value* Find(const char* key) const { return Find(std::string_view(key)); }
   const Value* Find(const std::string& key) const { return Find(std::string_view(key)); }
   Value* Find(std::string_view key) { return const_cast<Value*>(std::as_const(*this).Find(key)); }
@@ -231,7 +237,10 @@ class Map {
   // Positions of text keys (the first entry of each), made once a large map
   // is searched; small maps are searched entry by entry.
   struct KeyIndex;
+  // Below this many entries a search entry by entry is as quick as an index.
+  static constexpr size_t kIndexFrom = 16;
   const KeyIndex* Index() const;
+  const Value* FindIndexed(std::string_view key) const;
 
   Order order_;
   std::vector<Entry> entries_;
