@@ -1,8 +1,7 @@
 #include "dsl/parser/nesting.h"
 
 #include <algorithm>
-#include <map>
-#include <set>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -24,10 +23,10 @@ using expr::DataType;
 struct Graph {
   std::vector<const CustomType*> nodes;
   std::vector<std::vector<int>> out;
-  std::map<const CustomType*, int> index;
+  std::unordered_map<const CustomType*, int> index;
 
   int Node(const CustomType* ut) {
-    auto [it, added] = index.emplace(ut, static_cast<int>(nodes.size()));
+    auto [it, added] = index.try_emplace(ut, static_cast<int>(nodes.size()));
     if (added) {
       nodes.push_back(ut);
       out.emplace_back();
@@ -151,6 +150,9 @@ Depths Measure(const Graph& g) {
 
 platform::base::Status CheckSchemaNesting(const expr::RootExpr& root) {
   Graph g;
+  g.index.reserve(root.Schemas.size());
+  g.nodes.reserve(root.Schemas.size());
+  g.out.reserve(root.Schemas.size());
   for (const CustomType* s : root.Schemas) g.Node(s);
   for (size_t n = 0; n < g.nodes.size(); ++n) g.AddEdges(static_cast<int>(n));
   const Depths d = Measure(g);

@@ -40,10 +40,14 @@ struct ReadingMemory {
   int openScopes = 0;
   ByName<FolderMemory> folders;
   std::optional<std::string> packageFolder;
+  // The working folder, asked of the system once per reading (nothing
+  // changes it in the middle of one).
+  std::optional<base::Result<std::string>> workingFolder;
 
   void Forget() {
     folders.clear();
     packageFolder.reset();
+    workingFolder.reset();
   }
 };
 
@@ -59,6 +63,15 @@ base::Result<Document> ReadFromDisk(const std::string& folder, std::string_view 
   if (!reader.ok()) return reader.error();
   // The reader is dropped; only its tree is kept, moved rather than copied.
   return Keep(std::move(*reader).TakeAll());
+}
+
+// gopath::Abs(folder) with the working folder of the reading: Abs joins a
+// relative path to the working folder, which Abs(".") is.
+base::Result<std::string> Absolute(ReadingMemory& m, const std::string& folder) {
+  if (platform::gopath::IsAbs(folder)) return platform::gopath::Clean(folder);
+  if (!m.workingFolder.has_value()) m.workingFolder = platform::gopath::Abs(".");
+  if (!m.workingFolder->ok()) return m.workingFolder->error();
+  return platform::gopath::Join(**m.workingFolder, folder);
 }
 
 base::Result<Listing> ListFromDisk(const std::string& folder) {
@@ -79,10 +92,11 @@ const Entry* FindEntry(const std::vector<Entry>& entries, std::string_view name)
 // are regular files. The others are asked as the reader asks them; a name
 // the listing leaves out (a staging file) is asked of the disk too. What is
 // read, and every failure, is the reader's.
-base::Result<Document> ReadListed(FolderMemory& f, const std::string& folder, std::string_view name) {
+base::Result<Document> ReadListed(ReadingMemory& m, FolderMemory& f, const std::string& folder,
+                                  std::string_view name) {
   const std::string configName = ConfigName(name);
   if (LeavesFolder(configName) || !f.listing.has_value() || !f.listing->ok()) return ReadFromDisk(folder, name);
-  if (!f.absolute.has_value()) f.absolute = platform::gopath::Abs(folder);
+  if (!f.absolute.has_value()) f.absolute = Absolute(m, folder);
   if (!f.absolute->ok()) return f.absolute->error();
   const std::string& absolute = **f.absolute;
   const std::vector<Entry>& entries = ***f.listing;
@@ -90,7 +104,9 @@ base::Result<Document> ReadListed(FolderMemory& f, const std::string& folder, st
     const std::string file = configName + "." + extension;
     const Entry* entry = FindEntry(entries, file);
     if (entry == nullptr && !platform::files::IsStagingName(file)) continue;
-    const std::string candidate = platform::gopath::Join(absolute, file);
+    // Join(absolute, file): the absolute folder is clean, and file is one
+    // plain element (no "/", not "." or ".."), so nothing is left to clean.
+    const std::string candidate = absolute == "/" ? absolute + file : absolute + "/" + file;
     if ((entry == nullptr || !entry->isRegular) && !config::IsCandidateFile(candidate)) continue;
     auto value = config::ReadFoundFile(candidate, extension);
     if (!value.ok()) return value.error();
@@ -122,7 +138,7 @@ base::Result<Document> ReadDocument(const std::string& folder, std::string_view 
   if (m.openScopes == 0) return ReadFromDisk(folder, name);
   FolderMemory& f = m.folders[folder];
   auto it = f.documents.find(name);
-  if (it == f.documents.end()) it = f.documents.emplace(std::string(name), ReadListed(f, folder, name)).first;
+  if (it == f.documents.end()) it = f.documents.emplace(std::string(name), ReadListed(m, f, folder, name)).first;
   return it->second;
 }
 
