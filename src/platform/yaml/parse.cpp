@@ -273,8 +273,9 @@ class BlockReader {
   }
 
   bool SplitLines() {
-    // Design files run about twenty bytes a line, items split in two.
-    lines_.reserve(std::min<size_t>(text_.size() / 16 + 8, size_t{1} << 16));
+    // Design files run about twenty bytes a line, and an item's line
+    // counts twice.
+    lines_.reserve(std::min<size_t>(text_.size() / 10 + 8, size_t{1} << 16));
     size_t start = 0;
     while (start < text_.size()) {
       const size_t end = PlainLineEnd(start);

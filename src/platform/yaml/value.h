@@ -149,7 +149,11 @@ class Value {
       case Kind::Marshaler: new (&marshaler_) std::shared_ptr<const Marshaler>(std::move(o.marshaler_)); break;
     }
   }
-  inline void Destroy() noexcept;
+  // Only texts, lists, maps and marshalers hold anything to give back.
+  void Destroy() noexcept {
+    if (kind_ >= Kind::String) DestroyContent();
+  }
+  inline void DestroyContent() noexcept;
 
   Kind kind_;
   union {
@@ -247,7 +251,7 @@ class Map {
   mutable std::unique_ptr<KeyIndex> index_;
 };
 
-inline void Value::Destroy() noexcept {
+inline void Value::DestroyContent() noexcept {
   switch (kind_) {
     case Kind::String: s_.~basic_string(); break;
     case Kind::List: delete list_; break;
