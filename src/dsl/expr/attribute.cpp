@@ -47,6 +47,10 @@ void ValidationExpr::AddRequired(const std::vector<std::string>& names) {
   }
 }
 
+void ValidationExpr::AddRequired(std::string_view name) {
+  if (std::find(Required.begin(), Required.end(), name) == Required.end()) Required.emplace_back(name);
+}
+
 void ValidationExpr::RemoveRequired(std::string_view name) {
   auto it = std::find(Required.begin(), Required.end(), name);
   if (it != Required.end()) Required.erase(it);

@@ -45,7 +45,7 @@ class ValidationExpr {
   std::vector<std::string> Required;
 
   void AddRequired(const std::vector<std::string>& names);
-  void AddRequired(std::string_view name) { AddRequired(std::vector<std::string>{std::string(name)}); }
+  void AddRequired(std::string_view name);
   void RemoveRequired(std::string_view name);
   bool HasRequiredOnly() const;
   // Widens this rule by the other (see the rules in attribute.cpp).
