@@ -20,9 +20,12 @@ namespace quorvel::dsl::parser {
 // BeginReading to the last EndReading, see engine.h) the readers share what
 // they have read: each folder is listed once and each design file is looked
 // up, read and parsed once, however many steps name it (a schema's two
-// passes, the schemas that combine it, every ref of an attribute file).
-// Outside a reading every call goes to the file system afresh, and closing
-// the reading forgets everything.
+// passes, the schemas that combine it, every ref of an attribute file),
+// until the one reader that names a folder's files lets them go (LetGo).
+// A file found in a folder listed in the reading is looked up through the
+// listing, and the folder made absolute once. Outside a reading every call
+// goes to the file system afresh, and closing the reading forgets
+// everything.
 class SharedReading : public engine::ReadingScope {
  public:
   void BeginReading() override;
