@@ -38,6 +38,7 @@ using Listing = std::shared_ptr<const std::vector<Entry>>;
 
 // PackageFolder(): read from the settings at each call outside a reading,
 // once per reading inside one (nothing changes them in the middle of one).
+// The text stays valid until the next call.
 const std::string& ReadingPackageFolder();
 
 // The whole document of the design file looked up under name in folder,
