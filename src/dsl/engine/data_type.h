@@ -2,6 +2,7 @@
 // of the design model.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "dsl/engine/value.h"
@@ -29,6 +30,14 @@ inline constexpr Kind CustomTypeKind = 16;
 inline constexpr Kind ResultSchemaKind = 17;
 inline constexpr Kind AnyKind = 18;
 
+// Which class of the design model a data type is: primitives, arrays,
+// objects, maps, schemas, result schemas, or another user type. The walks
+// over types (copies, lookups through schemas, renaming) ask it of every
+// attribute they meet, where a run-time type test would cost more than the
+// rest of the step. Each class of the model sets it in its constructor; a
+// type that derives from DataType itself (tests make such) is of none.
+enum class TypeFamily : uint8_t { None, Primitive, Array, Object, Map, Schema, ResultSchema, UserType };
+
 // The type of an attribute. Hash is the canonical text (equal texts name equal
 // types), IsCompatible tells whether a loose value fits.
 class DataType {
@@ -38,6 +47,18 @@ class DataType {
   virtual bool IsCompatible(const LooseValue& v) const = 0;
   virtual ::quorvel::dsl::engine::Kind Kind() const = 0;
   virtual std::string Name() const = 0;
+
+  TypeFamily Family() const { return family_; }
+
+ protected:
+  constexpr DataType() = default;
+  constexpr explicit DataType(TypeFamily family) : family_(family) {}
+  constexpr DataType(const DataType&) = default;
+  // A type keeps its own family when another is assigned to it.
+  DataType& operator=(const DataType&) { return *this; }
+
+ private:
+  TypeFamily family_ = TypeFamily::None;
 };
 
 }  // namespace quorvel::dsl::engine

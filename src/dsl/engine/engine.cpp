@@ -110,11 +110,11 @@ base::Status RunDSL() {
   if (base::Status st = RunParsers(ctx.parsers); !st.ok()) return st;
   for (Root* r : ctx.roots) {
     if (auto* p = dynamic_cast<Preparer*>(r)) p->Prepare();
-    r->WalkSets(WalkPass<Preparer>);
+    r->WalkSets([](const ExpressionSet& set) { WalkPass<Preparer>(set); });
   }
   for (Root* r : ctx.roots) {
     if (auto* f = dynamic_cast<Finalizer*>(r)) f->Finalize();
-    r->WalkSets(WalkPass<Finalizer>);
+    r->WalkSets([](const ExpressionSet& set) { WalkPass<Finalizer>(set); });
   }
   for (Root* r : ctx.roots) {
     if (auto* f = dynamic_cast<PassFailures*>(r)) {

@@ -3,9 +3,8 @@
 // resets the roots, runs the parsers and then the prepare and finalize passes.
 #pragma once
 
-#include <functional>
-#include <type_traits>
 #include <memory>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -37,7 +36,22 @@ class Finalizer {
 
 // The unit a walk hands over; members may be null.
 using ExpressionSet = std::vector<Expression*>;
-using SetWalker = std::function<void(const ExpressionSet&)>;
+
+// What a walk hands each set to: any callable taking a set, borrowed for
+// the length of the walk, neither copied nor kept.
+class SetWalker {
+ public:
+  template <typename F, typename = std::enable_if_t<!std::is_same_v<std::decay_t<F>, SetWalker>>>
+  SetWalker(F&& walk)
+      : walk_(const_cast<void*>(static_cast<const void*>(std::addressof(walk)))),
+        call_([](void* w, const ExpressionSet& set) { (*static_cast<std::remove_reference_t<F>*>(w))(set); }) {}
+
+  void operator()(const ExpressionSet& set) const { call_(walk_, set); }
+
+ private:
+  void* walk_;
+  void (*call_)(void*, const ExpressionSet&);
+};
 
 class Root : public virtual Expression {
  public:

@@ -1,48 +1,56 @@
 #include "dsl/expr/arena.h"
 
+#include "platform/base/result.h"
+
 namespace quorvel::dsl::expr {
 
 namespace {
 
 constexpr size_t kBlockSize = 64 * 1024;
 
-constexpr size_t RoundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
-
 }  // namespace
 
-void* Arena::Reserve(size_t size) {
-  const size_t need = sizeof(Header) + RoundUp(size, alignof(Header));
-  if (need > kBlockSize / 4) {
-    // A large record gets a block of its own; the current block goes on.
-    blocks_.push_back(std::unique_ptr<std::byte[]>(new std::byte[need]));
-    return blocks_.back().get();
+uint16_t Arena::TypeOf(Destroyer destroy, size_t slot) {
+  // Two types whose destruction is the same code may share a destroyer;
+  // they share a pool only when their records are of one size too.
+  size_t type = 0;
+  while (type < pools_.size() && (pools_[type].destroy != destroy || pools_[type].slot != slot)) ++type;
+  if (type == pools_.size()) {
+    if (type >= kEmpty) {
+      throw platform::base::InternalError("design arena: too many record types");
+    }
+    pools_.push_back(Pool{destroy, slot, {}});
   }
-  if (next_ == nullptr || static_cast<size_t>(end_ - next_) < need) {
-    blocks_.push_back(std::unique_ptr<std::byte[]>(new std::byte[kBlockSize]));
-    next_ = blocks_.back().get();
-    end_ = next_ + kBlockSize;
+  cache_[CacheSlot(destroy)] = CacheEntry{destroy, slot, static_cast<uint16_t>(type)};
+  return static_cast<uint16_t>(type);
+}
+
+void* Arena::Reserve(uint16_t type) {
+  Pool& pool = pools_[type];
+  if (pool.blocks.empty() || pool.blocks.back().capacity - pool.blocks.back().used < pool.slot) {
+    // A large record gets a block of its own.
+    const size_t capacity = pool.slot > kBlockSize / 4 ? pool.slot : kBlockSize;
+    pool.blocks.push_back(Block{std::unique_ptr<std::byte[]>(new std::byte[capacity]), 0, capacity});
   }
-  std::byte* at = next_;
-  next_ += need;
+  order_.push_back(type);
+  Block& block = pool.blocks.back();
+  void* at = block.data.get() + block.used;
+  block.used += pool.slot;
   return at;
 }
 
-void Arena::Link(Header* h, void (*destroy)(void*)) {
-  h->previous = newest_;
-  h->destroy = destroy;
-  newest_ = h;
-  ++size_;
-}
-
 void Arena::Clear() {
-  while (newest_ != nullptr) {
-    Header* h = newest_;
-    newest_ = h->previous;
-    h->destroy(h + 1);
+  for (size_t i = order_.size(); i-- > 0;) {
+    Pool& pool = pools_[order_[i] & ~kEmpty];
+    Block& block = pool.blocks.back();
+    block.used -= pool.slot;
+    if ((order_[i] & kEmpty) == 0) pool.destroy(block.data.get() + block.used);
+    if (block.used == 0) pool.blocks.pop_back();
   }
-  blocks_.clear();
-  next_ = end_ = nullptr;
-  size_ = 0;
+  order_.clear();
+  order_.shrink_to_fit();
+  pools_.clear();
+  for (CacheEntry& e : cache_) e = CacheEntry{};
 }
 
 }  // namespace quorvel::dsl::expr

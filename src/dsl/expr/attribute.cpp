@@ -47,6 +47,10 @@ void ValidationExpr::AddRequired(const std::vector<std::string>& names) {
   }
 }
 
+void ValidationExpr::AddRequired(std::string_view name) {
+  if (std::find(Required.begin(), Required.end(), name) == Required.end()) Required.emplace_back(name);
+}
+
 void ValidationExpr::RemoveRequired(std::string_view name) {
   auto it = std::find(Required.begin(), Required.end(), name);
   if (it != Required.end()) Required.erase(it);
@@ -89,7 +93,7 @@ namespace {
 // type is none); null when a user type has no attribute.
 const AttributeExpr* Innermost(const AttributeExpr* a) {
   for (int hops = 0; a != nullptr; ++hops) {
-    auto* ut = dynamic_cast<CustomType*>(a->Type);
+    auto* ut = TypeAs<CustomType>(a->Type);
     if (ut == nullptr) return a;
     if (hops > 10000) throw base::InternalError("user type " + ut->Name() + " wraps itself");
     a = ut->Attribute();
@@ -112,7 +116,7 @@ thread_local int inheritDepth = 0;
 }  // namespace
 
 void AttributeExpr::Finalize() {
-  if (auto* ut = dynamic_cast<CustomType*>(Type)) {
+  if (auto* ut = TypeAs<CustomType>(Type)) {
     WalkLevel level(finalizeDepth, ut);
     ut->Finalize();
   }
@@ -170,14 +174,14 @@ void AttributeExpr::SetDefault(const LooseValue& v) {
 AttributeExpr* AttributeExpr::Find(std::string_view name) const {
   const AttributeExpr* a = Innermost(this);
   if (a == nullptr) return nullptr;
-  if (auto* o = dynamic_cast<Object*>(a->Type)) return o->Attribute(name);
+  if (auto* o = TypeAs<Object>(a->Type)) return o->Attribute(name);
   return nullptr;
 }
 
 void AttributeExpr::Delete(std::string_view name) {
   auto* a = const_cast<AttributeExpr*>(Innermost(this));
   if (a == nullptr) return;
-  if (auto* o = dynamic_cast<Object*>(a->Type)) {
+  if (auto* o = TypeAs<Object>(a->Type)) {
     o->Delete(name);
     if (a->Validation != nullptr) a->Validation->RemoveRequired(name);
   }

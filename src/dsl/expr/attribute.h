@@ -45,7 +45,7 @@ class ValidationExpr {
   std::vector<std::string> Required;
 
   void AddRequired(const std::vector<std::string>& names);
-  void AddRequired(std::string_view name) { AddRequired(std::vector<std::string>{std::string(name)}); }
+  void AddRequired(std::string_view name);
   void RemoveRequired(std::string_view name);
   bool HasRequiredOnly() const;
   // Widens this rule by the other (see the rules in attribute.cpp).
@@ -62,6 +62,8 @@ class ExampleExpr : public engine::Expression {
   std::string Description;
   LooseValue Value;
 };
+
+class dupper;
 
 class AttributeExpr : public virtual engine::Expression,
                       public engine::Preparer,
@@ -109,10 +111,22 @@ class AttributeExpr : public virtual engine::Expression,
   void Debug(std::string_view prefix, std::ostream& out) const;
 
  private:
+  friend class dupper;
+  // The copy run (dup.h) that made this attribute, 0 for none. A record
+  // copied from another was made by no run.
+  struct CopyMark {
+    CopyMark() = default;
+    CopyMark(const CopyMark&) {}
+    CopyMark& operator=(const CopyMark&) { return *this; }
+    uint64_t run = 0;
+  };
+
   bool ShouldInherit(const AttributeExpr* parent) const;
   void InheritRecursive(AttributeExpr* parent, std::set<const AttributeExpr*>& seen);
   void DebugAt(std::string_view prefix, std::map<const AttributeExpr*, int>& seen, int depth,
                std::ostream& out) const;
+
+  CopyMark copiedBy_;
 };
 
 // The name of the first child whose Meta has the tag as a key, or "".

@@ -2,10 +2,13 @@
 
 #include <cxxabi.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "dsl/expr/arena.h"
 #include "dsl/expr/depth.h"
@@ -43,41 +46,87 @@ std::string RecordName(const std::type_info& type) {
 // Schema levels of the copies under way on this thread.
 thread_local int copyDepth = 0;
 
+// The last copy run begun in the process; runs are numbered from 1, so a
+// mark of 0 is of no run.
+std::atomic<uint64_t> lastRun{0};
+
+// Whether no two children of o share a name; then a copy of o may append
+// its children instead of setting them one by one, which looks each name
+// up among those already set.
+bool NamesUnique(const Object& o) {
+  const size_t n = o.size();
+  if (n <= 12) {
+    for (size_t i = 1; i < n; ++i) {
+      for (size_t j = 0; j < i; ++j) {
+        if (o[i].Name == o[j].Name) return false;
+      }
+    }
+    return true;
+  }
+  // Open addressing over the names' hashes, at most half full.
+  size_t slots = 32;
+  while (slots < 2 * n) slots *= 2;
+  std::vector<const std::string*> table(slots, nullptr);
+  for (const NamedAttributeExpr& child : o) {
+    // FNV-1a: names are short, and any spread will do.
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (unsigned char c : child.Name) h = (h ^ c) * 0x100000001b3ull;
+    size_t at = static_cast<size_t>(h) & (slots - 1);
+    while (table[at] != nullptr) {
+      if (*table[at] == child.Name) return false;
+      at = (at + 1) & (slots - 1);
+    }
+    table[at] = &child.Name;
+  }
+  return true;
+}
+
 }  // namespace
+
+dupper::dupper() : run_(lastRun.fetch_add(1, std::memory_order_relaxed) + 1) {}
 
 AttributeExpr* dupper::DupAttribute(AttributeExpr* att) {
   if (att == nullptr) return nullptr;
-  if (ats.count(att)) return att;
+  if (att->copiedBy_.run == run_) return att;
   ValidationExpr* valDup = att->Validation ? att->Validation->Dup() : nullptr;
   MetaExpr* metaDup = att->Meta ? att->Meta->Dup() : nullptr;
   AttributeExpr* dup = New<AttributeExpr>();
+  dup->copiedBy_.run = run_;
   dup->Type = DupType(att->Type);
   dup->Description = att->Description;
   dup->Validation = valDup;
   dup->Meta = metaDup;
   dup->DefaultValue = att->DefaultValue;
   dup->ZeroValue = att->ZeroValue;
-  ats.insert(dup);
   return dup;
 }
 
 DataType* dupper::DupType(DataType* t) {
   if (t == nullptr) return nullptr;
   if (t == Empty()) return t;
-  if (dynamic_cast<Primitive*>(t)) return t;
-  if (auto* a = dynamic_cast<Array*>(t)) return New<Array>(DupAttribute(a->ElemType));
-  if (auto* o = dynamic_cast<Object*>(t)) {
+  if (TypeAs<Primitive>(t)) return t;
+  if (auto* a = TypeAs<Array>(t)) return New<Array>(DupAttribute(a->ElemType));
+  if (auto* o = TypeAs<Object>(t)) {
     Object* res = New<Object>();
-    for (const auto& nat : *o) res->Set(nat.Name, DupAttribute(nat.Attribute));
+    res->reserve(o->size());
+    if (NamesUnique(*o)) {
+      for (const auto& nat : *o) {
+        AttributeExpr* child = DupAttribute(nat.Attribute);
+        res->push_back(NamedAttributeExpr{nat.Name, child});
+      }
+    } else {
+      for (const auto& nat : *o) res->Set(nat.Name, DupAttribute(nat.Attribute));
+    }
     return res;
   }
-  if (auto* m = dynamic_cast<Map*>(t)) return New<Map>(DupAttribute(m->KeyType), DupAttribute(m->ElemType));
-  if (auto* ut = dynamic_cast<CustomType*>(t)) {
-    auto it = uts.find(ut->Name());
-    if (it != uts.end()) return it->second;
+  if (auto* m = TypeAs<Map>(t)) return New<Map>(DupAttribute(m->KeyType), DupAttribute(m->ElemType));
+  if (auto* ut = TypeAs<CustomType>(t)) {
+    std::string name = ut->Name();
+    auto it = uts.lower_bound(name);
+    if (it != uts.end() && it->first == name) return it->second;
     WalkLevel level(copyDepth, ut);
     CustomType* dup = ut->Dup(nullptr);
-    uts[ut->Name()] = dup;
+    uts.emplace_hint(it, std::move(name), dup);
     dup->SetAttribute(DupAttribute(ut->Attribute()));
     return dup;
   }
@@ -102,7 +151,7 @@ namespace {
 constexpr int kMaxWrapping = 10000;
 
 DataType* SeeThroughSchemas(DataType* t) {
-  for (int hops = 0; auto* s = dynamic_cast<SchemaExpr*>(t); ++hops) {
+  for (int hops = 0; auto* s = TypeAs<SchemaExpr>(t); ++hops) {
     if (hops > kMaxWrapping) throw base::InternalError("schema " + s->SchemaName + " wraps itself");
     t = s->Attribute() ? s->Attribute()->Type : nullptr;
   }
@@ -111,10 +160,10 @@ DataType* SeeThroughSchemas(DataType* t) {
 
 }  // namespace
 
-Object* AsObject(DataType* t) { return dynamic_cast<Object*>(SeeThroughSchemas(t)); }
-Array* AsArray(DataType* t) { return dynamic_cast<Array*>(SeeThroughSchemas(t)); }
-Map* AsMap(DataType* t) { return dynamic_cast<Map*>(SeeThroughSchemas(t)); }
-bool IsPrimitive(DataType* t) { return dynamic_cast<Primitive*>(SeeThroughSchemas(t)) != nullptr; }
+Object* AsObject(DataType* t) { return TypeAs<Object>(SeeThroughSchemas(t)); }
+Array* AsArray(DataType* t) { return TypeAs<Array>(SeeThroughSchemas(t)); }
+Map* AsMap(DataType* t) { return TypeAs<Map>(SeeThroughSchemas(t)); }
+bool IsPrimitive(DataType* t) { return TypeAs<Primitive>(SeeThroughSchemas(t)) != nullptr; }
 
 namespace {
 
@@ -122,13 +171,13 @@ namespace {
 Object* NestedObject(const NamedAttributeExpr& nat) {
   DataType* t = nat.Attribute->Type;
   if (t->Kind() == engine::CustomTypeKind) {
-    auto* ut = dynamic_cast<CustomType*>(t);
-    Object* o = ut && ut->Attribute() ? dynamic_cast<Object*>(ut->Attribute()->Type) : nullptr;
+    auto* ut = TypeAs<CustomType>(t);
+    Object* o = ut && ut->Attribute() ? TypeAs<Object>(ut->Attribute()->Type) : nullptr;
     if (o == nullptr) throw base::InternalError("flattening a schema whose attribute is not an object");
     return o;
   }
   if (t->Kind() == engine::ObjectKind) {
-    auto* o = dynamic_cast<Object*>(t);
+    auto* o = TypeAs<Object>(t);
     if (o == nullptr) throw base::InternalError("object kind on a type that is not an object");
     return o;
   }

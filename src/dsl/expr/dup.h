@@ -2,8 +2,9 @@
 // through schemas.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <map>
-#include <set>
 #include <string>
 
 #include "dsl/expr/attribute.h"
@@ -16,9 +17,10 @@ class Map;
 
 // The state of one deep copy. A copier is used for one copy run only: it
 // maps each user type's name to its copy (so recursive schemas copy once and
-// refer to their own copy) and remembers the attributes it made.
+// refer to their own copy) and marks the attributes it makes with its run.
 class dupper {
  public:
+  dupper();
   // A deep copy; an attribute that this copier made is returned as it is.
   AttributeExpr* DupAttribute(AttributeExpr* att);
   // A deep copy of a type; the shared Empty schema and primitives are
@@ -26,8 +28,8 @@ class dupper {
   DataType* DupType(DataType* t);
 
  private:
-  std::map<std::string, CustomType*> uts;
-  std::set<AttributeExpr*> ats;
+  std::map<std::string, CustomType*, std::less<>> uts;
+  uint64_t run_;
 };
 
 // Copies with a fresh copier.

@@ -250,7 +250,7 @@ void HTTPErrorExpr::Finalize(HTTPEndpointExpr* a) {
     Response->Body = *body;
   }
   if (Response->Body->Type != Empty() && Response->ContentType.empty()) {
-    if (auto* rt = dynamic_cast<ResultSchemaExpr*>(Response->Body->Type)) Response->ContentType = rt->Identifier;
+    if (auto* rt = TypeAs<ResultSchemaExpr>(Response->Body->Type)) Response->ContentType = rt->Identifier;
   }
 }
 
@@ -305,7 +305,7 @@ MappedAttributeExpr* HTTPEndpointExpr::QueryParams() const {
   ValidationExpr* v = New<ValidationExpr>();
   if (Params != nullptr) {
     AttributeExpr* p = Params->Attribute();
-    auto* po = dynamic_cast<Object*>(p->Type);
+    auto* po = TypeAs<Object>(p->Type);
     if (po == nullptr) throw base::InternalError("endpoint parameters that are not an object");
     for (const auto& nat : *po) {
       if (wildcards.count(nat.Name)) continue;

@@ -105,7 +105,7 @@ thread_local int suffixDepth = 0;
 
 void AppendSuffix(DataType* dt, std::string_view suffix, std::set<std::string>& seen) {
   if (dt == nullptr) return;
-  if (auto* ut = dynamic_cast<CustomType*>(dt)) {
+  if (auto* ut = TypeAs<CustomType>(dt)) {
     if (seen.count(ut->ID())) return;
     WalkLevel level(suffixDepth, ut);
     ut->Rename(ut->Name() + std::string(suffix));
@@ -113,18 +113,18 @@ void AppendSuffix(DataType* dt, std::string_view suffix, std::set<std::string>& 
     if (ut->Attribute()) AppendSuffix(ut->Attribute()->Type, suffix, seen);
     return;
   }
-  if (auto* o = dynamic_cast<Object*>(dt)) {
+  if (auto* o = TypeAs<Object>(dt)) {
     for (const auto& nat : *o) {
       if (nat.Attribute) AppendSuffix(nat.Attribute->Type, suffix, seen);
     }
     return;
   }
-  if (auto* m = dynamic_cast<Map*>(dt)) {
+  if (auto* m = TypeAs<Map>(dt)) {
     if (m->KeyType) AppendSuffix(m->KeyType->Type, suffix, seen);
     if (m->ElemType) AppendSuffix(m->ElemType->Type, suffix, seen);
     return;
   }
-  if (auto* a = dynamic_cast<Array*>(dt)) {
+  if (auto* a = TypeAs<Array>(dt)) {
     if (a->ElemType) AppendSuffix(a->ElemType->Type, suffix, seen);
   }
 }
@@ -156,12 +156,12 @@ void appendSuffix(DataType* dt, std::string_view suffix) {
 }
 
 void renameType(AttributeExpr* att, std::string_view name, std::string_view suffix) {
-  if (auto* ut = dynamic_cast<CustomType*>(att->Type)) {
+  if (auto* ut = TypeAs<CustomType>(att->Type)) {
     ut->Rename(name);
     appendSuffix(ut->Attribute() ? ut->Attribute()->Type : nullptr, suffix);
     return;
   }
-  if (dynamic_cast<Array*>(att->Type) || dynamic_cast<Object*>(att->Type) || dynamic_cast<Map*>(att->Type)) {
+  if (TypeAs<Array>(att->Type) || TypeAs<Object>(att->Type) || TypeAs<Map>(att->Type)) {
     appendSuffix(att->Type, suffix);
   }
 }

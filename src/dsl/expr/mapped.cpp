@@ -33,7 +33,7 @@ MappedAttributeExpr* MappedAround(AttributeExpr* att, bool copyType) {
   ValidationExpr* validation = nullptr;
   if (att->Validation != nullptr) {
     validation = att->Validation->Dup();
-  } else if (auto* ut = dynamic_cast<CustomType*>(att->Type)) {
+  } else if (auto* ut = TypeAs<CustomType>(att->Type)) {
     if (ut->Attribute() && ut->Attribute()->Validation) validation = ut->Attribute()->Validation->Dup();
   }
   auto* copy = New<AttributeExpr>();
@@ -147,7 +147,7 @@ std::pair<std::string, bool> MappedAttributeExpr::FindKey(std::string_view attNa
 }
 
 bool MappedAttributeExpr::IsEmpty() const {
-  auto* o = dynamic_cast<Object*>(AttributeExpr->Type);
+  auto* o = TypeAs<Object>(AttributeExpr->Type);
   if (o == nullptr) throw base::InternalError("mapped attribute whose type is not an object");
   return o->empty();
 }

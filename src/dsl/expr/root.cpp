@@ -239,7 +239,7 @@ void RootExpr::WalkSets(const engine::SetWalker& walk) {
 
   set.clear();
   for (CustomType* r : ResultSchemas) {
-    auto* rs = dynamic_cast<ResultSchemaExpr*>(r);
+    auto* rs = TypeAs<ResultSchemaExpr>(r);
     if (rs == nullptr) throw base::InternalError("a result schema entry that is not a result schema");
     set.push_back(rs);
   }

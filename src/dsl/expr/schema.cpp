@@ -118,7 +118,7 @@ void ResultSchemaExpr::Finalize() {
     v->Parent = this;
     Views.push_back(v);
   }
-  if (auto* ut = dynamic_cast<CustomType*>(Schema->Attribute()->Type)) ut->Finalize();
+  if (auto* ut = TypeAs<CustomType>(Schema->Attribute()->Type)) ut->Finalize();
 }
 
 ViewExpr* ResultSchemaExpr::View(std::string_view name) const {

@@ -13,8 +13,10 @@ namespace quorvel::dsl::expr {
 
 class SchemaExpr : public CustomType, public engine::Preparer {
  public:
-  SchemaExpr() = default;
-  SchemaExpr(std::string name, AttributeExpr* att) : SchemaName(std::move(name)), attribute_(att) {}
+  static constexpr bool OfFamily(engine::TypeFamily f) { return f == engine::TypeFamily::Schema; }
+  SchemaExpr() : CustomType(engine::TypeFamily::Schema) {}
+  SchemaExpr(std::string name, AttributeExpr* att)
+      : CustomType(engine::TypeFamily::Schema), SchemaName(std::move(name)), attribute_(att) {}
 
   // Changed through Rename, so that lookups by name (the root's) see it.
   std::string SchemaName;
@@ -68,9 +70,10 @@ class ViewExpr : public engine::Expression {
 
 class ResultSchemaExpr : public CustomType, public engine::Preparer {
  public:
-  ResultSchemaExpr() = default;
+  static constexpr bool OfFamily(engine::TypeFamily f) { return f == engine::TypeFamily::ResultSchema; }
+  ResultSchemaExpr() : CustomType(engine::TypeFamily::ResultSchema) {}
   explicit ResultSchemaExpr(SchemaExpr* schema, std::string identifier = "")
-      : Schema(schema), Identifier(std::move(identifier)) {}
+      : CustomType(engine::TypeFamily::ResultSchema), Schema(schema), Identifier(std::move(identifier)) {}
 
   SchemaExpr* Schema = nullptr;
   std::string Identifier;

@@ -32,7 +32,7 @@ void MethodExpr::Finalize() {
   for (AttributeExpr** att : {&Payload, &Result}) {
     if (*att == nullptr) {
       *att = New<AttributeExpr>(Empty());
-    } else if (auto* ut = dynamic_cast<CustomType*>((*att)->Type)) {
+    } else if (auto* ut = TypeAs<CustomType>((*att)->Type)) {
       ut->Finalize();
     }
   }
@@ -66,7 +66,7 @@ std::string ServiceExpr::ExprName() const {
 void ServiceExpr::Finalize() {
   for (ErrorExpr* e : Errors) {
     if (e->Attribute == nullptr) continue;
-    if (auto* ut = dynamic_cast<CustomType*>(e->Attribute->Type)) ut->Finalize();
+    if (auto* ut = TypeAs<CustomType>(e->Attribute->Type)) ut->Finalize();
   }
 }
 

@@ -46,7 +46,7 @@ NativeType NativeOf(const DataType* dt) {
     case engine::StringKind: n.type = T::String; break;
     case engine::BytesKind: n.type = T::Bytes; break;
     case engine::ArrayKind: {
-      auto* a = dynamic_cast<const Array*>(dt);
+      auto* a = TypeAs<Array>(dt);
       if (a == nullptr) throw base::InternalError("array kind on a type that is not an array");
       n.type = T::List;
       n.elem = std::make_shared<NativeType>(NativeOf(a->ElemType ? a->ElemType->Type : nullptr));
@@ -57,7 +57,7 @@ NativeType NativeOf(const DataType* dt) {
       n.type = T::Val;
       break;
     case engine::MapKind: {
-      auto* m = dynamic_cast<const Map*>(dt);
+      auto* m = TypeAs<Map>(dt);
       if (m == nullptr) throw base::InternalError("map kind on a type that is not a map");
       n.type = T::Map;
       const DataType* kt = m->KeyType ? m->KeyType->Type : nullptr;

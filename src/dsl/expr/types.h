@@ -24,7 +24,8 @@ class AttributeExpr;
 // primitives of the model (constant-initialised, never allocated).
 class Primitive final : public DataType {
  public:
-  constexpr explicit Primitive(engine::Kind k) : kind_(k) {}
+  static constexpr bool OfFamily(engine::TypeFamily f) { return f == engine::TypeFamily::Primitive; }
+  constexpr explicit Primitive(engine::Kind k) : DataType(engine::TypeFamily::Primitive), kind_(k) {}
   std::string Hash() const override { return Name(); }
   bool IsCompatible(const LooseValue& v) const override;
   engine::Kind Kind() const override { return kind_; }
@@ -55,7 +56,8 @@ Primitive* PrimitiveOfKind(engine::Kind k);
 
 class Array final : public DataType {
  public:
-  explicit Array(AttributeExpr* elem = nullptr) : ElemType(elem) {}
+  static constexpr bool OfFamily(engine::TypeFamily f) { return f == engine::TypeFamily::Array; }
+  explicit Array(AttributeExpr* elem = nullptr) : DataType(engine::TypeFamily::Array), ElemType(elem) {}
   std::string Hash() const override;
   bool IsCompatible(const LooseValue& v) const override;
   engine::Kind Kind() const override { return engine::ArrayKind; }
@@ -75,6 +77,8 @@ struct NamedAttributeExpr {
 // holder. Lookups by name take the first match.
 class Object final : public DataType, public std::vector<NamedAttributeExpr> {
  public:
+  static constexpr bool OfFamily(engine::TypeFamily f) { return f == engine::TypeFamily::Object; }
+  Object() : DataType(engine::TypeFamily::Object) {}
   std::string Hash() const override;
   bool IsCompatible(const LooseValue& v) const override;
   engine::Kind Kind() const override { return engine::ObjectKind; }
@@ -92,7 +96,9 @@ class Object final : public DataType, public std::vector<NamedAttributeExpr> {
 
 class Map final : public DataType {
  public:
-  Map(AttributeExpr* key = nullptr, AttributeExpr* elem = nullptr) : KeyType(key), ElemType(elem) {}
+  static constexpr bool OfFamily(engine::TypeFamily f) { return f == engine::TypeFamily::Map; }
+  Map(AttributeExpr* key = nullptr, AttributeExpr* elem = nullptr)
+      : DataType(engine::TypeFamily::Map), KeyType(key), ElemType(elem) {}
   std::string Hash() const override;
   bool IsCompatible(const LooseValue& v) const override;
   engine::Kind Kind() const override { return engine::MapKind; }
@@ -117,6 +123,12 @@ class CustomType : public DataType,
                    public virtual engine::Expression,
                    public engine::Finalizer {
  public:
+  static constexpr bool OfFamily(engine::TypeFamily f) {
+    return f == engine::TypeFamily::Schema || f == engine::TypeFamily::ResultSchema ||
+           f == engine::TypeFamily::UserType;
+  }
+  CustomType() : DataType(engine::TypeFamily::UserType) {}
+
   AttributeExpr* Attribute() const override = 0;
   // A new user type of the same name around the attribute (the shared Empty
   // schema returns itself). The attribute may be null and set afterwards.
@@ -124,7 +136,23 @@ class CustomType : public DataType,
   virtual std::string ID() const = 0;
   virtual void Rename(std::string_view name) = 0;
   virtual void SetAttribute(AttributeExpr* att) = 0;
+
+ protected:
+  // For the model's own user types (schemas and result schemas).
+  explicit CustomType(engine::TypeFamily family) : DataType(family) {}
 };
+
+// The type as one of the model's type classes (Primitive, Array, Object,
+// Map, CustomType, SchemaExpr, ResultSchemaExpr), or null when it is not
+// one: what dynamic_cast tells, read off the type's family instead.
+template <typename T>
+T* TypeAs(DataType* t) {
+  return t != nullptr && T::OfFamily(t->Family()) ? static_cast<T*>(t) : nullptr;
+}
+template <typename T>
+const T* TypeAs(const DataType* t) {
+  return t != nullptr && T::OfFamily(t->Family()) ? static_cast<const T*>(t) : nullptr;
+}
 
 // Loose design containers: LooseValue of type ArrayVal, MapVal or Val.
 // ToSlice and ToMap turn them, recursively, into plain lists and maps.

@@ -64,10 +64,10 @@ base::Status FillFromFile(const yaml::Value& metadata, AttributeMetadata& known,
     }
   }
   if (!known.description) {
-    if (const yaml::Value* d = Field(metadata, "description"); Given(d)) known.description = *d;
+    if (const yaml::Value* d = Field(metadata, "description"); Given(d)) known.description = d;
   }
   if (!known.required) {
-    if (const yaml::Value* r = Field(metadata, "required"); Given(r)) known.required = *r;
+    if (const yaml::Value* r = Field(metadata, "required"); Given(r)) known.required = r;
   }
   if (!known.type) {
     if (const yaml::Value* t = Field(metadata, "type"); Given(t)) {
@@ -77,7 +77,7 @@ base::Status FillFromFile(const yaml::Value& metadata, AttributeMetadata& known,
         }
         return base::Error{Format("attribute(%s)的type字段不能转换为预期的%s类型", known.name, kGoMap)};
       }
-      known.type = *t;
+      known.type = t;
     }
   }
   return base::Ok();
@@ -86,8 +86,14 @@ base::Status FillFromFile(const yaml::Value& metadata, AttributeMetadata& known,
 // The ref search: the attribute files named by the reference, in the
 // attributes folder and its sub-folders one level deep. Within a reading the
 // folders are listed and the files read once for all items (reader_support.h).
+// Whether a folder entry's name is reference up to its first ".", as
+// EntryName gives it.
+bool NamedBy(const Entry& entry, std::string_view reference) {
+  return std::string_view(entry.name).substr(0, entry.name.find('.')) == reference;
+}
+
 base::Status SearchReference(const std::string& reference, AttributeMetadata& known, bool& nameKnown) {
-  const std::string folder = PackageFolder() + "/attributes";
+  const std::string folder = ReadingPackageFolder() + "/attributes";
   auto entries = ListFolder(folder);
   if (!entries.ok()) return entries.error();
   for (const Entry& entry : **entries) {
@@ -96,25 +102,27 @@ base::Status SearchReference(const std::string& reference, AttributeMetadata& kn
       auto files = ListFolder(sub);
       if (!files.ok()) return files.error();
       for (const Entry& file : **files) {
-        if (file.isFolder || EntryName(file.name) != reference) continue;
+        if (file.isFolder || !NamedBy(file, reference)) continue;
         auto doc = ReadDocument(sub, reference);
         if (!doc.ok()) return doc.error();
         const yaml::Value* metadata = Lookup(**doc, "metadata");
         if (metadata == nullptr || !metadata->IsMap()) {
           return base::Error{Format("metadata字段不能转换为预期的%s类型", kGoMap)};
         }
+        known.files.push_back(*doc);
         if (auto st = FillFromFile(*metadata, known, nameKnown, reference); !st.ok()) return st;
         break;
       }
       continue;
     }
-    if (EntryName(entry.name) != reference) continue;
+    if (!NamedBy(entry, reference)) continue;
     auto doc = ReadDocument(folder, reference);
     if (!doc.ok()) return doc.error();
     const yaml::Value* metadata = Lookup(**doc, "metadata");
     if (metadata == nullptr || !metadata->IsMap()) {
       return base::Error{Format("attribute(%s)的type字段不能转换为预期的%s类型", reference, kGoMap)};
     }
+    known.files.push_back(*doc);
     return FillFromFile(*metadata, known, nameKnown, reference);
   }
   return base::Ok();
@@ -132,7 +140,7 @@ base::Result<AttributeMetadata> calculateFinallyAttributeMetadata(const yaml::Va
     if (!key.IsString()) {
       return base::Error{Format("attribute的字段名%s不能转换为预期的%s类型", config::GoValueText(key), kGoString)};
     }
-    const std::string& k = key.AsString();
+    const std::string_view k = key.AsString();
     if (k == "ref") {
       if (!value.IsString()) {
         return base::Error{Format("attribute的ref字段不能转换为预期的%s类型", kGoString)};
@@ -146,14 +154,14 @@ base::Result<AttributeMetadata> calculateFinallyAttributeMetadata(const yaml::Va
       known.name = value.AsString();
       nameKnown = true;
     } else if (k == "description") {
-      if (!value.IsNull()) known.description = value;
+      if (!value.IsNull()) known.description = &value;
     } else if (k == "required") {
-      if (!value.IsNull()) known.required = value;
+      if (!value.IsNull()) known.required = &value;
     } else if (k == "type") {
       if (!value.IsMap()) {
         return base::Error{Format("attribute的type字段不能转换为预期的%s类型", kGoItemMap)};
       }
-      known.type = value;
+      known.type = &value;
     } else {
       return base::Error{Format("不支持的original attribute metadata:%s", k)};
     }
@@ -238,7 +246,7 @@ base::Status loadRequired(expr::AttributeExpr* att, const AttributeMetadata& rec
 }
 
 base::Status loadValidation(expr::AttributeExpr* att, const AttributeMetadata& record) {
-  if (dynamic_cast<expr::Primitive*>(att->Type) == nullptr && dynamic_cast<expr::Array*>(att->Type) == nullptr) {
+  if (expr::TypeAs<expr::Primitive>(att->Type) == nullptr && expr::TypeAs<expr::Array>(att->Type) == nullptr) {
     return base::Ok();
   }
   return loadRequired(att, record);
@@ -257,7 +265,7 @@ base::Status ReadAttributeItem(const yaml::Value& item, expr::Object* target) {
   }
   auto type = RequiredDataType(*record);
   if (!type.ok()) return type.error();
-  auto* att = expr::New<expr::AttributeExpr>(*type, description);
+  auto* att = expr::New<expr::AttributeExpr>(*type, std::move(description));
   if (auto st = loadValidation(att, *record); !st.ok()) return st;
   target->Set(record->name, att);
   return base::Ok();

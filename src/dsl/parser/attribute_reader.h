@@ -4,24 +4,28 @@
 // names, the data type from its type map, and the required flag.
 #pragma once
 
-#include <optional>
 #include <string>
+#include <vector>
 
 #include "dsl/expr/attribute.h"
 #include "dsl/expr/types.h"
+#include "dsl/parser/reader_support.h"
 #include "platform/base/result.h"
 #include "platform/yaml/value.h"
 
 namespace quorvel::dsl::parser {
 
 // An item completed from its attribute file. A null value in the item or the
-// file counts as not given.
+// file counts as not given. The values are those of the documents, which
+// the record keeps alive when it took values from attribute files (the
+// item's own document is its caller's).
 struct AttributeMetadata {
   std::string name;
   bool hasName = true;  // false only for body items checked without a name
-  std::optional<platform::yaml::Value> type;  // a type map
-  std::optional<platform::yaml::Value> description;
-  std::optional<platform::yaml::Value> required;
+  const platform::yaml::Value* type = nullptr;  // a type map
+  const platform::yaml::Value* description = nullptr;
+  const platform::yaml::Value* required = nullptr;
+  std::vector<Document> files;
 };
 
 // Reads one item (a map) into a new attribute stored with Set under its name

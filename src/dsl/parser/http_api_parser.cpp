@@ -48,10 +48,10 @@ base::Status CheckBody(const yaml::Value& list, const std::string& entry, expr::
       if (!type->IsMap()) {
         return base::Error{Format("attribute(%s)的type字段不能转换为预期的%s类型", record.name, kGoItemMap)};
       }
-      record.type = *type;
+      record.type = type;
     }
     if (const yaml::Value* required = Field(item, "required"); required && !required->IsNull()) {
-      record.required = *required;
+      record.required = required;
     }
     auto type = extractDataTypeFromAttributeMetadata(record);
     if (!type.ok()) return type.error();
@@ -206,13 +206,15 @@ expr::MappedAttributeExpr* params(engine::Expression* e) {
 
 base::Status HttpApiParser::Parse() {
   expr::RootExpr& root = expr::Root();
-  const std::string folder = PackageFolder() + "/api/http";
+  const std::string folder = ReadingPackageFolder() + "/api/http";
   auto entries = ListFolder(folder);
   if (!entries.ok()) return entries.error();
   for (const Entry& entry : **entries) {
     if (entry.isFolder) continue;
     if (auto st = ReadHttpApiFile(root, folder, EntryName(entry.name)); !st.ok()) return st;
   }
+  // No other reader names an HTTP API file.
+  LetGo(folder);
   return base::Ok();
 }
 

@@ -1,8 +1,8 @@
 #include "dsl/parser/nesting.h"
 
 #include <algorithm>
-#include <map>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -23,10 +23,10 @@ using expr::DataType;
 struct Graph {
   std::vector<const CustomType*> nodes;
   std::vector<std::vector<int>> out;
-  std::map<const CustomType*, int> index;
+  std::unordered_map<const CustomType*, int> index;
 
   int Node(const CustomType* ut) {
-    auto [it, added] = index.emplace(ut, static_cast<int>(nodes.size()));
+    auto [it, added] = index.try_emplace(ut, static_cast<int>(nodes.size()));
     if (added) {
       nodes.push_back(ut);
       out.emplace_back();
@@ -37,8 +37,19 @@ struct Graph {
   // Adds the edges of node n; user types met are added as nodes (the design
   // may refer to types that are not among its schemas, such as Empty).
   void AddEdges(int n) {
-    std::vector<const DataType*> pending;
-    std::set<const DataType*> seen;
+    std::vector<const DataType*>& pending = pending_;
+    pending.clear();
+    seen_.clear();
+    seenMany_.clear();
+    // A schema's own content holds a handful of types, looked through in a
+    // list; a large one is kept in a hash set besides.
+    auto firstVisit = [&](const DataType* t) {
+      if (!seenMany_.empty()) return seenMany_.insert(t).second;
+      if (std::find(seen_.begin(), seen_.end(), t) != seen_.end()) return false;
+      seen_.push_back(t);
+      if (seen_.size() > 64) seenMany_.insert(seen_.begin(), seen_.end());
+      return true;
+    };
     const expr::AttributeExpr* att = nodes[n]->Attribute();
     if (att != nullptr) pending.push_back(att->Type);
     auto push = [&](const expr::AttributeExpr* a) {
@@ -47,19 +58,24 @@ struct Graph {
     while (!pending.empty()) {
       const DataType* t = pending.back();
       pending.pop_back();
-      if (t == nullptr || !seen.insert(t).second) continue;
-      if (auto* ut = dynamic_cast<const CustomType*>(t)) {
+      if (t == nullptr || !firstVisit(t)) continue;
+      if (auto* ut = expr::TypeAs<CustomType>(t)) {
         out[n].push_back(Node(ut));
-      } else if (auto* o = dynamic_cast<const expr::Object*>(t)) {
+      } else if (auto* o = expr::TypeAs<expr::Object>(t)) {
         for (const auto& child : *o) push(child.Attribute);
-      } else if (auto* a = dynamic_cast<const expr::Array*>(t)) {
+      } else if (auto* a = expr::TypeAs<expr::Array>(t)) {
         push(a->ElemType);
-      } else if (auto* m = dynamic_cast<const expr::Map*>(t)) {
+      } else if (auto* m = expr::TypeAs<expr::Map>(t)) {
         push(m->KeyType);
         push(m->ElemType);
       }
     }
   }
+
+ private:
+  std::vector<const DataType*> pending_;
+  std::vector<const DataType*> seen_;
+  std::unordered_set<const DataType*> seenMany_;
 };
 
 // For every node, an upper bound of the longest chain of user types that
@@ -134,6 +150,9 @@ Depths Measure(const Graph& g) {
 
 platform::base::Status CheckSchemaNesting(const expr::RootExpr& root) {
   Graph g;
+  g.index.reserve(root.Schemas.size());
+  g.nodes.reserve(root.Schemas.size());
+  g.out.reserve(root.Schemas.size());
   for (const CustomType* s : root.Schemas) g.Node(s);
   for (size_t n = 0; n < g.nodes.size(); ++n) g.AddEdges(static_cast<int>(n));
   const Depths d = Measure(g);

@@ -59,11 +59,14 @@ base::Result<std::vector<Entry>> ListEntries(const std::string& folder) {
     // The listing itself says what most entries are; only where the file
     // system leaves it open is the entry asked (links are not folders).
     bool isFolder = e->d_type == DT_DIR;
+    bool isRegular = e->d_type == DT_REG;
     if (e->d_type == DT_UNKNOWN) {
       struct stat st;
-      isFolder = ::fstatat(::dirfd(d), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+      const bool known = ::fstatat(::dirfd(d), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+      isFolder = known && S_ISDIR(st.st_mode);
+      isRegular = known && S_ISREG(st.st_mode);
     }
-    out.push_back(Entry{name, isFolder});
+    out.push_back(Entry{std::move(name), isFolder, isRegular});
   }
   ::closedir(d);
   if (err != 0) return base::Error{"readdirent " + folder + ": " + config::ErrnoText(err)};
@@ -87,13 +90,23 @@ base::Result<std::vector<Entry>> Filtered(const std::string& folder, bool folder
 base::Result<std::vector<Entry>> ListFiles(const std::string& folder) { return Filtered(folder, false); }
 base::Result<std::vector<Entry>> ListFolders(const std::string& folder) { return Filtered(folder, true); }
 
+bool LeavesFolder(std::string_view configName) {
+  return configName.find('/') != std::string_view::npos || configName == "..";
+}
+
+base::Error NotFound(std::string_view configName, const std::string& absFolder) {
+  // The folder list prints as Go prints a []string with %s, then quoted.
+  return base::Error{platform::gostr::Format("Config File %q Not Found in %q", std::string(configName),
+                                             "[" + absFolder + "]")};
+}
+
 base::Result<config::Reader> ReadDesignFile(const std::string& folder, std::string_view name) {
   std::string configName = ConfigName(name);
-  if (configName.find('/') != std::string::npos || configName == "..") {
+  if (LeavesFolder(configName)) {
     // Names come from design files; they may not lead out of the folder.
     auto abs = platform::gopath::Abs(folder);
     if (!abs.ok()) return abs.error();
-    return base::Error{platform::gostr::Format("Config File %q Not Found in %q", configName, "[" + *abs + "]")};
+    return NotFound(configName, *abs);
   }
   config::Reader r(folder, configName);
   if (auto s = r.Read(); !s.ok()) return s.error();

@@ -45,6 +45,7 @@ std::string ConfigName(std::string_view entryName);
 struct Entry {
   std::string name;  // the file name in its folder
   bool isFolder = false;  // a symbolic link is not a folder
+  bool isRegular = false;  // a regular file (a symbolic link is none)
 };
 
 // The entries of a folder sorted by name, byte-wise; hidden entries
@@ -63,5 +64,13 @@ platform::base::Result<std::vector<Entry>> ListFolders(const std::string& folder
 // %s"). A name holding a "/" or that is ".." names no entry of the folder
 // and is not looked up outside it: it fails as not found.
 platform::base::Result<platform::config::Reader> ReadDesignFile(const std::string& folder, std::string_view name);
+
+// Whether a configuration name names no entry of its folder (it holds a "/"
+// or is ".."), which ReadDesignFile refuses as not found.
+bool LeavesFolder(std::string_view configName);
+
+// The configuration reader's failure for a name found in none of the
+// candidates, absFolder the folder made absolute.
+platform::base::Error NotFound(std::string_view configName, const std::string& absFolder);
 
 }  // namespace quorvel::dsl::parser

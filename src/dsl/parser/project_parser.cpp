@@ -50,7 +50,7 @@ std::vector<config::Field> ProjectFields(expr::ProjectExpr* p) {
 }  // namespace
 
 base::Status ProjectParser::Parse() {
-  auto doc = ReadDocument(PackageFolder(), "project");
+  auto doc = ReadDocument(ReadingPackageFolder(), "project");
   if (!doc.ok()) return base::Error{"project.yaml文件加载错误: " + doc.error().message};
   auto* project = expr::New<expr::ProjectExpr>();
   if (auto st = config::Decode(Lookup(**doc, "metadata"), ProjectFields(project)); !st.ok()) {

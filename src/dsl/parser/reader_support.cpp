@@ -1,27 +1,53 @@
 #include "dsl/parser/reader_support.h"
 
-#include <map>
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <unordered_map>
 #include <utility>
 
+#include "platform/config/reader.h"
 #include "platform/config/text.h"
+#include "platform/files/files.h"
+#include "platform/gopath/gopath.h"
 
 namespace quorvel::dsl::parser {
 
 namespace base = ::quorvel::platform::base;
 namespace yaml = ::quorvel::platform::yaml;
+namespace config = ::quorvel::platform::config;
 
 namespace {
 
-// What the open reading has asked of the file system, keyed by exactly the
-// folder text (and configuration name) that was asked for.
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+template <typename V>
+using ByName = std::unordered_map<std::string, V, NameHash, std::equal_to<>>;
+
+// What the open reading has asked of one folder, keyed by exactly the
+// folder text that was asked for: its listing, the folder made absolute,
+// and its documents by the name asked for.
+struct FolderMemory {
+  std::optional<base::Result<Listing>> listing;
+  std::optional<base::Result<std::string>> absolute;
+  ByName<base::Result<Document>> documents;
+};
+
 struct ReadingMemory {
   int openScopes = 0;
-  std::map<std::string, base::Result<Listing>> listings;
-  std::map<std::pair<std::string, std::string>, base::Result<Document>> documents;
+  ByName<FolderMemory> folders;
+  std::optional<std::string> packageFolder;
+  // The working folder, asked of the system once per reading (nothing
+  // changes it in the middle of one).
+  std::optional<base::Result<std::string>> workingFolder;
 
   void Forget() {
-    listings.clear();
-    documents.clear();
+    folders.clear();
+    packageFolder.reset();
+    workingFolder.reset();
   }
 };
 
@@ -30,17 +56,63 @@ ReadingMemory& Memory() {
   return memory;
 }
 
+Document Keep(yaml::Value v) { return Document(std::make_shared<const yaml::Value>(std::move(v))); }
+
 base::Result<Document> ReadFromDisk(const std::string& folder, std::string_view name) {
   auto reader = ReadDesignFile(folder, name);
   if (!reader.ok()) return reader.error();
   // The reader is dropped; only its tree is kept, moved rather than copied.
-  return Document(std::make_shared<const yaml::Value>(std::move(*reader).TakeAll()));
+  return Keep(std::move(*reader).TakeAll());
+}
+
+// gopath::Abs(folder) with the working folder of the reading: Abs joins a
+// relative path to the working folder, which Abs(".") is.
+base::Result<std::string> Absolute(ReadingMemory& m, const std::string& folder) {
+  if (platform::gopath::IsAbs(folder)) return platform::gopath::Clean(folder);
+  if (!m.workingFolder.has_value()) m.workingFolder = platform::gopath::Abs(".");
+  if (!m.workingFolder->ok()) return m.workingFolder->error();
+  return platform::gopath::Join(**m.workingFolder, folder);
 }
 
 base::Result<Listing> ListFromDisk(const std::string& folder) {
   auto entries = ListEntries(folder);
   if (!entries.ok()) return entries.error();
   return Listing(std::make_shared<const std::vector<Entry>>(std::move(*entries)));
+}
+
+const Entry* FindEntry(const std::vector<Entry>& entries, std::string_view name) {
+  auto it = std::lower_bound(entries.begin(), entries.end(), name,
+                             [](const Entry& e, std::string_view n) { return e.name < n; });
+  return it != entries.end() && it->name == name ? &*it : nullptr;
+}
+
+// ReadDesignFile for a folder listed in this reading: the configuration
+// reader tries one candidate file per extension, asking the disk of each;
+// the listing already tells which candidates are there, and which of those
+// are regular files. The others are asked as the reader asks them; a name
+// the listing leaves out (a staging file) is asked of the disk too. What is
+// read, and every failure, is the reader's.
+base::Result<Document> ReadListed(ReadingMemory& m, FolderMemory& f, const std::string& folder,
+                                  std::string_view name) {
+  const std::string configName = ConfigName(name);
+  if (LeavesFolder(configName) || !f.listing.has_value() || !f.listing->ok()) return ReadFromDisk(folder, name);
+  if (!f.absolute.has_value()) f.absolute = Absolute(m, folder);
+  if (!f.absolute->ok()) return f.absolute->error();
+  const std::string& absolute = **f.absolute;
+  const std::vector<Entry>& entries = ***f.listing;
+  for (const std::string& extension : config::Extensions()) {
+    const std::string file = configName + "." + extension;
+    const Entry* entry = FindEntry(entries, file);
+    if (entry == nullptr && !platform::files::IsStagingName(file)) continue;
+    // Join(absolute, file): the absolute folder is clean, and file is one
+    // plain element (no "/", not "." or ".."), so nothing is left to clean.
+    const std::string candidate = absolute == "/" ? absolute + file : absolute + "/" + file;
+    if ((entry == nullptr || !entry->isRegular) && !config::IsCandidateFile(candidate)) continue;
+    auto value = config::ReadFoundFile(candidate, extension);
+    if (!value.ok()) return value.error();
+    return Keep(std::move(*value));
+  }
+  return NotFound(configName, absolute);
 }
 
 }  // namespace
@@ -55,21 +127,32 @@ void SharedReading::EndReading() {
   if (m.openScopes > 0 && --m.openScopes == 0) m.Forget();
 }
 
+const std::string& ReadingPackageFolder() {
+  ReadingMemory& m = Memory();
+  if (m.openScopes == 0 || !m.packageFolder.has_value()) m.packageFolder = PackageFolder();
+  return *m.packageFolder;
+}
+
 base::Result<Document> ReadDocument(const std::string& folder, std::string_view name) {
   ReadingMemory& m = Memory();
   if (m.openScopes == 0) return ReadFromDisk(folder, name);
-  auto key = std::make_pair(folder, std::string(name));
-  auto it = m.documents.find(key);
-  if (it == m.documents.end()) it = m.documents.emplace(std::move(key), ReadFromDisk(folder, name)).first;
+  FolderMemory& f = m.folders[folder];
+  auto it = f.documents.find(name);
+  if (it == f.documents.end()) it = f.documents.emplace(std::string(name), ReadListed(m, f, folder, name)).first;
   return it->second;
 }
 
 base::Result<Listing> ListFolder(const std::string& folder) {
   ReadingMemory& m = Memory();
   if (m.openScopes == 0) return ListFromDisk(folder);
-  auto it = m.listings.find(folder);
-  if (it == m.listings.end()) it = m.listings.emplace(folder, ListFromDisk(folder)).first;
-  return it->second;
+  FolderMemory& f = m.folders[folder];
+  if (!f.listing.has_value()) f.listing = ListFromDisk(folder);
+  return *f.listing;
+}
+
+void LetGo(const std::string& folder) {
+  ReadingMemory& m = Memory();
+  if (m.openScopes > 0) m.folders.erase(folder);
 }
 
 const yaml::Value* Field(const yaml::Value& map, std::string_view key) {

@@ -20,9 +20,12 @@ namespace quorvel::dsl::parser {
 // BeginReading to the last EndReading, see engine.h) the readers share what
 // they have read: each folder is listed once and each design file is looked
 // up, read and parsed once, however many steps name it (a schema's two
-// passes, the schemas that combine it, every ref of an attribute file).
-// Outside a reading every call goes to the file system afresh, and closing
-// the reading forgets everything.
+// passes, the schemas that combine it, every ref of an attribute file),
+// until the one reader that names a folder's files lets them go (LetGo).
+// A file found in a folder listed in the reading is looked up through the
+// listing, and the folder made absolute once. Outside a reading every call
+// goes to the file system afresh, and closing the reading forgets
+// everything.
 class SharedReading : public engine::ReadingScope {
  public:
   void BeginReading() override;
@@ -33,6 +36,11 @@ class SharedReading : public engine::ReadingScope {
 using Document = std::shared_ptr<const platform::yaml::Value>;
 using Listing = std::shared_ptr<const std::vector<Entry>>;
 
+// PackageFolder(): read from the settings at each call outside a reading,
+// once per reading inside one (nothing changes them in the middle of one).
+// The text stays valid until the next call.
+const std::string& ReadingPackageFolder();
+
 // The whole document of the design file looked up under name in folder,
 // keys outside lists lower-cased. Failures carry the configuration reader's
 // own texts (not found, parse errors); a failure is remembered like a
@@ -42,6 +50,14 @@ platform::base::Result<Document> ReadDocument(const std::string& folder, std::st
 // ListEntries of the folder (sorted by name; failures as ListEntries gives
 // them), remembered for the reading.
 platform::base::Result<Listing> ListFolder(const std::string& folder);
+
+// Forgets, inside a reading, the folder's listing and its documents. A
+// reader that alone names the files of a folder (the schemas, a service's
+// files, the HTTP API files) lets them go once it is done with them, so a
+// reading holds no more documents than one reader needs; the documents
+// already handed out stay as they are. Asked again, the folder is listed
+// and its files read afresh.
+void LetGo(const std::string& folder);
 
 // Walks a dotted key path through nested maps; null when a key is missing or
 // a step is not a map. A present key whose value is null gives a null value.

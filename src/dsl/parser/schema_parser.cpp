@@ -16,7 +16,7 @@ namespace {
 
 using ::quorvel::platform::gostr::Format;
 
-std::string SchemasFolder() { return PackageFolder() + "/schemas"; }
+std::string SchemasFolder() { return ReadingPackageFolder() + "/schemas"; }
 
 // Schema names become file names under the schemas folder; a name that could
 // lead the reader to a file elsewhere is refused.
@@ -55,8 +55,9 @@ platform::base::Status parserSchema(expr::RootExpr& root, const std::string& sch
   if (const yaml::Value* attributes = Lookup(**doc, "metadata.attributes"); attributes && !attributes->IsNull()) {
     if (!attributes->IsList()) return base::Error{Format("metadata.attributes字段不能转换为预期的%s类型", kGoList)};
     expr::CustomType* target = root.Schema(rootSchemaName);
-    auto* object = target ? dynamic_cast<expr::Object*>(target->Attribute()->Type) : nullptr;
+    auto* object = target ? expr::TypeAs<expr::Object>(target->Attribute()->Type) : nullptr;
     if (object == nullptr) throw base::InternalError("schema " + rootSchemaName + " has no object");
+    object->reserve(object->size() + attributes->AsList().size());
     for (const yaml::Value& item : attributes->AsList()) {
       if (!item.IsMap()) return base::Error{Format("某个attribute字段不能转换为预期的%s类型", kGoItemMap)};
       if (auto st = ReadAttributeItem(item, object); !st.ok()) return st;
@@ -100,6 +101,8 @@ platform::base::Status SchemaParser::Parse() {
     std::set<std::string> chain;
     if (auto st = parserSchema(root, name, name, chain); !st.ok()) return parserError(name, st.error());
   }
+  // No other reader names a schema file.
+  LetGo(folder);
   return CheckSchemaNesting(root);
 }
 

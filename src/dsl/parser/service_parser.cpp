@@ -28,6 +28,7 @@ base::Result<expr::AttributeExpr*> ReadItems(const yaml::Value& list, const std:
     return base::Error{Format("service:%s method:%s的%s字段不能转换为预期的%s类型", folder, entry, key, kGoList)};
   }
   auto* object = expr::New<expr::Object>();
+  object->reserve(list.AsList().size());
   for (const yaml::Value& item : list.AsList()) {
     if (!item.IsMap()) {
       return base::Error{Format("service:%s method:%s的%s字段的某个attribute不能转换为预期的%s类型", folder, entry,
@@ -104,7 +105,7 @@ base::Status ReadMethod(expr::RootExpr& root, expr::ServiceExpr* service, const 
 
 base::Status ServiceParser::Parse() {
   expr::RootExpr& root = expr::Root();
-  const std::string servicesFolder = PackageFolder() + "/services";
+  const std::string servicesFolder = ReadingPackageFolder() + "/services";
   auto folders = ListFolder(servicesFolder);
   if (!folders.ok()) return folders.error();
 
@@ -133,6 +134,9 @@ base::Status ServiceParser::Parse() {
         service->Description = LenientText(Lookup(**doc, "metadata.description"));
       }
     }
+    // No other reader names a service's files.
+    LetGo(serviceFolder + "/methods");
+    LetGo(serviceFolder);
   }
   return base::Ok();
 }

@@ -86,12 +86,20 @@ void FoldKeys(Value& v) {
   v = Value(std::move(folded));
 }
 
-bool IsRegularFile(const std::string& path) {
+}  // namespace
+
+bool IsCandidateFile(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-}  // namespace
+base::Result<Value> ReadFoundFile(const std::string& path, std::string_view extension) {
+  auto text = ReadRegularFile(path);
+  if (!text.ok()) return text.error();
+  auto parsed = ParseConfig(extension, *text);
+  if (!parsed.ok()) return base::Error{"While parsing config: " + parsed.error().message};
+  return parsed;
+}
 
 base::Result<std::string> ReadRegularFile(const std::string& path) {
   auto notRegular = [&] { return base::Error{"open " + path + ": not a regular file"}; };
@@ -151,7 +159,7 @@ base::Status Reader::Read() {
   std::string found, ext;
   for (const std::string& e : Extensions()) {
     std::string candidate = gopath::Join(*abs, name_ + "." + e);
-    if (IsRegularFile(candidate)) {
+    if (IsCandidateFile(candidate)) {
       found = candidate;
       ext = e;
       break;
@@ -161,10 +169,8 @@ base::Status Reader::Read() {
     // The folder list prints as Go prints a []string with %s, then quoted.
     return base::Error{gostr::Format("Config File %q Not Found in %q", name_, "[" + *abs + "]")};
   }
-  auto text = ReadRegularFile(found);
-  if (!text.ok()) return text.error();
-  auto parsed = ParseConfig(ext, *text);
-  if (!parsed.ok()) return base::Error{"While parsing config: " + parsed.error().message};
+  auto parsed = ReadFoundFile(found, ext);
+  if (!parsed.ok()) return parsed.error();
   all_ = std::move(*parsed);
   path_ = found;
   return base::Ok();

@@ -63,6 +63,15 @@ inline constexpr uint64_t kMaxFileSize = uint64_t{64} << 20;
 // with "read <path>: file too large (more than 64 MiB)".
 base::Result<std::string> ReadRegularFile(const std::string& path);
 
+// Whether path names an entry that exists and is not a folder (links
+// followed): the test by which Read takes a candidate as the file to read.
+bool IsCandidateFile(const std::string& path);
+
+// Reads and parses the file at path, a candidate found by the caller, in
+// the format named by extension, as Read reads the file it has found:
+// failures are ReadRegularFile's texts, or "While parsing config: %s".
+base::Result<yaml::Value> ReadFoundFile(const std::string& path, std::string_view extension);
+
 // Parses a file's text in a format named by its extension (json, toml,
 // yaml, yml, properties, props, prop, hcl) and folds key case: keys of maps
 // outside lists become lower-cased texts; maps inside lists stay as written.

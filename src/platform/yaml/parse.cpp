@@ -2,6 +2,9 @@
 
 #include <yaml.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
@@ -179,7 +182,8 @@ Value KeyOf(std::string_view text, bool plain, bool textKeys) {
 // scalars, escapes, anchors, tags, comments after content, tabs, any
 // character the general parser would look at twice) makes this reader give
 // up, and the text goes to the general one: what it reads is exactly what
-// the general parser would read, or nothing.
+// the general parser would read, or nothing. Values are built where they
+// end up, each scalar typed once and moved at most once.
 class BlockReader {
  public:
   explicit BlockReader(std::string_view text) : text_(text) {}
@@ -191,7 +195,7 @@ class BlockReader {
       out = textKeyedTop ? Value(Map()) : Value();
       return true;
     }
-    if (lines_[0].indent != 0 || lines_[0].marker || !IsKeyLine(lines_[0].content)) return false;
+    if (lines_[0].indent != 0 || lines_[0].marker || lines_[0].keyEnd == kNoKey) return false;
     size_t at = 0;
     Value root;
     if (!Mapping(at, 0, textKeyedTop, 0, root) || at != lines_.size()) return false;
@@ -206,7 +210,12 @@ class BlockReader {
     size_t indent;
     std::string_view content;  // without indentation and trailing blanks
     bool marker;
+    // Where the key ends (its ": " or final ":"), or kNoKey on a line that
+    // holds no key, or kBadKey where the key would hold a ':' itself.
+    size_t keyEnd = kNoKey;
   };
+  static constexpr size_t kNoKey = std::string_view::npos;
+  static constexpr size_t kBadKey = kNoKey - 1;
 
   static constexpr int kMaxNesting = 64;
 
@@ -217,15 +226,33 @@ class BlockReader {
     return (c >= 0xA0 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
   }
 
-  // Printable ASCII, line feeds and ordinary UTF-8 only: no tab, carriage
-  // return or other control character, nothing malformed.
-  bool CharactersPlain() const {
+  // Whether the eight bytes at p are all printable ASCII (0x20 to 0x7E).
+  static bool PrintableWord(const unsigned char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    // A byte of 0x7F or above sets its top bit in w or in w + 1 (a carry
+    // out of a byte needs a top bit already set); a byte below 0x20 sets it
+    // in w - 0x20 where it is clear in w.
+    const bool high = ((w | (w + kOnes)) & kHigh) != 0;
+    const bool low = ((w - 0x20 * kOnes) & ~w & kHigh) != 0;
+    return !high && !low;
+  }
+
+  // The end of the line that starts at i (its line feed, or the end of the
+  // text), or npos when the line holds anything but printable ASCII and
+  // ordinary UTF-8: a tab, a carriage return or another control character,
+  // or a malformed sequence.
+  size_t PlainLineEnd(size_t i) const {
     const auto* p = reinterpret_cast<const unsigned char*>(text_.data());
     const size_t n = text_.size();
-    for (size_t i = 0; i < n;) {
+    for (;;) {
+      while (i + 8 <= n && PrintableWord(p + i)) i += 8;
+      if (i >= n) return n;
       const unsigned char b = p[i];
       if (b < 0x80) {
-        if (b != '\n' && (b < 0x20 || b == 0x7F)) return false;
+        if (b == '\n') return i;
+        if (b < 0x20 || b == 0x7F) return std::string_view::npos;
         ++i;
         continue;
       }
@@ -234,24 +261,25 @@ class BlockReader {
       if ((b & 0xE0) == 0xC0) len = 2, c = b & 0x1F, min = 0x80;
       else if ((b & 0xF0) == 0xE0) len = 3, c = b & 0x0F, min = 0x800;
       else if ((b & 0xF8) == 0xF0) len = 4, c = b & 0x07, min = 0x10000;
-      else return false;
-      if (i + len > n) return false;
+      else return std::string_view::npos;
+      if (i + len > n) return std::string_view::npos;
       for (size_t k = 1; k < len; ++k) {
-        if ((p[i + k] & 0xC0) != 0x80) return false;
+        if ((p[i + k] & 0xC0) != 0x80) return std::string_view::npos;
         c = (c << 6) | (p[i + k] & 0x3F);
       }
-      if (c < min || !Ordinary(c)) return false;
+      if (c < min || !Ordinary(c)) return std::string_view::npos;
       i += len;
     }
-    return true;
   }
 
   bool SplitLines() {
-    if (!CharactersPlain()) return false;
+    // Design files run about twenty bytes a line, and an item's line
+    // counts twice.
+    lines_.reserve(std::min<size_t>(text_.size() / 10 + 8, size_t{1} << 16));
     size_t start = 0;
     while (start < text_.size()) {
-      size_t end = text_.find('\n', start);
-      if (end == std::string_view::npos) end = text_.size();
+      const size_t end = PlainLineEnd(start);
+      if (end == std::string_view::npos) return false;
       std::string_view raw = text_.substr(start, end - start);
       start = end + 1;
       size_t indent = 0;
@@ -271,31 +299,42 @@ class BlockReader {
         indent += col;
         content = item;
       }
-      lines_.push_back(Line{indent, content, false});
+      lines_.push_back(Line{indent, content, false, KeyOfLine(content)});
     }
     return true;
   }
 
   // Where a key line's ": " (or final ":") stands, or npos.
   static size_t KeyEnd(std::string_view content) {
-    for (size_t i = 0; i < content.size(); ++i) {
-      if (content[i] == ':' && (i + 1 == content.size() || content[i + 1] == ' ')) return i;
+    size_t i = content.find(':');
+    while (i != std::string_view::npos) {
+      if (i + 1 == content.size() || content[i + 1] == ' ') return i;
+      i = content.find(':', i + 1);
     }
     return std::string_view::npos;
   }
-  static bool IsKeyLine(std::string_view content) { return KeyEnd(content) != std::string_view::npos; }
+  // Line::keyEnd of a line's content: the first ':' ends the key or, when
+  // a ": " comes later, makes a key with a ':' in it.
+  static size_t KeyOfLine(std::string_view content) {
+    const size_t first = content.find(':');
+    if (first == std::string_view::npos) return kNoKey;
+    if (first + 1 == content.size() || content[first + 1] == ' ') return first;
+    return KeyEnd(content.substr(first + 1)) == std::string_view::npos ? kNoKey : kBadKey;
+  }
 
-  // A one-line plain scalar the general parser reads as written: no
-  // indicator first ("-" only before a non-blank), none of the characters
-  // that can start a comment, a mapping value or a flow collection inside.
+  // A one-line plain scalar the general parser reads as written, in block
+  // context: no indicator first ("-" only before a non-blank), and inside
+  // nothing that starts a comment (" #") or a mapping value (": ", or ":"
+  // at the end). Brackets and braces inside are plain outside flow
+  // collections.
   static bool PlainOK(std::string_view t) {
     if (t.empty()) return false;
     static constexpr std::string_view kFirst = "?:,[]{}#&*!|>'\"%@`";
     if (kFirst.find(t[0]) != std::string_view::npos) return false;
     if (t[0] == '-' && (t.size() == 1 || t[1] == ' ')) return false;
-    for (size_t i = 0; i < t.size(); ++i) {
+    for (size_t i = 1; i < t.size(); ++i) {
       const char c = t[i];
-      if (c == '#' || c == '[' || c == ']' || c == '{' || c == '}') return false;
+      if (c == '#' && t[i - 1] == ' ') return false;
       if (c == ':' && (i + 1 == t.size() || t[i + 1] == ' ')) return false;
     }
     return true;
@@ -313,35 +352,71 @@ class BlockReader {
       return true;
     }
     if (!PlainOK(t)) return false;
-    out = std::move(Resolve("", t)->value);
+    out = PlainValue(t);
     return true;
+  }
+
+  // A plain key as the readers make it (see KeyOf), without typing the
+  // texts that are only texts twice.
+  static Value Key(std::string_view key, bool textKeys) {
+    if (!textKeys) return PlainValue(key);
+    // A text key is the text as written, or "" for a null.
+    if (key == "~" || key == "null" || key == "Null" || key == "NULL") return Value("");
+    return Value(key);
   }
 
   bool Nested(size_t& at, size_t parentIndent, int depth, Value& out) {
     if (depth > kMaxNesting) return false;
     const Line& l = lines_[at];
     if (l.marker) return Sequence(at, l.indent, depth, out);
-    if (IsKeyLine(l.content)) return Mapping(at, l.indent, false, depth, out);
+    if (l.keyEnd != kNoKey) return Mapping(at, l.indent, false, depth, out);
     // A scalar alone on its line: it may not run on into the next one.
     if (!Scalar(l.content, out)) return false;
     ++at;
     return at == lines_.size() || lines_[at].indent <= parentIndent;
   }
 
+  // At most how many keys the mapping at line at and indent holds: its
+  // lines at that indentation that are not items.
+  size_t KeysAhead(size_t at, size_t indent) const {
+    size_t n = 0;
+    for (; at < lines_.size() && lines_[at].indent >= indent; ++at) {
+      if (lines_[at].indent == indent && !lines_[at].marker) ++n;
+    }
+    return n;
+  }
+
+  // How many items the sequence at line at and indent holds.
+  size_t ItemsAhead(size_t at, size_t indent) const {
+    size_t n = 0;
+    for (; at < lines_.size() && lines_[at].indent >= indent; ++at) {
+      if (lines_[at].indent == indent) {
+        if (!lines_[at].marker) break;
+        ++n;
+      }
+    }
+    return n;
+  }
+
   bool Mapping(size_t& at, size_t indent, bool textKeys, int depth, Value& out) {
-    const size_t first = pending_.size();
+    out = Value(Map());
+    Map& m = out.AsMap();
+    m.entries().reserve(KeysAhead(at, indent));
     while (at < lines_.size() && lines_[at].indent >= indent) {
       const Line& l = lines_[at];
       if (l.indent > indent) return false;
       if (l.marker) break;
-      const size_t colon = KeyEnd(l.content);
-      if (colon == std::string_view::npos || colon > 1000) return false;
+      // No key, a key holding a ':', or a key too long for a simple key.
+      const size_t colon = l.keyEnd;
+      if (colon == kNoKey || colon == kBadKey || colon > 1000) return false;
       const std::string_view key = l.content.substr(0, colon);
-      if (!PlainOK(key) || key.find(':') != std::string_view::npos || key.back() == ' ') return false;
+      if (!PlainOK(key) || key.back() == ' ') return false;
       if (key == "<<") return false;  // a merge key
       std::string_view rest = l.content.substr(colon + 1);
       while (!rest.empty() && rest[0] == ' ') rest.remove_prefix(1);
-      Value value;
+      // A key met again keeps its place and takes the later value.
+      Value& value = m.Slot(Key(key, textKeys));
+      value = Value();
       ++at;
       if (!rest.empty()) {
         if (!Scalar(rest, value)) return false;
@@ -352,39 +427,27 @@ class BlockReader {
         // A sequence written at its key's own indentation.
         if (!Sequence(at, indent, depth + 1, value)) return false;
       }
-      pending_.push_back(KeyOf(key, /*plain=*/true, textKeys));
-      pending_.push_back(std::move(value));
     }
-    Map m;
-    m.entries().reserve((pending_.size() - first) / 2);
-    for (size_t i = first; i + 1 < pending_.size(); i += 2) m.Set(std::move(pending_[i]), std::move(pending_[i + 1]));
-    pending_.resize(first);
-    out = Value(std::move(m));
     return true;
   }
 
   bool Sequence(size_t& at, size_t indent, int depth, Value& out) {
     if (depth > kMaxNesting) return false;
-    const size_t first = pending_.size();
+    out = Value(List());
+    List& items = out.AsList();
+    items.reserve(ItemsAhead(at, indent));
     while (at < lines_.size() && lines_[at].indent == indent && lines_[at].marker) {
       ++at;
       // The item's own line always follows its marker, further in.
-      Value item;
-      if (!Nested(at, indent, depth + 1, item)) return false;
-      pending_.push_back(std::move(item));
+      items.emplace_back();
+      if (!Nested(at, indent, depth + 1, items.back())) return false;
     }
     if (at < lines_.size() && lines_[at].indent > indent) return false;
-    List l;
-    l.reserve(pending_.size() - first);
-    for (size_t i = first; i < pending_.size(); ++i) l.push_back(std::move(pending_[i]));
-    pending_.resize(first);
-    out = Value(std::move(l));
     return true;
   }
 
   std::string_view text_;
   std::vector<Line> lines_;
-  std::vector<Value> pending_;
 };
 
 // Most documents use nothing of YAML beyond mappings, sequences and untagged

@@ -17,6 +17,8 @@ struct Known {
 
 // The texts typed by name alone.
 std::optional<Known> LookUp(std::string_view s) {
+  // None is longer than six characters; most texts are.
+  if (s.size() > 6) return std::nullopt;
   static const std::string_view kTrue[] = {"y", "Y", "yes", "Yes", "YES", "true", "True", "TRUE", "on", "On", "ON"};
   static const std::string_view kFalse[] = {"n", "N", "no", "No", "NO", "false", "False", "FALSE", "off", "Off", "OFF"};
   static const std::string_view kNull[] = {"", "~", "null", "Null", "NULL"};
@@ -350,12 +352,31 @@ Resolved ResolvePlain(std::string_view tag, std::string_view in) {
   return Resolved{kStrTag, Value(in)};
 }
 
+// Whether a plain text with a first character that hints at a named value
+// ('M') is none of them, and so a text.
+bool NamesNoValue(std::string_view s) {
+  switch (s.size()) {
+    case 1: return !(s == "y" || s == "Y" || s == "n" || s == "N" || s == "~");
+    case 2: return !(s == "on" || s == "On" || s == "ON" || s == "no" || s == "No" || s == "NO");
+    case 3: return !(s == "yes" || s == "Yes" || s == "YES" || s == "off" || s == "Off" || s == "OFF");
+    case 4: return !(s == "true" || s == "True" || s == "TRUE" || s == "null" || s == "Null" || s == "NULL");
+    case 5: return !(s == "false" || s == "False" || s == "FALSE");
+    default: return true;
+  }
+}
+
 bool Resolvable(std::string_view tag) {
   return tag.empty() || tag == kStrTag || tag == kBoolTag || tag == kIntTag || tag == kFloatTag ||
          tag == kNullTag || tag == kTimestampTag;
 }
 
 }  // namespace
+
+Value PlainValue(std::string_view in) {
+  const char hint = Hint(in);
+  if (hint == 0 || (hint == 'M' && NamesNoValue(in))) return Value(in);
+  return std::move(ResolvePlain("", in).value);
+}
 
 base::Result<Resolved> Resolve(std::string_view tag, std::string_view in) {
   if (!Resolvable(tag)) return Resolved{tag, Value(in)};

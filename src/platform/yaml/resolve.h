@@ -33,6 +33,10 @@ struct Resolved {
 // text does not fit an explicit tag.
 base::Result<Resolved> Resolve(std::string_view tag, std::string_view text);
 
+// The value of a plain scalar without a tag: Resolve("", text)'s value,
+// reached without its detours for the texts that can only be texts.
+Value PlainValue(std::string_view text);
+
 // "!!int" for a full tag of the yaml.org namespace, else the tag itself.
 std::string ShortTag(std::string_view tag);
 

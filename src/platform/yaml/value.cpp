@@ -11,85 +11,39 @@
 
 namespace quorvel::platform::yaml {
 
-namespace {
-
-[[noreturn]] void Mismatch(const char* want) {
-  throw base::InternalError(std::string("yaml value is not a ") + want);
-}
-
-}  // namespace
+void Value::Mismatch(const char* want) { throw base::InternalError(std::string("yaml value is not a ") + want); }
 
 Value Value::Unsigned(uint64_t u) {
   if (u <= static_cast<uint64_t>(INT64_MAX)) return Value(static_cast<long long>(u));
-  return Value(UintTag{}, u);
+  Value v;
+  v.kind_ = Kind::Uint;
+  v.u_ = u;
+  return v;
 }
 
-Value::Value(List l) : v_(std::make_unique<List>(std::move(l))) {}
-Value::Value(Map m) : v_(std::make_unique<Map>(std::move(m))) {}
+Value::Value(List l) : kind_(Kind::List) { list_ = new List(std::move(l)); }
+Value::Value(Map m) : kind_(Kind::Map) { map_ = new Map(std::move(m)); }
 
-Value::Value(const Value& o) {
-  switch (o.kind()) {
-    case Kind::List: v_ = std::make_unique<List>(*std::get<6>(o.v_)); break;
-    case Kind::Map: v_ = std::make_unique<Map>(*std::get<7>(o.v_)); break;
-    case Kind::Null: v_ = Null{}; break;
-    case Kind::Bool: v_ = std::get<1>(o.v_); break;
-    case Kind::Int: v_ = std::get<2>(o.v_); break;
-    case Kind::Uint: v_.emplace<3>(std::get<3>(o.v_)); break;
-    case Kind::Float: v_ = std::get<4>(o.v_); break;
-    case Kind::String: v_ = std::get<5>(o.v_); break;
-    case Kind::Marshaler: v_ = std::get<8>(o.v_); break;
+Value::Value(const Value& o) : kind_(o.kind_) {
+  switch (o.kind_) {
+    case Kind::Null: i_ = 0; break;
+    case Kind::Bool: i_ = 0; b_ = o.b_; break;
+    case Kind::Int: i_ = o.i_; break;
+    case Kind::Uint: u_ = o.u_; break;
+    case Kind::Float: f_ = o.f_; break;
+    case Kind::String: new (&s_) std::string(o.s_); break;
+    case Kind::List: list_ = new List(*o.list_); break;
+    case Kind::Map: map_ = new Map(*o.map_); break;
+    case Kind::Marshaler: new (&marshaler_) std::shared_ptr<const Marshaler>(o.marshaler_); break;
   }
 }
-Value::Value(Value&& o) noexcept = default;
+
 Value& Value::operator=(const Value& o) {
   if (this != &o) {
     Value copy(o);
-    v_ = std::move(copy.v_);
+    *this = std::move(copy);
   }
   return *this;
-}
-Value& Value::operator=(Value&& o) noexcept = default;
-Value::~Value() = default;
-
-bool Value::AsBool() const {
-  if (!IsBool()) Mismatch("boolean");
-  return std::get<1>(v_);
-}
-int64_t Value::AsInt() const {
-  if (!IsInt()) Mismatch("signed integer");
-  return std::get<2>(v_);
-}
-uint64_t Value::AsUint() const {
-  if (!IsUint()) Mismatch("unsigned integer");
-  return std::get<3>(v_);
-}
-double Value::AsFloat() const {
-  if (!IsFloat()) Mismatch("float");
-  return std::get<4>(v_);
-}
-const std::string& Value::AsString() const {
-  if (!IsString()) Mismatch("text");
-  return std::get<5>(v_);
-}
-const List& Value::AsList() const {
-  if (!IsList()) Mismatch("list");
-  return *std::get<6>(v_);
-}
-List& Value::AsList() {
-  if (!IsList()) Mismatch("list");
-  return *std::get<6>(v_);
-}
-const Map& Value::AsMap() const {
-  if (!IsMap()) Mismatch("map");
-  return *std::get<7>(v_);
-}
-Map& Value::AsMap() {
-  if (!IsMap()) Mismatch("map");
-  return *std::get<7>(v_);
-}
-const Marshaler& Value::AsMarshaler() const {
-  if (kind() != Kind::Marshaler) Mismatch("marshaler");
-  return *std::get<8>(v_);
 }
 
 bool Value::IsEmpty() const {
@@ -277,9 +231,6 @@ bool KeyLess(const Value& a, const Value& b) {
 
 namespace {
 
-// Below this many entries a search entry by entry is as quick as an index.
-constexpr size_t kIndexFrom = 16;
-
 struct KeyHash {
   using is_transparent = void;
   size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
@@ -329,6 +280,13 @@ void Map::Set(Value key, Value value) {
   Append(std::move(key), std::move(value));
 }
 
+Value& Map::Slot(Value key) {
+  if (Value* v = Find(key)) return *v;
+  entries_.emplace_back(std::move(key), Value());
+  if (index_ != nullptr) index_->Add(entries_.back().first, entries_.size() - 1);
+  return entries_.back().second;
+}
+
 void Map::Append(Value key, Value value) {
   entries_.emplace_back(std::move(key), std::move(value));
   if (index_ != nullptr) index_->Add(entries_.back().first, entries_.size() - 1);
@@ -341,14 +299,10 @@ const Value* Map::Find(const Value& key) const {
   return nullptr;
 }
 Value* Map::Find(const Value& key) { return const_cast<Value*>(std::as_const(*this).Find(key)); }
-const Value* Map::Find(std::string_view key) const {
-  if (const KeyIndex* index = Index()) {
-    auto it = index->positions.find(key);
-    return it == index->positions.end() ? nullptr : &entries_[it->second].second;
-  }
-  for (const auto& e : entries_)
-    if (e.first.IsString() && e.first.AsString() == key) return &e.second;
-  return nullptr;
+const Value* Map::FindIndexed(std::string_view key) const {
+  const KeyIndex* index = Index();
+  auto it = index->positions.find(key);
+  return it == index->positions.end() ? nullptr : &entries_[it->second].second;
 }
 bool Map::Erase(const Value& key) {
   for (auto it = entries_.begin(); it != entries_.end(); ++it) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <variant>
+#include <new>
 #include <vector>
 
 #include "platform/base/result.h"
@@ -34,30 +34,42 @@ class Value {
  public:
   enum class Kind { Null, Bool, Int, Uint, Float, String, List, Map, Marshaler };
 
-  Value() : v_(Null{}) {}
-  Value(std::nullptr_t) : v_(Null{}) {}
-  Value(bool b) : v_(b) {}
-  Value(int i) : v_(static_cast<int64_t>(i)) {}
-  Value(long i) : v_(static_cast<int64_t>(i)) {}
-  Value(long long i) : v_(static_cast<int64_t>(i)) {}
-  Value(unsigned i) : v_(static_cast<int64_t>(i)) {}
+  Value() : kind_(Kind::Null) { i_ = 0; }
+  Value(std::nullptr_t) : Value() {}
+  Value(bool b) : kind_(Kind::Bool) {
+    i_ = 0;
+    b_ = b;
+  }
+  Value(int i) : kind_(Kind::Int) { i_ = i; }
+  Value(long i) : kind_(Kind::Int) { i_ = i; }
+  Value(long long i) : kind_(Kind::Int) { i_ = i; }
+  Value(unsigned i) : kind_(Kind::Int) { i_ = i; }
   // Unsigned values above the signed range stay unsigned, as they read back.
   static Value Unsigned(uint64_t u);
-  Value(double d) : v_(d) {}
-  Value(std::string s) : v_(std::move(s)) {}
-  Value(std::string_view s) : v_(std::string(s)) {}
-  Value(const char* s) : v_(std::string(s)) {}
+  Value(double d) : kind_(Kind::Float) { f_ = d; }
+  Value(std::string s) : kind_(Kind::String) { new (&s_) std::string(std::move(s)); }
+  Value(std::string_view s) : kind_(Kind::String) { new (&s_) std::string(s); }
+  Value(const char* s) : kind_(Kind::String) { new (&s_) std::string(s); }
   Value(List l);
   Value(Map m);
-  Value(std::shared_ptr<const Marshaler> m) : v_(std::move(m)) {}
+  Value(std::shared_ptr<const Marshaler> m) : kind_(Kind::Marshaler) {
+    new (&marshaler_) std::shared_ptr<const Marshaler>(std::move(m));
+  }
 
   Value(const Value& o);
-  Value(Value&& o) noexcept;
+  Value(Value&& o) noexcept : kind_(o.kind_) { Take(o); }
   Value& operator=(const Value& o);
-  Value& operator=(Value&& o) noexcept;
-  ~Value();
+  Value& operator=(Value&& o) noexcept {
+    if (this != &o) {
+      Destroy();
+      kind_ = o.kind_;
+      Take(o);
+    }
+    return *this;
+  }
+  ~Value() { Destroy(); }
 
-  Kind kind() const { return static_cast<Kind>(v_.index()); }
+  Kind kind() const { return kind_; }
   bool IsNull() const { return kind() == Kind::Null; }
   bool IsBool() const { return kind() == Kind::Bool; }
   bool IsInt() const { return kind() == Kind::Int; }
@@ -69,16 +81,46 @@ class Value {
   bool IsNumber() const { return IsInt() || IsUint() || IsFloat(); }
 
   // Accessors throw InternalError on a kind mismatch.
-  bool AsBool() const;
-  int64_t AsInt() const;
-  uint64_t AsUint() const;
-  double AsFloat() const;
-  const std::string& AsString() const;
-  const List& AsList() const;
-  List& AsList();
-  const Map& AsMap() const;
-  Map& AsMap();
-  const Marshaler& AsMarshaler() const;
+  bool AsBool() const {
+    if (!IsBool()) Mismatch("boolean");
+    return b_;
+  }
+  int64_t AsInt() const {
+    if (!IsInt()) Mismatch("signed integer");
+    return i_;
+  }
+  uint64_t AsUint() const {
+    if (!IsUint()) Mismatch("unsigned integer");
+    return u_;
+  }
+  double AsFloat() const {
+    if (!IsFloat()) Mismatch("float");
+    return f_;
+  }
+  const std::string& AsString() const {
+    if (!IsString()) Mismatch("text");
+    return s_;
+  }
+  const List& AsList() const {
+    if (!IsList()) Mismatch("list");
+    return *list_;
+  }
+  List& AsList() {
+    if (!IsList()) Mismatch("list");
+    return *list_;
+  }
+  const Map& AsMap() const {
+    if (!IsMap()) Mismatch("map");
+    return *map_;
+  }
+  Map& AsMap() {
+    if (!IsMap()) Mismatch("map");
+    return *map_;
+  }
+  const Marshaler& AsMarshaler() const {
+    if (kind() != Kind::Marshaler) Mismatch("marshaler");
+    return *marshaler_;
+  }
 
   // Empty in the sense of a left-out field: null, false, zero, "", an empty
   // list or map, a record whose every field is empty.
@@ -88,12 +130,42 @@ class Value {
   friend bool operator==(const Value& a, const Value& b);
 
  private:
-  using Holder = std::variant<Null, bool, int64_t, uint64_t, double, std::string,
-                              std::unique_ptr<List>, std::unique_ptr<Map>,
-                              std::shared_ptr<const Marshaler>>;
-  struct UintTag {};
-  Value(UintTag, uint64_t u) : v_(u) {}
-  Holder v_;
+  // Documents are trees of hundreds of thousands of values, each moved a
+  // few times while it is read: the value is a plain tagged union, whose
+  // moves copy a word or steal a pointer. A value moved from keeps its
+  // kind, with an empty text or no list or map behind it.
+  [[noreturn]] static void Mismatch(const char* want);
+  // Moves the content of o (of kind kind_) into this value's storage.
+  void Take(Value& o) noexcept {
+    switch (kind_) {
+      case Kind::Null: i_ = 0; break;
+      case Kind::Bool: i_ = 0; b_ = o.b_; break;
+      case Kind::Int: i_ = o.i_; break;
+      case Kind::Uint: u_ = o.u_; break;
+      case Kind::Float: f_ = o.f_; break;
+      case Kind::String: new (&s_) std::string(std::move(o.s_)); break;
+      case Kind::List: list_ = o.list_; o.list_ = nullptr; break;
+      case Kind::Map: map_ = o.map_; o.map_ = nullptr; break;
+      case Kind::Marshaler: new (&marshaler_) std::shared_ptr<const Marshaler>(std::move(o.marshaler_)); break;
+    }
+  }
+  // Only texts, lists, maps and marshalers hold anything to give back.
+  void Destroy() noexcept {
+    if (kind_ >= Kind::String) DestroyContent();
+  }
+  inline void DestroyContent() noexcept;
+
+  Kind kind_;
+  union {
+    bool b_;
+    int64_t i_;
+    uint64_t u_;
+    double f_;
+    std::string s_;
+    List* list_;
+    Map* map_;
+    std::shared_ptr<const Marshaler> marshaler_;
+  };
 };
 
 // Natural key order: compared character by character up to the first
@@ -125,6 +197,10 @@ class Map {
 
   // Sets a key: an existing equal key keeps its place and takes the value.
   void Set(Value key, Value value);
+  // The value stored under key; a new key is appended with a null value
+  // (an existing equal key keeps its place): Set for a value built where
+  // it is stored.
+  Value& Slot(Value key);
   // Appends without looking for an equal key (records build this way).
   void Append(Value key, Value value);
   // A record field that is left out when empty (and omitEmpty is set). A
@@ -138,7 +214,13 @@ class Map {
   const Value* Find(const Value& key) const;
   Value* Find(const Value& key);
   // A text key (the common case of configuration and records).
-  const Value* Find(std::string_view key) const;
+  const Value* Find(std::string_view key) const {
+    if (entries_.size() >= kIndexFrom) return FindIndexed(key);
+    for (const Entry& e : entries_) {
+      if (e.first.IsString() && e.first.AsString() == key) return &e.second;
+    }
+    return nullptr;
+  }
   const Value* Find(const char* key) const { return Find(std::string_view(key)); }
   const Value* Find(const std::string& key) const { return Find(std::string_view(key)); }
   Value* Find(std::string_view key) { return const_cast<Value*>(std::as_const(*this).Find(key)); }
@@ -159,12 +241,25 @@ class Map {
   // Positions of text keys (the first entry of each), made once a large map
   // is searched; small maps are searched entry by entry.
   struct KeyIndex;
+  // Below this many entries a search entry by entry is as quick as an index.
+  static constexpr size_t kIndexFrom = 16;
   const KeyIndex* Index() const;
+  const Value* FindIndexed(std::string_view key) const;
 
   Order order_;
   std::vector<Entry> entries_;
   mutable std::unique_ptr<KeyIndex> index_;
 };
+
+inline void Value::DestroyContent() noexcept {
+  switch (kind_) {
+    case Kind::String: s_.~basic_string(); break;
+    case Kind::List: delete list_; break;
+    case Kind::Map: delete map_; break;
+    case Kind::Marshaler: marshaler_.~shared_ptr(); break;
+    default: break;
+  }
+}
 
 // A canonical one-line dump of a value, used by tests and messages:
 // null, bool:true, int:1, uint:1, float:1.5, str:"a", [..], {k:v,...} with

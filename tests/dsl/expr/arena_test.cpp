@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,33 @@ TEST(Arena, RecordsOfEverySizeLiveUntilClearAndGoNewestFirst) {
     std::vector<std::string> newestFirst(made.rbegin(), made.rend());
     EXPECT_EQ(destroyed, newestFirst);
   }
+  gDestroyed = nullptr;
+}
+
+// A record whose making fails when asked to.
+struct Flaky {
+  Flaky(std::string n, bool fail) : name(std::move(n)) {
+    if (fail) throw std::runtime_error("not made");
+  }
+  ~Flaky() {
+    if (gDestroyed) gDestroyed->push_back(name);
+  }
+  std::string name;
+};
+
+TEST(Arena, ARecordWhoseMakingFailsIsNeverDestroyed) {
+  std::vector<std::string> destroyed;
+  gDestroyed = &destroyed;
+  {
+    Arena arena;
+    arena.Make<Flaky>("first", false);
+    EXPECT_THROW(arena.Make<Flaky>("failed", true), std::runtime_error);
+    arena.Make<Record<24>>("other");
+    EXPECT_THROW(arena.Make<Flaky>("failed again", true), std::runtime_error);
+    arena.Make<Flaky>("last", false);
+    EXPECT_TRUE(destroyed.empty());
+  }
+  EXPECT_EQ(destroyed, (std::vector<std::string>{"last", "other", "first"}));
   gDestroyed = nullptr;
 }
 

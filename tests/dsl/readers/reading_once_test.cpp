@@ -119,6 +119,12 @@ TEST(ReadingOnce, SharedReadingBuildsWhatSeparateReadsBuild) {
         {"services/b/service.yaml", "metadata:\n  name: b\n"},
         {"services/b/methods/get.yaml", "metadata:\n  name: getB\n  type: query\n  description: in b\n"},
         {"api/http/", ""}}},
+      {"a folder named like a candidate file",
+       {{"project.yaml", kProject},
+        {"schemas/user.json/keep", ""},
+        {"schemas/user.yaml", "metadata:\n  name: user\n  attributes:\n    - name: fromYaml\n"},
+        {"services/", ""},
+        {"api/http/", ""}}},
       {"a failing file named twice",
        {{"project.yaml", kProject},
         {"schemas/a.yaml", "metadata:\n  name: a\n  combines:\n    - name: broken\n"},
@@ -133,6 +139,26 @@ TEST(ReadingOnce, SharedReadingBuildsWhatSeparateReadsBuild) {
     EXPECT_EQ(ReadModel(pkg, true), separate);
     EXPECT_NE(separate, "");
   }
+}
+
+// The listing tells a link from a file; what the link leads to is asked of
+// the disk, as the configuration reader asks it.
+TEST(ReadingOnce, LinkedCandidatesAreReadAsSeparateReadsReadThem) {
+  TempPackage pkg({{"project.yaml", kProject},
+                   {"elsewhere/user.json", R"({"metadata": {"name": "user", "attributes": [{"name": "linked"}]}})"},
+                   {"schemas/user.yaml", "metadata:\n  name: user\n  attributes:\n    - name: fromYaml\n"},
+                   {"schemas/order.yaml", "metadata:\n  name: order\n  attributes:\n    - name: fromYaml\n"},
+                   {"elsewhere/folder/keep", ""},
+                   {"schemas/line.yaml", "metadata:\n  name: line\n"},
+                   {"services/", ""},
+                   {"api/http/", ""}});
+  const std::filesystem::path d(pkg.Folder());
+  std::filesystem::create_symlink(d / "elsewhere/user.json", d / "schemas/user.json");
+  std::filesystem::create_symlink(d / "elsewhere/missing.json", d / "schemas/order.json");
+  std::filesystem::create_symlink(d / "elsewhere/folder", d / "schemas/line.json");
+  const std::string separate = ReadModel(pkg, false);
+  EXPECT_NE(separate.find("linked"), std::string::npos) << separate;
+  EXPECT_EQ(ReadModel(pkg, true), separate);
 }
 
 TEST(ReadingOnce, EachReadingSeesThePackageAsItIsThen) {

@@ -209,6 +209,11 @@ TEST(YamlRead, QuickReadersReadAsTheTreeDoes) {
       {"a: @x\n", false, false},
       {"a: 'open\n", false, false},
       {"key:value\n", false, true},
+      // Outside flow collections brackets and braces inside a plain
+      // scalar are part of it, and so is a '#' that follows no blank.
+      {"route:\n  get: /{id}\n  put: /a[0]/{b}\nx]: y}\n", true, true},
+      {"a: b#c\nd#e: f\n- g#\n", false, false},
+      {"a: b#c\nd#e: f\n", true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.doc);
