@@ -376,8 +376,12 @@ TEST_F(ActorTest, Failures) {
     std::string err;
     auto files = Run(ActorOptions(c.type, c.name, "", "sales"), &err);
     EXPECT_EQ(!err.empty(), c.fails) << err;
-    if (!c.message.empty()) EXPECT_EQ(err, c.message);
-    if (c.fails) { EXPECT_TRUE(files.empty()); }
+    if (!c.message.empty()) {
+      EXPECT_EQ(err, c.message);
+    }
+    if (c.fails) {
+      EXPECT_TRUE(files.empty());
+    }
     EXPECT_EQ(::quorvel::codegen::RegisteredGeneratorCount(), 0u);
   }
 }

@@ -248,7 +248,9 @@ TEST(FolderRoot, LinksInsideAPackageThatLeadOutAreRefused) {
     EXPECT_EQ(ParseJson(r->body)["code"], c.code) << r->body;
     EXPECT_EQ(r->body.find("SECRETLINE"), std::string::npos) << r->body;
     EXPECT_EQ(r->body.find("hidden"), std::string::npos) << r->body;
-    if (c.code != 0) EXPECT_NE(r->body.find(refusal), std::string::npos) << r->body;
+    if (c.code != 0) {
+      EXPECT_NE(r->body.find(refusal), std::string::npos) << r->body;
+    }
   }
   // The command line reads what the link names, wherever it leads.
   auto gen = ::quorvel::testing::RunProcess(testing::Binary(), {"gen", "-e", zints, "-c", dir.path() + "/cli/", "-n",
