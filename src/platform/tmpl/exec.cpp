@@ -168,7 +168,10 @@ class State {
     if (v != &kMissing) {
       switch (v->kind()) {
         case Value::Kind::List: {
-          const List& list = v->AsList();
+          // The body may assign the variable the list came from; the walk
+          // goes on over the list it started with, as Go's does.
+          const Value keep = *v;
+          const List& list = keep.AsList();
           if (list.empty()) break;
           BoxedDot boxed(dotBoxed_);
           for (size_t i = 0; i < list.size(); i++) {
@@ -189,7 +192,8 @@ class State {
           return;
         }
         case Value::Kind::Map: {
-          const Map& map = v->AsMap();
+          const Value keep = *v;
+          const Map& map = keep.AsMap();
           if (map.empty()) break;
           BoxedDot boxed(dotBoxed_);
           for (const auto& [key, elem] : map) {
@@ -336,6 +340,9 @@ class State {
         const Record& rec = recv->AsRecord();
         if (const Func* m = rec.Method(name)) {
           boxed = false;
+          // Arguments that assign variables could drop the last hold on
+          // the receiver before the call.
+          const Value keep = HasPipeline(args) ? *recv : Value();
           return EvalCall(dot, m, Builtin::None, node, name, args, final, scratch);
         }
         if (const Value* f = rec.Field(name)) {
@@ -358,6 +365,13 @@ class State {
         break;
     }
     Errorf("can't evaluate field " + name + " in type " + TypeName(recv, boxed));
+  }
+
+  static bool HasPipeline(Args args) {
+    for (size_t i = 1; i < args.size(); i++) {
+      if (args[i]->type == NodeType::Pipe) return true;
+    }
+    return false;
   }
 
   const Value* EvalFunction(const Value* dot, const IdentifierNode* id, const Node* cmd, Args args,
@@ -399,6 +413,14 @@ class State {
                         const std::string& name, Args args, const Value* final, Value& scratch) {
     Args rest = args.empty() ? args : args.subspan(1);
     size_t numIn = rest.size() + (final ? 1 : 0);
+    // Arguments that assign variables could change or drop what an earlier
+    // argument, or the piped value, points at: those are copied first.
+    const bool assigning = HasPipeline(args);
+    Value piped;
+    if (assigning && final && final != &kMissing) {
+      piped = *final;
+      final = &piped;
+    }
     if (builtin != Builtin::None) {
       size_t want = builtin == Builtin::Gt ? 2 : 1;
       if (numIn != want) {
@@ -408,7 +430,13 @@ class State {
       const Value* a[2] = {nullptr, nullptr};
       Value sc[2];
       size_t i = 0;
-      for (; i < rest.size(); i++) a[i] = EvalArg(dot, rest[i], sc[i]);
+      for (; i < rest.size(); i++) {
+        a[i] = EvalArg(dot, rest[i], sc[i]);
+        if (assigning && a[i] != &sc[i] && a[i] != &kMissing) {
+          sc[i] = *a[i];
+          a[i] = &sc[i];
+        }
+      }
       if (final) a[i] = final;
       std::string err;
       Value result = CallBuiltin(builtin, a, err);
