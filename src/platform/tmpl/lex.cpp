@@ -84,6 +84,7 @@ class Lexer {
   Lexer(std::string_view in, std::deque<std::string>& owned) : in_(in), owned_(owned) {}
 
   std::vector<Item> Run() {
+    items_.reserve(in_.size() / 16 + 16);
     bool ok = true;
     while (ok) {
       ok = LexText();
@@ -98,10 +99,15 @@ class Lexer {
   static constexpr std::string_view kRight = "}}";
 
   int Peek() const {
+    if (pos_ < in_.size() && static_cast<unsigned char>(in_[pos_]) < 0x80) return in_[pos_];
     size_t n;
     return DecodeRune(in_, pos_, n);
   }
   int Next() {
+    if (pos_ < in_.size() && static_cast<unsigned char>(in_[pos_]) < 0x80) {
+      lastSize_ = 1;
+      return in_[pos_++];
+    }
     size_t n;
     int r = DecodeRune(in_, pos_, n);
     lastSize_ = n;
@@ -123,16 +129,13 @@ class Lexer {
   }
 
   void Emit(Tok t) {
-    items_.push_back({t, start_, in_.substr(start_, pos_ - start_), startLine_});
+    items_.push_back({t, start_, in_.substr(start_, pos_ - start_)});
     Ignore();
   }
-  void Ignore() {
-    startLine_ += static_cast<int>(std::count(in_.begin() + start_, in_.begin() + pos_, '\n'));
-    start_ = pos_;
-  }
+  void Ignore() { start_ = pos_; }
   bool Error(std::string msg) {
     owned_.push_back(std::move(msg));
-    items_.push_back({Tok::Error, start_, owned_.back(), startLine_});
+    items_.push_back({Tok::Error, start_, owned_.back()});
     return false;
   }
 
@@ -440,7 +443,6 @@ class Lexer {
   size_t pos_ = 0;
   size_t start_ = 0;
   size_t lastSize_ = 0;
-  int startLine_ = 1;
   int parenDepth_ = 0;
   std::vector<Item> items_;
   std::deque<std::string>& owned_;

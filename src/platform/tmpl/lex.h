@@ -48,11 +48,12 @@ enum class Tok {
   Block,
 };
 
+// pos is the byte offset in the text; the line it is on is worked out from
+// it only when an error names it.
 struct Item {
   Tok typ;
   size_t pos;
   std::string_view val;
-  int line;
 };
 
 // The items of text, ending with an EOF item or an Error item. Error texts

@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,13 +36,14 @@ namespace quorvel::platform::tmpl {
 
 class Value;
 using List = std::vector<Value>;
-// Keys iterate in sorted order, as Go's templates range over maps.
-using Map = std::map<std::string, Value>;
+// Keys iterate in sorted order, as Go's templates range over maps; a key is
+// found by any string-like text without a copy of it.
+using Map = std::map<std::string, Value, std::less<>>;
 
 // A function of a template's function map, or a method of a record. It may
 // fail; the error stops execution like a Go function returning an error.
 using Func = std::function<base::Result<Value>(std::span<const Value> args)>;
-using FuncMap = std::map<std::string, Func>;
+using FuncMap = std::map<std::string, Func, std::less<>>;
 
 namespace detail {
 // The callable that FixedArity wraps; the engine recognises it.
@@ -72,19 +74,76 @@ class Record {
   virtual std::vector<const Value*> Fields() const = 0;
   // The type's name in error texts ("can't evaluate field X in type T").
   virtual std::string_view TypeName() const { return "record"; }
+
+  // What a template reaches by a name: a method (which wins over a field of
+  // the same name), a field, or neither.
+  struct Member {
+    const Value* field = nullptr;
+    // Called with the call's arguments, once their count is checked against
+    // arity (kAnyArity: no check).
+    const Func* method = nullptr;
+    size_t arity = kAnyArity;
+    // A method of no arguments whose answer is known: a call without
+    // arguments gives it without calling method.
+    const Value* answer = nullptr;
+  };
+  static constexpr size_t kAnyArity = static_cast<size_t>(-1);
+  // What a lookup may keep for the next one of the same name at the same
+  // place of a template; a record reads and fills it as it likes.
+  struct LookupHint {
+    const void* shape = nullptr;
+    size_t slot = 0;
+  };
+  // The member named name. The default asks Method, then Field; the records
+  // of this library answer a lookup that hint already found without
+  // comparing names.
+  virtual Member Lookup(std::string_view name, LookupHint& hint) const;
 };
 
 // A dynamic value: nil, bool, int64, double, string, list, map or record.
-// Copies are cheap: strings, lists, maps and records are shared.
+// Copies are cheap: a short string is held in place (no allocation to make
+// or copy it), longer strings, lists, maps and records are shared.
 class Value {
  public:
   enum class Kind { Nil, Bool, Int, Float, String, List, Map, Record };
 
-  Value();
-  Value(bool b);
-  Value(int i);
-  Value(int64_t i);
-  Value(double d);
+  Value() : i_(0) {}
+  Value(bool b) : kind_(Kind::Bool), b_(b) {}
+  Value(int i) : kind_(Kind::Int), i_(i) {}
+  Value(int64_t i) : kind_(Kind::Int), i_(i) {}
+  Value(double d) : kind_(Kind::Float), d_(d) {}
+  Value(const Value& o) : kind_(o.kind_), rep_(o.rep_) { CopyFrom(o); }
+  Value(Value&& o) noexcept : kind_(o.kind_), rep_(o.rep_) { MoveFrom(o); }
+  Value& operator=(const Value& o) {
+    if (this == &o) return *this;
+    if (rep_ != Rep::Shared) {
+      Reset();
+      kind_ = o.kind_;
+      rep_ = o.rep_;
+      CopyFrom(o);
+      return *this;
+    }
+    // o may live inside what this value shares: let that go only after the
+    // copy.
+    std::shared_ptr<const void> old = std::move(p_);
+    p_.~shared_ptr();
+    kind_ = o.kind_;
+    rep_ = o.rep_;
+    CopyFrom(o);
+    return *this;
+  }
+  // Nothing a value shares can be moved from, so o is never inside this.
+  Value& operator=(Value&& o) noexcept {
+    if (this != &o) {
+      Reset();
+      kind_ = o.kind_;
+      rep_ = o.rep_;
+      MoveFrom(o);
+    }
+    return *this;
+  }
+  ~Value() { Reset(); }
+
   Value(const char* s);
   Value(std::string s);
   Value(std::string_view s);
@@ -97,29 +156,130 @@ class Value {
              !std::is_same_v<T, int64_t>)
   Value(T i) : Value(static_cast<int64_t>(i)) {}
 
-  Kind kind() const;
+  Kind kind() const { return kind_; }
   // Accessors; calling the wrong one is an InternalError.
-  bool AsBool() const;
-  int64_t AsInt() const;
-  double AsFloat() const;
-  const std::string& AsString() const;
-  const List& AsList() const;
-  const Map& AsMap() const;
-  const Record& AsRecord() const;
+  bool AsBool() const {
+    if (kind_ != Kind::Bool) WrongKind("bool");
+    return b_;
+  }
+  int64_t AsInt() const {
+    if (kind_ != Kind::Int) WrongKind("integer");
+    return i_;
+  }
+  double AsFloat() const {
+    if (kind_ != Kind::Float) WrongKind("float");
+    return d_;
+  }
+  const std::string& AsString() const {
+    if (kind_ != Kind::String) WrongKind("string");
+    return rep_ == Rep::Small ? s_ : *static_cast<const std::string*>(p_.get());
+  }
+  const List& AsList() const {
+    if (kind_ != Kind::List) WrongKind("list");
+    return *static_cast<const List*>(p_.get());
+  }
+  const Map& AsMap() const {
+    if (kind_ != Kind::Map) WrongKind("map");
+    return *static_cast<const Map*>(p_.get());
+  }
+  const Record& AsRecord() const {
+    if (kind_ != Kind::Record) WrongKind("record");
+    return *static_cast<const Record*>(p_.get());
+  }
 
   // Go's truth: false, 0, nil, and empty strings, lists and maps are false.
   bool Truthy() const;
 
  private:
+  [[noreturn]] static void WrongKind(const char* want);
+
+  // Strings up to this length are held in place; std::string keeps them
+  // without an allocation of its own.
+  static constexpr size_t kSmall = 15;
+  // Which member of the union is alive.
+  enum class Rep : uint8_t { Scalar, Small, Shared };
+
+  // The union of this value is unformed; o's is copied in, as rep_ says.
+  void CopyFrom(const Value& o) {
+    switch (rep_) {
+      case Rep::Scalar:
+        CopyScalar(o);
+        break;
+      case Rep::Small:
+        ::new (&s_) std::string(o.s_);
+        break;
+      case Rep::Shared:
+        ::new (&p_) std::shared_ptr<const void>(o.p_);
+        break;
+    }
+  }
+  void MoveFrom(Value& o) {
+    switch (rep_) {
+      case Rep::Scalar:
+        CopyScalar(o);
+        break;
+      case Rep::Small:
+        ::new (&s_) std::string(std::move(o.s_));
+        break;
+      case Rep::Shared:
+        ::new (&p_) std::shared_ptr<const void>(std::move(o.p_));
+        break;
+    }
+  }
+  void CopyScalar(const Value& o) {
+    switch (kind_) {
+      case Kind::Bool:
+        b_ = o.b_;
+        break;
+      case Kind::Float:
+        d_ = o.d_;
+        break;
+      default:
+        i_ = o.i_;
+        break;
+    }
+  }
+  // Ends what the union holds; the value is left unformed.
+  void Reset() {
+    if (rep_ == Rep::Small) {
+      s_.~basic_string();
+    } else if (rep_ == Rep::Shared) {
+      p_.~shared_ptr();
+    }
+  }
   Kind kind_ = Kind::Nil;
+  Rep rep_ = Rep::Scalar;
   union {
     bool b_;
     int64_t i_;
     double d_;
+    std::string s_;
+    // The shared string, List, Map or Record.
+    std::shared_ptr<const void> p_;
   };
-  // The shared string, List, Map or Record.
-  std::shared_ptr<const void> p_;
 };
+
+inline bool Value::Truthy() const {
+  switch (kind_) {
+    case Kind::Nil:
+      return false;
+    case Kind::Bool:
+      return b_;
+    case Kind::Int:
+      return i_ != 0;
+    case Kind::Float:
+      return d_ != 0;
+    case Kind::String:
+      return !AsString().empty();
+    case Kind::List:
+      return !AsList().empty();
+    case Kind::Map:
+      return !AsMap().empty();
+    case Kind::Record:
+      return true;
+  }
+  return false;
+}
 
 // Appends v as Go's fmt prints it with %v: [a b] for lists, map[k:v] for
 // maps, {f1 f2} for records, <nil> for nil, floats in Go's shortest form.
@@ -139,11 +299,20 @@ class SimpleRecord : public Record {
   const Func* Method(std::string_view name) const override;
   std::vector<const Value*> Fields() const override;
   std::string_view TypeName() const override { return typeName_; }
+  Member Lookup(std::string_view name, LookupHint& hint) const override;
 
  private:
+  struct NamedMethod {
+    std::string name;
+    Func f;
+    // FixedArity's count, when f is one.
+    size_t arity;
+  };
   std::string typeName_;
   std::vector<std::pair<std::string, Value>> fields_;
-  std::vector<std::pair<std::string, Func>> methods_;
+  std::vector<NamedMethod> methods_;
+  // Some method has the name of a field.
+  bool shadowed_ = false;
 };
 
 // Shares a finished record as a Value.
