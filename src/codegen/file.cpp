@@ -167,11 +167,10 @@ base::Result<std::string> File::Render(const files::Place& folder, const std::st
   if (!IsTrunc && exists) {
     if (auto s = ReadExisting(at.folder.fd(), name, target, content); !s) return s.error();
   }
-  std::string buf;
+  // Sections write straight into the content: one that fails leaves the
+  // file unwritten whatever it wrote.
   for (const auto& section : SectionTemplates) {
-    buf.clear();
-    if (auto executed = section.Write(buf); !executed) return executed.error();
-    content += buf;
+    if (auto executed = section.Write(content); !executed) return executed.error();
   }
   const bool isGo = gopath::Ext(target) == ".go";
   if (isGo) {

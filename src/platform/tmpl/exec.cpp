@@ -2,6 +2,7 @@
 // into the data (which is immutable and outlives the run), into literal
 // nodes, into variable slots, or into a caller-provided scratch Value that
 // holds a function result. Nothing is copied for field chains.
+#include <algorithm>
 #include <cstring>
 
 #include "platform/gostr/gostr.h"
@@ -78,7 +79,7 @@ void CopyBytes(char* d, const char* s, size_t n) {
 // so what was written before an error stays.
 class Output {
  public:
-  explicit Output(std::string& s) : s_(s), len_(s.size()) { Grow(0); }
+  explicit Output(std::string& s) : s_(s), start_(s.size()), len_(s.size()) { Grow(0); }
   ~Output() { s_.resize(len_); }
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
@@ -91,17 +92,18 @@ class Output {
   }
 
  private:
+  // Room ahead grows with what this run wrote, not with what the string
+  // held before: appending to a large text makes no large room.
   void Grow(size_t n) {
-    size_t want = len_ + n;
-    size_t room = s_.size() < 256 ? 256 : s_.size();
-    while (room < want) room *= 2;
-    s_.resize(room);
+    const size_t written = len_ - start_;
+    s_.resize(len_ + std::max(n, std::max(written, size_t{256})));
     base_ = s_.data();
-    room_ = room;
+    room_ = s_.size();
   }
 
   std::string& s_;
   char* base_ = nullptr;
+  const size_t start_;
   size_t len_;
   size_t room_ = 0;
 };
