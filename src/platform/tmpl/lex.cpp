@@ -3,6 +3,7 @@
 #include <utf8proc.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "platform/gostr/gostr.h"
@@ -17,9 +18,16 @@ bool IsSpace(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // Letters beyond ASCII count as letters: action words here are ASCII, and a
 // stray non-ASCII letter then still lexes as part of a word.
-bool IsAlphaNumeric(int c) {
+constexpr bool IsAlphaNumeric(int c) {
   return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c >= 0x80;
 }
+
+// The ASCII letters, digits and underscore, by byte.
+constexpr auto kAsciiWord = [] {
+  std::array<bool, 256> word{};
+  for (int c = 0; c < 0x80; c++) word[c] = IsAlphaNumeric(c);
+  return word;
+}();
 
 // Decodes the rune at s[i]; size 0 at the end. Invalid bytes are U+FFFD, size 1.
 int DecodeRune(std::string_view s, size_t i, size_t& size) {
@@ -84,7 +92,7 @@ class Lexer {
   Lexer(std::string_view in, std::deque<std::string>& owned) : in_(in), owned_(owned) {}
 
   std::vector<Item> Run() {
-    items_.reserve(in_.size() / 16 + 16);
+    items_.reserve(in_.size() / 4 + 16);
     bool ok = true;
     while (ok) {
       ok = LexText();
@@ -327,6 +335,7 @@ class Lexer {
   // ended it (left unread), or a negative value at the end of the input.
   int SkipAlphaNumeric() {
     for (;;) {
+      while (pos_ < in_.size() && kAsciiWord[static_cast<unsigned char>(in_[pos_])]) pos_++;
       const int r = Next();
       if (!IsAlphaNumeric(r)) {
         if (r >= 0) Backup();

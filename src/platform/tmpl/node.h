@@ -38,7 +38,7 @@ class Arena {
     if (block_ == nullptr) next_ = n;
   }
 
-  void* Allocate(size_t size, size_t align) {
+  [[gnu::always_inline]] void* Allocate(size_t size, size_t align) {
     size_t at = (used_ + align - 1) & ~(align - 1);
     if (at + size > size_) {
       Grow(size + align);
@@ -70,7 +70,7 @@ class Arena {
   }
 
  private:
-  void Grow(size_t atLeast) {
+  [[gnu::noinline]] void Grow(size_t atLeast) {
     size_t n = next_ > atLeast ? next_ : atLeast;
     // Not zeroed: every use constructs what it puts there.
     blocks_.push_back(std::unique_ptr<char[]>(new char[n]));

@@ -69,7 +69,8 @@ class Parser {
 
   void Parse() {
     items_ = Lex(t_.text, owned_);
-    t_.arena.Expect(32 * items_.size() + 256);
+    // About what the nodes of a template take per item.
+    t_.arena.Expect(48 * items_.size() + 512);
     vars_.push_back("$");
     t_.root = t_.New<ListNode>(Peek().pos);
     const size_t base = nodes_.size();
