@@ -4,8 +4,12 @@
 // holds a function result. Nothing is copied for field chains.
 #include <algorithm>
 #include <cstring>
+#include <memory>
+
+#include <typeinfo>
 
 #include "platform/gostr/gostr.h"
+#include "platform/tmpl/fields.h"
 #include "platform/tmpl/node.h"
 
 namespace quorvel::platform::tmpl {
@@ -74,44 +78,46 @@ void CopyBytes(char* d, const char* s, size_t n) {
   }
 }
 
-// Writes into the caller's string through a cursor over room made ahead;
-// the string gets its true length back when the run ends, however it ends,
-// so what was written before an error stays.
+// Writes through a cursor into a buffer of its own, which need not be
+// zeroed as the room of a std::string would be; the caller's string gets
+// what was written when the run ends, however it ends, so what was written
+// before an error stays.
 class Output {
  public:
-  explicit Output(std::string& s) : s_(s), start_(s.size()), len_(s.size()) { Grow(0); }
-  ~Output() { s_.resize(len_); }
+  Output(std::string& s, size_t expect)
+      : s_(s), room_(std::max(expect, size_t{256})), buf_(new char[room_]) {}
+  ~Output() { s_.append(buf_.get(), len_); }
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
 
   [[gnu::always_inline]] void Put(std::string_view t) {
     const size_t n = t.size();
     if (room_ - len_ < n) Grow(n);
-    CopyBytes(base_ + len_, t.data(), n);
+    CopyBytes(buf_.get() + len_, t.data(), n);
     len_ += n;
   }
 
  private:
-  // Room ahead grows with what this run wrote, not with what the string
-  // held before: appending to a large text makes no large room.
-  void Grow(size_t n) {
-    const size_t written = len_ - start_;
-    s_.resize(len_ + std::max(n, std::max(written, size_t{256})));
-    base_ = s_.data();
-    room_ = s_.size();
+  [[gnu::noinline]] void Grow(size_t n) {
+    room_ = std::max(2 * room_, len_ + n);
+    std::unique_ptr<char[]> bigger(new char[room_]);
+    std::memcpy(bigger.get(), buf_.get(), len_);
+    buf_ = std::move(bigger);
   }
 
   std::string& s_;
-  char* base_ = nullptr;
-  const size_t start_;
-  size_t len_;
-  size_t room_ = 0;
+  size_t room_;
+  size_t len_ = 0;
+  std::unique_ptr<char[]> buf_;
 };
 
 class State {
  public:
   State(const Tree& tree, std::string& out)
-      : tree_(tree), out_(out), vars_(static_cast<size_t>(tree.maxVars)), sites_(tree.sites) {
+      : tree_(tree),
+        out_(out, 2 * tree.text.size()),
+        vars_(static_cast<size_t>(tree.maxVars)),
+        sites_(tree.sites) {
     argStack_.reserve(8);
   }
 
@@ -306,12 +312,16 @@ class State {
   // arguments may end the chain; without, nothing is called.
   const Value* FastOperand(const Value* dot, const Node* n, Value* scratch) {
     switch (n->type) {
-      case NodeType::Field:
-        return FastChain(dot, static_cast<const FieldNode*>(n)->idents, n, scratch);
+      case NodeType::Field: {
+        auto idents = static_cast<const FieldNode*>(n)->idents;
+        if (idents.size() == 1) return FastStep(dot, idents[0], true, n, scratch);
+        return FastChain(dot, idents, n, scratch);
+      }
       case NodeType::Variable: {
         auto* v = static_cast<const VariableNode*>(n);
         const Value* value = VarValue(v->slot);
         if (v->idents.size() == 1) return value;
+        if (v->idents.size() == 2) return FastStep(value, v->idents[1], true, n, scratch);
         return FastChain(value, v->idents.subspan(1), n, scratch);
       }
       case NodeType::Dot:
@@ -330,55 +340,46 @@ class State {
 
   const Value* FastChain(const Value* recv, std::span<const Ident> idents, const Node* node, Value* scratch) {
     const size_t n = idents.size();
-    for (size_t i = 0; i < n; i++) {
-      if (recv == &kMissing) return recv;
-      const Ident& id = idents[i];
-      switch (recv->kind()) {
-        case Value::Kind::Record: {
-          const Record& rec = recv->AsRecord();
-          Site& site = sites_[id.site];
-          Record::Member m;
-          if (site.object == &rec) {
-            m = site.member;
-          } else {
-            m = rec.Lookup(id.name, site.hint);
-            if (site.misses < kSiteMisses) Remember(site, &rec, *recv, m);
-          }
-          if (m.field) {
-            recv = m.field;
-          } else if (m.answer) {
-            recv = m.answer;
-          } else if (m.method && scratch && i + 1 == n && (m.arity == Record::kAnyArity || m.arity == 0)) {
-            base::Result<Value> r = (*m.method)(std::span<const Value>());
-            if (!r.ok()) {
-              at_ = node;
-              Errorf("error calling " + std::string(id.name) + ": " + r.error().message);
-            }
-            *scratch = std::move(r.value());
-            return scratch;
-          } else {
-            return nullptr;
-          }
-          break;
-        }
-        case Value::Kind::Map: {
-          const Map& m = recv->AsMap();
-          Site& site = sites_[id.site];
-          if (site.object == &m) {
-            recv = site.member.field;
-          } else {
-            auto it = m.find(id.name);
-            const Value* found = it == m.end() ? &kMissing : &it->second;
-            if (site.misses < kSiteMisses) Remember(site, &m, *recv, Record::Member{found});
-            recv = found;
-          }
-          break;
-        }
-        default:
-          return nullptr;
-      }
-    }
+    for (size_t i = 0; i < n && recv != nullptr; i++) recv = FastStep(recv, idents[i], i + 1 == n, node, scratch);
     return recv;
+  }
+
+  // One step of a chain: the member id names in recv.
+  [[gnu::always_inline]] const Value* FastStep(const Value* recv, const Ident& id, bool last, const Node* node,
+                                               Value* scratch) {
+    if (recv == &kMissing) return recv;
+    switch (recv->kind()) {
+      case Value::Kind::Record: {
+        const Record::Member m = Find(*recv, id);
+        if (m.field) return m.field;
+        if (m.answer) return m.answer;
+        if (m.method && scratch && last && (m.arity == Record::kAnyArity || m.arity == 0)) {
+          return CallMethod(*m.method, id, node, *scratch);
+        }
+        return nullptr;
+      }
+      case Value::Kind::Map: {
+        const Map& m = recv->AsMap();
+        Site& site = sites_[id.site];
+        if (site.object == &m) return site.member.field;
+        auto it = m.find(id.name);
+        const Value* found = it == m.end() ? &kMissing : &it->second;
+        if (site.misses < kSiteMisses) Remember(site, &m, *recv, Record::Member{found});
+        return found;
+      }
+      default:
+        return nullptr;
+    }
+  }
+
+  [[gnu::noinline]] const Value* CallMethod(const Func& method, const Ident& id, const Node* node, Value& scratch) {
+    base::Result<Value> r = method(std::span<const Value>());
+    if (!r.ok()) {
+      at_ = node;
+      Errorf("error calling " + std::string(id.name) + ": " + r.error().message);
+    }
+    scratch = std::move(r.value());
+    return &scratch;
   }
 
   // A function or built-in over operands that call nothing.
@@ -536,15 +537,7 @@ class State {
     bool hasArgs = args.size() > 1 || final != nullptr;
     switch (recv->kind()) {
       case Value::Kind::Record: {
-        const Record& rec = recv->AsRecord();
-        Site& site = sites_[id.site];
-        Record::Member m;
-        if (site.object == &rec) {
-          m = site.member;
-        } else {
-          m = rec.Lookup(id.name, site.hint);
-          if (site.misses < kSiteMisses) Remember(site, &rec, *recv, m);
-        }
+        const Record::Member m = Find(*recv, id);
         if (m.method) {
           boxed = false;
           if (m.answer && !hasArgs) return m.answer;
@@ -614,6 +607,30 @@ class State {
     uint32_t misses = 0;
   };
   static constexpr uint32_t kSiteMisses = 4;
+
+  // The member id names in the record holder holds, by way of id's site:
+  // the object it remembers, else the hint of a record of this library,
+  // else a lookup by name, whose object the site then remembers.
+  [[gnu::always_inline]] Record::Member Find(const Value& holder, const Ident& id) {
+    const Record& rec = holder.AsRecord();
+    Site& site = sites_[id.site];
+    if (site.object == &rec) return site.member;
+    Record::Member m;
+    const std::type_info& type = typeid(rec);
+    if (&type == &typeid(SimpleRecord)) {
+      if (detail::HintedLookup(static_cast<const SimpleRecord&>(rec), id.name, site.hint, m)) return m;
+    } else if (&type == &typeid(fields_detail::TableRecord)) {
+      if (fields_detail::HintedLookup(static_cast<const fields_detail::TableRecord&>(rec), site.hint, m)) return m;
+    }
+    return FindByName(holder, id, site);
+  }
+
+  [[gnu::noinline]] Record::Member FindByName(const Value& holder, const Ident& id, Site& site) {
+    const Record& rec = holder.AsRecord();
+    const Record::Member m = rec.Lookup(id.name, site.hint);
+    if (site.misses < kSiteMisses) Remember(site, &rec, holder, m);
+    return m;
+  }
 
   static void Remember(Site& site, const void* object, const Value& holder, const Record::Member& m) {
     site.misses++;

@@ -42,33 +42,23 @@ std::vector<const Value*> TableRecord::Fields() const {
   return out;
 }
 
-// Slots number the methods first, then the fields; every record of one
-// layout has the same member in the same slot, so a hint from a record of
-// this layout needs no look at the name.
 Record::Member TableRecord::Lookup(std::string_view name, LookupHint& hint) const {
-  const size_t nm = layout_.methods.size();
-  size_t slot;
-  if (hint.shape == &layout_) {
-    slot = hint.slot;
-  } else {
-    slot = nm + layout_.fields.size();
-    for (size_t i = 0; i < nm && slot == nm + layout_.fields.size(); i++) {
-      if (layout_.methods[i] == name) slot = i;
-    }
-    for (size_t i = 0; i < layout_.fields.size() && slot == nm + layout_.fields.size(); i++) {
-      if (layout_.fields[i] == name) slot = nm + i;
-    }
-    if (slot == nm + layout_.fields.size()) return {};
-    hint = {&layout_, slot};
-  }
   Member found;
-  if (slot < nm) {
-    found.method = &methods_[slot].call;
-    found.answer = &methods_[slot].result;
-  } else {
-    found.field = &fields_[slot - nm];
+  if (HintedLookup(*this, hint, found)) return found;
+  const size_t nm = layout_.methods.size();
+  for (size_t i = 0; i < nm; i++) {
+    if (layout_.methods[i] == name) {
+      hint = {&layout_, i};
+      return SlotMember(i);
+    }
   }
-  return found;
+  for (size_t i = 0; i < layout_.fields.size(); i++) {
+    if (layout_.fields[i] == name) {
+      hint = {&layout_, nm + i};
+      return SlotMember(nm + i);
+    }
+  }
+  return {};
 }
 
 }  // namespace quorvel::platform::tmpl::fields_detail

@@ -73,6 +73,12 @@ struct TableLayout {
   std::span<const std::string_view> methods;
 };
 
+class TableRecord;
+
+// The half of TableRecord::Lookup that follows a hint, for the engine to
+// take without a virtual call: true when the hint found the member.
+inline bool HintedLookup(const TableRecord& r, const Record::LookupHint& hint, Record::Member& found);
+
 // The record a RecordFields table makes: values in the slots of its layout.
 class TableRecord final : public Record {
  public:
@@ -90,15 +96,39 @@ class TableRecord final : public Record {
   void SetAnswer(size_t slot, Value v);
 
  private:
+  friend bool HintedLookup(const TableRecord&, const LookupHint&, Member&);
+
   struct Answer {
     std::string_view name;
     Value result;
     Func call;
   };
+  // Slots number the methods first, then the fields.
+  Member SlotMember(size_t slot) const {
+    Member found;
+    const size_t nm = layout_.methods.size();
+    if (slot < nm) {
+      found.method = &methods_[slot].call;
+      found.answer = &methods_[slot].result;
+    } else {
+      found.field = &fields_[slot - nm];
+    }
+    return found;
+  }
+
   const TableLayout& layout_;
   std::unique_ptr<Value[]> fields_;
   std::unique_ptr<Answer[]> methods_;
 };
+
+// Every record of one layout has the same member in the same slot, so a
+// hint from a record of this layout needs no look at the name.
+[[gnu::always_inline]] inline bool HintedLookup(const TableRecord& r, const Record::LookupHint& hint,
+                                                Record::Member& found) {
+  if (hint.shape != &r.layout_) return false;
+  found = r.SlotMember(hint.slot);
+  return true;
+}
 
 template <typename... Path>
 struct FieldEntry {

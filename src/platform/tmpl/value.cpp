@@ -7,39 +7,7 @@
 
 namespace quorvel::platform::tmpl {
 
-namespace {
-
-// Marks a lookup hint filled by a SimpleRecord.
-constexpr char kSimpleShape = 0;
-
-template <typename W>
-[[gnu::always_inline]] inline bool SameWords(const char* p, const char* q, size_t n) {
-  W a, b, c, d;
-  std::memcpy(&a, p, sizeof(W));
-  std::memcpy(&b, q, sizeof(W));
-  std::memcpy(&c, p + n - sizeof(W), sizeof(W));
-  std::memcpy(&d, q + n - sizeof(W), sizeof(W));
-  return ((a ^ b) | (c ^ d)) == 0;
-}
-
-// Names are short: compared by a few loads that may overlap, without a call.
-[[gnu::always_inline]] inline bool SameName(std::string_view a, std::string_view b) {
-  const size_t n = a.size();
-  if (n != b.size()) return false;
-  const char* p = a.data();
-  const char* q = b.data();
-  if (n >= 8) {
-    if (n <= 16) return SameWords<uint64_t>(p, q, n);
-    return std::memcmp(p, q, n) == 0;
-  }
-  if (n >= 4) return SameWords<uint32_t>(p, q, n);
-  for (size_t i = 0; i < n; i++) {
-    if (p[i] != q[i]) return false;
-  }
-  return true;
-}
-
-}  // namespace
+using detail::SameName;
 
 void Value::WrongKind(const char* want) {
   throw base::InternalError(std::string("template value is not a ") + want);
@@ -49,7 +17,8 @@ Value::Value(const char* s) : Value(std::string_view(s)) {}
 Value::Value(std::string s) : kind_(Kind::String) {
   if (s.size() <= kSmall) {
     rep_ = Rep::Small;
-    ::new (&s_) std::string(std::move(s));
+    size_ = static_cast<uint8_t>(s.size());
+    std::memcpy(small_, s.data(), s.size());
   } else {
     rep_ = Rep::Shared;
     ::new (&p_) std::shared_ptr<const void>(std::make_shared<const std::string>(std::move(s)));
@@ -58,7 +27,8 @@ Value::Value(std::string s) : kind_(Kind::String) {
 Value::Value(std::string_view s) : kind_(Kind::String) {
   if (s.size() <= kSmall) {
     rep_ = Rep::Small;
-    ::new (&s_) std::string(s);
+    size_ = static_cast<uint8_t>(s.size());
+    std::memcpy(small_, s.data(), s.size());
   } else {
     rep_ = Rep::Shared;
     ::new (&p_) std::shared_ptr<const void>(std::make_shared<const std::string>(s));
@@ -229,15 +199,17 @@ SimpleRecord& SimpleRecord::Set(std::string name, Value v) {
 SimpleRecord& SimpleRecord::SetMethod(std::string name, Func f) {
   const auto* fixed = f.target<detail::ArityFunc>();
   const size_t arity = fixed ? fixed->arity : kAnyArity;
+  Func call = fixed ? fixed->f : Func();
   for (auto& m : methods_) {
     if (m.name == name) {
       m.f = std::move(f);
       m.arity = arity;
+      m.call = std::move(call);
       return *this;
     }
   }
   for (const auto& [n, v] : fields_) shadowed_ = shadowed_ || n == name;
-  methods_.push_back({std::move(name), std::move(f), arity});
+  methods_.push_back({std::move(name), std::move(f), arity, std::move(call)});
   return *this;
 }
 
@@ -270,40 +242,19 @@ Record::Member Record::Lookup(std::string_view name, LookupHint&) const {
   return found;
 }
 
-// Slots number the methods first, then the fields. A hinted method is right
-// when its name matches; so is a hinted field, unless some method has the
-// name of a field (a method comes first), which the full search settles.
 Record::Member SimpleRecord::Lookup(std::string_view name, LookupHint& hint) const {
+  Member found;
+  if (detail::HintedLookup(*this, name, hint, found)) return found;
   const size_t nm = methods_.size();
-  auto method = [this](size_t i) {
-    Member found;
-    const NamedMethod& m = methods_[i];
-    if (m.arity == kAnyArity) {
-      found.method = &m.f;
-    } else {
-      found.method = &m.f.target<detail::ArityFunc>()->f;
-      found.arity = m.arity;
-    }
-    return found;
-  };
-  if (hint.shape == &kSimpleShape) {
-    const size_t s = hint.slot;
-    if (s < nm) {
-      if (SameName(methods_[s].name, name)) return method(s);
-    } else if (s - nm < fields_.size() && !shadowed_) {
-      const auto& [n, v] = fields_[s - nm];
-      if (SameName(n, name)) return Member{&v};
-    }
-  }
   for (size_t i = 0; i < nm; i++) {
     if (SameName(methods_[i].name, name)) {
-      hint = {&kSimpleShape, i};
-      return method(i);
+      hint = {&detail::kSimpleShape, i};
+      return MethodMember(i);
     }
   }
   for (size_t i = 0; i < fields_.size(); i++) {
     if (SameName(fields_[i].first, name)) {
-      hint = {&kSimpleShape, nm + i};
+      hint = {&detail::kSimpleShape, nm + i};
       return Member{&fields_[i].second};
     }
   }

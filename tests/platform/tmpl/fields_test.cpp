@@ -37,7 +37,7 @@ std::string Describe(const Value& v) {
     case Value::Kind::Float:
       return "float:" + ToString(v);
     case Value::Kind::String:
-      return "string:\"" + v.AsString() + "\"";
+      return "string:\"" + std::string(v.AsString()) + "\"";
     case Value::Kind::List: {
       std::string out = "list[";
       for (const Value& e : v.AsList()) out += Describe(e) + ",";

@@ -109,7 +109,8 @@ TEST(Template, ValuesCopyAndAssignWhateverTheyHold) {
       {"nil", Value(), "<nil>"},
       {"int", Value(7), "7"},
       {"short", Value("short"), "short"},
-      {"edge", Value(std::string(15, 's')), std::string(15, 's')},
+      {"longest held in place", Value(std::string(24, 's')), std::string(24, 's')},
+      {"shortest shared", Value(std::string_view(std::string(25, 'l'))), std::string(25, 'l')},
       {"long", Value(longText), longText},
       {"list", Value(List{"a", longText}), "[a " + longText + "]"},
   };
