@@ -84,31 +84,38 @@ void CopyBytes(char* d, const char* s, size_t n) {
 // before an error stays.
 class Output {
  public:
-  Output(std::string& s, size_t expect)
-      : s_(s), room_(std::max(expect, size_t{256})), buf_(new char[room_]) {}
-  ~Output() { s_.append(buf_.get(), len_); }
+  Output(std::string& s, size_t expect) : s_(s) {
+    const size_t room = std::max(expect, size_t{256});
+    buf_.reset(new char[room]);
+    at_ = buf_.get();
+    end_ = at_ + room;
+  }
+  ~Output() { s_.append(buf_.get(), static_cast<size_t>(at_ - buf_.get())); }
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
 
   [[gnu::always_inline]] void Put(std::string_view t) {
     const size_t n = t.size();
-    if (room_ - len_ < n) Grow(n);
-    CopyBytes(buf_.get() + len_, t.data(), n);
-    len_ += n;
+    if (static_cast<size_t>(end_ - at_) < n) Grow(n);
+    CopyBytes(at_, t.data(), n);
+    at_ += n;
   }
 
  private:
   [[gnu::noinline]] void Grow(size_t n) {
-    room_ = std::max(2 * room_, len_ + n);
-    std::unique_ptr<char[]> bigger(new char[room_]);
-    std::memcpy(bigger.get(), buf_.get(), len_);
+    const size_t len = static_cast<size_t>(at_ - buf_.get());
+    const size_t room = std::max(2 * static_cast<size_t>(end_ - buf_.get()), len + n);
+    std::unique_ptr<char[]> bigger(new char[room]);
+    std::memcpy(bigger.get(), buf_.get(), len);
     buf_ = std::move(bigger);
+    at_ = buf_.get() + len;
+    end_ = buf_.get() + room;
   }
 
   std::string& s_;
-  size_t room_;
-  size_t len_ = 0;
   std::unique_ptr<char[]> buf_;
+  char* at_;
+  char* end_;
 };
 
 class State {
@@ -117,9 +124,7 @@ class State {
       : tree_(tree),
         out_(out, 2 * tree.text.size()),
         vars_(static_cast<size_t>(tree.maxVars)),
-        sites_(tree.sites) {
-    argStack_.reserve(8);
-  }
+        sites_(tree.sites) {}
 
   void Run(const Value& data) {
     const Value* dot = data.kind() == Value::Kind::Nil ? &kMissing : &data;
@@ -204,8 +209,9 @@ class State {
         case NodeType::If: {
           at_ = n;
           auto* b = static_cast<const BranchNode*>(n);
-          bool truth;
-          {
+          int fast = FastTruth(dot, b->pipe);
+          bool truth = fast > 0;
+          if (fast < 0) {
             Value scratch;
             const Value* v = FastPipeline(dot, b->pipe, scratch);
             if (v == nullptr) v = EvalPipeline(dot, b->pipe, scratch);
@@ -296,16 +302,41 @@ class State {
   // operand), and every failure goes back to that general way, which gives
   // the error, except a function's or method's own.
   const Value* FastPipeline(const Value* dot, const PipeNode* p, Value& scratch) {
-    if (p->cmds.size() != 1 || !p->decls.empty()) return nullptr;
-    const CommandNode* c = p->cmds[0];
     const Value* v;
-    if (c->args.size() == 1) {
-      v = FastOperand(dot, c->args[0], &scratch);
+    if (p->operand) {
+      v = FastOperand(dot, p->operand, &scratch);
+    } else if (p->call) {
+      v = FastCall(dot, p->call, scratch);
     } else {
-      v = FastCall(dot, c, scratch);
+      return nullptr;
     }
     if (v != nullptr && v->kind() == Value::Kind::Nil) v = &kMissing;
     return v;
+  }
+
+  // The truth of a condition that calls nothing: an operand, or not or gt
+  // over such operands; -1 leaves it to the way of any pipeline.
+  int FastTruth(const Value* dot, const PipeNode* p) {
+    if (p->operand) {
+      const Value* v = FastOperand(dot, p->operand, nullptr);
+      return v == nullptr ? -1 : Truth(v);
+    }
+    if (p->call == nullptr) return -1;
+    auto* id = static_cast<const IdentifierNode*>(p->call->args[0]);
+    Args rest = p->call->args.subspan(1);
+    if (id->builtin == Builtin::Not && rest.size() == 1) {
+      const Value* v = FastOperand(dot, rest[0], nullptr);
+      return v == nullptr ? -1 : !Truth(v);
+    }
+    if (id->builtin == Builtin::Gt && rest.size() == 2) {
+      const Value* x = FastOperand(dot, rest[0], nullptr);
+      const Value* y = x == nullptr ? nullptr : FastOperand(dot, rest[1], nullptr);
+      if (y == nullptr) return -1;
+      std::string err;
+      const Value r = Gt(x, y, err);
+      return err.empty() ? r.AsBool() : -1;
+    }
+    return -1;
   }
 
   // An operand without arguments. With a scratch, a record method without
@@ -384,7 +415,6 @@ class State {
 
   // A function or built-in over operands that call nothing.
   const Value* FastCall(const Value* dot, const CommandNode* c, Value& scratch) {
-    if (c->args[0]->type != NodeType::Identifier) return nullptr;
     auto* id = static_cast<const IdentifierNode*>(c->args[0]);
     Args rest = c->args.subspan(1);
     if (id->builtin != Builtin::None) {

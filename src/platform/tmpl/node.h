@@ -138,6 +138,10 @@ struct PipeNode : Node {
   bool isAssign = false;
   std::span<const VarDecl> decls;
   std::span<CommandNode* const> cmds;
+  // A pipeline of one command and no variables: its one operand, or its
+  // call of a function or built-in (for execution's shorter way).
+  const Node* operand = nullptr;
+  const CommandNode* call = nullptr;
   explicit PipeNode(size_t p) : Node(NodeType::Pipe, p) {}
 };
 

@@ -334,6 +334,14 @@ class Parser {
       decls[i] = {name, v->pos, slot, undefined};
     }
     pipe->decls = t_.arena.Copy(std::span<const VarDecl>(decls, nDeclared));
+    if (pipe->cmds.size() == 1 && pipe->decls.empty()) {
+      const CommandNode* c = pipe->cmds[0];
+      if (c->args.size() == 1) {
+        pipe->operand = c->args[0];
+      } else if (c->args[0]->type == NodeType::Identifier) {
+        pipe->call = c;
+      }
+    }
     return pipe;
   }
 

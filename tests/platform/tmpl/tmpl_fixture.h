@@ -81,7 +81,7 @@ inline Func TableFunc(const std::string& name) {
       for (char& c : s) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
       }
-      return Value(s);
+      return Value(std::move(s));
     });
   }
   if (name == "fail") {
