@@ -89,10 +89,10 @@ std::string RuneU(int r) {
 class Lexer {
  public:
   // Error texts are kept in owned, which must outlive the items.
-  Lexer(std::string_view in, std::deque<std::string>& owned) : in_(in), owned_(owned) {}
+  Lexer(std::string_view in, std::list<std::string>& owned) : in_(in), owned_(owned) {}
 
   std::vector<Item> Run() {
-    items_.reserve(in_.size() / 4 + 16);
+    items_.reserve(in_.size() / 3 + 16);
     bool ok = true;
     while (ok) {
       ok = LexText();
@@ -454,12 +454,12 @@ class Lexer {
   size_t lastSize_ = 0;
   int parenDepth_ = 0;
   std::vector<Item> items_;
-  std::deque<std::string>& owned_;
+  std::list<std::string>& owned_;
 };
 
 }  // namespace
 
-std::vector<Item> Lex(std::string_view text, std::deque<std::string>& owned) { return Lexer(text, owned).Run(); }
+std::vector<Item> Lex(std::string_view text, std::list<std::string>& owned) { return Lexer(text, owned).Run(); }
 
 bool UnquoteOne(std::string_view s, size_t& i, char quote, std::string& out, uint32_t* rune) {
   auto hex = [](char c) -> int {

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <deque>
+#include <list>
 
 #include "platform/gostr/gostr.h"
 #include "platform/tmpl/lex.h"
@@ -65,7 +65,14 @@ struct ParseError {
 
 class Parser {
  public:
-  explicit Parser(Tree& tree) : t_(tree) {}
+  explicit Parser(Tree& tree) : t_(tree) {
+    // Room enough for the nesting of ordinary templates, taken once.
+    vars_.reserve(16);
+    nodes_.reserve(64);
+    cmds_.reserve(16);
+    args_.reserve(16);
+    idents_.reserve(16);
+  }
 
   void Parse() {
     items_ = Lex(t_.text, owned_);
@@ -547,7 +554,7 @@ class Parser {
   }
 
   Tree& t_;
-  std::deque<std::string> owned_;
+  std::list<std::string> owned_;
   std::vector<Item> items_;
   size_t cur_ = 0;
   size_t maxFetched_ = 0;
