@@ -3,9 +3,11 @@
 // text/template running the same template over the same data. The text this
 // engine writes must be the text Go's writes (the oracle's table mode, given
 // a table in a temporary folder of the run); a failed execution or another
-// text fails the run (exit status 1).
+// text fails the run (exit status 1). Both sides run on the same one CPU
+// (as taskset -c would pin them): the Go program inherits this process's
+// pinning, so its collector shares the core instead of running beside it.
 #include <benchmark/benchmark.h>
-
+#include <sched.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -28,6 +30,19 @@ std::string ReadFile(const std::string& path) {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+// The CPU both sides run on, -1 when the process could not be pinned.
+int pinnedCpu = -1;
+
+// Pins this process, and so every child it starts, to the CPU it is on.
+void PinToOneCpu() {
+  const int cpu = sched_getcpu();
+  if (cpu < 0) return;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  CPU_SET(cpu, &set);
+  if (sched_setaffinity(0, sizeof set, &set) == 0) pinnedCpu = cpu;
 }
 
 struct Fixture {
@@ -138,6 +153,7 @@ bool CompareWithGo() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  PinToOneCpu();
   const int status = quorvel::bench::RunBenchmarks(argc, argv);
   const bool compared = CompareWithGo();
   // Best of three rounds on each side, interleaved, so a busy machine
@@ -150,8 +166,8 @@ int main(int argc, char** argv) {
     if (go == 0 || (g > 0 && g < go)) go = g;
   }
   if (go > 0) {
-    std::printf("Go text/template: %.0f ns/op, this engine: %.0f ns/op, rate ratio (C++/Go): %.2fx\n", go, cpp,
-                go / cpp);
+    std::printf("Go text/template: %.0f ns/op, this engine: %.0f ns/op, rate ratio (C++/Go): %.2fx (%s)\n", go,
+                cpp, go / cpp, pinnedCpu >= 0 ? ("both on CPU " + std::to_string(pinnedCpu)).c_str() : "not pinned");
   } else {
     std::printf("Go oracle not available; this engine: %.0f ns/op\n", cpp);
   }

@@ -167,8 +167,8 @@ base::Result<std::string> File::Render(const files::Place& folder, const std::st
   if (!IsTrunc && exists) {
     if (auto s = ReadExisting(at.folder.fd(), name, target, content); !s) return s.error();
   }
-  // Each section appends its output to the content; one that fails leaves
-  // the content unwritten.
+  // Sections write straight into the content: one that fails leaves the
+  // file unwritten whatever it wrote.
   for (const auto& section : SectionTemplates) {
     if (auto executed = section.Write(content); !executed) return executed.error();
   }

@@ -44,7 +44,7 @@ tmpl::FuncMap TemplateFuncs() {
         return platform::base::Error{std::string("wrong type for value; expected string; got ") +
                                      KindName(arg.kind())};
       }
-      elems.push_back(arg.AsString());
+      elems.emplace_back(arg.AsString());
     }
     return tmpl::Value(Comment(elems));
   };

@@ -304,7 +304,7 @@ TEST_F(GenerateTest, UnparsableTemplateIsInternalError) {
 
 TEST(SectionTemplate, FuncMapReplacesBaseFunction) {
   tmpl::FuncMap funcs{{"comment", [](std::span<const tmpl::Value> args) -> Result<tmpl::Value> {
-                         return tmpl::Value(std::string("mine:") + args[0].AsString());
+                         return tmpl::Value("mine:" + std::string(args[0].AsString()));
                        }}};
   codegen::SectionTemplate s{"s", R"({{comment "x"}})", funcs, tmpl::Value()};
   std::string out;

@@ -5,11 +5,24 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/tmpl/fields.h"
 #include "platform/tmpl/template.h"
 
 namespace tmpl = quorvel::platform::tmpl;
 
 namespace {
+
+// A record of a field table, whose members sit in other slots than the
+// SimpleRecords' own.
+struct Tabled {
+  std::string Path;
+  std::string Name;
+  std::string Shout() const { return Name + "!"; }
+
+  static constexpr auto kTemplateFields =
+      tmpl::RecordFields("main.Tabled", tmpl::Field("Path", &Tabled::Path), tmpl::Field("Name", &Tabled::Name),
+                         tmpl::Method("Code", &Tabled::Shout));
+};
 
 const tmpl::Value& Data() {
   static const tmpl::Value v = [] {
@@ -18,9 +31,19 @@ const tmpl::Value& Data() {
     r.SetMethod("Code", [](std::span<const tmpl::Value>) -> quorvel::platform::base::Result<tmpl::Value> {
       return tmpl::Value("\"p\"");
     });
+    // The same names in another order, one a method and a field at once,
+    // and a text too long to be held in place.
+    tmpl::SimpleRecord other("main.Other");
+    other.Set("Path", "a path long enough to be shared").Set("Name", "o");
+    other.SetMethod("Name", tmpl::FixedArity(0, [](std::span<const tmpl::Value>)
+                                                    -> quorvel::platform::base::Result<tmpl::Value> {
+                      return tmpl::Value("method");
+                    }));
     tmpl::List items{tmpl::MakeRecord(r), 1, 2.5, "s", tmpl::Value(), tmpl::List{true, false}};
+    tmpl::List mixed{tmpl::MakeRecord(r), tmpl::MakeRecord(other), tmpl::ValueOf(Tabled{"tp", "tn"}),
+                     tmpl::Map{{"Name", "m"}}, tmpl::MakeRecord(r), tmpl::ValueOf(Tabled{"tq", "to"})};
     return tmpl::Value(tmpl::Map{{"a", 1}, {"l", items}, {"m", tmpl::Map{{"k", "v"}, {"z", tmpl::Value()}}},
-                                 {"r", tmpl::MakeRecord(r)}, {"s", "text"}});
+                                 {"r", tmpl::MakeRecord(r)}, {"s", "text"}, {"x", mixed}});
   }();
   return v;
 }

@@ -37,9 +37,16 @@
 // it is, std::vector<E> to a list of its elements converted the same way,
 // and a record with its own table (or its own ToValue() const) to what that
 // gives.
+//
+// A record's table is laid out once, when the program is compiled: the
+// names of its fields and methods, each in a slot of its own. Every value
+// made from it holds only the values, in those slots, and a template finds
+// a member of any record of the table by the slot it found it at before.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -56,6 +63,72 @@ template <typename T>
 Value ValueOf(const T& x);
 
 namespace fields_detail {
+
+// The names of a record table's members, by slot: a name that the table
+// lists twice (as an embedded table can) has the slot of its first entry,
+// and the later entry's value, as Go's outer field shadows a promoted one.
+struct TableLayout {
+  std::string_view typeName;
+  std::span<const std::string_view> fields;
+  std::span<const std::string_view> methods;
+};
+
+class TableRecord;
+
+// The half of TableRecord::Lookup that follows a hint, for the engine to
+// take without a virtual call: true when the hint found the member.
+inline bool HintedLookup(const TableRecord& r, const Record::LookupHint& hint, Record::Member& found);
+
+// The record a RecordFields table makes: values in the slots of its layout.
+class TableRecord final : public Record {
+ public:
+  explicit TableRecord(const TableLayout& layout);
+
+  const Value* Field(std::string_view name) const override;
+  const Func* Method(std::string_view name) const override;
+  std::vector<const Value*> Fields() const override;
+  std::string_view TypeName() const override { return layout_.typeName; }
+  Member Lookup(std::string_view name, LookupHint& hint) const override;
+
+  void SetField(size_t slot, Value v) { fields_[slot] = std::move(v); }
+  // A method of no arguments, answered by what it returned when the value
+  // was made; called with arguments, it fails as Go's would be refused.
+  void SetAnswer(size_t slot, Value v);
+
+ private:
+  friend bool HintedLookup(const TableRecord&, const LookupHint&, Member&);
+
+  struct Answer {
+    std::string_view name;
+    Value result;
+    Func call;
+  };
+  // Slots number the methods first, then the fields.
+  Member SlotMember(size_t slot) const {
+    Member found;
+    const size_t nm = layout_.methods.size();
+    if (slot < nm) {
+      found.method = &methods_[slot].call;
+      found.answer = &methods_[slot].result;
+    } else {
+      found.field = &fields_[slot - nm];
+    }
+    return found;
+  }
+
+  const TableLayout& layout_;
+  std::unique_ptr<Value[]> fields_;
+  std::unique_ptr<Answer[]> methods_;
+};
+
+// Every record of one layout has the same member in the same slot, so a
+// hint from a record of this layout needs no look at the name.
+[[gnu::always_inline]] inline bool HintedLookup(const TableRecord& r, const Record::LookupHint& hint,
+                                                Record::Member& found) {
+  if (hint.shape != &r.layout_) return false;
+  found = r.SlotMember(hint.slot);
+  return true;
+}
 
 template <typename... Path>
 struct FieldEntry {
@@ -92,6 +165,117 @@ concept HasToValue = requires(const T& x) {
   { x.ToValue() } -> std::same_as<Value>;
 };
 
+template <typename M>
+struct MemberType;
+template <typename C, typename M>
+struct MemberType<M C::*> {
+  using type = M;
+};
+
+template <bool kIsMap, typename... Entries>
+struct FieldTable;
+
+// How many field entries (kMethods: method entries) a table has, counting
+// those of embedded tables.
+template <bool kMethods, bool kIsMap, typename... Entries>
+constexpr size_t CountEntries(const FieldTable<kIsMap, Entries...>& table);
+
+template <bool kMethods, typename... Path>
+constexpr size_t CountEntry(const FieldEntry<Path...>&) {
+  return kMethods ? 0 : 1;
+}
+template <bool kMethods, typename Fn>
+constexpr size_t CountEntry(const MethodEntry<Fn>&) {
+  return kMethods ? 1 : 0;
+}
+template <bool kMethods, typename Member>
+constexpr size_t CountEntry(const EmbedEntry<Member>&) {
+  return CountEntries<kMethods>(MemberType<Member>::type::kTemplateFields);
+}
+
+template <bool kMethods, bool kIsMap, typename... Entries>
+constexpr size_t CountEntries(const FieldTable<kIsMap, Entries...>& table) {
+  return std::apply([](const auto&... e) { return (size_t{0} + ... + CountEntry<kMethods>(e)); }, table.entries);
+}
+
+// The names of the entries, in the order AddEntries visits them.
+template <bool kMethods, size_t N>
+struct NameList {
+  std::array<std::string_view, N> names{};
+  size_t size = 0;
+};
+
+template <bool kMethods, size_t N, bool kIsMap, typename... Entries>
+constexpr void CollectNames(const FieldTable<kIsMap, Entries...>& table, NameList<kMethods, N>& out);
+
+template <bool kMethods, size_t N, typename... Path>
+constexpr void CollectName(const FieldEntry<Path...>& e, NameList<kMethods, N>& out) {
+  if constexpr (!kMethods) out.names[out.size++] = e.name;
+}
+template <bool kMethods, size_t N, typename Fn>
+constexpr void CollectName(const MethodEntry<Fn>& e, NameList<kMethods, N>& out) {
+  if constexpr (kMethods) out.names[out.size++] = e.name;
+}
+template <bool kMethods, size_t N, typename Member>
+constexpr void CollectName(const EmbedEntry<Member>&, NameList<kMethods, N>& out) {
+  CollectNames(MemberType<Member>::type::kTemplateFields, out);
+}
+
+template <bool kMethods, size_t N, bool kIsMap, typename... Entries>
+constexpr void CollectNames(const FieldTable<kIsMap, Entries...>& table, NameList<kMethods, N>& out) {
+  std::apply([&out](const auto&... e) { (CollectName(e, out), ...); }, table.entries);
+}
+
+// Entry names, the distinct names in first-entry order, and each entry's
+// slot among them.
+template <size_t N>
+struct Slots {
+  std::array<std::string_view, N> names{};
+  std::array<size_t, N> slotOfEntry{};
+  size_t size = 0;
+};
+
+template <bool kMethods, size_t N>
+constexpr Slots<N> SlotsOf(const NameList<kMethods, N>& entries) {
+  Slots<N> out;
+  for (size_t i = 0; i < N; i++) {
+    size_t slot = out.size;
+    for (size_t j = 0; j < out.size; j++) {
+      if (out.names[j] == entries.names[i]) slot = j;
+    }
+    if (slot == out.size) out.names[out.size++] = entries.names[i];
+    out.slotOfEntry[i] = slot;
+  }
+  return out;
+}
+
+template <bool kMethods, typename T>
+constexpr auto EntrySlots() {
+  constexpr size_t n = CountEntries<kMethods>(T::kTemplateFields);
+  NameList<kMethods, n> names;
+  CollectNames(T::kTemplateFields, names);
+  return SlotsOf(names);
+}
+
+// The layout of T's table, made when the program is compiled.
+template <typename T>
+struct LayoutOf {
+  static constexpr auto kFields = EntrySlots<false, T>();
+  static constexpr auto kMethods = EntrySlots<true, T>();
+  static constexpr TableLayout kLayout{
+      T::kTemplateFields.typeName,
+      std::span<const std::string_view>(kFields.names.data(), kFields.size),
+      std::span<const std::string_view>(kMethods.names.data(), kMethods.size)};
+};
+
+// Fills a TableRecord entry by entry, in the order the layout counted them.
+template <typename T>
+struct TableSink {
+  TableRecord& record;
+  size_t field = 0;
+  size_t method = 0;
+};
+
 // One step along a path: a data member as a reference, a member function's
 // result as a value.
 template <typename Obj, typename P>
@@ -112,8 +296,18 @@ Value Read(const Obj& obj, P p, Rest... rest) {
   }
 }
 
-inline void Put(SimpleRecord& record, std::string_view name, Value v) { record.Set(std::string(name), std::move(v)); }
-inline void Put(Map& map, std::string_view name, Value v) { map[std::string(name)] = std::move(v); }
+template <typename T>
+void Put(TableSink<T>& sink, std::string_view, Value v) {
+  sink.record.SetField(LayoutOf<T>::kFields.slotOfEntry[sink.field++], std::move(v));
+}
+inline void Put(Map& map, std::string_view name, Value v) {
+  auto it = map.find(name);
+  if (it == map.end()) {
+    map.emplace(std::string(name), std::move(v));
+  } else {
+    it->second = std::move(v);
+  }
+}
 
 template <bool kIsMap, typename... Entries>
 struct FieldTable {
@@ -135,17 +329,9 @@ void AddEntry(const Obj& obj, const EmbedEntry<Member>& e, Sink& sink) {
   AddEntries(inner, std::remove_cvref_t<decltype(inner)>::kTemplateFields, sink);
 }
 
-template <typename Obj, typename Fn>
-void AddEntry(const Obj& obj, const MethodEntry<Fn>& e, SimpleRecord& sink) {
-  sink.SetMethod(std::string(e.name),
-                 [name = std::string(e.name), result = ValueOf((obj.*e.fn)())](
-                     std::span<const Value> args) -> base::Result<Value> {
-                   if (!args.empty()) {
-                     return base::Error{"wrong number of args for " + name + ": want 0 got " +
-                                        std::to_string(args.size())};
-                   }
-                   return result;
-                 });
+template <typename Obj, typename Fn, typename T>
+void AddEntry(const Obj& obj, const MethodEntry<Fn>& e, TableSink<T>& sink) {
+  sink.record.SetAnswer(LayoutOf<T>::kMethods.slotOfEntry[sink.method++], ValueOf((obj.*e.fn)()));
 }
 
 template <typename Obj, typename Sink, bool kIsMap, typename... Entries>
@@ -160,9 +346,10 @@ Value FromTable(const T& x, const FieldTable<kIsMap, Entries...>& table) {
     AddEntries(x, table, m);
     return Value(std::move(m));
   } else {
-    SimpleRecord r{std::string(table.typeName)};
-    AddEntries(x, table, r);
-    return MakeRecord(std::move(r));
+    auto record = std::make_shared<TableRecord>(LayoutOf<T>::kLayout);
+    TableSink<T> sink{*record};
+    AddEntries(x, table, sink);
+    return Value(std::shared_ptr<const Record>(std::move(record)));
   }
 }
 

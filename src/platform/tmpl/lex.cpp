@@ -3,6 +3,7 @@
 #include <utf8proc.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "platform/gostr/gostr.h"
@@ -17,9 +18,16 @@ bool IsSpace(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // Letters beyond ASCII count as letters: action words here are ASCII, and a
 // stray non-ASCII letter then still lexes as part of a word.
-bool IsAlphaNumeric(int c) {
+constexpr bool IsAlphaNumeric(int c) {
   return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c >= 0x80;
 }
+
+// The ASCII letters, digits and underscore, by byte.
+constexpr auto kAsciiWord = [] {
+  std::array<bool, 256> word{};
+  for (int c = 0; c < 0x80; c++) word[c] = IsAlphaNumeric(c);
+  return word;
+}();
 
 // Decodes the rune at s[i]; size 0 at the end. Invalid bytes are U+FFFD, size 1.
 int DecodeRune(std::string_view s, size_t i, size_t& size) {
@@ -81,9 +89,10 @@ std::string RuneU(int r) {
 class Lexer {
  public:
   // Error texts are kept in owned, which must outlive the items.
-  Lexer(std::string_view in, std::deque<std::string>& owned) : in_(in), owned_(owned) {}
+  Lexer(std::string_view in, std::list<std::string>& owned) : in_(in), owned_(owned) {}
 
   std::vector<Item> Run() {
+    items_.reserve(in_.size() / 3 + 16);
     bool ok = true;
     while (ok) {
       ok = LexText();
@@ -98,10 +107,15 @@ class Lexer {
   static constexpr std::string_view kRight = "}}";
 
   int Peek() const {
+    if (pos_ < in_.size() && static_cast<unsigned char>(in_[pos_]) < 0x80) return in_[pos_];
     size_t n;
     return DecodeRune(in_, pos_, n);
   }
   int Next() {
+    if (pos_ < in_.size() && static_cast<unsigned char>(in_[pos_]) < 0x80) {
+      lastSize_ = 1;
+      return in_[pos_++];
+    }
     size_t n;
     int r = DecodeRune(in_, pos_, n);
     lastSize_ = n;
@@ -123,16 +137,13 @@ class Lexer {
   }
 
   void Emit(Tok t) {
-    items_.push_back({t, start_, in_.substr(start_, pos_ - start_), startLine_});
+    items_.push_back({t, start_, in_.substr(start_, pos_ - start_)});
     Ignore();
   }
-  void Ignore() {
-    startLine_ += static_cast<int>(std::count(in_.begin() + start_, in_.begin() + pos_, '\n'));
-    start_ = pos_;
-  }
+  void Ignore() { start_ = pos_; }
   bool Error(std::string msg) {
     owned_.push_back(std::move(msg));
-    items_.push_back({Tok::Error, start_, owned_.back(), startLine_});
+    items_.push_back({Tok::Error, start_, owned_.back()});
     return false;
   }
 
@@ -324,6 +335,7 @@ class Lexer {
   // ended it (left unread), or a negative value at the end of the input.
   int SkipAlphaNumeric() {
     for (;;) {
+      while (pos_ < in_.size() && kAsciiWord[static_cast<unsigned char>(in_[pos_])]) pos_++;
       const int r = Next();
       if (!IsAlphaNumeric(r)) {
         if (r >= 0) Backup();
@@ -440,15 +452,14 @@ class Lexer {
   size_t pos_ = 0;
   size_t start_ = 0;
   size_t lastSize_ = 0;
-  int startLine_ = 1;
   int parenDepth_ = 0;
   std::vector<Item> items_;
-  std::deque<std::string>& owned_;
+  std::list<std::string>& owned_;
 };
 
 }  // namespace
 
-std::vector<Item> Lex(std::string_view text, std::deque<std::string>& owned) { return Lexer(text, owned).Run(); }
+std::vector<Item> Lex(std::string_view text, std::list<std::string>& owned) { return Lexer(text, owned).Run(); }
 
 bool UnquoteOne(std::string_view s, size_t& i, char quote, std::string& out, uint32_t* rune) {
   auto hex = [](char c) -> int {

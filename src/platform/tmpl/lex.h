@@ -6,7 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,16 +48,17 @@ enum class Tok {
   Block,
 };
 
+// pos is the byte offset in the text; the line it is on is worked out from
+// it only when an error names it.
 struct Item {
   Tok typ;
   size_t pos;
   std::string_view val;
-  int line;
 };
 
 // The items of text, ending with an EOF item or an Error item. Error texts
 // are kept in owned, which must outlive the items.
-std::vector<Item> Lex(std::string_view text, std::deque<std::string>& owned);
+std::vector<Item> Lex(std::string_view text, std::list<std::string>& owned);
 
 // An item as parse errors show it: keywords as <word>, other items quoted.
 std::string ItemString(const Item& it);

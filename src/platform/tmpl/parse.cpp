@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <deque>
+#include <list>
 
 #include "platform/gostr/gostr.h"
 #include "platform/tmpl/lex.h"
@@ -65,12 +65,22 @@ struct ParseError {
 
 class Parser {
  public:
-  explicit Parser(Tree& tree) : t_(tree) {}
+  explicit Parser(Tree& tree) : t_(tree) {
+    // Room enough for the nesting of ordinary templates, taken once.
+    vars_.reserve(16);
+    nodes_.reserve(64);
+    cmds_.reserve(16);
+    args_.reserve(16);
+    idents_.reserve(16);
+  }
 
   void Parse() {
     items_ = Lex(t_.text, owned_);
+    // About what the nodes of a template take per item.
+    t_.arena.Expect(48 * items_.size() + 512);
     vars_.push_back("$");
     t_.root = t_.New<ListNode>(Peek().pos);
+    const size_t base = nodes_.size();
     while (Peek().typ != Tok::Eof) {
       if (Peek().typ == Tok::LeftDelim) {
         // Look past the delimiter the way a define check would.
@@ -85,11 +95,20 @@ class Parser {
         WriteNode(s, n);
         Errorf("unexpected " + s);
       }
-      t_.root->nodes.push_back(n);
+      nodes_.push_back(n);
     }
+    t_.root->nodes = Take(nodes_, base);
   }
 
  private:
+  // The items of stack from base on, moved into the arena.
+  template <typename T>
+  std::span<const T> Take(std::vector<T>& stack, size_t base) {
+    auto items = t_.arena.Copy(std::span<const T>(stack.data() + base, stack.size() - base));
+    stack.resize(base);
+    return items;
+  }
+
   const Item& Fetch(size_t i) {
     if (i >= items_.size()) i = items_.size() - 1;
     if (i > maxFetched_) maxFetched_ = i;
@@ -112,14 +131,20 @@ class Parser {
     return it;
   }
 
+  // The line of a byte offset, worked out only for an error.
+  int LineOf(size_t pos) const {
+    std::string_view before = std::string_view(t_.text).substr(0, pos);
+    return 1 + static_cast<int>(std::count(before.begin(), before.end(), '\n'));
+  }
+
   [[noreturn]] void Errorf(const std::string& msg) {
-    throw ParseError{"template: " + t_.name + ":" + std::to_string(Fetch(maxFetched_).line) + ": " + msg};
+    throw ParseError{"template: " + t_.name + ":" + std::to_string(LineOf(Fetch(maxFetched_).pos)) + ": " + msg};
   }
   [[noreturn]] void Unexpected(const Item& it, std::string_view context) {
     if (it.typ == Tok::Error) {
       std::string extra;
-      if (actionLine_ != 0 && actionLine_ != it.line) {
-        extra = " in action started at " + t_.name + ":" + std::to_string(actionLine_);
+      if (actionPos_ != kNoAction && LineOf(actionPos_) != LineOf(it.pos)) {
+        extra = " in action started at " + t_.name + ":" + std::to_string(LineOf(actionPos_));
         if (it.val.ends_with(" action")) extra = extra.substr(std::string_view(" in action").size());
       }
       Errorf(std::string(it.val) + extra);
@@ -136,11 +161,11 @@ class Parser {
     const Item& it = NextNonSpace();
     switch (it.typ) {
       case Tok::Text:
-        return t_.New<TextNode>(it.pos, std::string(it.val));
+        return t_.New<TextNode>(it.pos, it.val);
       case Tok::LeftDelim: {
-        actionLine_ = it.line;
+        actionPos_ = it.pos;
         Node* n = Action();
-        actionLine_ = 0;
+        actionPos_ = kNoAction;
         return n;
       }
       default:
@@ -192,7 +217,8 @@ class Parser {
       if (type == NodeType::If && Peek().typ == Tok::If) {
         Next();
         elseList = t_.New<ListNode>(next->pos);
-        elseList->nodes.push_back(Control(NodeType::If, "if"));
+        Node* elseIf = Control(NodeType::If, "if");
+        elseList->nodes = t_.arena.Copy(std::span<Node* const>(&elseIf, 1));
       } else {
         auto [el, end] = ItemList();
         elseList = el;
@@ -209,10 +235,14 @@ class Parser {
 
   std::pair<ListNode*, Node*> ItemList() {
     ListNode* list = t_.New<ListNode>(PeekNonSpace().pos);
+    const size_t base = nodes_.size();
     while (PeekNonSpace().typ != Tok::Eof) {
       Node* n = TextOrAction();
-      if (n->type == NodeType::End || n->type == NodeType::Else) return {list, n};
-      list->nodes.push_back(n);
+      if (n->type == NodeType::End || n->type == NodeType::Else) {
+        list->nodes = Take(nodes_, base);
+        return {list, n};
+      }
+      nodes_.push_back(n);
     }
     Errorf("unexpected EOF");
   }
@@ -223,7 +253,7 @@ class Parser {
     }
     return -1;
   }
-  int PushVar(const std::string& name) {
+  int PushVar(std::string_view name) {
     vars_.push_back(name);
     t_.maxVars = std::max(t_.maxVars, static_cast<int>(vars_.size()));
     return static_cast<int>(vars_.size()) - 1;
@@ -243,7 +273,10 @@ class Parser {
   PipeNode* Pipeline(std::string_view context, Tok end) {
     Nest nest(*this);
     PipeNode* pipe = t_.New<PipeNode>(PeekNonSpace().pos);
-    std::vector<const Item*> declared;
+    const size_t cmdBase = cmds_.size();
+    // At most two: more fail below.
+    const Item* declared[2];
+    size_t nDeclared = 0;
     for (;;) {  // declarations
       const Item& v = PeekNonSpace();
       if (v.typ != Tok::Variable) break;
@@ -253,13 +286,13 @@ class Parser {
       if (next.typ == Tok::Assign || next.typ == Tok::Declare) {
         pipe->isAssign = next.typ == Tok::Assign;
         NextNonSpace();
-        declared.push_back(&v);
+        declared[nDeclared++] = &v;
         break;
       }
       if (next.typ == Tok::Char && next.val == ",") {
         NextNonSpace();
-        declared.push_back(&v);
-        if (context == "range" && declared.size() < 2) {
+        declared[nDeclared++] = &v;
+        if (context == "range" && nDeclared < 2) {
           Tok p = PeekNonSpace().typ;
           if (p == Tok::Variable || p == Tok::RightDelim || p == Tok::RightParen) continue;
           Errorf("range can only initialize variables");
@@ -272,6 +305,7 @@ class Parser {
     for (;;) {
       const Item& it = NextNonSpace();
       if (it.typ == end) {
+        pipe->cmds = Take(cmds_, cmdBase);
         CheckPipeline(pipe, context);
         break;
       }
@@ -289,20 +323,31 @@ class Parser {
         case Tok::Variable:
         case Tok::LeftParen:
           Backup();
-          pipe->cmds.push_back(Command());
+          cmds_.push_back(Command());
           continue;
         default:
           Unexpected(it, context);
       }
     }
     // Declared variables come into scope after their pipeline.
-    for (const Item* v : declared) {
-      std::string name(v->val);
+    VarDecl decls[2];
+    for (size_t i = 0; i < nDeclared; i++) {
+      const Item* v = declared[i];
+      std::string_view name = v->val;
       int slot = pipe->isAssign ? FindVar(name) : -1;
       // Assigning an undeclared variable parses, and fails when executed.
       bool undefined = pipe->isAssign && slot < 0;
       if (slot < 0) slot = PushVar(name);
-      pipe->decls.push_back({name, v->pos, slot, undefined});
+      decls[i] = {name, v->pos, slot, undefined};
+    }
+    pipe->decls = t_.arena.Copy(std::span<const VarDecl>(decls, nDeclared));
+    if (pipe->cmds.size() == 1 && pipe->decls.empty()) {
+      const CommandNode* c = pipe->cmds[0];
+      if (c->args.size() == 1) {
+        pipe->operand = c->args[0];
+      } else if (c->args[0]->type == NodeType::Identifier) {
+        pipe->call = c;
+      }
     }
     return pipe;
   }
@@ -325,9 +370,10 @@ class Parser {
 
   CommandNode* Command() {
     CommandNode* cmd = t_.New<CommandNode>(PeekNonSpace().pos);
+    const size_t base = args_.size();
     for (;;) {
       PeekNonSpace();
-      if (Node* op = Operand()) cmd->args.push_back(op);
+      if (Node* op = Operand()) args_.push_back(op);
       const Item& it = Next();
       if (it.typ == Tok::Space) continue;
       if (it.typ == Tok::RightDelim || it.typ == Tok::RightParen) {
@@ -337,21 +383,30 @@ class Parser {
       }
       break;
     }
+    cmd->args = Take(args_, base);
     if (cmd->args.empty()) Errorf("empty command");
     return cmd;
   }
 
-  static std::vector<std::string> SplitFields(std::string_view s) {
+  Ident NewIdent(std::string_view name) { return {name, t_.sites++}; }
+
+  std::span<const Ident> SplitFields(std::string_view s) {
     // s is ".a.b" or "$x.a": split at dots, dropping a leading one.
-    std::vector<std::string> out;
+    const size_t base = idents_.size();
     size_t i = s[0] == '.' ? 1 : 0;
     while (i <= s.size()) {
       size_t j = s.find('.', i);
       if (j == std::string_view::npos) j = s.size();
-      out.emplace_back(s.substr(i, j - i));
+      idents_.push_back(NewIdent(s.substr(i, j - i)));
       i = j + 1;
     }
-    return out;
+    return Take(idents_, base);
+  }
+
+  // idents followed by the chain's fields, in the arena.
+  std::span<const Ident> Joined(std::span<const Ident> idents, size_t base) {
+    idents_.insert(idents_.begin() + static_cast<std::ptrdiff_t>(base), idents.begin(), idents.end());
+    return Take(idents_, base);
   }
 
   Node* Operand() {
@@ -359,19 +414,19 @@ class Parser {
     if (node == nullptr) return nullptr;
     if (Peek().typ != Tok::Field) return node;
     size_t chainPos = Peek().pos;
-    std::vector<std::string> fields;
-    while (Peek().typ == Tok::Field) fields.emplace_back(Next().val.substr(1));
+    const size_t base = idents_.size();
+    while (Peek().typ == Tok::Field) idents_.push_back(NewIdent(Next().val.substr(1)));
     switch (node->type) {
       case NodeType::Field: {
         auto* f = static_cast<FieldNode*>(node);
         f->pos = chainPos;
-        f->idents.insert(f->idents.end(), fields.begin(), fields.end());
+        f->idents = Joined(f->idents, base);
         return f;
       }
       case NodeType::Variable: {
         auto* v = static_cast<VariableNode*>(node);
         v->pos = chainPos;
-        v->idents.insert(v->idents.end(), fields.begin(), fields.end());
+        v->idents = Joined(v->idents, base);
         return v;
       }
       case NodeType::Bool:
@@ -385,7 +440,7 @@ class Parser {
       }
       default: {
         auto* chain = t_.New<ChainNode>(chainPos, node);
-        chain->fields = std::move(fields);
+        chain->fields = Take(idents_, base);
         return chain;
       }
     }
@@ -395,27 +450,33 @@ class Parser {
     const Item& it = NextNonSpace();
     switch (it.typ) {
       case Tok::Identifier: {
-        std::string name(it.val);
+        std::string_view name = it.val;
         auto f = t_.funcs.find(name);
-        if (f != t_.funcs.end()) return t_.New<IdentifierNode>(it.pos, name, &f->second, Builtin::None);
+        if (f != t_.funcs.end()) {
+          if (const auto* fixed = f->second.target<ArityFunc>()) {
+            return t_.New<IdentifierNode>(it.pos, name, &fixed->f, fixed->arity, Builtin::None);
+          }
+          return t_.New<IdentifierNode>(it.pos, name, &f->second, Record::kAnyArity, Builtin::None);
+        }
         Builtin b = name == "len" ? Builtin::Len : name == "gt" ? Builtin::Gt : name == "not" ? Builtin::Not : Builtin::None;
         if (b == Builtin::None) Errorf("function " + gostr::Quote(name) + " not defined");
-        return t_.New<IdentifierNode>(it.pos, name, nullptr, b);
+        return t_.New<IdentifierNode>(it.pos, name, nullptr, Record::kAnyArity, b);
       }
       case Tok::Dot:
         return t_.New<Node>(NodeType::Dot, it.pos);
       case Tok::Nil:
         return t_.New<Node>(NodeType::Nil, it.pos);
       case Tok::Variable: {
-        std::string name(it.val);
+        std::string_view name = it.val;
         int slot = FindVar(name);
         if (slot < 0) Errorf("undefined variable " + gostr::Quote(name));
-        return t_.New<VariableNode>(it.pos, std::vector<std::string>{name}, slot);
+        const Ident self = NewIdent(name);
+        return t_.New<VariableNode>(it.pos, t_.arena.Copy(std::span<const Ident>(&self, 1)), slot);
       }
       case Tok::Field:
         return t_.New<FieldNode>(it.pos, SplitFields(it.val));
       case Tok::Bool:
-        return t_.New<LiteralNode>(NodeType::Bool, it.pos, std::string(it.val), Value(it.val == "true"));
+        return t_.New<LiteralNode>(NodeType::Bool, it.pos, it.val, Literal(Value(it.val == "true")));
       case Tok::CharConstant:
       case Tok::Complex:
       case Tok::Number:
@@ -426,12 +487,17 @@ class Parser {
       case Tok::RawString: {
         std::string s;
         if (!Unquote(it.val, s)) Errorf("invalid syntax");
-        return t_.New<LiteralNode>(NodeType::String, it.pos, std::string(it.val), Value(std::move(s)));
+        return t_.New<LiteralNode>(NodeType::String, it.pos, it.val, Literal(Value(std::move(s))));
       }
       default:
         Backup();
         return nullptr;
     }
+  }
+
+  const Value* Literal(Value v) {
+    t_.literals.push_back(std::move(v));
+    return &t_.literals.back();
   }
 
   Node* NewNumber(const Item& it) {
@@ -444,7 +510,7 @@ class Parser {
       uint32_t r = 0;
       if (!UnquoteOne(body, i, '\'', tmp, &r)) Errorf("invalid syntax");
       if (body.substr(i) != "'") Errorf("malformed character constant: " + text);
-      return t_.New<LiteralNode>(NodeType::Number, it.pos, text, Value(static_cast<int64_t>(r)));
+      return t_.New<LiteralNode>(NodeType::Number, it.pos, it.val, Literal(Value(static_cast<int64_t>(r))));
     }
     if (!text.empty() && text.back() == 'i') Errorf("complex numbers are not supported: " + gostr::Quote(text));
     bool neg, overflow;
@@ -452,13 +518,14 @@ class Parser {
     bool isInt = ParseInteger(text, neg, mag, overflow);
     bool hexInt = text.find_first_of("xX") != std::string::npos && text.find_first_of("pP") == std::string::npos;
     bool floatSyntax = !hexInt && text.find_first_of(".eEpP") != std::string::npos;
-    auto* n = t_.New<LiteralNode>(NodeType::Number, it.pos, text, Value());
+    auto* n = t_.New<LiteralNode>(NodeType::Number, it.pos, it.val, nullptr);
     if (isInt && !floatSyntax) {
       if (overflow) Errorf("integer overflow: " + gostr::Quote(text));
       if (neg ? mag > (uint64_t{1} << 63) : mag > static_cast<uint64_t>(INT64_MAX)) {
-        n->error = text + " overflows int";
+        n->error = t_.arena.CopyText(text + " overflows int");
+        n->value = Literal(Value());
       } else {
-        n->value = Value(neg ? static_cast<int64_t>(0 - mag) : static_cast<int64_t>(mag));
+        n->value = Literal(Value(neg ? static_cast<int64_t>(0 - mag) : static_cast<int64_t>(mag)));
       }
       return n;
     }
@@ -482,18 +549,26 @@ class Parser {
     }
     // Integer syntax that did not fit, read as a float: Go rejects it.
     if (!floatSyntax) Errorf("integer overflow: " + gostr::Quote(text));
-    n->value = Value(d);
+    n->value = Literal(Value(d));
     return n;
   }
 
   Tree& t_;
-  std::deque<std::string> owned_;
+  std::list<std::string> owned_;
   std::vector<Item> items_;
   size_t cur_ = 0;
   size_t maxFetched_ = 0;
-  int actionLine_ = 0;
+  // Where the action being parsed began.
+  static constexpr size_t kNoAction = static_cast<size_t>(-1);
+  size_t actionPos_ = kNoAction;
   int depth_ = 0;
-  std::vector<std::string> vars_;
+  std::vector<std::string_view> vars_;
+  // Stacks of what nested productions collect, each taken off into the
+  // arena when its production ends.
+  std::vector<Node*> nodes_;
+  std::vector<CommandNode*> cmds_;
+  std::vector<Node*> args_;
+  std::vector<Ident> idents_;
 };
 
 void WritePipe(std::string& out, const PipeNode* p) {
@@ -508,10 +583,10 @@ void WritePipe(std::string& out, const PipeNode* p) {
   }
 }
 
-void WriteJoined(std::string& out, const std::vector<std::string>& idents, size_t from) {
-  for (size_t i = from; i < idents.size(); i++) {
-    if (i > from) out += '.';
-    out += idents[i];
+void WriteJoined(std::string& out, std::span<const Ident> idents) {
+  for (size_t i = 0; i < idents.size(); i++) {
+    if (i > 0) out += '.';
+    out += idents[i].name;
   }
 }
 
@@ -563,10 +638,10 @@ void WriteNode(std::string& out, const Node* n) {
     }
     case NodeType::Field:
       out += '.';
-      WriteJoined(out, static_cast<const FieldNode*>(n)->idents, 0);
+      WriteJoined(out, static_cast<const FieldNode*>(n)->idents);
       return;
     case NodeType::Variable:
-      WriteJoined(out, static_cast<const VariableNode*>(n)->idents, 0);
+      WriteJoined(out, static_cast<const VariableNode*>(n)->idents);
       return;
     case NodeType::Dot:
       out += '.';
@@ -591,9 +666,9 @@ void WriteNode(std::string& out, const Node* n) {
       } else {
         WriteNode(out, c->node);
       }
-      for (const std::string& f : c->fields) {
+      for (const Ident& f : c->fields) {
         out += '.';
-        out += f;
+        out += f.name;
       }
       return;
     }

@@ -7,82 +7,45 @@
 
 namespace quorvel::platform::tmpl {
 
-namespace {
+using detail::SameName;
 
-[[noreturn]] void WrongKind(const char* want) {
+void Value::WrongKind(const char* want) {
   throw base::InternalError(std::string("template value is not a ") + want);
 }
 
-}  // namespace
-
-Value::Value() : i_(0) {}
-Value::Value(bool b) : kind_(Kind::Bool), b_(b) {}
-Value::Value(int i) : kind_(Kind::Int), i_(i) {}
-Value::Value(int64_t i) : kind_(Kind::Int), i_(i) {}
-Value::Value(double d) : kind_(Kind::Float), d_(d) {}
-Value::Value(const char* s) : Value(std::string(s)) {}
-Value::Value(std::string s) : kind_(Kind::String), i_(0), p_(std::make_shared<const std::string>(std::move(s))) {}
-Value::Value(std::string_view s) : Value(std::string(s)) {}
-Value::Value(List l) : kind_(Kind::List), i_(0), p_(std::make_shared<const List>(std::move(l))) {}
-Value::Value(Map m) : kind_(Kind::Map), i_(0), p_(std::make_shared<const Map>(std::move(m))) {}
+Value::Value(const char* s) : Value(std::string_view(s)) {}
+Value::Value(std::string s) : kind_(Kind::String) {
+  if (s.size() <= kSmall) {
+    rep_ = Rep::Small;
+    size_ = static_cast<uint8_t>(s.size());
+    std::memcpy(small_, s.data(), s.size());
+  } else {
+    rep_ = Rep::Shared;
+    ::new (&p_) std::shared_ptr<const void>(std::make_shared<const std::string>(std::move(s)));
+  }
+}
+Value::Value(std::string_view s) : kind_(Kind::String) {
+  if (s.size() <= kSmall) {
+    rep_ = Rep::Small;
+    size_ = static_cast<uint8_t>(s.size());
+    std::memcpy(small_, s.data(), s.size());
+  } else {
+    rep_ = Rep::Shared;
+    ::new (&p_) std::shared_ptr<const void>(std::make_shared<const std::string>(s));
+  }
+}
+Value::Value(List l) : kind_(Kind::List), rep_(Rep::Shared) {
+  ::new (&p_) std::shared_ptr<const void>(std::make_shared<const List>(std::move(l)));
+}
+Value::Value(Map m) : kind_(Kind::Map), rep_(Rep::Shared) {
+  ::new (&p_) std::shared_ptr<const void>(std::make_shared<const Map>(std::move(m)));
+}
 Value::Value(std::shared_ptr<const Record> r) : i_(0) {
   if (r) {
     kind_ = Kind::Record;
-    p_ = std::move(r);
+    rep_ = Rep::Shared;
+    ::new (&p_) std::shared_ptr<const void>(std::move(r));
   }
-}
-
-Value::Kind Value::kind() const { return kind_; }
-
-bool Value::AsBool() const {
-  if (kind_ != Kind::Bool) WrongKind("bool");
-  return b_;
-}
-int64_t Value::AsInt() const {
-  if (kind_ != Kind::Int) WrongKind("integer");
-  return i_;
-}
-double Value::AsFloat() const {
-  if (kind_ != Kind::Float) WrongKind("float");
-  return d_;
-}
-const std::string& Value::AsString() const {
-  if (kind_ != Kind::String) WrongKind("string");
-  return *static_cast<const std::string*>(p_.get());
-}
-const List& Value::AsList() const {
-  if (kind_ != Kind::List) WrongKind("list");
-  return *static_cast<const List*>(p_.get());
-}
-const Map& Value::AsMap() const {
-  if (kind_ != Kind::Map) WrongKind("map");
-  return *static_cast<const Map*>(p_.get());
-}
-const Record& Value::AsRecord() const {
-  if (kind_ != Kind::Record) WrongKind("record");
-  return *static_cast<const Record*>(p_.get());
-}
-
-bool Value::Truthy() const {
-  switch (kind_) {
-    case Kind::Nil:
-      return false;
-    case Kind::Bool:
-      return b_;
-    case Kind::Int:
-      return i_ != 0;
-    case Kind::Float:
-      return d_ != 0;
-    case Kind::String:
-      return !AsString().empty();
-    case Kind::List:
-      return !AsList().empty();
-    case Kind::Map:
-      return !AsMap().empty();
-    case Kind::Record:
-      return true;
-  }
-  return false;
 }
 
 // Go's %v of a float64: the shortest digits that read back, in %e form when
@@ -228,33 +191,74 @@ SimpleRecord& SimpleRecord::Set(std::string name, Value v) {
       return *this;
     }
   }
+  for (const auto& m : methods_) shadowed_ = shadowed_ || m.name == name;
   fields_.emplace_back(std::move(name), std::move(v));
   return *this;
 }
 
 SimpleRecord& SimpleRecord::SetMethod(std::string name, Func f) {
-  for (auto& [n, m] : methods_) {
-    if (n == name) {
-      m = std::move(f);
+  const auto* fixed = f.target<detail::ArityFunc>();
+  const size_t arity = fixed ? fixed->arity : kAnyArity;
+  Func call = fixed ? fixed->f : Func();
+  for (auto& m : methods_) {
+    if (m.name == name) {
+      m.f = std::move(f);
+      m.arity = arity;
+      m.call = std::move(call);
       return *this;
     }
   }
-  methods_.emplace_back(std::move(name), std::move(f));
+  for (const auto& [n, v] : fields_) shadowed_ = shadowed_ || n == name;
+  methods_.push_back({std::move(name), std::move(f), arity, std::move(call)});
   return *this;
 }
 
 const Value* SimpleRecord::Field(std::string_view name) const {
   for (const auto& [n, f] : fields_) {
-    if (n.size() == name.size() && std::memcmp(n.data(), name.data(), name.size()) == 0) return &f;
+    if (SameName(n, name)) return &f;
   }
   return nullptr;
 }
 
 const Func* SimpleRecord::Method(std::string_view name) const {
-  for (const auto& [n, m] : methods_) {
-    if (n == name) return &m;
+  for (const auto& m : methods_) {
+    if (SameName(m.name, name)) return &m.f;
   }
   return nullptr;
+}
+
+Record::Member Record::Lookup(std::string_view name, LookupHint&) const {
+  Member found;
+  if (const Func* m = Method(name)) {
+    if (const auto* fixed = m->target<detail::ArityFunc>()) {
+      found.method = &fixed->f;
+      found.arity = fixed->arity;
+    } else {
+      found.method = m;
+    }
+  } else {
+    found.field = Field(name);
+  }
+  return found;
+}
+
+Record::Member SimpleRecord::Lookup(std::string_view name, LookupHint& hint) const {
+  Member found;
+  if (detail::HintedLookup(*this, name, hint, found)) return found;
+  const size_t nm = methods_.size();
+  for (size_t i = 0; i < nm; i++) {
+    if (SameName(methods_[i].name, name)) {
+      hint = {&detail::kSimpleShape, i};
+      return MethodMember(i);
+    }
+  }
+  for (size_t i = 0; i < fields_.size(); i++) {
+    if (SameName(fields_[i].first, name)) {
+      hint = {&detail::kSimpleShape, nm + i};
+      return Member{&fields_[i].second};
+    }
+  }
+  return {};
 }
 
 std::vector<const Value*> SimpleRecord::Fields() const {

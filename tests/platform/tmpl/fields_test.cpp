@@ -37,7 +37,7 @@ std::string Describe(const Value& v) {
     case Value::Kind::Float:
       return "float:" + ToString(v);
     case Value::Kind::String:
-      return "string:\"" + v.AsString() + "\"";
+      return "string:\"" + std::string(v.AsString()) + "\"";
     case Value::Kind::List: {
       std::string out = "list[";
       for (const Value& e : v.AsList()) out += Describe(e) + ",";
@@ -49,7 +49,7 @@ std::string Describe(const Value& v) {
       return out + "]";
     }
     case Value::Kind::Record: {
-      const auto& r = dynamic_cast<const SimpleRecord&>(v.AsRecord());
+      const Record& r = v.AsRecord();
       std::string out = std::string(r.TypeName()) + "{";
       for (const Value* f : r.Fields()) out += Describe(*f) + ",";
       return out + "}";
@@ -195,6 +195,68 @@ TEST(Fields, TemplatesReadTheFieldsMethodsAndTypeName) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(Render(c.text, v), c.want);
   }
+}
+
+// Two tables that hold X in different slots, one with a method named X.
+struct pointA {
+  std::string X;
+  std::string Y;
+
+  static constexpr auto kTemplateFields =
+      RecordFields("pkg.pointA", Field("X", &pointA::X), Field("Y", &pointA::Y));
+};
+
+struct pointB {
+  std::string Y;
+  std::string Z;
+
+  std::string Shout() const { return Z + "!"; }
+
+  static constexpr auto kTemplateFields =
+      RecordFields("pkg.pointB", Field("Y", &pointB::Y), Field("Z", &pointB::Z), Method("X", &pointB::Shout));
+};
+
+// One place of a template meets records of every kind and layout, in turn
+// and again: what it reads must be each record's own member, however the
+// record before it was laid out.
+TEST(Fields, OnePlaceReadsEachRecordsOwnMember) {
+  auto simple = [](std::vector<std::pair<std::string, std::string>> fields, const char* method) {
+    SimpleRecord r("pkg.simple");
+    for (auto& [name, value] : fields) r.Set(name, value);
+    if (method != nullptr) {
+      r.SetMethod("X", [answer = std::string(method)](std::span<const Value>) -> base::Result<Value> {
+        return Value(answer);
+      });
+    }
+    return MakeRecord(std::move(r));
+  };
+  struct Case {
+    Value v;
+    const char* x;
+  };
+  const Case cases[] = {
+      {ValueOf(pointA{"a1", "y"}), "a1"},
+      {ValueOf(pointB{"y", "z"}), "z!"},
+      {simple({{"X", "s1"}, {"Y", "y"}}, nullptr), "s1"},
+      {simple({{"Y", "y"}, {"X", "s2"}}, nullptr), "s2"},
+      // The method wins over the field of its name.
+      {simple({{"Y", "y"}, {"X", "field"}}, "method"), "method"},
+      {simple({{"X", "s3"}}, nullptr), "s3"},
+      {Value(Map{{"X", "m1"}}), "m1"},
+      {Value(Map{{"Y", "m2"}}), "<no value>"},
+      {ValueOf(pointA{"a2", "y"}), "a2"},
+  };
+  List list;
+  std::string want;
+  for (int round = 0; round < 3; round++) {
+    for (const Case& c : cases) {
+      list.push_back(c.v);
+      want += std::string(c.x) + ";";
+    }
+  }
+  EXPECT_EQ(Render("{{range .}}{{.X}};{{end}}", Value(list)), want);
+  // The same through a variable and a call's argument.
+  EXPECT_EQ(Render("{{range $e := .}}{{$e.X}};{{end}}", Value(list)), want);
 }
 
 TEST(Fields, DerivedRecordUsesItsBaseTable) {

@@ -94,6 +94,51 @@ TEST(Template, ValueKindsAndTruth) {
   EXPECT_THROW(Value("x").AsInt(), base::InternalError);
 }
 
+// Values hold short strings in place and share the rest; copies, moves and
+// assignments between any two kinds keep what they hold, and a value given
+// an element of what it holds keeps the element though it held the last
+// share of the whole.
+TEST(Template, ValuesCopyAndAssignWhateverTheyHold) {
+  const std::string longText(40, 'x');
+  struct Case {
+    const char* name;
+    Value v;
+    std::string printed;
+  };
+  const Case cases[] = {
+      {"nil", Value(), "<nil>"},
+      {"int", Value(7), "7"},
+      {"short", Value("short"), "short"},
+      {"longest held in place", Value(std::string(24, 's')), std::string(24, 's')},
+      {"shortest shared", Value(std::string_view(std::string(25, 'l'))), std::string(25, 'l')},
+      {"long", Value(longText), longText},
+      {"list", Value(List{"a", longText}), "[a " + longText + "]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Value copy(c.v);
+    EXPECT_EQ(ToString(copy), c.printed);
+    Value moved(std::move(copy));
+    EXPECT_EQ(ToString(moved), c.printed);
+    for (const Case& other : cases) {
+      SCOPED_TRACE(other.name);
+      Value assigned = other.v;
+      assigned = c.v;
+      EXPECT_EQ(ToString(assigned), c.printed);
+      Value moveAssigned = other.v;
+      moveAssigned = Value(c.v);
+      EXPECT_EQ(ToString(moveAssigned), c.printed);
+    }
+    EXPECT_EQ(ToString(c.v), c.printed);
+  }
+  Value nested = List{List{longText}, "tail"};
+  nested = nested.AsList()[0];
+  EXPECT_EQ(ToString(nested), "[" + longText + "]");
+  Value element = List{longText};
+  element = element.AsList()[0];
+  EXPECT_EQ(ToString(element), longText);
+}
+
 // Output made before a failure stays in the sink, after what it held already.
 TEST(Template, ExecuteAppendsAndKeepsPartialOutput) {
   auto t = Template::Parse("t", "{{range .}}{{.}}{{.x}}{{end}}", {});

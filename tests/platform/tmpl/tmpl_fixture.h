@@ -35,7 +35,7 @@ inline Value MakeItem(const nlohmann::json& j) {
               }));
   r.SetMethod("Greet", FixedArity(1, [name](std::span<const Value> a) -> base::Result<Value> {
                 if (a[0].kind() != Value::Kind::String) return base::Error{"want a string"};
-                return Value(a[0].AsString() + ", " + name);
+                return Value(std::string(a[0].AsString()) + ", " + name);
               }));
   r.SetMethod("Check", FixedArity(0, [name](std::span<const Value>) -> base::Result<Value> {
                 if (name.empty()) return base::Error{"no name"};
@@ -77,11 +77,11 @@ inline Func TableFunc(const std::string& name) {
   if (name == "upper") {
     return FixedArity(1, [](std::span<const Value> a) -> base::Result<Value> {
       if (a[0].kind() != Value::Kind::String) return base::Error{"want a string"};
-      std::string s = a[0].AsString();
+      std::string s(a[0].AsString());
       for (char& c : s) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
       }
-      return Value(s);
+      return Value(std::move(s));
     });
   }
   if (name == "fail") {
