@@ -115,7 +115,7 @@ TEST_F(NamesInUse, EveryNameTheFilesUseBesideTheModelsTypesIsRefused) {
   for (const std::string name : {"customer", "order", "Address", "OrderLine", "Audit", "item", "Line", "Place", "Geo"}) {
     designNames.push_back(::quorvel::codegen::CamelCase(name, true, false));
   }
-  for (const fs::path dir : {fs::path(shop) / "shop/services", base / "zints/depot/services"}) {
+  for (const fs::path& dir : {fs::path(shop) / "shop/services", base / "zints/depot/services"}) {
     for (const auto& e : fs::recursive_directory_iterator(dir)) {
       if (e.path().parent_path().filename() == "methods") {
         designNames.push_back(::quorvel::codegen::CamelCase(e.path().stem().string(), true, false));
