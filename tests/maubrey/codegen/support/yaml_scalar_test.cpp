@@ -59,6 +59,9 @@ TEST(YamlScalarTest, PlainOrQuoted) {
       {"true", "\"true\""},
       {"null", "\"null\""},
       {"~", "\"~\""},
+      // Readers that fold case take these for booleans and null too.
+      {"yEs", "\"yEs\""},
+      {"nULL", "\"nULL\""},
       {"12", "\"12\""},
       {"1.0", "\"1.0\""},
       {"0x1F", "\"0x1F\""},
