@@ -284,6 +284,9 @@ TEST_F(PolicyTest, LineTexts) {
       {"Dev Team", true},   {"张三 <a@b.c>", true}, {"", true},          {"a\nRUN id", false}, {"a\rb", false},
       {"a\tb", false},      {std::string("a\0b", 3), false},          {"a\u0085b", false}, {"a\u2028b", false},
       {"a\xff" "b", false},
+      // Either of Unicode's line and paragraph separators ends a line for
+      // some readers; DEL and the C1 controls are no text; NBSP is.
+      {"a\u2029b", false}, {"a\x7f" "b", false},      {"a\u009fb", false}, {"a\u00a0b", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
