@@ -19,7 +19,9 @@
 #
 # A break survives when the tests named by its `tests:` regex pass; such a
 # survivor is run against the rest of the suite too before it is reported,
-# so "survived" always means that no test of the whole suite catches it.
+# so "survived" always means that no test of the whole suite catches it. A
+# test catches a break only by failing twice in a row, so that one failing
+# now and then under load does not hide a survivor.
 # The table ends the run; the exit status is 1 when a break survives that
 # the list does not mark with `survives:`, or when a marked one is caught.
 set -euo pipefail
@@ -165,6 +167,10 @@ main()
 PY
 mut() { python3 -c "$tool" "$@"; }
 
+# Bash reads a script while it runs it: what follows is one block, read
+# whole before it starts, so that editing this file during a run cannot
+# break the run.
+{
 # The list must fit the tree before anything else: a text edited away would
 # otherwise make its break silently test nothing.
 mut check "$list" "$root"
@@ -221,7 +227,11 @@ cmake --build "$build" -j"$jobs" >"$logs/build.log" 2>&1 ||
   { tail -n 40 "$logs/build.log"; echo "the unbroken tree does not build" >&2; exit 1; }
 
 export QUORVEL_REQUIRE_ORACLES=1
-tests() { ctest --test-dir "$build" -j"$jobs" --timeout "${QUORVEL_MUTATE_TIMEOUT:-300}" "$@"; }
+# A test fails only when it fails twice running: a test that fails now and
+# then under load would otherwise count as catching a break it cannot see.
+tests() {
+  ctest --test-dir "$build" -j"$jobs" --timeout "${QUORVEL_MUTATE_TIMEOUT:-300}" --repeat until-pass:2 "$@"
+}
 # The tests that failed, from ctest's summary: the first three and a count.
 failed() {
   sed -n '/The following tests FAILED:/,$p' "$1" | sed -n 's/^[[:space:]]*[0-9]\{1,\} - \(.*\) ([^()]*)$/\1/p' |
@@ -297,3 +307,4 @@ echo
 } | tee "$logs/table.md"
 if [ "$keep" = 1 ]; then echo "logs and table: $logs"; fi
 exit "$bad"
+}
