@@ -25,7 +25,7 @@
 # The table ends the run; the exit status is 1 when a break survives that
 # the list does not mark with `survives:`, or when a marked one is caught.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/.." && pwd -P)
 list=$root/scripts/mutations.txt
 scratch=${TMPDIR:-/tmp}/quorvel-mutate
 keep=0
@@ -181,11 +181,18 @@ fi
 mapfile -t selected < <(mut select "$list" "${only[@]}")
 [ ${#selected[@]} -gt 0 ] || { echo "no break selected" >&2; exit 2; }
 
-mkdir -p "$scratch"
-scratch=$(cd "$scratch" && pwd)
+scratch=$(realpath -m "$scratch")
 case $scratch/ in
   "$root"/*) echo "the scratch folder $scratch lies inside the repository" >&2; exit 2 ;;
 esac
+mkdir -p "$scratch"
+# The script deletes what it finds in its scratch folder: it takes only an
+# empty folder or one that an earlier run marked as its own.
+if [ ! -f "$scratch/.quorvel-mutate" ] && [ -n "$(ls -A "$scratch")" ]; then
+  echo "the scratch folder $scratch holds files of its own; name an empty or new one" >&2
+  exit 2
+fi
+touch "$scratch/.quorvel-mutate"
 tree=$scratch/tree
 build=$scratch/build
 logs=$scratch/logs
@@ -211,7 +218,10 @@ restore() {
 }
 finish() {
   restore
-  if [ "$keep" = 0 ]; then rm -rf "$scratch"; fi
+  if [ "$keep" = 0 ]; then
+    rm -rf "$tree" "$build" "$logs" "$scratch/original" "$scratch/.quorvel-mutate"
+    rmdir "$scratch" 2>/dev/null || true
+  fi
 }
 trap finish EXIT
 trap 'exit 130' INT TERM
