@@ -146,6 +146,12 @@ TEST_F(ActorTest, EntityBehaviourTexts) {
       "RetentionCriteria.snapshotEvery(numberOfEvents = 100, keepNSnapshots = 2)",
       "SupervisorStrategy.restartWithBackoff(200.millis, 5.seconds, 0.1)",
       "HashCodeNoEnvelopeMessageExtractor[InMessage](numberOfShards = 30)",
+      // Entities the cluster moves come back without waiting for a message.
+      ".withSettings(ClusterShardingSettings(system).withRememberEntities(true))",
+      // A created entity's removal event leaves it deleted; its creation
+      // event leaves it as it is.
+      "case hadRemoveOrderPersistentEvent: HadRemoveOrderPersistentEvent =>\n          Deleted(order)\n",
+      "case hadCreateOrderPersistentEvent: HadCreateOrderPersistentEvent =>\n          Created(order)\n",
       "message.orderId",
       "OrderEntityBehavior(entityContext.shard, entityContext.entityId)",
       "case GracefulStop => Effect.stop()",

@@ -128,6 +128,46 @@ TEST(GoProjectCommand, WritesTheTextsAsSpecified) {
             "*.exe\n*.test\n.log\n.idea");
 }
 
+// The Go sources the service starts from, whole: the log level the
+// environment overrides, the logger set up from the constants, and the pg
+// set-up that creates each table unless it exists (its models list is
+// written empty and fmt is left to the user, as the README says).
+TEST(GoProjectCommand, WritesTheGoSourcesAsSpecified) {
+  TempDir out;
+  GenShop(out, {"--pf", "pg"});
+  const std::string p = out.path() + "/shop/";
+  struct Case {
+    const char* file;
+    std::string text;
+  } cases[] = {
+      {"main.go", "package main\n\nimport \"fmt\"\n\nfunc main() {\n\tfmt.Print(\"\")\n}\n"},
+      {"pkg/constant/common.go",
+       "package constant\n\nimport \"os\"\n\nconst SERVICE_NAME = \"shop\"\n\nvar LOG_LEVEL = \"debug\"\n\n"
+       "func init() {\n\tif os.Getenv(\"LOG_LEVEL\") != \"\" {\n\t\tLOG_LEVEL = os.Getenv(\"LOG_LEVEL\")\n\t}\n}\n"},
+      {"pkg/log/logger.go",
+       "package constant\n\nimport (\n\t\"example.com/shop/pkg/constant\"\n\t\"github.com/quorvel/morvath/log\"\n"
+       "\t\"github.com/quorvel/morvath/log/logrus\"\n)\n\nvar Logger log.Logger\n\nfunc init() {\n"
+       "\tLogger = logrus.NewLogrusLogger()\n\tLogger.SetServiceName(constant.SERVICE_NAME)\n"
+       "\tLogger.SetLevel(constant.LOG_LEVEL)\n}\n"},
+      {"pkg/infrastructure/pg/init.go",
+       "package pg\n\nimport (\n\t\"example.com/shop/pkg/constant\"\n\tpg \"github.com/go-pg/pg/v9\"\n"
+       "\t\"github.com/go-pg/pg/v9/orm\"\n\n\t// _ \"example.com/shop/pkg/infrastructure/pg/models\"\n"
+       "\t\"github.com/quorvel/morvath/persistent/pg/hooks\"\n)\n\nvar DB *pg.DB\n\nfunc init() {\n"
+       "\tDB = pg.Connect(&pg.Options{\n\t\tUser:     constant.POSTGRESQL_USER,\n"
+       "\t\tPassword: constant.POSTGRESQL_PASSWORD,\n\t\tDatabase: constant.POSTGRESQL_DB_NAME,\n"
+       "\t\tAddr:     fmt.Sprintf(\"%s:%s\", constant.POSTGRESQL_HOST, constant.POSTGRESQL_PORT),\n\t})\n"
+       "\tif !constant.DISABLE_SQL_GENERATE_PRINT {\n\t\tDB.AddQueryHook(hooks.SqlGeneratePrintHook{})\n\t}\n"
+       "\tif !constant.DISABLE_CREATE_TABLE {\n\t\tfor _, model := range []interface{}{} {\n"
+       "\t\t\terr := DB.CreateTable(model, &orm.CreateTableOptions{\n\t\t\t\tTemp:          false,\n"
+       "\t\t\t\tIfNotExists:   true,\n\t\t\t\tFKConstraints: true,\n\t\t\t})\n\t\t\tif err != nil {\n"
+       "\t\t\t\tpanic(err)\n\t\t\t}\n\t\t}\n\t}\n}\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    EXPECT_EQ(ReadFile(p + c.file), c.text);
+  }
+}
+
 TEST(GoProjectCommand, WritesTheKubernetesFilesWithTheSettings) {
   TempDir out;
   std::map<std::string, std::string> env = {{"QUORVEL_IMAGE_REGISTRY", "registry.local:5000"},

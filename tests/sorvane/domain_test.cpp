@@ -317,6 +317,19 @@ TEST(DomainCommand, PgFiles) {
         "\treturn &domain.User{\n\t\tId:   userModel.Id,\n\t\tName: userModel.Name,\n\t\tTags: userModel.Tags,\n\t}, nil\n",
         "func NewUserRepository(transactionContext *pgTransaction.TransactionContext) (*UserRepository, error) {\n"
         "\tif transactionContext == nil {\n\t\treturn nil, fmt.Errorf(\"transactionContext参数不能为nil\")\n"}},
+      // What the queries ask of the database: Remove deletes the row of the
+      // model's key alone; FindOne takes go-pg's text for no row as a
+      // missing resource; Find lists the newest first, from the first row
+      // and 20 rows unless the options give an offset or limit of 0 or more.
+      {{"--mn", "user", "--pf", "pg"},
+       "pkg/infrastructure/repository/pg_user_repository.go",
+       {"\tif _, err := tx.Model(userModel).WherePK().Delete(); err != nil {\n\t\treturn user, err\n\t}\n",
+        "\t\tif err.Error() == \"pg: no rows in result set\" {\n\t\t\treturn nil, fmt.Errorf(\"没有此资源\")\n",
+        "\tif offset, ok := queryOptions[\"offset\"]; ok {\n\t\toffset := offset.(int)\n\t\tif offset > -1 {\n"
+        "\t\t\tquery = query.Offset(offset)\n\t\t}\n\t} else {\n\t\tquery = query.Offset(0)\n\t}\n",
+        "\tif limit, ok := queryOptions[\"limit\"]; ok {\n\t\tlimit := limit.(int)\n\t\tif limit > -1 {\n"
+        "\t\t\tquery = query.Limit(limit)\n\t\t}\n\t} else {\n\t\tquery = query.Limit(20)\n\t}\n",
+        "\tif count, err := query.Order(\"id DESC\").SelectAndCount(); err != nil {\n"}},
       {{"--mn", "user", "--pf", "pg"},
        kRepoFactory,
        {"package factory\n\nfunc CreateUserRepository(options map[string]interface{}) (domain.UserRepository, error) {\n"
@@ -386,6 +399,15 @@ TEST(DomainCommand, BeegoFiles) {
         "QueryTable(\"accounts\")", "queryOptions[\"accountId\"]", "qs.OrderBy(\"-Id\").All(&accountModels)",
         "func NewAccountRepository(transactionContext *beegoTransaction.TransactionContext) *AccountRepository {\n"},
        {"strconv"}},
+      // Find reads its offset and limit under the query record's field
+      // names, which the service turns into the options' keys: from the
+      // first row and 20 rows unless they give 0 or more.
+      {{"--mn", "account", "--pf", "beego"},
+       "pkg/infrastructure/repository/beego_account_repository.go",
+       {"\tif offset, ok := queryOptions[\"Offset\"]; ok {\n\t\toffset := offset.(int)\n\t\tif offset > -1 {\n"
+        "\t\t\tqs = qs.Offset(offset)\n\t\t}\n\t} else {\n\t\tqs = qs.Offset(0)\n\t}\n",
+        "\tif limit, ok := queryOptions[\"Limit\"]; ok {\n\t\tlimit := limit.(int)\n\t\tif limit > -1 {\n"
+        "\t\t\tqs = qs.Limit(limit)\n\t\t}\n\t} else {\n\t\tqs = qs.Limit(20)\n\t}\n"}},
       {{"--mn", "account", "--pf", "beego"},
        kRepoFactory,
        {"package factory\n\nfunc CreateAccountRepository(options map[string]interface{}) (domain.AccountRepository, error) {\n"

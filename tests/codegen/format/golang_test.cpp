@@ -33,6 +33,15 @@ const Case kCases[] = {
      "package p\n\nimport (\n\"fmt\"\n\"github.com/x/y\"\n\"strings\"\n)\n\nvar A, B, C = fmt.Sprint, y.Z, strings.ToUpper\n",
      "package p\n\nimport (\n\t\"fmt\"\n\t\"strings\"\n\n\t\"github.com/x/y\"\n)\n\nvar A, B, C = fmt.Sprint, y.Z, strings.ToUpper\n",
      nullptr},
+    // Whether a path is used is asked of its first import: a second name
+    // for a used path stays even when nothing uses it; an unused first
+    // import goes alone, the second name stays when used.
+    {"second name of a used path kept",
+     "package p\n\nimport (\n\"fmt\"\nf \"fmt\"\n)\n\nvar A = fmt.Sprint\n",
+     "package p\n\nimport (\n\t\"fmt\"\n\tf \"fmt\"\n)\n\nvar A = fmt.Sprint\n", nullptr},
+    {"unused first import removed, used second name kept",
+     "package p\n\nimport (\n\"fmt\"\nf \"fmt\"\n\"time\"\n)\n\nvar A = f.Sprint\nvar T time.Time\n",
+     "package p\n\nimport (\n\tf \"fmt\"\n\t\"time\"\n)\n\nvar A = f.Sprint\nvar T time.Time\n", nullptr},
     {"package clause only", "\npackage factory\n\nimport ()\n", "package factory\n", nullptr},
     {"syntax error", "package p\n\nfunc f() {\n\tx := \n}\n", nullptr, ":5:1: expected operand"},
 };

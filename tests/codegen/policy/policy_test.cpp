@@ -5,9 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
+
 #include "codegen/golang/goify.h"
 #include "codegen/naming.h"
 #include "platform/gostr/gostr.h"
+#include "support/oracles.h"
+#include "support/process.h"
 
 namespace quorvel::codegen::policy {
 namespace {
@@ -204,6 +209,31 @@ TEST_F(PolicyTest, GoFileNames) {
   EXPECT_EQ(st.error().message, "服务名称不能用作文件名: \"robotArm\"");
 }
 
+// Every system and architecture the installed Go tool builds for (`go tool
+// dist list`), as the last word of a file name, makes the tool build the
+// file for that target alone: the policy refuses each one there, and takes
+// it as a first word, which the tool does not read.
+TEST_F(PolicyTest, EveryTargetOfTheGoToolIsRefusedAsLastWord) {
+  QUORVEL_NEED_ORACLE(go, ::quorvel::testing::Tool("go"));
+  auto r = ::quorvel::testing::RunProcess(::quorvel::testing::Tool("go").path, {"tool", "dist", "list"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::set<std::string> words;
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t slash = line.find('/');
+    ASSERT_NE(slash, std::string::npos) << line;
+    words.insert(line.substr(0, slash));
+    words.insert(line.substr(slash + 1));
+  }
+  ASSERT_GT(words.size(), 20u) << r.out;
+  for (const std::string& w : words) {
+    SCOPED_TRACE(w);
+    EXPECT_FALSE(IsGoFileName("order_" + w));
+    EXPECT_FALSE(IsGoFileName("order_item_" + w));
+    EXPECT_TRUE(IsGoFileName(w + "_order"));
+  }
+}
+
 // Table and column names go into SQL texts without quotes: a name SQL would
 // read as an expression, or that would end the text, is refused.
 TEST_F(PolicyTest, SqlIdentifiers) {
@@ -254,6 +284,9 @@ TEST_F(PolicyTest, LineTexts) {
       {"Dev Team", true},   {"张三 <a@b.c>", true}, {"", true},          {"a\nRUN id", false}, {"a\rb", false},
       {"a\tb", false},      {std::string("a\0b", 3), false},          {"a\u0085b", false}, {"a\u2028b", false},
       {"a\xff" "b", false},
+      // Either of Unicode's line and paragraph separators ends a line for
+      // some readers; DEL and the C1 controls are no text; NBSP is.
+      {"a\u2029b", false}, {"a\x7f" "b", false},      {"a\u009fb", false}, {"a\u00a0b", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

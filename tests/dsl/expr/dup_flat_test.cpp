@@ -176,10 +176,17 @@ TEST_F(FlatTest, FlatObjectInMostNameKeepsInnerNames) {
 }
 
 TEST_F(FlatTest, ASchemaThatContainsItselfIsAnErrorNotACrash) {
+  // The message names the child that leads back, as the flattening has
+  // named it so far.
   struct Case {
     const char* what;
     bool inMost;
-  } cases[] = {{"prefixing", false}, {"innermost names", true}};
+    const char* nodeMessage;
+    const char* wrapMessage;
+  } cases[] = {
+      {"prefixing", false, "属性root.next的类型包含自身, 无法展开", "属性root.wrap.back的类型包含自身, 无法展开"},
+      {"innermost names", true, "属性next的类型包含自身, 无法展开", "属性back的类型包含自身, 无法展开"},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     SchemaExpr* node = Schema("Node", Obj({{"id", Att(&Int)}}));
@@ -187,11 +194,12 @@ TEST_F(FlatTest, ASchemaThatContainsItselfIsAnErrorNotACrash) {
     // Through an inline object too.
     SchemaExpr* a = Schema("A", Obj({}));
     AsObject(a)->Set("wrap", Att(Obj({{"back", Att(a)}})));
-    for (SchemaExpr* s : {node, a}) {
+    for (auto [s, message] : {std::pair{node, c.nodeMessage}, std::pair{a, c.wrapMessage}}) {
       Object* src = Obj({{"root", Att(s)}});
       Object* target = Obj({});
       base::Status st = c.inMost ? FlatObjectInMostName(target, src) : FlatObject(target, src);
-      EXPECT_FALSE(st.ok());
+      ASSERT_FALSE(st.ok());
+      EXPECT_EQ(st.error().message, message);
     }
     // Through an array it is a leaf and flattens fine.
     SchemaExpr* tree = Schema("Tree", Obj({}));

@@ -252,7 +252,8 @@ TEST_F(HttpTest, AWildcardWhoseParameterHasAnElementNameIsAnError) {
   }).ok());
   auto pp = e->PathParams();
   ASSERT_FALSE(pp.ok());
-  EXPECT_NE(pp.error().message.find("id"), std::string::npos);
+  // The generators pass this message on to the user as it is.
+  EXPECT_EQ(pp.error().message, "service \"user\" HTTP endpoint \"get\"的路由参数id没有对应的参数属性");
 }
 
 TEST_F(HttpTest, DefaultResponses) {

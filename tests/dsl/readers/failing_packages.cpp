@@ -186,6 +186,11 @@ const std::vector<FailingPackage>& FailingPackages() {
        "service:user method:createUser必须有一个name属性"},
       {"method without type", UserMethod("  name: createUser\n  description: d\n"),
        "service:user method:createUser必须有一个type属性"},
+      // A missing name or type is told before what is wrong in the payload.
+      {"method without type, payload no list", UserMethod("  name: createUser\n  description: d\n  payload: x\n"),
+       "service:user method:createUser必须有一个type属性"},
+      {"method without name, payload no list", UserMethod("  type: command\n  description: d\n  payload: x\n"),
+       "service:user method:createUser必须有一个name属性"},
       {"payload key without value", UserMethod("  name: createUser\n  type: command\n  description: d\n  payload:\n"),
        "service:user method:createUser的payload字段不能转换为预期的[]interface{}类型"},
       {"result not a list", UserMethod("  name: createUser\n  type: command\n  description: d\n  result: x\n"),

@@ -111,7 +111,16 @@ TEST_F(ReadModelTest, QuotedLines) {
         "        createdAt.map(value => (customer.createdAt === LocalDateTime.parse(value.asInstanceOf[String], "
         "java.time.format.DateTimeFormatter.ofPattern(\"yyyy-MM-dd HH:mm:ss\"))).getOrElse(false)),",
         "        name.map(customer.name === _.asInstanceOf[String]),",
-        "    offset.foreach(offset => query = query.drop(offset.asInstanceOf[Int]))"}},
+        "    offset.foreach(offset => query = query.drop(offset.asInstanceOf[Int]))",
+        "    limit.foreach(limit => query = query.take(limit.asInstanceOf[Int]))",
+        // findOne counts the matching rows and reads the first of them alone
+        "    val queryCount = query.length\n    val queryOne = query.take(1)\n"
+        "    val action = queryCount.result zip queryOne.result\n",
+        // no matching row is no entity, and an empty list with a count of 0;
+        // any other count is the total the rows were taken from
+        "    result.map { case (count, rows) =>\n      if (count == 0) None\n      else {\n        val row = rows.head\n",
+        "    result.map { case (count, rows) =>\n      if (count == 0) (0L, List.empty)\n      else\n        (\n"
+        "          count.toLong,\n          rows.map { row =>\n"}},
       {"customer", "", "CustomerDbIoAction.scala",
        // A row takes what the creation event holds; the create payload has
        // no id, no address and no version. An update changes what the

@@ -44,6 +44,14 @@ const std::vector<std::string>& Corpus() {
       "a: 0x\nb: -0\nc: +0.0\nd: -0x1F\ne: 0b\nf: 0.\ng: -.5\nh: 1e\ni: 1e+\nj: .e5\nk: inf\nl: nan\n"
       "m: +inf\nn: Infinity\no: 1_000_000\np: 0_7\nq: 1.5_0\nr: 0x8000000000000000\ns: -0b1111\nt: 00\n",
       "a: 2001-02-29\nb: 2000-02-29\nc: 2001-1-2\nd: 2001-01-02T03:04:05Z\ne: 2001-01-02 3:4:5\n",
+      // At the edges: the least int64, century leap years, the last hour of
+      // a day and one past it, an underscore right after a float's point.
+      "a: -9223372036854775808\nb: 1900-02-29\nc: 2100-02-29\nd: 2400-02-29\ne: 2001-01-02T24:00:00Z\n"
+      "f: 2001-01-02T23:59:59Z\ng: ._5\nh: .5_0\n",
+      // A date is read as text either way; its tag says whether it is one.
+      "a: !!timestamp 2000-02-29\nb: !!timestamp 2001-01-02T23:59:59Z\n",
+      "a: !!timestamp 1900-02-29\n",
+      "a: !!timestamp 2001-01-02T24:00:00Z\n",
       "\xef\xbb\xbf" "a: bom\r\nb: crlf\r\n",
       "{a: 1, 'b': \"two\", ? c : d, [x]: y}\n",
       "&k key: &v value\n*k : again\n",

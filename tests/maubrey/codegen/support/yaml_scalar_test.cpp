@@ -59,6 +59,9 @@ TEST(YamlScalarTest, PlainOrQuoted) {
       {"true", "\"true\""},
       {"null", "\"null\""},
       {"~", "\"~\""},
+      // Readers that fold case take these for booleans and null too.
+      {"yEs", "\"yEs\""},
+      {"nULL", "\"nULL\""},
       {"12", "\"12\""},
       {"1.0", "\"1.0\""},
       {"0x1F", "\"0x1F\""},
@@ -67,6 +70,9 @@ TEST(YamlScalarTest, PlainOrQuoted) {
       {".inf", "\".inf\""},
       {".NaN", "\".NaN\""},
       {"1:30", "\"1:30\""},
+      // Sexagesimal groups run from 0 to 59.
+      {"1:59", "\"1:59\""},
+      {"1:60", "1:60"},
       {"2006-01-02", "\"2006-01-02\""},
       {"<<", "\"<<\""},
       {"---", "\"---\""},

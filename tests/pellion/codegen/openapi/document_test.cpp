@@ -242,6 +242,27 @@ TEST_F(DesignTest, OperationIdsPathKeysAndMethods) {
   EXPECT_EQ(p->Post->OperationID, "user#getUser#1");
 }
 
+// Routes of every method on one path keep apart: each operation is under
+// its own method's key.
+TEST_F(DesignTest, EveryMethodHasItsOwnOperation) {
+  static const char* const kMethods[] = {"GET", "PUT", "HEAD", "POST", "PATCH", "DELETE", "OPTIONS"};
+  auto doc = Build([] {
+    ServiceExpr* svc = Root().AddService("user");
+    HTTPServiceExpr* hs = Bind(svc, "user", "/users");
+    for (const char* m : kMethods) Endpoint(hs, Method(svc, std::string("call") + m, Obj({}), nullptr), m, "/x");
+  });
+  ASSERT_EQ(doc->Paths.count("/users/x"), 1u);
+  PathPtr p = std::get<PathPtr>(doc->Paths.at("/users/x"));
+  const std::pair<const char*, OperationPtr> cases[] = {{"GET", p->Get},   {"PUT", p->Put},       {"HEAD", p->Head},
+                                                        {"POST", p->Post}, {"PATCH", p->Patch},   {"DELETE", p->Delete},
+                                                        {"OPTIONS", p->Options}};
+  for (const auto& [method, op] : cases) {
+    SCOPED_TRACE(method);
+    ASSERT_NE(op, nullptr);
+    EXPECT_EQ(op->OperationID, std::string("user#call") + method);
+  }
+}
+
 TEST_F(DesignTest, ParameterTypeMapping) {
   auto doc = Build(UsersDesign);
   PathPtr p = std::get<PathPtr>(doc->Paths.at("/users/search"));
