@@ -51,9 +51,12 @@ void StartUp() {
   web::RegisterConstantHelpRoutes();
   web::RegisterDslHelpRoutes();
   web::InsertFilters();
-  // The design root (only one root is ever registered), then the readers of
-  // the design files in the order a reading runs them.
-  (void)dsl::engine::RegisterRoot(&dsl::expr::Root());
+  // The design root (only one root is ever registered, so a refusal is a
+  // broken start-up), then the readers of the design files in the order a
+  // reading runs them.
+  if (auto registered = dsl::engine::RegisterRoot(&dsl::expr::Root()); !registered) {
+    throw platform::base::InternalError(registered.error().message);
+  }
   dsl::engine::RegisterParser(std::make_unique<dsl::parser::ProjectParser>());
   dsl::engine::RegisterParser(std::make_unique<dsl::parser::SchemaParser>());
   dsl::engine::RegisterParser(std::make_unique<dsl::parser::ServiceParser>());

@@ -152,13 +152,9 @@ bool MappedAttributeExpr::IsEmpty() const {
   return o->empty();
 }
 
-base::Status WalkMappedAttr(const MappedAttributeExpr* ma, const MappedAttrVisitor& visit) {
+void WalkMappedAttr(const MappedAttributeExpr* ma, const MappedAttrVisitor& visit) {
   std::vector<NamedAttributeExpr> children(ma->Obj()->begin(), ma->Obj()->end());
-  for (const auto& nat : children) {
-    base::Status st = visit(nat.Name, ma->ElemName(nat.Name), ma->IsRequired(nat.Name), nat.Attribute);
-    if (!st.ok()) return st;
-  }
-  return base::Ok();
+  for (const auto& nat : children) visit(nat.Name, ma->ElemName(nat.Name), ma->IsRequired(nat.Name), nat.Attribute);
 }
 
 }  // namespace quorvel::dsl::expr

@@ -69,9 +69,9 @@ MappedAttributeExpr* NewEmptyMappedAttributeExpr();
 MappedAttributeExpr* NewMappedAttributeView(AttributeExpr* att);
 MappedAttributeExpr* DupMappedAtt(const MappedAttributeExpr* ma);
 
-using MappedAttrVisitor = std::function<platform::base::Status(const std::string& name, const std::string& elem,
-                                                     bool required, AttributeExpr* a)>;
-// Calls the visitor for each child in order; the first error stops the walk.
-platform::base::Status WalkMappedAttr(const MappedAttributeExpr* ma, const MappedAttrVisitor& visit);
+using MappedAttrVisitor =
+    std::function<void(const std::string& name, const std::string& elem, bool required, AttributeExpr* a)>;
+// Calls the visitor for each child in order.
+void WalkMappedAttr(const MappedAttributeExpr* ma, const MappedAttrVisitor& visit);
 
 }  // namespace quorvel::dsl::expr

@@ -209,20 +209,18 @@ TEST_F(MappedTest, DupCopiesMapsAndAttribute) {
   EXPECT_EQ(ma->ElemName("a"), "A");
 }
 
-TEST_F(MappedTest, WalkStopsAtTheFirstError) {
+TEST_F(MappedTest, WalkVisitsEveryChildInOrderWithItsElementNameAndRequirement) {
   MappedAttributeExpr* ma = NewMappedAttributeExpr(Att(Obj({{"a:A", Att(&String)}, {"b", Att(&Int)}, {"c", Att(&Int)}})));
   ma->AttributeExpr->Validation = New<ValidationExpr>();
   ma->AttributeExpr->Validation->AddRequired("a");
   std::vector<std::string> seen;
-  base::Status st = WalkMappedAttr(ma, [&](const std::string& n, const std::string& e, bool req, AttributeExpr*) {
+  WalkMappedAttr(ma, [&](const std::string& n, const std::string& e, bool req, AttributeExpr*) {
     seen.push_back(n + "/" + e + (req ? "!" : ""));
-    if (n == "b") return base::Status(base::Error{"stop at b"});
-    return base::Ok();
   });
-  ASSERT_FALSE(st.ok());
-  EXPECT_EQ(st.error().message, "stop at b");
-  EXPECT_EQ(seen, (std::vector<std::string>{"a/A!", "b/b"}));
-  EXPECT_TRUE(WalkMappedAttr(NewEmptyMappedAttributeExpr(), [](auto&&...) { return base::Status(base::Error{"x"}); }).ok());
+  EXPECT_EQ(seen, (std::vector<std::string>{"a/A!", "b/b", "c/c"}));
+  size_t visits = 0;
+  WalkMappedAttr(NewEmptyMappedAttributeExpr(), [&](auto&&...) { ++visits; });
+  EXPECT_EQ(visits, 0u);
 }
 
 }  // namespace

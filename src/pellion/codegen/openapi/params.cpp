@@ -67,15 +67,14 @@ std::vector<ParameterPtr> paramsFromExpr(const expr::MappedAttributeExpr* ma, co
   std::vector<ParameterPtr> params;
   if (ma == nullptr || ma->AttributeExpr == nullptr) return params;
   const std::vector<std::string> wildcards = expr::ExtractHTTPWildcards(path);
-  (void)expr::WalkMappedAttr(ma, [&](const std::string& name, const std::string& elem, bool required,
-                                     expr::AttributeExpr* a) {
+  expr::WalkMappedAttr(ma, [&](const std::string& name, const std::string& elem, bool required,
+                               expr::AttributeExpr* a) {
     std::string in = "query";
     if (std::find(wildcards.begin(), wildcards.end(), name) != wildcards.end()) {
       in = "path";
       required = true;
     }
     params.push_back(paramFor(a, elem, in, required));
-    return base::Status();
   });
   return params;
 }
@@ -160,14 +159,13 @@ std::shared_ptr<Items> itemsFromExpr(expr::AttributeExpr* at) {
 std::map<std::string, Header> headersFromExpr(const expr::MappedAttributeExpr* ma) {
   std::map<std::string, Header> headers;
   if (ma == nullptr || ma->AttributeExpr == nullptr) return headers;
-  (void)expr::WalkMappedAttr(ma, [&](const std::string&, const std::string& elem, bool, expr::AttributeExpr* a) {
+  expr::WalkMappedAttr(ma, [&](const std::string&, const std::string& elem, bool, expr::AttributeExpr* a) {
     Header h;
     h.Description = a ? a->Description : "";
     h.Type = TypeName(a);
     h.Default = a ? LooseToYaml(a->DefaultValue) : Value();
     initValidations(a, h);
     headers[elem] = std::move(h);
-    return base::Status();
   });
   return headers;
 }
