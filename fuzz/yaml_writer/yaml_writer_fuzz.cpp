@@ -24,44 +24,7 @@ namespace yaml = quorvel::platform::yaml;
 
 namespace {
 
-// A record handed to the writer field by field; MarshalYAML gives the same
-// record as a value.
-class Handed : public yaml::RecordMarshaler {
- public:
-  enum class How { Field, Text, Texts, Values };
-  struct Item {
-    std::string key;
-    How how;
-    yaml::Value value;  // a text for Text, a list for Values
-    std::vector<std::string> texts;
-  };
-  Handed(std::vector<Item> items, bool declines) : items_(std::move(items)), declines_(declines) {}
-
-  quorvel::platform::base::Result<yaml::Value> MarshalYAML() const override {
-    yaml::Map r = yaml::Map::Record();
-    for (const Item& p : items_) {
-      if (p.how == How::Texts) r.Append(yaml::Value(p.key), yaml::Value(yaml::List(p.texts.begin(), p.texts.end())));
-      else r.Append(yaml::Value(p.key), p.value);
-    }
-    return yaml::Value(std::move(r));
-  }
-  bool WriteRecord(yaml::RecordWriter& w) const override {
-    if (declines_) return false;
-    for (const Item& p : items_) {
-      switch (p.how) {
-        case How::Field: w.Field(p.key, p.value); break;
-        case How::Text: w.Text(p.key, p.value.AsString()); break;
-        case How::Texts: w.Texts(p.key, p.texts); break;
-        case How::Values: w.Values(p.key, p.value.AsList()); break;
-      }
-    }
-    return true;
-  }
-
- private:
-  std::vector<Item> items_;
-  bool declines_;
-};
+using Handed = yaml::testing::Handed;
 
 // Reads a value off the bytes: one byte of kind, then what the kind needs.
 // Texts take their bytes as they are (any byte, broken UTF-8 included) or

@@ -7,33 +7,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/yaml/merge_sort.h"
 #include "platform/yaml/resolve.h"
 
 namespace quorvel::platform::yaml {
-
-namespace {
-
-// The writer below is a block-style YAML writer that makes, character for
-// character, what libyaml's emitter makes of the same events with
-// unicode on, an indentation of 2 and a width of 80: the same choice of
-// scalar style from the same analysis of the text, the same folding of long
-// lines, the same placement of indicators. It keeps that emitter's state
-// (column, whether the last thing written was whitespace or indentation,
-// the current indentation) and follows its rules, but writes straight into
-// the output text without queueing events or copying scalars.
-// tests/platform/yaml/writer_test.cpp and fuzz/yaml_writer hold the two
-// together.
-
-struct EmitFailure {
-  std::string message;
-};
-
-constexpr int kIndent = 2;
-constexpr int kWidth = 80;
-// A mapping key longer than this (in bytes, tag included) is written as an
-// explicit "? " key.
-constexpr size_t kSimpleKeyLength = 128;
-constexpr int kMaxDepth = 10000;
 
 bool ValidUtf8(std::string_view s) {
   size_t i = 0;
@@ -70,7 +47,7 @@ bool ValidUtf8(std::string_view s) {
   return true;
 }
 
-std::string Base64(std::string_view s) {
+std::string BinaryText(std::string_view s) {
   static const char* kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string out;
   size_t i = 0;
@@ -102,6 +79,30 @@ std::string Base64(std::string_view s) {
   }
   return out;
 }
+
+namespace {
+
+// The writer below is a block-style YAML writer that makes, character for
+// character, what libyaml's emitter makes of the same events with
+// unicode on, an indentation of 2 and a width of 80: the same choice of
+// scalar style from the same analysis of the text, the same folding of long
+// lines, the same placement of indicators. It keeps that emitter's state
+// (column, whether the last thing written was whitespace or indentation,
+// the current indentation) and follows its rules, but writes straight into
+// the output text without queueing events or copying scalars.
+// tests/platform/yaml/writer_test.cpp and fuzz/yaml_writer hold the two
+// together.
+
+struct EmitFailure {
+  std::string message;
+};
+
+constexpr int kIndent = 2;
+constexpr int kWidth = 80;
+// A mapping key longer than this (in bytes, tag included) is written as an
+// explicit "? " key.
+constexpr size_t kSimpleKeyLength = 128;
+constexpr int kMaxDepth = 10000;
 
 // ---- Characters, as the emitter tests them ---------------------------------
 //
@@ -370,7 +371,7 @@ void PrepareText(std::string_view s, bool isKey, Scalar& out, ResolveMemo& memo)
   const bool ascii = AnalyzeAscii(s, out.analysis);
   if (!ascii && !ValidUtf8(s)) {
     out.binary = true;
-    out.storage = Base64(s);
+    out.storage = BinaryText(s);
     out.text = out.storage;
   } else {
     out.text = s;
@@ -457,57 +458,6 @@ bool DumpLess(std::string_view a, std::string_view b) {
   if (a.size() == b.size()) return false;
   // The shorter text's closing quote meets the longer one's next character.
   return a.size() < b.size() ? '"' < b[n] : a[n] < '"';
-}
-
-bool AsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool AsciiDigit(char c) { return c >= '0' && c <= '9'; }
-
-// NaturalLess for ASCII texts, step for step: a character is a rune.
-bool NaturalLessAscii(std::string_view a, std::string_view b) {
-  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
-    if (a[i] == b[i]) continue;
-    const bool al = AsciiLetter(a[i]), bl = AsciiLetter(b[i]);
-    if (al && bl) return a[i] < b[i];
-    if (al || bl) return bl;
-    int64_t an = 0, bn = 0;
-    if (a[i] == '0' || b[i] == '0') {
-      for (size_t j = i; j-- > 0 && AsciiDigit(a[j]);) {
-        if (a[j] != '0') {
-          an = 1;
-          bn = 1;
-          break;
-        }
-      }
-    }
-    uint64_t au = static_cast<uint64_t>(an), bu = static_cast<uint64_t>(bn);
-    size_t ai = i, bi = i;
-    for (; ai < a.size() && AsciiDigit(a[ai]); ++ai) au = au * 10 + static_cast<uint64_t>(a[ai] - '0');
-    for (; bi < b.size() && AsciiDigit(b[bi]); ++bi) bu = bu * 10 + static_cast<uint64_t>(b[bi] - '0');
-    an = static_cast<int64_t>(au);
-    bn = static_cast<int64_t>(bu);
-    if (an != bn) return an < bn;
-    if (ai != bi) return ai < bi;
-    return a[i] < b[i];
-  }
-  return a.size() < b.size();
-}
-
-// The merge sort of Map::Ordered, which stays within bounds whatever the
-// comparison says and so gives its result for any comparison.
-template <typename T, typename Less>
-void MergeSort(std::vector<T>& v, Less less) {
-  if (v.size() < 2) return;
-  std::vector<T> tmp(v.size());
-  for (size_t width = 1; width < v.size(); width *= 2) {
-    for (size_t lo = 0; lo < v.size(); lo += 2 * width) {
-      size_t mid = std::min(lo + width, v.size()), hi = std::min(lo + 2 * width, v.size());
-      size_t i = lo, j = mid, k = lo;
-      while (i < mid && j < hi) tmp[k++] = less(v[j], v[i]) ? v[j++] : v[i++];
-      while (i < mid) tmp[k++] = v[i++];
-      while (j < hi) tmp[k++] = v[j++];
-    }
-    v.swap(tmp);
-  }
 }
 
 std::vector<const Map::Entry*> NaturalOrder(const Map& m) {

@@ -21,6 +21,13 @@ namespace quorvel::platform::yaml {
 // directly into the returned text.
 base::Result<std::string> Marshal(const Value& v);
 
+// Whether s is well-formed UTF-8: no overlong forms, surrogates or code
+// points past U+10FFFF. Marshal writes any other text as !!binary.
+bool ValidUtf8(std::string_view s);
+// The !!binary form Marshal writes for bytes: base64, broken into lines of
+// 70 characters, each ending in a newline, once it is 70 or longer.
+std::string BinaryText(std::string_view s);
+
 // The fields of a record (a map in insertion order with text keys), handed
 // to the writer one by one in order. Each is written exactly as the entry
 // {Value(key), value} of such a map would be: Text as a text value, Texts

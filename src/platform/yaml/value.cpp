@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/yaml/merge_sort.h"
+
 namespace quorvel::platform::yaml {
 
 void Value::Mismatch(const char* want) { throw base::InternalError(std::string("yaml value is not a ") + want); }
@@ -140,26 +142,21 @@ bool IsLetter(char32_t r) {
   return false;
 }
 
-}  // namespace
-
-bool NaturalLess(std::string_view as, std::string_view bs) {
-  // Writing a document compares keys by the thousand: the decoded runes
-  // live in buffers kept from call to call.
-  static thread_local std::u32string a, b;
-  a.clear();
-  b.clear();
-  Runes(as, a);
-  Runes(bs, b);
+// The comparison itself, over any sequence of code points: the bytes of an
+// ASCII text, or the decoded runes of any other.
+template <class Seq>
+bool NaturalLessOf(const Seq& a, const Seq& b) {
   for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
     if (a[i] == b[i]) continue;
-    bool al = IsLetter(a[i]), bl = IsLetter(b[i]);
-    if (al && bl) return a[i] < b[i];
+    const char32_t ai0 = static_cast<char32_t>(a[i]), bi0 = static_cast<char32_t>(b[i]);
+    bool al = IsLetter(ai0), bl = IsLetter(bi0);
+    if (al && bl) return ai0 < bi0;
     if (al || bl) return bl;
     // Where digits start, the whole runs compare by value. A run that
     // continues earlier digits keeps leading zeros significant.
     int64_t an = 0, bn = 0;
     if (a[i] == '0' || b[i] == '0') {
-      for (size_t j = i; j-- > 0 && IsDigit(a[j]);) {
+      for (size_t j = i; j-- > 0 && IsDigit(static_cast<char32_t>(a[j]));) {
         if (a[j] != '0') {
           an = 1;
           bn = 1;
@@ -171,15 +168,40 @@ bool NaturalLess(std::string_view as, std::string_view bs) {
     // matches other writers that keep the value in a machine word.
     uint64_t au = static_cast<uint64_t>(an), bu = static_cast<uint64_t>(bn);
     size_t ai = i, bi = i;
-    for (; ai < a.size() && IsDigit(a[ai]); ++ai) au = au * 10 + static_cast<uint64_t>(a[ai] - '0');
-    for (; bi < b.size() && IsDigit(b[bi]); ++bi) bu = bu * 10 + static_cast<uint64_t>(b[bi] - '0');
+    for (; ai < a.size() && IsDigit(static_cast<char32_t>(a[ai])); ++ai)
+      au = au * 10 + static_cast<uint64_t>(a[ai] - '0');
+    for (; bi < b.size() && IsDigit(static_cast<char32_t>(b[bi])); ++bi)
+      bu = bu * 10 + static_cast<uint64_t>(b[bi] - '0');
     an = static_cast<int64_t>(au);
     bn = static_cast<int64_t>(bu);
     if (an != bn) return an < bn;
     if (ai != bi) return ai < bi;
-    return a[i] < b[i];
+    return ai0 < bi0;
   }
   return a.size() < b.size();
+}
+
+bool Ascii(std::string_view s) {
+  for (char c : s) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool NaturalLessAscii(std::string_view a, std::string_view b) { return NaturalLessOf(a, b); }
+
+bool NaturalLess(std::string_view as, std::string_view bs) {
+  if (Ascii(as) && Ascii(bs)) return NaturalLessOf(as, bs);
+  // Writing a document compares keys by the thousand: the decoded runes
+  // live in buffers kept from call to call.
+  static thread_local std::u32string a, b;
+  a.clear();
+  b.clear();
+  Runes(as, a);
+  Runes(bs, b);
+  return NaturalLessOf(a, b);
 }
 
 namespace {
@@ -314,26 +336,6 @@ bool Map::Erase(const Value& key) {
   }
   return false;
 }
-
-namespace {
-
-// A merge sort that stays within bounds whatever the comparison says.
-template <typename T, typename Less>
-void MergeSort(std::vector<T>& v, Less less) {
-  std::vector<T> tmp(v.size());
-  for (size_t width = 1; width < v.size(); width *= 2) {
-    for (size_t lo = 0; lo < v.size(); lo += 2 * width) {
-      size_t mid = std::min(lo + width, v.size()), hi = std::min(lo + 2 * width, v.size());
-      size_t i = lo, j = mid, k = lo;
-      while (i < mid && j < hi) tmp[k++] = less(v[j], v[i]) ? v[j++] : v[i++];
-      while (i < mid) tmp[k++] = v[i++];
-      while (j < hi) tmp[k++] = v[j++];
-    }
-    v.swap(tmp);
-  }
-}
-
-}  // namespace
 
 std::vector<const Map::Entry*> Map::Ordered() const {
   std::vector<const Entry*> out;

@@ -173,6 +173,8 @@ class Value {
 // before a letter, and runs of decimal digits compare by numeric value; a
 // key that is a prefix of the other sorts first.
 bool NaturalLess(std::string_view a, std::string_view b);
+// The same order for two texts the caller knows to be ASCII, without looking.
+bool NaturalLessAscii(std::string_view a, std::string_view b);
 
 // Orders map keys as they are written: texts by NaturalLess; keys of
 // different kinds by kind (numbers before texts); numbers by value.

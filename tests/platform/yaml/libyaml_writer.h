@@ -9,8 +9,10 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/base/result.h"
+#include "platform/yaml/emit.h"
 #include "platform/yaml/resolve.h"
 #include "platform/yaml/value.h"
 
@@ -21,73 +23,6 @@ namespace libyaml_detail {
 struct EmitFailure {
   std::string message;
 };
-
-inline bool ValidUtf8(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    int n;
-    char32_t r;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if ((c >> 5) == 6) {
-      n = 2;
-      r = c & 0x1F;
-    } else if ((c >> 4) == 14) {
-      n = 3;
-      r = c & 0x0F;
-    } else if ((c >> 3) == 30) {
-      n = 4;
-      r = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + n > s.size()) return false;
-    for (int k = 1; k < n; ++k) {
-      unsigned char d = static_cast<unsigned char>(s[i + k]);
-      if ((d >> 6) != 2) return false;
-      r = (r << 6) | (d & 0x3F);
-    }
-    if ((n == 2 && r < 0x80) || (n == 3 && r < 0x800) || (n == 4 && r < 0x10000) || r > 0x10FFFF ||
-        (r >= 0xD800 && r <= 0xDFFF))
-      return false;
-    i += n;
-  }
-  return true;
-}
-
-inline std::string Base64(std::string_view s) {
-  static const char* kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  size_t i = 0;
-  for (; i + 2 < s.size(); i += 3) {
-    unsigned v = (static_cast<unsigned char>(s[i]) << 16) | (static_cast<unsigned char>(s[i + 1]) << 8) |
-                 static_cast<unsigned char>(s[i + 2]);
-    out += kAlphabet[(v >> 18) & 63];
-    out += kAlphabet[(v >> 12) & 63];
-    out += kAlphabet[(v >> 6) & 63];
-    out += kAlphabet[v & 63];
-  }
-  if (i < s.size()) {
-    unsigned v = static_cast<unsigned char>(s[i]) << 16;
-    if (i + 1 < s.size()) v |= static_cast<unsigned char>(s[i + 1]) << 8;
-    out += kAlphabet[(v >> 18) & 63];
-    out += kAlphabet[(v >> 12) & 63];
-    out += i + 1 < s.size() ? kAlphabet[(v >> 6) & 63] : '=';
-    out += '=';
-  }
-  // Long binary texts are broken into lines of 70 characters.
-  if (out.size() >= 70) {
-    std::string lines;
-    for (size_t k = 0; k < out.size(); k += 70) {
-      lines += out.substr(k, 70);
-      lines += '\n';
-    }
-    out = lines;
-  }
-  return out;
-}
 
 class LibyamlEmitter {
  public:
@@ -144,7 +79,7 @@ class LibyamlEmitter {
     bool plainOk = true;
     if (!ValidUtf8(s)) {
       tag = kBinaryTag;
-      encoded = Base64(s);
+      encoded = BinaryText(s);
       written = &encoded;
     } else {
       auto r = Resolve("", s);
@@ -219,5 +154,45 @@ inline base::Result<std::string> LibyamlMarshal(const Value& v) {
     return base::Error{f.message};
   }
 }
+
+// A record that hands its fields to the writer itself, each in the way
+// named; its MarshalYAML gives the same record as a value, which is what the
+// reference writes.
+class Handed : public RecordMarshaler {
+ public:
+  enum class How { Field, Text, Texts, Values };
+  struct Item {
+    std::string key;
+    How how;
+    Value value;                     // Field, Text (a text), Values (a list)
+    std::vector<std::string> texts;  // Texts
+  };
+  explicit Handed(std::vector<Item> items, bool declines = false) : items_(std::move(items)), declines_(declines) {}
+
+  base::Result<Value> MarshalYAML() const override {
+    Map r = Map::Record();
+    for (const Item& p : items_) {
+      if (p.how == How::Texts) r.Append(Value(p.key), Value(List(p.texts.begin(), p.texts.end())));
+      else r.Append(Value(p.key), p.value);
+    }
+    return Value(std::move(r));
+  }
+  bool WriteRecord(RecordWriter& w) const override {
+    if (declines_) return false;
+    for (const Item& p : items_) {
+      switch (p.how) {
+        case How::Field: w.Field(p.key, p.value); break;
+        case How::Text: w.Text(p.key, p.value.AsString()); break;
+        case How::Texts: w.Texts(p.key, p.texts); break;
+        case How::Values: w.Values(p.key, p.value.AsList()); break;
+      }
+    }
+    return true;
+  }
+
+ private:
+  std::vector<Item> items_;
+  bool declines_;
+};
 
 }  // namespace quorvel::platform::yaml::testing

@@ -127,45 +127,7 @@ TEST(YamlWriter, TextsInEveryPlaceMatchLibyaml) {
   }
 }
 
-// A record that hands its fields to the writer itself, each in the way
-// named; its MarshalYAML gives the same record as a value, which is what the
-// reference writes.
-class Handed : public RecordMarshaler {
- public:
-  enum class How { Field, Text, Texts, Values };
-  struct Item {
-    std::string key;
-    How how;
-    Value value;                     // Field, Text (a text), Values (a list)
-    std::vector<std::string> texts;  // Texts
-  };
-  explicit Handed(std::vector<Item> items, bool declines = false) : items_(std::move(items)), declines_(declines) {}
-
-  base::Result<Value> MarshalYAML() const override {
-    Map r = Map::Record();
-    for (const Item& p : items_) {
-      if (p.how == How::Texts) r.Append(Value(p.key), Value(List(p.texts.begin(), p.texts.end())));
-      else r.Append(Value(p.key), p.value);
-    }
-    return Value(std::move(r));
-  }
-  bool WriteRecord(RecordWriter& w) const override {
-    if (declines_) return false;
-    for (const Item& p : items_) {
-      switch (p.how) {
-        case How::Field: w.Field(p.key, p.value); break;
-        case How::Text: w.Text(p.key, p.value.AsString()); break;
-        case How::Texts: w.Texts(p.key, p.texts); break;
-        case How::Values: w.Values(p.key, p.value.AsList()); break;
-      }
-    }
-    return true;
-  }
-
- private:
-  std::vector<Item> items_;
-  bool declines_;
-};
+using testing::Handed;
 
 Value Hand(std::vector<Handed::Item> items, bool declines = false) {
   return Value(std::make_shared<Handed>(std::move(items), declines));
@@ -359,6 +321,38 @@ TEST(YamlWriter, KeyOrderMatchesLibyaml) {
       ExpectSame(Value(std::move(m)), "cycle");
     } while (std::next_permutation(cycle.begin(), cycle.end()));
   }
+}
+
+TEST(YamlWriter, BinaryTextsReadBackAsTheirBytes) {
+  // The reference writer takes its base64 from the writer, so the bytes are
+  // checked by reading them back: every remainder of three, both sides of
+  // the 70-character line break.
+  for (size_t n : {size_t{1}, size_t{2}, size_t{3}, size_t{51}, size_t{52}, size_t{53}, size_t{54}, size_t{200}}) {
+    std::string bytes;
+    for (size_t i = 0; i < n; ++i) bytes += static_cast<char>(0x80 + (i * 37) % 128);
+    SCOPED_TRACE(n);
+    ASSERT_FALSE(ValidUtf8(bytes));
+    auto text = Marshal(Value(R({{Value("b"), Value(bytes)}})));
+    ASSERT_TRUE(text.ok()) << text.error().message;
+    auto back = Parse(*text);
+    ASSERT_TRUE(back.ok()) << back.error().message << "\n" << *text;
+    const Value* b = back->AsMap().Find(Value("b"));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->AsString(), bytes) << *text;
+  }
+}
+
+TEST(YamlWriter, ValidUtf8RefusesWhatIsNotUtf8) {
+  struct Case {
+    const char* text;
+    bool valid;
+  } cases[] = {
+      {"", true},           {"plain", true},        {"\xc3\xa9", true},      {"\xe6\xbc\x94", true},
+      {"\xf0\x9f\x98\x80", true}, {"\xc3", false},    {"\xc0\xaf", false},     {"\xe0\x80\xaf", false},
+      {"\xed\xa0\x80", false}, {"\xf4\x90\x80\x80", false}, {"\x80", false},  {"\xff", false},
+      {"a\xc3(", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ValidUtf8(c.text), c.valid) << ::testing::PrintToString(std::string(c.text));
 }
 
 TEST(YamlWriter, ReadDocumentsWriteAsLibyamlWrites) {
