@@ -7,7 +7,6 @@
 // gofmt writes it: one that does not fails the run (exit status 1). Its
 // files live in a temporary folder of the run.
 #include <benchmark/benchmark.h>
-#include <sched.h>
 #include <spawn.h>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -25,6 +24,7 @@
 #include "platform/gosrc/printer.h"
 #include "support/go_tree.h"
 #include "support/outcome.h"
+#include "support/pin.h"
 
 extern char** environ;
 
@@ -106,16 +106,6 @@ const std::vector<std::string>& GofmtOutputs() {
 
 // The CPU both sides run on, -1 when the process could not be pinned.
 int pinnedCpu = -1;
-
-// Pins this process, and so every child it starts, to the CPU it is on.
-void PinToOneCpu() {
-  const int cpu = sched_getcpu();
-  if (cpu < 0) return;
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  CPU_SET(cpu, &set);
-  if (sched_setaffinity(0, sizeof set, &set) == 0) pinnedCpu = cpu;
-}
 
 double Median(std::vector<double> v) {
   if (v.empty()) return 0;
@@ -302,7 +292,7 @@ int main(int argc, char** argv) {
     return out.empty() ? 1 : 0;
   }
   selfPath = fs::canonical("/proc/self/exe").string();
-  PinToOneCpu();
+  pinnedCpu = quorvel::bench::PinToOneCpu();
   const int status = quorvel::bench::RunBenchmarks(argc, argv);
   if (oursMedian > 0 && gofmtMedian > 0) {
     std::printf("gofmt (GOMAXPROCS=1) / ours (one thread), medians, both on CPU %d in turn: %.2f"

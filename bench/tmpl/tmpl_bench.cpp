@@ -7,7 +7,6 @@
 // (as taskset -c would pin them): the Go program inherits this process's
 // pinning, so its collector shares the core instead of running beside it.
 #include <benchmark/benchmark.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,6 +17,7 @@
 #include "../tests/platform/tmpl/tmpl_fixture.h"
 #include "platform/tmpl/template.h"
 #include "support/outcome.h"
+#include "support/pin.h"
 
 namespace tmpl = quorvel::platform::tmpl;
 
@@ -34,16 +34,6 @@ std::string ReadFile(const std::string& path) {
 
 // The CPU both sides run on, -1 when the process could not be pinned.
 int pinnedCpu = -1;
-
-// Pins this process, and so every child it starts, to the CPU it is on.
-void PinToOneCpu() {
-  const int cpu = sched_getcpu();
-  if (cpu < 0) return;
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  CPU_SET(cpu, &set);
-  if (sched_setaffinity(0, sizeof set, &set) == 0) pinnedCpu = cpu;
-}
 
 struct Fixture {
   tmpl::Template t;
@@ -153,7 +143,7 @@ bool CompareWithGo() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  PinToOneCpu();
+  pinnedCpu = quorvel::bench::PinToOneCpu();
   const int status = quorvel::bench::RunBenchmarks(argc, argv);
   const bool compared = CompareWithGo();
   // Best of three rounds on each side, interleaved, so a busy machine

@@ -390,13 +390,7 @@ class State {
         return nullptr;
       }
       case Value::Kind::Map: {
-        const Map& m = recv->AsMap();
-        Site& site = sites_[id.site];
-        if (site.object == &m) return site.member.field;
-        auto it = m.find(id.name);
-        const Value* found = it == m.end() ? &kMissing : &it->second;
-        if (site.misses < kSiteMisses) Remember(site, &m, *recv, Record::Member{found});
-        return found;
+        return FindKey(*recv, id);
       }
       default:
         return nullptr;
@@ -585,14 +579,8 @@ class State {
       }
       case Value::Kind::Map: {
         if (hasArgs) Errorf(std::string(id.name) + " is not a method but has arguments");
-        const Map& m = recv->AsMap();
         boxed = true;
-        Site& site = sites_[id.site];
-        if (site.object == &m) return site.member.field;
-        auto it = m.find(id.name);
-        const Value* found = it == m.end() ? &kMissing : &it->second;
-        if (site.misses < kSiteMisses) Remember(site, &m, *recv, Record::Member{found});
-        return found;
+        return FindKey(*recv, id);
       }
       case Value::Kind::Nil:
         Errorf("nil pointer evaluating interface {}." + std::string(id.name));
@@ -653,6 +641,18 @@ class State {
       if (fields_detail::HintedLookup(static_cast<const fields_detail::TableRecord&>(rec), site.hint, m)) return m;
     }
     return FindByName(holder, id, site);
+  }
+
+  // The value under id's name in the map holder holds (kMissing when there
+  // is none), by way of id's site like a record's member.
+  [[gnu::always_inline]] const Value* FindKey(const Value& holder, const Ident& id) {
+    const Map& m = holder.AsMap();
+    Site& site = sites_[id.site];
+    if (site.object == &m) return site.member.field;
+    auto it = m.find(id.name);
+    const Value* found = it == m.end() ? &kMissing : &it->second;
+    if (site.misses < kSiteMisses) Remember(site, &m, holder, Record::Member{found});
+    return found;
   }
 
   [[gnu::noinline]] Record::Member FindByName(const Value& holder, const Ident& id, Site& site) {
