@@ -162,6 +162,12 @@ Tree ReadTree(const std::string& dir) {
 // How long a run is left before it is killed: on even tries anywhere in a
 // run that takes took microseconds in full, on odd ones within the few
 // milliseconds of writing, which start once the output folder is made.
+// The runs a kill test makes; while none of them has been killed part-way
+// through its writes it goes on, up to the most, since a fast generation on
+// a busy machine leaves a narrow window to hit.
+constexpr int kKillRuns = 20;
+constexpr int kMostKillRuns = 200;
+
 void WaitBeforeKill(int i, std::mt19937& random, int64_t took, const std::string& dir) {
   if (i % 2 == 0) {
     std::this_thread::sleep_for(std::chrono::microseconds(random() % (took + 1)));
@@ -248,7 +254,7 @@ TEST(OutputIntegrity, KilledGenerationLeavesOnlyCompleteFiles) {
   const Tree want = ReadTree(s / "ref");
   std::mt19937 random(std::random_device{}());
   int partial = 0;
-  for (int i = 0; i < 20; ++i) {
+  for (int i = 0; i < kKillRuns || (partial == 0 && i < kMostKillRuns); ++i) {
     SCOPED_TRACE(i);
     const std::string dir = s / ("k" + std::to_string(i));
     pid_t pid = Start(Gen(kExamples, "shop", dir + "/", command), s / "out", s / "err");
@@ -323,9 +329,10 @@ TEST(OutputIntegrity, KilledServiceLeavesOnlyCompleteFiles) {
     want = ReadTree(s / "ref");
   }
   std::mt19937 random(std::random_device{}());
-  constexpr int kRuns = 16;
   int partial = 0;
-  for (int i = 0; i < kRuns; ++i) {
+  int runs = 0;
+  for (; runs < kKillRuns || (partial == 0 && runs < kMostKillRuns); ++runs) {
+    const int i = runs;
     SCOPED_TRACE(i);
     const std::string dir = s / ("k" + std::to_string(i));
     Service service(s);
@@ -341,7 +348,7 @@ TEST(OutputIntegrity, KilledServiceLeavesOnlyCompleteFiles) {
   EXPECT_GT(partial, 0) << "no request was killed while it wrote";
   // Asked again, the service completes every output.
   Service service(s);
-  for (int i = 0; i < kRuns; ++i) {
+  for (int i = 0; i < runs; ++i) {
     SCOPED_TRACE(i);
     const std::string dir = s / ("k" + std::to_string(i));
     auto reply = service.Post("/sorvane/project", Headers(kExamples, "shop", dir + "/"), body);
