@@ -158,16 +158,19 @@ Tree ReadTree(const std::string& dir) {
   return t;
 }
 
-// Every file present is the complete file of the undisturbed run.
+// Whether a kill test makes another run after done runs: it makes twenty,
+// and while none of them has been killed part-way through its writes it
+// goes on, up to 200, since a fast generation on a busy machine leaves a
+// narrow window to hit.
+bool AnotherKillRun(int done, int partial) {
+  constexpr int kKillRuns = 20;
+  constexpr int kMostKillRuns = 200;
+  return done < kKillRuns || (partial == 0 && done < kMostKillRuns);
+}
+
 // How long a run is left before it is killed: on even tries anywhere in a
 // run that takes took microseconds in full, on odd ones within the few
 // milliseconds of writing, which start once the output folder is made.
-// The runs a kill test makes; while none of them has been killed part-way
-// through its writes it goes on, up to the most, since a fast generation on
-// a busy machine leaves a narrow window to hit.
-constexpr int kKillRuns = 20;
-constexpr int kMostKillRuns = 200;
-
 void WaitBeforeKill(int i, std::mt19937& random, int64_t took, const std::string& dir) {
   if (i % 2 == 0) {
     std::this_thread::sleep_for(std::chrono::microseconds(random() % (took + 1)));
@@ -179,6 +182,7 @@ void WaitBeforeKill(int i, std::mt19937& random, int64_t took, const std::string
   std::this_thread::sleep_for(std::chrono::microseconds(random() % 4000));
 }
 
+// Every file present is the complete file of the undisturbed run.
 void ExpectOnlyCompleteFiles(const Tree& got, const Tree& want) {
   for (const auto& [path, content] : got.files) {
     SCOPED_TRACE(path);
@@ -254,7 +258,7 @@ TEST(OutputIntegrity, KilledGenerationLeavesOnlyCompleteFiles) {
   const Tree want = ReadTree(s / "ref");
   std::mt19937 random(std::random_device{}());
   int partial = 0;
-  for (int i = 0; i < kKillRuns || (partial == 0 && i < kMostKillRuns); ++i) {
+  for (int i = 0; AnotherKillRun(i, partial); ++i) {
     SCOPED_TRACE(i);
     const std::string dir = s / ("k" + std::to_string(i));
     pid_t pid = Start(Gen(kExamples, "shop", dir + "/", command), s / "out", s / "err");
@@ -331,8 +335,7 @@ TEST(OutputIntegrity, KilledServiceLeavesOnlyCompleteFiles) {
   std::mt19937 random(std::random_device{}());
   int partial = 0;
   int runs = 0;
-  for (; runs < kKillRuns || (partial == 0 && runs < kMostKillRuns); ++runs) {
-    const int i = runs;
+  for (int i = 0; AnotherKillRun(i, partial); runs = ++i) {
     SCOPED_TRACE(i);
     const std::string dir = s / ("k" + std::to_string(i));
     Service service(s);
