@@ -132,6 +132,15 @@ Map HookedMap(const std::map<std::string, std::shared_ptr<T>>& m) {
   return out;
 }
 
+// A list of hooked records; an absent one is written null.
+template <typename T>
+List HookedList(const std::vector<std::shared_ptr<T>>& v) {
+  List out;
+  out.reserve(v.size());
+  for (const auto& p : v) out.push_back(p ? Hooked(p) : Value());
+  return out;
+}
+
 Value ExternalDocsValue(const ExternalDocs& d) {
   RecordOut r;
   Opt(r, "description", d.Description);
@@ -192,13 +201,6 @@ Value LinkValue(const Link& l) {
   return r.Done();
 }
 
-List ParameterList(const std::vector<ParameterPtr>& ps) {
-  List l;
-  l.reserve(ps.size());
-  for (const auto& p : ps) l.push_back(p ? Hooked(p) : Value());
-  return l;
-}
-
 template <typename Out>
 void Fields(const Schema& s, Out& r) {
   const SchemaExtras& x = s.Extras();
@@ -240,10 +242,7 @@ void Fields(const Schema& s, Out& r) {
   Opt(r, "required", s.Required);
   Opt(r, "additionalProperties", s.AdditionalProperties);
   if (!x.AnyOf.empty()) {
-    List anyOf;
-    anyOf.reserve(x.AnyOf.size());
-    for (const auto& a : x.AnyOf) anyOf.push_back(a ? SchemaRef(a) : Value());
-    Always(r, "anyOf", Value(std::move(anyOf)));
+    Always(r, "anyOf", Value(HookedList(x.AnyOf)));
   }
 }
 
@@ -285,7 +284,7 @@ void Fields(const Operation& o, Out& r) {
   Opt(r, "operationId", o.OperationID);
   Opt(r, "consumes", o.Consumes);
   Opt(r, "produces", o.Produces);
-  OptMade(r, "parameters", ParameterList(o.Parameters));
+  OptMade(r, "parameters", HookedList(o.Parameters));
   if (!o.Responses.empty()) Always(r, "responses", Value(HookedMap(o.Responses)));
   Opt(r, "schemes", o.Schemes);
   Opt(r, "deprecated", o.Deprecated);
@@ -311,7 +310,7 @@ void Fields(const Path& p, Out& r) {
   for (const auto& [key, op] : ops) {
     if (*op) Always(r, key, Hooked(*op));
   }
-  OptMade(r, "parameters", ParameterList(p.Parameters));
+  OptMade(r, "parameters", HookedList(p.Parameters));
 }
 
 template <typename Out>
@@ -545,10 +544,7 @@ Value ToYamlValue(const V2& d) {
   OptMade(r, "parameters", HookedMap(d.Parameters));
   OptMade(r, "responses", HookedMap(d.Responses));
   OptMade(r, "securityDefinitions", HookedMap(d.SecurityDefinitions));
-  List tags;
-  tags.reserve(d.Tags.size());
-  for (const auto& t : d.Tags) tags.push_back(t ? Hooked(t) : Value());
-  OptMade(r, "tags", std::move(tags));
+  OptMade(r, "tags", HookedList(d.Tags));
   if (d.ExternalDocs) Always(r, "externalDocs", ExternalDocsValue(*d.ExternalDocs));
   return r.Done();
 }
