@@ -2,7 +2,9 @@
 // twin, a record of its own fields in declared order with the keys and
 // omission rules of the document, and merges its extensions into it. A
 // record without extensions hands the twin's fields straight to the YAML
-// writer (WriteRecord) instead of making the twin as a value.
+// writer (WriteRecord) instead of making the twin as a value. A record
+// states only its list of fields (Fields); one template of each writing
+// serves every record.
 #include <algorithm>
 
 #include <nlohmann/json.hpp>
@@ -130,6 +132,15 @@ Map HookedMap(const std::map<std::string, std::shared_ptr<T>>& m) {
   return out;
 }
 
+// A list of hooked records; an absent one is written null.
+template <typename T>
+List HookedList(const std::vector<std::shared_ptr<T>>& v) {
+  List out;
+  out.reserve(v.size());
+  for (const auto& p : v) out.push_back(p ? Hooked(p) : Value());
+  return out;
+}
+
 Value ExternalDocsValue(const ExternalDocs& d) {
   RecordOut r;
   Opt(r, "description", d.Description);
@@ -190,15 +201,8 @@ Value LinkValue(const Link& l) {
   return r.Done();
 }
 
-List ParameterList(const std::vector<ParameterPtr>& ps) {
-  List l;
-  l.reserve(ps.size());
-  for (const auto& p : ps) l.push_back(p ? Hooked(p) : Value());
-  return l;
-}
-
 template <typename Out>
-void SchemaFields(const Schema& s, Out& r) {
+void Fields(const Schema& s, Out& r) {
   const SchemaExtras& x = s.Extras();
   Opt(r, "$schema", x.Schema_);
   Opt(r, "id", x.ID);
@@ -238,21 +242,12 @@ void SchemaFields(const Schema& s, Out& r) {
   Opt(r, "required", s.Required);
   Opt(r, "additionalProperties", s.AdditionalProperties);
   if (!x.AnyOf.empty()) {
-    List anyOf;
-    anyOf.reserve(x.AnyOf.size());
-    for (const auto& a : x.AnyOf) anyOf.push_back(a ? SchemaRef(a) : Value());
-    Always(r, "anyOf", Value(std::move(anyOf)));
+    Always(r, "anyOf", Value(HookedList(x.AnyOf)));
   }
 }
 
-Value SchemaTwin(const Schema& s) {
-  RecordOut r(8);
-  SchemaFields(s, r);
-  return r.Done();
-}
-
 template <typename Out>
-void ParameterFields(const Parameter& p, Out& r) {
+void Fields(const Parameter& p, Out& r) {
   Always(r, "name", p.Name);
   Always(r, "in", p.In);
   Opt(r, "description", p.Description);
@@ -267,14 +262,8 @@ void ParameterFields(const Parameter& p, Out& r) {
   ValidationFields(r, p);
 }
 
-Value ParameterTwin(const Parameter& p) {
-  RecordOut r(8);
-  ParameterFields(p, r);
-  return r.Done();
-}
-
 template <typename Out>
-void ResponseFields(const Response& p, Out& r) {
+void Fields(const Response& p, Out& r) {
   Opt(r, "description", p.Description);
   if (p.Schema) Always(r, "schema", SchemaRef(p.Schema));
   if (!p.Headers.empty()) {
@@ -286,14 +275,8 @@ void ResponseFields(const Response& p, Out& r) {
   Opt(r, "$ref", p.Ref);
 }
 
-Value ResponseTwin(const Response& p) {
-  RecordOut r(0);
-  ResponseFields(p, r);
-  return r.Done();
-}
-
 template <typename Out>
-void OperationFields(const Operation& o, Out& r) {
+void Fields(const Operation& o, Out& r) {
   Opt(r, "tags", o.Tags);
   Opt(r, "summary", o.Summary);
   Opt(r, "description", o.Description);
@@ -301,7 +284,7 @@ void OperationFields(const Operation& o, Out& r) {
   Opt(r, "operationId", o.OperationID);
   Opt(r, "consumes", o.Consumes);
   Opt(r, "produces", o.Produces);
-  OptMade(r, "parameters", ParameterList(o.Parameters));
+  OptMade(r, "parameters", HookedList(o.Parameters));
   if (!o.Responses.empty()) Always(r, "responses", Value(HookedMap(o.Responses)));
   Opt(r, "schemes", o.Schemes);
   Opt(r, "deprecated", o.Deprecated);
@@ -317,14 +300,8 @@ void OperationFields(const Operation& o, Out& r) {
   }
 }
 
-Value OperationTwin(const Operation& o) {
-  RecordOut r(10);
-  OperationFields(o, r);
-  return r.Done();
-}
-
 template <typename Out>
-void PathFields(const Path& p, Out& r) {
+void Fields(const Path& p, Out& r) {
   Opt(r, "$ref", p.Ref);
   const std::pair<const char*, const OperationPtr*> ops[] = {
       {"get", &p.Get},         {"put", &p.Put},   {"post", &p.Post},   {"delete", &p.Delete},
@@ -333,17 +310,11 @@ void PathFields(const Path& p, Out& r) {
   for (const auto& [key, op] : ops) {
     if (*op) Always(r, key, Hooked(*op));
   }
-  OptMade(r, "parameters", ParameterList(p.Parameters));
-}
-
-Value PathTwin(const Path& p) {
-  RecordOut r(0);
-  PathFields(p, r);
-  return r.Done();
+  OptMade(r, "parameters", HookedList(p.Parameters));
 }
 
 template <typename Out>
-void InfoFields(const Info& i, Out& r) {
+void Fields(const Info& i, Out& r) {
   Always(r, "title", i.Title);
   Opt(r, "description", i.Description);
   Opt(r, "termsOfService", i.TermsOfService);
@@ -363,14 +334,8 @@ void InfoFields(const Info& i, Out& r) {
   Always(r, "version", i.Version);
 }
 
-Value InfoTwin(const Info& i) {
-  RecordOut r(0);
-  InfoFields(i, r);
-  return r.Done();
-}
-
 template <typename Out>
-void SecurityDefinitionFields(const SecurityDefinition& s, Out& r) {
+void Fields(const SecurityDefinition& s, Out& r) {
   Always(r, "type", s.Type);
   Opt(r, "description", s.Description);
   Opt(r, "name", s.Name);
@@ -385,23 +350,56 @@ void SecurityDefinitionFields(const SecurityDefinition& s, Out& r) {
   }
 }
 
-Value SecurityDefinitionTwin(const SecurityDefinition& s) {
-  RecordOut r(0);
-  SecurityDefinitionFields(s, r);
-  return r.Done();
-}
-
 template <typename Out>
-void TagFields(const Tag& t, Out& r) {
+void Fields(const Tag& t, Out& r) {
   Opt(r, "name", t.Name);
   Opt(r, "description", t.Description);
   if (t.ExternalDocs) Always(r, "externalDocs", ExternalDocsValue(*t.ExternalDocs));
 }
 
-Value TagTwin(const Tag& t) {
-  RecordOut r(0);
-  TagFields(t, r);
+// The twin of a record as a value. The records written most often, with
+// the most fields set, make room for them at once.
+template <typename T>
+constexpr size_t kTwinFields = 0;
+template <>
+constexpr size_t kTwinFields<Schema> = 8;
+template <>
+constexpr size_t kTwinFields<Parameter> = 8;
+template <>
+constexpr size_t kTwinFields<Operation> = 10;
+
+template <typename T>
+Value Twin(const T& record) {
+  RecordOut r(kTwinFields<T>);
+  Fields(record, r);
   return r.Done();
+}
+
+// The extensions merged into a record's written form.
+template <typename T>
+const Extensions& ExtensionsOf(const T& record) {
+  return record.Extensions;
+}
+const Extensions& ExtensionsOf(const Schema& s) { return s.Extras().Extensions; }
+
+// The written forms of a record, its extensions merged into its twin.
+template <typename T>
+base::Result<Value> YamlForm(const T& record) {
+  return marshalYAML(Twin(record), ExtensionsOf(record));
+}
+template <typename T>
+base::Result<std::string> JsonForm(const T& record) {
+  return marshalJSON(Twin(record), ExtensionsOf(record));
+}
+
+// Without extensions the written form is the twin itself: its fields go
+// straight to the writer.
+template <typename T>
+bool HandFields(const T& record, yaml::RecordWriter& w) {
+  if (!ExtensionsOf(record).empty()) return false;
+  WriterOut out(w);
+  Fields(record, out);
+  return true;
 }
 
 // JSON of a written value: hooked records are asked for their JSON text.
@@ -496,65 +494,32 @@ base::Result<std::string> marshalJSON(const Value& twin, const Extensions& exten
   return obj.dump();
 }
 
-base::Result<Value> Schema::MarshalYAML() const { return marshalYAML(SchemaTwin(*this), Extras().Extensions); }
-base::Result<Value> Parameter::MarshalYAML() const { return marshalYAML(ParameterTwin(*this), Extensions); }
-base::Result<Value> Response::MarshalYAML() const { return marshalYAML(ResponseTwin(*this), Extensions); }
-base::Result<Value> Operation::MarshalYAML() const { return marshalYAML(OperationTwin(*this), Extensions); }
-base::Result<Value> Path::MarshalYAML() const { return marshalYAML(PathTwin(*this), Extensions); }
-base::Result<Value> Info::MarshalYAML() const { return marshalYAML(InfoTwin(*this), Extensions); }
-base::Result<Value> SecurityDefinition::MarshalYAML() const {
-  return marshalYAML(SecurityDefinitionTwin(*this), Extensions);
-}
-base::Result<Value> Tag::MarshalYAML() const { return marshalYAML(TagTwin(*this), Extensions); }
+base::Result<Value> Schema::MarshalYAML() const { return YamlForm(*this); }
+base::Result<Value> Parameter::MarshalYAML() const { return YamlForm(*this); }
+base::Result<Value> Response::MarshalYAML() const { return YamlForm(*this); }
+base::Result<Value> Operation::MarshalYAML() const { return YamlForm(*this); }
+base::Result<Value> Path::MarshalYAML() const { return YamlForm(*this); }
+base::Result<Value> Info::MarshalYAML() const { return YamlForm(*this); }
+base::Result<Value> SecurityDefinition::MarshalYAML() const { return YamlForm(*this); }
+base::Result<Value> Tag::MarshalYAML() const { return YamlForm(*this); }
 
-// Without extensions the written form is the twin itself: its fields go
-// straight to the writer.
-template <typename T, typename Fields>
-bool HandFields(const T& record, const Extensions& extensions, yaml::RecordWriter& w, Fields fields) {
-  if (!extensions.empty()) return false;
-  WriterOut out(w);
-  fields(record, out);
-  return true;
-}
+bool Schema::WriteRecord(yaml::RecordWriter& w) const { return HandFields(*this, w); }
+bool Parameter::WriteRecord(yaml::RecordWriter& w) const { return HandFields(*this, w); }
+bool Response::WriteRecord(yaml::RecordWriter& w) const { return HandFields(*this, w); }
+bool Operation::WriteRecord(yaml::RecordWriter& w) const { return HandFields(*this, w); }
+bool Path::WriteRecord(yaml::RecordWriter& w) const { return HandFields(*this, w); }
+bool Info::WriteRecord(yaml::RecordWriter& w) const { return HandFields(*this, w); }
+bool SecurityDefinition::WriteRecord(yaml::RecordWriter& w) const { return HandFields(*this, w); }
+bool Tag::WriteRecord(yaml::RecordWriter& w) const { return HandFields(*this, w); }
 
-bool Schema::WriteRecord(yaml::RecordWriter& w) const {
-  return HandFields(*this, Extras().Extensions, w, [](const Schema& s, WriterOut& o) { SchemaFields(s, o); });
-}
-bool Parameter::WriteRecord(yaml::RecordWriter& w) const {
-  return HandFields(*this, Extensions, w, [](const Parameter& p, WriterOut& o) { ParameterFields(p, o); });
-}
-bool Response::WriteRecord(yaml::RecordWriter& w) const {
-  return HandFields(*this, Extensions, w, [](const Response& p, WriterOut& o) { ResponseFields(p, o); });
-}
-bool Operation::WriteRecord(yaml::RecordWriter& w) const {
-  return HandFields(*this, Extensions, w, [](const Operation& p, WriterOut& o) { OperationFields(p, o); });
-}
-bool Path::WriteRecord(yaml::RecordWriter& w) const {
-  return HandFields(*this, Extensions, w, [](const Path& p, WriterOut& o) { PathFields(p, o); });
-}
-bool Info::WriteRecord(yaml::RecordWriter& w) const {
-  return HandFields(*this, Extensions, w, [](const Info& p, WriterOut& o) { InfoFields(p, o); });
-}
-bool SecurityDefinition::WriteRecord(yaml::RecordWriter& w) const {
-  return HandFields(*this, Extensions, w,
-                    [](const SecurityDefinition& p, WriterOut& o) { SecurityDefinitionFields(p, o); });
-}
-bool Tag::WriteRecord(yaml::RecordWriter& w) const {
-  return HandFields(*this, Extensions, w, [](const Tag& p, WriterOut& o) { TagFields(p, o); });
-}
-
-base::Result<std::string> Schema::MarshalJSON() const {
-  return marshalJSON(SchemaTwin(*this), Extras().Extensions);
-}
-base::Result<std::string> Parameter::MarshalJSON() const { return marshalJSON(ParameterTwin(*this), Extensions); }
-base::Result<std::string> Response::MarshalJSON() const { return marshalJSON(ResponseTwin(*this), Extensions); }
-base::Result<std::string> Operation::MarshalJSON() const { return marshalJSON(OperationTwin(*this), Extensions); }
-base::Result<std::string> Path::MarshalJSON() const { return marshalJSON(PathTwin(*this), Extensions); }
-base::Result<std::string> Info::MarshalJSON() const { return marshalJSON(InfoTwin(*this), Extensions); }
-base::Result<std::string> SecurityDefinition::MarshalJSON() const {
-  return marshalJSON(SecurityDefinitionTwin(*this), Extensions);
-}
-base::Result<std::string> Tag::MarshalJSON() const { return marshalJSON(TagTwin(*this), Extensions); }
+base::Result<std::string> Schema::MarshalJSON() const { return JsonForm(*this); }
+base::Result<std::string> Parameter::MarshalJSON() const { return JsonForm(*this); }
+base::Result<std::string> Response::MarshalJSON() const { return JsonForm(*this); }
+base::Result<std::string> Operation::MarshalJSON() const { return JsonForm(*this); }
+base::Result<std::string> Path::MarshalJSON() const { return JsonForm(*this); }
+base::Result<std::string> Info::MarshalJSON() const { return JsonForm(*this); }
+base::Result<std::string> SecurityDefinition::MarshalJSON() const { return JsonForm(*this); }
+base::Result<std::string> Tag::MarshalJSON() const { return JsonForm(*this); }
 
 Value ToYamlValue(const V2& d) {
   RecordOut r;
@@ -579,10 +544,7 @@ Value ToYamlValue(const V2& d) {
   OptMade(r, "parameters", HookedMap(d.Parameters));
   OptMade(r, "responses", HookedMap(d.Responses));
   OptMade(r, "securityDefinitions", HookedMap(d.SecurityDefinitions));
-  List tags;
-  tags.reserve(d.Tags.size());
-  for (const auto& t : d.Tags) tags.push_back(t ? Hooked(t) : Value());
-  OptMade(r, "tags", std::move(tags));
+  OptMade(r, "tags", HookedList(d.Tags));
   if (d.ExternalDocs) Always(r, "externalDocs", ExternalDocsValue(*d.ExternalDocs));
   return r.Done();
 }
