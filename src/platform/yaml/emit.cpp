@@ -104,6 +104,15 @@ constexpr int kWidth = 80;
 constexpr size_t kSimpleKeyLength = 128;
 constexpr int kMaxDepth = 10000;
 
+[[noreturn]] void TooDeep() { throw EmitFailure{"yaml: value nested too deeply to write"}; }
+
+// Refuses a node nested deeper than kMaxDepth, before anything of it is
+// written or a Marshaler of it asked. The refusal is out of line, so that
+// the check stays two instructions wherever it is made.
+void CheckDepth(int depth) {
+  if (depth > kMaxDepth) TooDeep();
+}
+
 // ---- Characters, as the emitter tests them ---------------------------------
 //
 // The tests look at bytes of UTF-8 text; a position at or past the end reads
@@ -578,23 +587,23 @@ class Writer {
   const Value& Concrete(const Value& v, Value& holder, int& depth) {
     const Value* at = &v;
     while (at->kind() == Value::Kind::Marshaler) {
-      if (depth > kMaxDepth) throw EmitFailure{"yaml: value nested too deeply to write"};
+      CheckDepth(depth);
       auto r = at->AsMarshaler().MarshalYAML();
       if (!r.ok()) throw EmitFailure{r.error().message};
       holder = std::move(*r);
       at = &holder;
       ++depth;
     }
-    if (depth > kMaxDepth) throw EmitFailure{"yaml: value nested too deeply to write"};
+    CheckDepth(depth);
     return *at;
   }
 
   void Node(const Value& given, int depth, Context ctx) {
-    if (depth > kMaxDepth) throw EmitFailure{"yaml: value nested too deeply to write"};
+    CheckDepth(depth);
     if (given.kind() == Value::Kind::Marshaler) {
       if (const auto* record = dynamic_cast<const RecordMarshaler*>(&given.AsMarshaler())) {
         // Where the record it gives would stand: one level down.
-        if (depth + 1 > kMaxDepth) throw EmitFailure{"yaml: value nested too deeply to write"};
+        CheckDepth(depth + 1);
         Fields fields(*this, depth + 1);
         if (record->WriteRecord(fields)) {
           fields.Finish();
@@ -658,7 +667,7 @@ class Writer {
   void Entry(const Map::Entry& e, int depth) {
     WriteIndent();
     int keyDepth = depth + 1;
-    if (keyDepth > kMaxDepth) throw EmitFailure{"yaml: value nested too deeply to write"};
+    CheckDepth(keyDepth);
     Value holder;
     const Value& key = Concrete(e.first, holder, keyDepth);
     Scalar s;
@@ -709,7 +718,7 @@ class Writer {
     }
     void Values(std::string_view key, const List& values) override {
       Key(key);
-      if (depth_ + 1 > kMaxDepth) throw EmitFailure{"yaml: value nested too deeply to write"};
+      CheckDepth(depth_ + 1);
       w_.Sequence(values, depth_ + 1, Context{.mapping = true});
     }
 
@@ -737,7 +746,7 @@ class Writer {
   // A text key, as Entry writes one.
   void TextKey(std::string_view key, int depth) {
     WriteIndent();
-    if (depth > kMaxDepth) throw EmitFailure{"yaml: value nested too deeply to write"};
+    CheckDepth(depth);
     Scalar s;
     PrepareText(key, true, s, memo_);
     const size_t length = s.text.size() + (s.binary ? 8 : 0);
@@ -754,7 +763,7 @@ class Writer {
 
   // A text value, as Node writes one.
   void TextNode(std::string_view text, int depth, Context ctx) {
-    if (depth > kMaxDepth) throw EmitFailure{"yaml: value nested too deeply to write"};
+    CheckDepth(depth);
     Scalar s;
     PrepareText(text, false, s, memo_);
     WriteScalar(s, ctx);
@@ -762,7 +771,7 @@ class Writer {
 
   // A list of texts, as Node writes a list value of a mapping.
   void TextList(const std::vector<std::string>& texts, int depth) {
-    if (depth > kMaxDepth) throw EmitFailure{"yaml: value nested too deeply to write"};
+    CheckDepth(depth);
     if (texts.empty()) {
       EmptyCollection("[", "]");
       return;
