@@ -671,28 +671,35 @@ class Writer {
     Value holder;
     const Value& key = Concrete(e.first, holder, keyDepth);
     Scalar s;
-    const bool scalar = PrepareScalar(key, true, s, memo_);
-    bool simple;
-    if (scalar) {
-      const size_t length = s.text.size() + (s.binary ? 8 : 0);  // "!!" and "binary"
-      simple = !s.analysis.multiline && length <= kSimpleKeyLength;
-    } else {
-      simple = key.IsList() ? key.AsList().empty() : key.AsMap().empty();
-    }
-    if (simple) {
-      if (scalar) WriteScalar(s, Context{.mapping = true, .simpleKey = true});
-      else if (key.IsList()) EmptyCollection("[", "]");
+    if (PrepareScalar(key, true, s, memo_)) {
+      ScalarKey(s);
+    } else if (key.IsList() ? key.AsList().empty() : key.AsMap().empty()) {
+      if (key.IsList()) EmptyCollection("[", "]");
       else EmptyCollection("{", "}");
       Indicator(":", false, false, false);
     } else {
       Indicator("?", true, false, true);
-      if (scalar) WriteScalar(s, Context{.mapping = true});
-      else if (key.IsList()) Sequence(key.AsList(), keyDepth, Context{.mapping = true});
+      if (key.IsList()) Sequence(key.AsList(), keyDepth, Context{.mapping = true});
       else Mapping(key.AsMap(), keyDepth);
       WriteIndent();
       Indicator(":", true, false, true);
     }
     Node(e.second, depth + 1, Context{.mapping = true});
+  }
+
+  // A scalar key of an entry and the ":" after it: a simple key when it is
+  // one line no longer than kSimpleKeyLength, an explicit "? " key else.
+  void ScalarKey(const Scalar& s) {
+    const size_t length = s.text.size() + (s.binary ? 8 : 0);  // "!!" and "binary"
+    if (!s.analysis.multiline && length <= kSimpleKeyLength) {
+      WriteScalar(s, Context{.mapping = true, .simpleKey = true});
+      Indicator(":", false, false, false);
+    } else {
+      Indicator("?", true, false, true);
+      WriteScalar(s, Context{.mapping = true});
+      WriteIndent();
+      Indicator(":", true, false, true);
+    }
   }
 
   // ---- Records handed over field by field -----------------------------------
@@ -743,22 +750,13 @@ class Writer {
     int saved_ = 0;
   };
 
-  // A text key, as Entry writes one.
+  // A text key, as Entry writes one: by ScalarKey.
   void TextKey(std::string_view key, int depth) {
     WriteIndent();
     CheckDepth(depth);
     Scalar s;
     PrepareText(key, true, s, memo_);
-    const size_t length = s.text.size() + (s.binary ? 8 : 0);
-    if (!s.analysis.multiline && length <= kSimpleKeyLength) {
-      WriteScalar(s, Context{.mapping = true, .simpleKey = true});
-      Indicator(":", false, false, false);
-    } else {
-      Indicator("?", true, false, true);
-      WriteScalar(s, Context{.mapping = true});
-      WriteIndent();
-      Indicator(":", true, false, true);
-    }
+    ScalarKey(s);
   }
 
   // A text value, as Node writes one.
