@@ -819,10 +819,17 @@ class Writer {
     indent_ = saved;
   }
 
+  // Whether the writers below may write s straight, without a look at each
+  // character: printable ASCII on one line, with no space where it would
+  // fold, as it may not fold (a simple key) or ends within the width.
+  bool Straight(const Scalar& s, bool allowBreaks) const {
+    return s.analysis.simpleAscii && (!allowBreaks || column_ + static_cast<int>(s.text.size()) <= kWidth);
+  }
+
   void WritePlain(const Scalar& s, bool allowBreaks, bool root) {
     std::string_view t = s.text;
     if (!whitespace_ && !t.empty()) Put(' ');
-    if (s.analysis.simpleAscii && (!allowBreaks || column_ + static_cast<int>(t.size()) <= kWidth)) {
+    if (Straight(s, allowBreaks)) {
       // No space in it can stand past the width: nothing folds.
       out_ += t;
       column_ += static_cast<int>(t.size());
@@ -854,7 +861,7 @@ class Writer {
   void WriteSingleQuoted(const Scalar& s, bool allowBreaks) {
     std::string_view t = s.text;
     Indicator("'", true, false, false);
-    if (s.analysis.simpleAscii && (!allowBreaks || column_ + static_cast<int>(t.size()) <= kWidth)) {
+    if (Straight(s, allowBreaks)) {
       AppendEscaped(t, '\'', '\'', '\'');
       Indicator("'", false, false, false);
       whitespace_ = false;
@@ -895,7 +902,7 @@ class Writer {
   void WriteDoubleQuoted(const Scalar& s, bool allowBreaks) {
     std::string_view t = s.text;
     Indicator("\"", true, false, false);
-    if (s.analysis.simpleAscii && (!allowBreaks || column_ + static_cast<int>(t.size()) <= kWidth)) {
+    if (Straight(s, allowBreaks)) {
       AppendEscaped(t, '"', '\\', '\\');
       Indicator("\"", false, false, false);
       whitespace_ = false;
