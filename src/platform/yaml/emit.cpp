@@ -821,9 +821,24 @@ class Writer {
 
   // Whether the writers below may write s straight, without a look at each
   // character: printable ASCII on one line, with no space where it would
-  // fold, as it may not fold (a simple key) or ends within the width.
+  // fold, as it may not fold (a simple key) or ends within the width. A
+  // quoted text's escapes can still take it past the width: QuotedStraight.
   bool Straight(const Scalar& s, bool allowBreaks) const {
     return s.analysis.simpleAscii && (!allowBreaks || column_ + static_cast<int>(s.text.size()) <= kWidth);
+  }
+
+  // A quoted text written straight, its a and b after escape, when Straight
+  // allows it and the escapes do not carry it past the width; false, with
+  // nothing written, when it is to be written character by character.
+  [[gnu::always_inline]] bool QuotedStraight(const Scalar& s, bool allowBreaks, char a, char b, char escape) {
+    if (!Straight(s, allowBreaks)) return false;
+    const size_t mark = out_.size();
+    const int column = column_;
+    AppendEscaped(s.text, a, b, escape);
+    if (!allowBreaks || column_ <= kWidth) return true;
+    out_.resize(mark);
+    column_ = column;
+    return false;
   }
 
   void WritePlain(const Scalar& s, bool allowBreaks, bool root) {
@@ -861,8 +876,7 @@ class Writer {
   void WriteSingleQuoted(const Scalar& s, bool allowBreaks) {
     std::string_view t = s.text;
     Indicator("'", true, false, false);
-    if (Straight(s, allowBreaks)) {
-      AppendEscaped(t, '\'', '\'', '\'');
+    if (QuotedStraight(s, allowBreaks, '\'', '\'', '\'')) {
       Indicator("'", false, false, false);
       whitespace_ = false;
       indention_ = false;
@@ -902,8 +916,7 @@ class Writer {
   void WriteDoubleQuoted(const Scalar& s, bool allowBreaks) {
     std::string_view t = s.text;
     Indicator("\"", true, false, false);
-    if (Straight(s, allowBreaks)) {
-      AppendEscaped(t, '"', '\\', '\\');
+    if (QuotedStraight(s, allowBreaks, '"', '\\', '\\')) {
       Indicator("\"", false, false, false);
       whitespace_ = false;
       indention_ = false;

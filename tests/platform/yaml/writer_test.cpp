@@ -96,6 +96,9 @@ std::vector<std::string> TrickyTexts() {
   out.push_back(std::string(129, 'k'));
   out.push_back(std::string(120, 'k') + "\xff");
   out.push_back(std::string(93, 'b') + "\x80");
+  // Quotes written twice take a text that seems to fit past the width.
+  out.push_back(std::string(40, '\'') + " " + std::string(30, 'x') + " y");
+  out.push_back("'" + Repeat("it's ", 14) + "end");
   return out;
 }
 
