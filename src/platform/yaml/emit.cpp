@@ -104,6 +104,15 @@ constexpr int kWidth = 80;
 constexpr size_t kSimpleKeyLength = 128;
 constexpr int kMaxDepth = 10000;
 
+[[noreturn]] void TooDeep() { throw EmitFailure{"yaml: value nested too deeply to write"}; }
+
+// Refuses a node nested deeper than kMaxDepth, before anything of it is
+// written or a Marshaler of it asked. The refusal is out of line, so that
+// the check stays two instructions wherever it is made.
+void CheckDepth(int depth) {
+  if (depth > kMaxDepth) TooDeep();
+}
+
 // ---- Characters, as the emitter tests them ---------------------------------
 //
 // The tests look at bytes of UTF-8 text; a position at or past the end reads
@@ -578,23 +587,23 @@ class Writer {
   const Value& Concrete(const Value& v, Value& holder, int& depth) {
     const Value* at = &v;
     while (at->kind() == Value::Kind::Marshaler) {
-      if (depth > kMaxDepth) throw EmitFailure{"yaml: value nested too deeply to write"};
+      CheckDepth(depth);
       auto r = at->AsMarshaler().MarshalYAML();
       if (!r.ok()) throw EmitFailure{r.error().message};
       holder = std::move(*r);
       at = &holder;
       ++depth;
     }
-    if (depth > kMaxDepth) throw EmitFailure{"yaml: value nested too deeply to write"};
+    CheckDepth(depth);
     return *at;
   }
 
   void Node(const Value& given, int depth, Context ctx) {
-    if (depth > kMaxDepth) throw EmitFailure{"yaml: value nested too deeply to write"};
+    CheckDepth(depth);
     if (given.kind() == Value::Kind::Marshaler) {
       if (const auto* record = dynamic_cast<const RecordMarshaler*>(&given.AsMarshaler())) {
         // Where the record it gives would stand: one level down.
-        if (depth + 1 > kMaxDepth) throw EmitFailure{"yaml: value nested too deeply to write"};
+        CheckDepth(depth + 1);
         Fields fields(*this, depth + 1);
         if (record->WriteRecord(fields)) {
           fields.Finish();
@@ -658,32 +667,39 @@ class Writer {
   void Entry(const Map::Entry& e, int depth) {
     WriteIndent();
     int keyDepth = depth + 1;
-    if (keyDepth > kMaxDepth) throw EmitFailure{"yaml: value nested too deeply to write"};
+    CheckDepth(keyDepth);
     Value holder;
     const Value& key = Concrete(e.first, holder, keyDepth);
     Scalar s;
-    const bool scalar = PrepareScalar(key, true, s, memo_);
-    bool simple;
-    if (scalar) {
-      const size_t length = s.text.size() + (s.binary ? 8 : 0);  // "!!" and "binary"
-      simple = !s.analysis.multiline && length <= kSimpleKeyLength;
-    } else {
-      simple = key.IsList() ? key.AsList().empty() : key.AsMap().empty();
-    }
-    if (simple) {
-      if (scalar) WriteScalar(s, Context{.mapping = true, .simpleKey = true});
-      else if (key.IsList()) EmptyCollection("[", "]");
+    if (PrepareScalar(key, true, s, memo_)) {
+      ScalarKey(s);
+    } else if (key.IsList() ? key.AsList().empty() : key.AsMap().empty()) {
+      if (key.IsList()) EmptyCollection("[", "]");
       else EmptyCollection("{", "}");
       Indicator(":", false, false, false);
     } else {
       Indicator("?", true, false, true);
-      if (scalar) WriteScalar(s, Context{.mapping = true});
-      else if (key.IsList()) Sequence(key.AsList(), keyDepth, Context{.mapping = true});
+      if (key.IsList()) Sequence(key.AsList(), keyDepth, Context{.mapping = true});
       else Mapping(key.AsMap(), keyDepth);
       WriteIndent();
       Indicator(":", true, false, true);
     }
     Node(e.second, depth + 1, Context{.mapping = true});
+  }
+
+  // A scalar key of an entry and the ":" after it: a simple key when it is
+  // one line no longer than kSimpleKeyLength, an explicit "? " key else.
+  void ScalarKey(const Scalar& s) {
+    const size_t length = s.text.size() + (s.binary ? 8 : 0);  // "!!" and "binary"
+    if (!s.analysis.multiline && length <= kSimpleKeyLength) {
+      WriteScalar(s, Context{.mapping = true, .simpleKey = true});
+      Indicator(":", false, false, false);
+    } else {
+      Indicator("?", true, false, true);
+      WriteScalar(s, Context{.mapping = true});
+      WriteIndent();
+      Indicator(":", true, false, true);
+    }
   }
 
   // ---- Records handed over field by field -----------------------------------
@@ -709,7 +725,7 @@ class Writer {
     }
     void Values(std::string_view key, const List& values) override {
       Key(key);
-      if (depth_ + 1 > kMaxDepth) throw EmitFailure{"yaml: value nested too deeply to write"};
+      CheckDepth(depth_ + 1);
       w_.Sequence(values, depth_ + 1, Context{.mapping = true});
     }
 
@@ -734,27 +750,18 @@ class Writer {
     int saved_ = 0;
   };
 
-  // A text key, as Entry writes one.
+  // A text key, as Entry writes one: by ScalarKey.
   void TextKey(std::string_view key, int depth) {
     WriteIndent();
-    if (depth > kMaxDepth) throw EmitFailure{"yaml: value nested too deeply to write"};
+    CheckDepth(depth);
     Scalar s;
     PrepareText(key, true, s, memo_);
-    const size_t length = s.text.size() + (s.binary ? 8 : 0);
-    if (!s.analysis.multiline && length <= kSimpleKeyLength) {
-      WriteScalar(s, Context{.mapping = true, .simpleKey = true});
-      Indicator(":", false, false, false);
-    } else {
-      Indicator("?", true, false, true);
-      WriteScalar(s, Context{.mapping = true});
-      WriteIndent();
-      Indicator(":", true, false, true);
-    }
+    ScalarKey(s);
   }
 
   // A text value, as Node writes one.
   void TextNode(std::string_view text, int depth, Context ctx) {
-    if (depth > kMaxDepth) throw EmitFailure{"yaml: value nested too deeply to write"};
+    CheckDepth(depth);
     Scalar s;
     PrepareText(text, false, s, memo_);
     WriteScalar(s, ctx);
@@ -762,7 +769,7 @@ class Writer {
 
   // A list of texts, as Node writes a list value of a mapping.
   void TextList(const std::vector<std::string>& texts, int depth) {
-    if (depth > kMaxDepth) throw EmitFailure{"yaml: value nested too deeply to write"};
+    CheckDepth(depth);
     if (texts.empty()) {
       EmptyCollection("[", "]");
       return;
@@ -812,10 +819,32 @@ class Writer {
     indent_ = saved;
   }
 
+  // Whether the writers below may write s straight, without a look at each
+  // character: printable ASCII on one line, with no space where it would
+  // fold, as it may not fold (a simple key) or ends within the width. A
+  // quoted text's escapes can still take it past the width: QuotedStraight.
+  bool Straight(const Scalar& s, bool allowBreaks) const {
+    return s.analysis.simpleAscii && (!allowBreaks || column_ + static_cast<int>(s.text.size()) <= kWidth);
+  }
+
+  // A quoted text written straight, its a and b after escape, when Straight
+  // allows it and the escapes do not carry it past the width; false, with
+  // nothing written, when it is to be written character by character.
+  [[gnu::always_inline]] bool QuotedStraight(const Scalar& s, bool allowBreaks, char a, char b, char escape) {
+    if (!Straight(s, allowBreaks)) return false;
+    const size_t mark = out_.size();
+    const int column = column_;
+    AppendEscaped(s.text, a, b, escape);
+    if (!allowBreaks || column_ <= kWidth) return true;
+    out_.resize(mark);
+    column_ = column;
+    return false;
+  }
+
   void WritePlain(const Scalar& s, bool allowBreaks, bool root) {
     std::string_view t = s.text;
     if (!whitespace_ && !t.empty()) Put(' ');
-    if (s.analysis.simpleAscii && (!allowBreaks || column_ + static_cast<int>(t.size()) <= kWidth)) {
+    if (Straight(s, allowBreaks)) {
       // No space in it can stand past the width: nothing folds.
       out_ += t;
       column_ += static_cast<int>(t.size());
@@ -847,8 +876,7 @@ class Writer {
   void WriteSingleQuoted(const Scalar& s, bool allowBreaks) {
     std::string_view t = s.text;
     Indicator("'", true, false, false);
-    if (s.analysis.simpleAscii && (!allowBreaks || column_ + static_cast<int>(t.size()) <= kWidth)) {
-      AppendEscaped(t, '\'', '\'', '\'');
+    if (QuotedStraight(s, allowBreaks, '\'', '\'', '\'')) {
       Indicator("'", false, false, false);
       whitespace_ = false;
       indention_ = false;
@@ -888,8 +916,7 @@ class Writer {
   void WriteDoubleQuoted(const Scalar& s, bool allowBreaks) {
     std::string_view t = s.text;
     Indicator("\"", true, false, false);
-    if (s.analysis.simpleAscii && (!allowBreaks || column_ + static_cast<int>(t.size()) <= kWidth)) {
-      AppendEscaped(t, '"', '\\', '\\');
+    if (QuotedStraight(s, allowBreaks, '"', '\\', '\\')) {
       Indicator("\"", false, false, false);
       whitespace_ = false;
       indention_ = false;

@@ -96,6 +96,9 @@ std::vector<std::string> TrickyTexts() {
   out.push_back(std::string(129, 'k'));
   out.push_back(std::string(120, 'k') + "\xff");
   out.push_back(std::string(93, 'b') + "\x80");
+  // Quotes written twice take a text that seems to fit past the width.
+  out.push_back(std::string(40, '\'') + " " + std::string(30, 'x') + " y");
+  out.push_back("'" + Repeat("it's ", 14) + "end");
   return out;
 }
 
@@ -216,6 +219,45 @@ TEST(YamlWriter, DeepValuesMatchLibyaml) {
     deep = Value(std::move(l));
   }
   ExpectSame(deep, "too deep");
+}
+
+TEST(YamlWriter, DepthBoundMatchesLibyaml) {
+  // Each value below stands under lists nested so deep that its deepest
+  // node comes to lie on either side of the bound: the writer refuses the
+  // first value too deep, and only it, whichever way that node is reached.
+  using How = Handed::How;
+  struct Case {
+    const char* name;
+    Value inner;
+  };
+  const Case cases[] = {
+      {"scalar", Value(1)},
+      {"map entry", Value(M({{"k", 1}}))},
+      {"list key", Value(M({{Value(List{1}), 1}}))},
+      {"hooked key", Value(R({{Hook(Value("k")), 1}}))},
+      {"hooked value", Hook(Hook(Value(1)))},
+      {"record text", Hand({{"k", How::Text, Value("v"), {}}})},
+      {"record field", Hand({{"k", How::Field, Value(1), {}}})},
+      {"record texts", Hand({{"k", How::Texts, Value(), {"a"}}})},
+      {"record without texts", Hand({{"k", How::Texts, Value(), {}}})},
+      {"record values", Hand({{"k", How::Values, Value(List{1}), {}}})},
+      {"record without values", Hand({{"k", How::Values, Value(List{}), {}}})},
+      {"empty record", Hand({})},
+  };
+  for (const Case& c : cases) {
+    bool written = false, refused = false;
+    for (int lists = 9995; lists <= 10001; ++lists) {
+      Value v = c.inner;
+      for (int d = 0; d < lists; ++d) {
+        List l;
+        l.push_back(std::move(v));
+        v = Value(std::move(l));
+      }
+      (testing::LibyamlMarshal(v).ok() ? written : refused) = true;
+      ExpectSame(v, std::string(c.name) + " under " + std::to_string(lists) + " lists");
+    }
+    EXPECT_TRUE(written && refused) << c.name << ": the bound lies outside the depths tried";
+  }
 }
 
 // A small deterministic generator: values of every kind, with texts made of
