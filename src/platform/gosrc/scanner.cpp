@@ -638,14 +638,8 @@ Token Scanner::Next() {
       insertSemi_ = semi;
       return t;
     }
-    if (IsDecimal(c) && ScanPlainDecimal()) {
-      t.tok = Tok::Int;
-      t.lit = src_.substr(start, off_ - start);
-      insertSemi_ = true;
-      return t;
-    }
     if (IsDecimal(c) || (c == '.' && IsDecimal(static_cast<unsigned char>(next(1))))) {
-      t.tok = ScanNumber();
+      t.tok = IsDecimal(c) && ScanPlainDecimal() ? Tok::Int : ScanNumber();
       t.lit = src_.substr(start, off_ - start);
       insertSemi_ = true;
       return t;
