@@ -1,5 +1,6 @@
 // The tokens the scanner makes of short texts: the kind and extent of every
-// number, whichever way it is scanned, and the errors of malformed ones.
+// number, whichever way it is scanned, and the errors of malformed ones; and
+// the semicolons it puts at line ends.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -74,6 +75,55 @@ const Case kNumbers[] = {
 
 TEST(GoScanner, NumbersHaveTheirKindAndExtent) {
   for (const Case& c : kNumbers) EXPECT_EQ(Tokens(c.src), c.want) << c.src;
+}
+
+// A line end ends the statement after a name, a literal, one of the
+// keywords break, continue, fallthrough and return, ++, -- or a closing
+// bracket, and after nothing else.
+const Case kLineEnds[] = {
+    {"x\ny", "IDENT:x nl IDENT:y nl"},
+    {"\u00e9\n", "IDENT:\u00e9 nl"},
+    {"7\n", "INT:7 nl"},
+    {"0x7\n", "INT:0x7 nl"},
+    {"1.5\n", "FLOAT:1.5 nl"},
+    {"2i\n", "IMAG:2i nl"},
+    {"'a'\n", "CHAR:'a' nl"},
+    {"\"s\"\n", "STRING:\"s\" nl"},
+    {"`r`\n", "STRING:`r` nl"},
+    {"break\n", "break nl"},
+    {"continue\n", "continue nl"},
+    {"fallthrough\n", "fallthrough nl"},
+    {"return\n", "return nl"},
+    {"x++\n", "IDENT:x ++ nl"},
+    {"x--\n", "IDENT:x -- nl"},
+    {"f()\n", "IDENT:f ( ) nl"},
+    {"a[i]\n", "IDENT:a [ IDENT:i ] nl"},
+    {"{}\n", "{ } nl"},
+    {"if\n", "if"},
+    {"go\n", "go"},
+    {"func\n", "func"},
+    {"type\n", "type"},
+    {"x +\ny", "IDENT:x + IDENT:y nl"},
+    {"x,\ny", "IDENT:x , IDENT:y nl"},
+    {"x.\ny", "IDENT:x . IDENT:y nl"},
+    {"(\n", "("},
+    {"[\n", "["},
+    {"{\n", "{"},
+    {"x =\n", "IDENT:x ="},
+    {"x :=\n", "IDENT:x :="},
+    {"*\n", "*"},
+    {"<-\n", "<-"},
+    {"...\n", "..."},
+    {"x;\n", "IDENT:x ;"},
+    {"x // c\ny", "IDENT:x nl COMMENT:// c IDENT:y nl"},
+    {"x /* c */\ny", "IDENT:x nl COMMENT:/* c */ IDENT:y nl"},
+    {"x /* c\n */ y", "IDENT:x nl COMMENT:/* c\n */ IDENT:y nl"},
+    {"x /* c */ + y", "IDENT:x COMMENT:/* c */ + IDENT:y nl"},
+    {"x @\ny", "IDENT:x ILLEGAL:@ nl IDENT:y nl | 2: illegal character U+0040 '@'"},
+};
+
+TEST(GoScanner, LineEndsEndTheStatementAfterTheTokensThatMayEndOne) {
+  for (const Case& c : kLineEnds) EXPECT_EQ(Tokens(c.src), c.want) << c.src;
 }
 
 }  // namespace
