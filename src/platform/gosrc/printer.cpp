@@ -27,15 +27,6 @@ enum Ws : char {
 
 constexpr int kMaxNewlines = 2;
 
-// Tokens after which a line end would end the statement.
-constexpr std::array<bool, static_cast<size_t>(Tok::Count)> MakeEndsStatement() {
-  std::array<bool, static_cast<size_t>(Tok::Count)> e{};
-  for (Tok t : {Tok::Break, Tok::Continue, Tok::Fallthrough, Tok::Return, Tok::Inc, Tok::Dec, Tok::RParen,
-                Tok::RBrack, Tok::RBrace, Tok::Ident, Tok::Int, Tok::Float, Tok::Imag, Tok::Char, Tok::String})
-    e[static_cast<size_t>(t)] = true;
-  return e;
-}
-constexpr std::array<bool, static_cast<size_t>(Tok::Count)> kEndsStatement = MakeEndsStatement();
 int NLimit(int n) { return n > kMaxNewlines ? kMaxNewlines : n; }
 
 // What the operators under a binary expression ask of its spacing: whether
@@ -525,7 +516,7 @@ class Printer {
     else if (lastTok_ != Tok::Illegal)
       prevOpen_ = Tok::Illegal;
     if (!lit && !text.empty() && MayCombine(lastTok_, text[0]) && ws_.empty()) ws_.push_back(' ');
-    bool implied = kEndsStatement[static_cast<size_t>(tok)];
+    bool implied = EndsStatement(tok);
     lastTok_ = tok;
     Pos next = pos != kNoPos ? pos : posOffset_;
     int nextLine = pos != kNoPos ? LineOf(pos) : posLine_;

@@ -623,7 +623,6 @@ Token Scanner::Next() {
     size_t start = off_;
     auto c = static_cast<unsigned char>(src_[off_]);
     auto next = [&](size_t k) -> char { return off_ + k < n ? src_[off_ + k] : '\0'; };
-    bool semi = false;
     auto op = [&](Tok tk, size_t width) {
       off_ += width;
       t.tok = tk;
@@ -633,21 +632,13 @@ Token Scanner::Next() {
       ScanIdentifier();
       t.lit = src_.substr(start, off_ - start);
       t.tok = LookupKeyword(t.lit);
-      semi = t.tok == Tok::Ident || t.tok == Tok::Break || t.tok == Tok::Continue ||
-             t.tok == Tok::Fallthrough || t.tok == Tok::Return;
-      insertSemi_ = semi;
-      return t;
-    }
-    if (IsDecimal(c) && ScanPlainDecimal()) {
-      t.tok = Tok::Int;
-      t.lit = src_.substr(start, off_ - start);
-      insertSemi_ = true;
+      insertSemi_ = EndsStatement(t.tok);
       return t;
     }
     if (IsDecimal(c) || (c == '.' && IsDecimal(static_cast<unsigned char>(next(1))))) {
-      t.tok = ScanNumber();
+      t.tok = IsDecimal(c) && ScanPlainDecimal() ? Tok::Int : ScanNumber();
       t.lit = src_.substr(start, off_ - start);
-      insertSemi_ = true;
+      insertSemi_ = EndsStatement(t.tok);
       return t;
     }
     switch (c) {
@@ -660,17 +651,14 @@ Token Scanner::Next() {
       case '"':
         ScanString();
         t.tok = Tok::String;
-        semi = true;
         break;
       case '`':
         ScanRawString();
         t.tok = Tok::String;
-        semi = true;
         break;
       case '\'':
         ScanRune();
         t.tok = Tok::Char;
-        semi = true;
         break;
       case ':': next(1) == '=' ? op(Tok::Define, 2) : op(Tok::Colon, 1); break;
       case '.':
@@ -683,15 +671,14 @@ Token Scanner::Next() {
       case ',': op(Tok::Comma, 1); break;
       case ';': op(Tok::Semicolon, 1); t.lit = ";"; insertSemi_ = false; return t;
       case '(': op(Tok::LParen, 1); break;
-      case ')': op(Tok::RParen, 1); semi = true; break;
+      case ')': op(Tok::RParen, 1); break;
       case '[': op(Tok::LBrack, 1); break;
-      case ']': op(Tok::RBrack, 1); semi = true; break;
+      case ']': op(Tok::RBrack, 1); break;
       case '{': op(Tok::LBrace, 1); break;
-      case '}': op(Tok::RBrace, 1); semi = true; break;
+      case '}': op(Tok::RBrace, 1); break;
       case '+':
         if (next(1) == '+') {
           op(Tok::Inc, 2);
-          semi = true;
         } else {
           next(1) == '=' ? op(Tok::AddAssign, 2) : op(Tok::Add, 1);
         }
@@ -699,7 +686,6 @@ Token Scanner::Next() {
       case '-':
         if (next(1) == '-') {
           op(Tok::Dec, 2);
-          semi = true;
         } else {
           next(1) == '=' ? op(Tok::SubAssign, 2) : op(Tok::Sub, 1);
         }
@@ -766,7 +752,7 @@ Token Scanner::Next() {
           ScanIdentifier();
           t.lit = src_.substr(start, off_ - start);
           t.tok = Tok::Ident;
-          insertSemi_ = true;
+          insertSemi_ = EndsStatement(t.tok);
           return t;
         }
         if (cp != kBom) Error(t.pos, "illegal character " + FormatCodePoint(cp));
@@ -776,7 +762,7 @@ Token Scanner::Next() {
       }
     }
     if (t.lit.empty()) t.lit = src_.substr(start, off_ - start);
-    insertSemi_ = semi;
+    insertSemi_ = EndsStatement(t.tok);
     return t;
   }
 }

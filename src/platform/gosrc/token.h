@@ -125,6 +125,19 @@ constexpr std::array<uint8_t, static_cast<size_t>(Tok::Count)> MakeTokPrecedence
 
 inline constexpr std::array<uint8_t, static_cast<size_t>(Tok::Count)> kTokPrecedences = MakeTokPrecedences();
 
+// The tokens after which a line end ends the statement: the scanner puts a
+// semicolon there, and the printer knows that a line break after one stands
+// for a semicolon.
+constexpr std::array<bool, static_cast<size_t>(Tok::Count)> MakeTokEndsStatement() {
+  std::array<bool, static_cast<size_t>(Tok::Count)> e{};
+  for (Tok t : {Tok::Break, Tok::Continue, Tok::Fallthrough, Tok::Return, Tok::Inc, Tok::Dec, Tok::RParen,
+                Tok::RBrack, Tok::RBrace, Tok::Ident, Tok::Int, Tok::Float, Tok::Imag, Tok::Char, Tok::String})
+    e[static_cast<size_t>(t)] = true;
+  return e;
+}
+
+inline constexpr std::array<bool, static_cast<size_t>(Tok::Count)> kTokEndsStatement = MakeTokEndsStatement();
+
 // The token's spelling: operator or keyword text, or the class name of a
 // literal ("IDENT", "STRING", "EOF", ...).
 inline std::string_view TokString(Tok t) { return kTokNames[static_cast<size_t>(t)]; }
@@ -135,6 +148,9 @@ inline bool IsOperator(Tok t) { return t >= Tok::Add && t <= Tok::Tilde; }
 
 // Binary operator precedence (5 highest), 0 for tokens that are none.
 inline int Precedence(Tok t) { return kTokPrecedences[static_cast<size_t>(t)]; }
+
+// Whether a line end right after t ends the statement.
+constexpr bool EndsStatement(Tok t) { return kTokEndsStatement[static_cast<size_t>(t)]; }
 
 // The keyword spelled by s, or Tok::Ident.
 Tok LookupKeyword(std::string_view s);
