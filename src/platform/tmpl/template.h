@@ -203,6 +203,10 @@ class Value {
 
  private:
   [[noreturn]] static void WrongKind(const char* want);
+  // Holds the text s, in place when it is short; a std::string is moved
+  // into its share, a view copied.
+  template <typename S>
+  void SetString(S&& s);
 
   // Which member of the union is alive: a scalar or the bytes of a short
   // string (both copied as they are), or a share.

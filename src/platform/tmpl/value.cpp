@@ -14,26 +14,19 @@ void Value::WrongKind(const char* want) {
 }
 
 Value::Value(const char* s) : Value(std::string_view(s)) {}
-Value::Value(std::string s) : kind_(Kind::String) {
+template <typename S>
+[[gnu::always_inline]] inline void Value::SetString(S&& s) {
   if (s.size() <= kSmall) {
     rep_ = Rep::Small;
     size_ = static_cast<uint8_t>(s.size());
     std::memcpy(small_, s.data(), s.size());
   } else {
     rep_ = Rep::Shared;
-    ::new (&p_) std::shared_ptr<const void>(std::make_shared<const std::string>(std::move(s)));
+    ::new (&p_) std::shared_ptr<const void>(std::make_shared<const std::string>(std::forward<S>(s)));
   }
 }
-Value::Value(std::string_view s) : kind_(Kind::String) {
-  if (s.size() <= kSmall) {
-    rep_ = Rep::Small;
-    size_ = static_cast<uint8_t>(s.size());
-    std::memcpy(small_, s.data(), s.size());
-  } else {
-    rep_ = Rep::Shared;
-    ::new (&p_) std::shared_ptr<const void>(std::make_shared<const std::string>(s));
-  }
-}
+Value::Value(std::string s) : kind_(Kind::String) { SetString(std::move(s)); }
+Value::Value(std::string_view s) : kind_(Kind::String) { SetString(s); }
 Value::Value(List l) : kind_(Kind::List), rep_(Rep::Shared) {
   ::new (&p_) std::shared_ptr<const void>(std::make_shared<const List>(std::move(l)));
 }
