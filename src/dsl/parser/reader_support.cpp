@@ -44,8 +44,14 @@ struct FolderMemory {
   ByName<base::Result<Document>> documents;
 };
 
+// At most this many folders stay open at once; the folders listed beyond
+// them (a package with hundreds of attribute groups) are read by path, so a
+// reading never runs out of file descriptors.
+constexpr size_t kMaxOpenFolders = 64;
+
 struct ReadingMemory {
   int openScopes = 0;
+  size_t openFolders = 0;
   ByName<FolderMemory> folders;
   std::optional<std::string> packageFolder;
   // The working folder, asked of the system once per reading (nothing
@@ -54,6 +60,7 @@ struct ReadingMemory {
 
   void Forget() {
     folders.clear();
+    openFolders = 0;
     packageFolder.reset();
     workingFolder.reset();
   }
@@ -108,14 +115,18 @@ platform::files::Opened OpenFolder(ReadingMemory& m, const std::string& folder) 
   return platform::files::OpenForReading(folder, O_RDONLY | O_DIRECTORY);
 }
 
-// ListEntries of the folder, which stays open in f.
+// ListEntries of the folder, which stays open in f while fewer than
+// kMaxOpenFolders are.
 base::Result<Listing> ListFromDisk(ReadingMemory& m, FolderMemory& f, const std::string& folder) {
   platform::files::Opened opened = OpenFolder(m, folder);
   if (!opened.refusal.empty()) return base::Error{opened.refusal};
   if (!opened.ok()) return base::Error{"open " + folder + ": " + config::ErrnoText(opened.err)};
   auto entries = ListOpenEntries(opened.handle.fd(), folder);
   if (!entries.ok()) return entries.error();
-  f.handle = std::move(opened.handle);
+  if (m.openFolders < kMaxOpenFolders) {
+    f.handle = std::move(opened.handle);
+    ++m.openFolders;
+  }
   return Listing(std::make_shared<const std::vector<Entry>>(std::move(*entries)));
 }
 
@@ -142,7 +153,7 @@ base::Result<Document> ReadListed(ReadingMemory& m, FolderMemory& f, const std::
     const std::string candidate = absolute == "/" ? absolute + file : absolute + "/" + file;
     const bool regular = entry != nullptr && entry->isRegular;
     if (!regular && !config::IsCandidateFile(candidate)) continue;
-    auto value = regular ? config::ReadListedFile(f.handle.fd(), file, candidate, extension)
+    auto value = regular && f.handle.ok() ? config::ReadListedFile(f.handle.fd(), file, candidate, extension)
                          : config::ReadFoundFile(candidate, extension);
     if (!value.ok()) return value.error();
     return Keep(std::move(*value));
@@ -196,7 +207,11 @@ base::Result<Listing> ListFolder(const std::string& folder) {
 
 void LetGo(const std::string& folder) {
   ReadingMemory& m = Memory();
-  if (m.openScopes > 0) m.folders.erase(folder);
+  if (m.openScopes == 0) return;
+  auto it = m.folders.find(folder);
+  if (it == m.folders.end()) return;
+  if (it->second.handle.ok()) --m.openFolders;
+  m.folders.erase(it);
 }
 
 const yaml::Value* Field(const yaml::Value& map, std::string_view key) {

@@ -206,6 +206,24 @@ TEST(ReadingOnce, ConfinedReadingsJudgeEveryLinkTheyMeet) {
   }
 }
 
+// A reading keeps a bounded number of folders open; the attribute groups
+// listed past the bound are read by path, as they were before it.
+TEST(ReadingOnce, ManyAttributeGroupsAreReadPastTheOpenFolderBound) {
+  Files files = {{"project.yaml", kProject}, {"services/", ""}, {"api/http/", ""}};
+  std::string schema = "metadata:\n  name: a\n  attributes:\n";
+  for (int g = 0; g < 100; g++) {
+    const std::string n = std::to_string(g);
+    files.push_back({"attributes/g" + n + "/f" + n + ".yaml",
+                     "metadata:\n  name: f" + n + "\n  description: group " + n + "\n"});
+    schema += "    - ref: f" + n + "\n";
+  }
+  files.push_back({"schemas/a.yaml", schema});
+  TempPackage pkg(files);
+  const std::string separate = ReadModel(pkg, false);
+  EXPECT_EQ(ReadModel(pkg, true), separate);
+  EXPECT_NE(separate.find("f99:string[group 99]"), std::string::npos) << separate;
+}
+
 TEST(ReadingOnce, EachReadingSeesThePackageAsItIsThen) {
   TempPackage pkg({{"project.yaml", kProject},
                    {"attributes/count.yaml", "metadata:\n  name: count\n  description: first\n"},
