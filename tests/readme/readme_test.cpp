@@ -108,6 +108,7 @@ std::map<std::string, Table> ReadmeTables() {
 
 struct Help {
   std::map<std::string, std::string> defaults;  // "--name" -> default ("" when none shown)
+  std::set<std::string> required;               // "--name" of the flags marked REQUIRED
   std::vector<std::string> subcommands;
 };
 
@@ -119,7 +120,8 @@ Help HelpOf(const std::vector<std::string>& args) {
   Help help;
   std::istringstream in(r.out);
   std::string section;
-  const std::regex option(R"(^\s+(?:-\w,)?(--[A-Za-z]+)(?:\s+\S+?=(\S+))?)");
+  // "--ov TEXT=v2", "--pn TEXT REQUIRED", "--as=true" (a boolean's default).
+  const std::regex option(R"(^\s+(?:-\w,)?(--[A-Za-z]+)(?:(?: [A-Z]+)?=(\S+))?(?: (?!REQUIRED)[A-Z]+)*( REQUIRED)?)");
   const std::regex subcommand(R"(^\s+(\S+)\s)");
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line[0] != ' ') {
@@ -129,6 +131,7 @@ Help HelpOf(const std::vector<std::string>& args) {
     std::smatch m;
     if (section == "Options:" && std::regex_search(line, m, option)) {
       if (m[1] != "--help") help.defaults[m[1]] = m[2];
+      if (m[3].matched) help.required.insert(m[1]);
     } else if (section == "Subcommands:" && std::regex_search(line, m, subcommand)) {
       help.subcommands.push_back(m[1]);
     }
@@ -171,6 +174,10 @@ TEST(Readme, TablesNameEverySubCommandAndFlagOfTheHelp) {
       if (def.empty() || !table.defaults.count(flag)) continue;
       EXPECT_NE(table.defaults.at(flag).find("`" + def + "`"), std::string::npos)
           << flag << ": the help shows the default " << def << ", the README says " << table.defaults.at(flag);
+    }
+    for (const auto& [flag, cell] : table.defaults) {
+      EXPECT_EQ(cell.find("required") != std::string::npos, help.required.count(flag) == 1)
+          << flag << ": the README says " << cell;
     }
   }
 }
