@@ -513,4 +513,61 @@ TEST(Readme, GlossaryGivesEveryMessageTemplate) {
   EXPECT_GT(checked, 100u);
 }
 
+// ---- what the generated Go needs -----------------------------------------
+
+// The rows of the support-library table: every code span of the first two
+// cells.
+std::set<std::string> SupportLibraryTable() {
+  std::set<std::string> spans;
+  bool in = false;
+  for (const std::string& line : ReadmeLines()) {
+    if (line.rfind("## ", 0) == 0) in = line == "## What the generated Go needs";
+    if (!in || line.rfind("| `", 0) != 0) continue;
+    const std::vector<std::string> cells = Cells(line);
+    for (size_t i = 0; i < 2 && i < cells.size(); ++i) {
+      for (const std::string& span : CodeSpans(cells[i])) spans.insert(span);
+    }
+  }
+  return spans;
+}
+
+// Every support-library package the example's generated Go imports, and
+// every name it takes from one, is in the README's table.
+TEST(Readme, SupportLibraryTableNamesWhatTheExampleImports) {
+  const std::set<std::string> table = SupportLibraryTable();
+  ASSERT_FALSE(table.empty()) << "no support-library table";
+  const fs::path out = fs::temp_directory_path() / ("quorvel-readme-go-" + std::to_string(getpid()));
+  fs::remove_all(out);
+  auto r = RunProcess("/bin/bash", {QUORVEL_SOURCE_DIR "/scripts/example.sh", out.string() + "/"}, "", "",
+                      {{"QUORVEL_BIN", QuorvelBin()}});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string module = "github.com/quorvel/morvath/";
+  const std::regex import("^\\s*(?:import\\s+)?(\\w+\\s+)?\"" + module + "([^\"]+)\"");
+  size_t imports = 0;
+  for (auto it = fs::recursive_directory_iterator(out / "go"); it != fs::recursive_directory_iterator(); ++it) {
+    if (!it->is_regular_file() || it->path().extension() != ".go") continue;
+    std::ifstream in(it->path());
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string src = text.str();
+    std::istringstream lines(src);
+    for (std::string line; std::getline(lines, line);) {
+      std::smatch m;
+      if (!std::regex_search(line, m, import)) continue;
+      ++imports;
+      const std::string package = m[2];
+      std::string alias = Trim(m[1]);
+      if (alias.empty()) alias = package.substr(package.rfind('/') + 1);
+      SCOPED_TRACE(fs::relative(it->path(), out).string() + ": " + package);
+      EXPECT_TRUE(table.count(package)) << "package not in the table";
+      const std::regex use("\\b" + alias + "\\.([A-Za-z_]\\w*)");
+      for (auto u = std::sregex_iterator(src.begin(), src.end(), use); u != std::sregex_iterator(); ++u) {
+        EXPECT_TRUE(table.count((*u)[1])) << "name not in the table: " << (*u)[1];
+      }
+    }
+  }
+  EXPECT_GT(imports, 10u);
+  fs::remove_all(out);
+}
+
 }  // namespace
