@@ -62,6 +62,32 @@ class Swapper {
   std::thread thread_;
 };
 
+// How the generations of a race test run. The command line starts a
+// process per run; the web service takes many more in the same time.
+struct Runs {
+  const char* name;
+  int runs;
+  bool web;
+};
+constexpr Runs kRuns[] = {{"command line", 100, false}, {"web service", 300, true}};
+
+// The bundled example's OpenAPI document generated runs times into code,
+// by the web service or by the command line.
+void GenerateOpenApi(ServiceProcess& service, const std::string& code, int runs, bool web) {
+  auto client = service.Client();
+  for (int i = 0; i < runs; ++i) {
+    if (web) {
+      httplib::Headers h = {{"X-Zints-Path", QUORVEL_SOURCE_DIR "/examples/"}, {"X-Zint-Name", "shop"},
+                            {"X-Code-Path", code}};
+      auto r = client.Post("/pellion/openapi", h, R"({"version":"v2"})", "application/json");
+      ASSERT_TRUE(r) << httplib::to_string(r.error());
+    } else {
+      ::quorvel::testing::RunProcess(testing::Binary(), {"gen", "-e", QUORVEL_SOURCE_DIR "/examples/", "-c", code,
+                                                         "-n", "shop", "openapi"});
+    }
+  }
+}
+
 TEST(SwapRace, NothingIsWrittenOutsideTheOutputFolder) {
   TempDir dir;
   // The link's target mirrors the tree, so that a write by name through it
@@ -70,32 +96,13 @@ TEST(SwapRace, NothingIsWrittenOutsideTheOutputFolder) {
   fs::create_directories(outside + "/openapi");
   ServiceProcess service(dir.path() + "/stderr");
   ASSERT_TRUE(service.up()) << service.Stderr();
-  struct Case {
-    const char* name;
-    int runs;
-    bool web;
-  };
-  // The command line starts a process per run; the web service takes many
-  // more in the same time.
-  const Case cases[] = {{"command line", 100, false}, {"web service", 300, true}};
-  for (const auto& c : cases) {
+  for (const auto& c : kRuns) {
     SCOPED_TRACE(c.name);
     const std::string code = dir.path() + "/" + (c.web ? "web" : "cli") + "/";
     // The tree exists before the swapping starts.
     fs::create_directories(code + "shop/document/openapi");
     Swapper swapper(code + "shop/document", outside);
-    auto client = service.Client();
-    for (int i = 0; i < c.runs; ++i) {
-      if (c.web) {
-        httplib::Headers h = {{"X-Zints-Path", QUORVEL_SOURCE_DIR "/examples/"}, {"X-Zint-Name", "shop"},
-                              {"X-Code-Path", code}};
-        auto r = client.Post("/pellion/openapi", h, R"({"version":"v2"})", "application/json");
-        ASSERT_TRUE(r) << httplib::to_string(r.error());
-      } else {
-        ::quorvel::testing::RunProcess(testing::Binary(), {"gen", "-e", QUORVEL_SOURCE_DIR "/examples/", "-c", code,
-                                                           "-n", "shop", "openapi"});
-      }
-    }
+    GenerateOpenApi(service, code, c.runs, c.web);
     EXPECT_GT(swapper.swaps(), 0);
     EXPECT_TRUE(fs::is_empty(outside + "/openapi")) << fs::directory_iterator(outside + "/openapi")->path();
   }
@@ -139,13 +146,7 @@ TEST(SwapRace, AnExchangedFolderOnALinksWayTakesNothingOutside) {
   fs::create_directories(outside + "/real/openapi");
   ServiceProcess service(dir.path() + "/stderr");
   ASSERT_TRUE(service.up()) << service.Stderr();
-  struct Case {
-    const char* name;
-    int runs;
-    bool web;
-  };
-  const Case cases[] = {{"command line", 100, false}, {"web service", 300, true}};
-  for (const auto& c : cases) {
+  for (const auto& c : kRuns) {
     SCOPED_TRACE(c.name);
     const std::string code = dir.path() + "/" + (c.web ? "web" : "cli") + "/";
     const std::string shop = code + "shop";
@@ -153,18 +154,7 @@ TEST(SwapRace, AnExchangedFolderOnALinksWayTakesNothingOutside) {
     fs::create_directories(shop + "/real/openapi");
     ASSERT_EQ(::symlink("d1/d2/../../real", (shop + "/document").c_str()), 0);
     Exchanger exchanger(shop + "/d1", outside + "/d1");
-    auto client = service.Client();
-    for (int i = 0; i < c.runs; ++i) {
-      if (c.web) {
-        httplib::Headers h = {{"X-Zints-Path", QUORVEL_SOURCE_DIR "/examples/"}, {"X-Zint-Name", "shop"},
-                              {"X-Code-Path", code}};
-        auto r = client.Post("/pellion/openapi", h, R"({"version":"v2"})", "application/json");
-        ASSERT_TRUE(r) << httplib::to_string(r.error());
-      } else {
-        ::quorvel::testing::RunProcess(testing::Binary(), {"gen", "-e", QUORVEL_SOURCE_DIR "/examples/", "-c", code,
-                                                           "-n", "shop", "openapi"});
-      }
-    }
+    GenerateOpenApi(service, code, c.runs, c.web);
     EXPECT_GT(exchanger.swaps(), 0);
     EXPECT_TRUE(fs::is_empty(outside + "/real/openapi")) << fs::directory_iterator(outside + "/real/openapi")->path();
     // The files went where the link leads.

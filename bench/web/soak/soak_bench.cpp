@@ -49,6 +49,7 @@
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -291,6 +292,37 @@ class SlowConnections {
   std::thread thread_;
 };
 
+// One help request and the reply it must get.
+struct HelpAsk {
+  std::string path;
+  httplib::Headers headers;
+  std::string want;
+  bool keepAlive;  // one connection for all requests, else one per request
+};
+
+// Asks until stop; a reply other than the one wanted counts as wrong; the
+// latencies while measuring go into ms at the end.
+void AskHelp(int port, const HelpAsk& ask, const std::atomic<bool>& stop, const std::atomic<bool>& measuring,
+             std::atomic<uint64_t>& wrong, std::mutex& msMutex, std::vector<double>& ms) {
+  std::vector<double> mine;
+  std::optional<httplib::Client> kept;
+  while (!stop) {
+    std::optional<httplib::Client> fresh;
+    httplib::Client& c = ask.keepAlive && kept ? *kept : (ask.keepAlive ? kept : fresh).emplace("127.0.0.1", port);
+    c.set_keep_alive(ask.keepAlive);
+    c.set_connection_timeout(15);
+    c.set_read_timeout(15);
+    const auto start = Clock::now();
+    auto r = c.Get(ask.path, ask.headers);
+    const auto end = Clock::now();
+    if (stop) break;
+    if (!r || r->status != 200 || r->body != ask.want) ++wrong;
+    if (measuring) mine.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+  }
+  std::lock_guard<std::mutex> lock(msMutex);
+  ms.insert(ms.end(), mine.begin(), mine.end());
+}
+
 void Report(const std::string& line) {
   std::cerr << line << "\n" << std::flush;
 }
@@ -332,25 +364,10 @@ void BM_Soak(benchmark::State& state) {
         }
       });
     }
+    const HelpAsk ask{"/help/schemas", {{"X-Zints-Path", ExamplesFolder()}, {"X-Zint-Name", "shop"}}, SchemasReply(),
+                      false};
     for (int i = 0; i < kHelpClients; ++i) {
-      threads.emplace_back([&] {
-        const httplib::Headers h = {{"X-Zints-Path", ExamplesFolder()}, {"X-Zint-Name", "shop"}};
-        const std::string want = SchemasReply();
-        std::vector<double> mine;
-        while (!stop) {
-          httplib::Client c("127.0.0.1", service.port());
-          c.set_connection_timeout(15);
-          c.set_read_timeout(15);
-          const auto start = Clock::now();
-          auto r = c.Get("/help/schemas", h);
-          const auto end = Clock::now();
-          if (stop) break;
-          if (!r || r->status != 200 || r->body != want) ++wrong;
-          if (measuring) mine.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-        }
-        std::lock_guard<std::mutex> lock(latencyMutex);
-        helpMs.insert(helpMs.end(), mine.begin(), mine.end());
-      });
+      threads.emplace_back([&] { AskHelp(service.port(), ask, stop, measuring, wrong, latencyMutex, helpMs); });
     }
     // Time for the slow connections to be in place, to be dropped and to
     // come back once, and for the service's pools to reach their working
@@ -482,26 +499,10 @@ void BM_Flooders(benchmark::State& state) {
         floodMiB += sent >> 20;
       });
     }
+    // Kept alive: some of these connections share the flooders' loops.
+    const HelpAsk ask{"/help/deploy-ways", {}, R"({"code":0,"data":{"deployWays":["k8s"]},"msg":"ok"})", true};
     for (int i = 0; i < kHelpClients; ++i) {
-      threads.emplace_back([&] {
-        const std::string want = R"({"code":0,"data":{"deployWays":["k8s"]},"msg":"ok"})";
-        std::vector<double> mine;
-        // Kept alive: some of these connections share the flooders' loops.
-        httplib::Client c("127.0.0.1", service.port());
-        c.set_keep_alive(true);
-        c.set_connection_timeout(15);
-        c.set_read_timeout(15);
-        while (!stop) {
-          const auto start = Clock::now();
-          auto r = c.Get("/help/deploy-ways");
-          const auto end = Clock::now();
-          if (stop) break;
-          if (!r || r->status != 200 || r->body != want) ++wrong;
-          if (measuring) mine.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-        }
-        std::lock_guard<std::mutex> lock(latencyMutex);
-        helpMs.insert(helpMs.end(), mine.begin(), mine.end());
-      });
+      threads.emplace_back([&] { AskHelp(service.port(), ask, stop, measuring, wrong, latencyMutex, helpMs); });
     }
     std::this_thread::sleep_for(std::chrono::seconds(1));
     measuring = true;
