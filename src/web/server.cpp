@@ -61,10 +61,6 @@ int ListenAndServe(int64_t port) {
   // system when freed, instead of raising the threshold and staying in the
   // heap.
   mallopt(M_MMAP_THRESHOLD, 256 << 10);
-  // A burst of requests starts a worker each; with an arena per thread the
-  // freed remains of their replies are spread over many heaps, in pieces
-  // too scattered to give back. A few shared arenas keep them together.
-  mallopt(M_ARENA_MAX, 4);
 
   GuardSharedStateWithGenerationLock();
   framework::Application& app = App();
