@@ -84,11 +84,8 @@ void ElasticTaskQueue::Work() {
         }
         // The replies of a burst are freed in the arenas of the threads
         // that built them, where the heap would keep them: once no worker
-        // is busy, the free pages go back to the system (once for the
-        // workers that end together).
-        const auto now = std::chrono::steady_clock::now();
-        const bool trim = idle_ == workers_.size() && now - lastTrim_ > idleEnd_;
-        if (trim) lastTrim_ = now;
+        // is busy, the free pages go back to the system.
+        const bool trim = idle_ == workers_.size();
         lock.unlock();
         if (trim) ::malloc_trim(0);
         return;

@@ -40,7 +40,6 @@ class ElasticTaskQueue {
   std::vector<std::thread> workers_;
   std::vector<std::thread> ended_;  // idle too long, done or nearly
   size_t idle_ = 0;
-  std::chrono::steady_clock::time_point lastTrim_{};
   bool stopping_ = false;
 };
 
