@@ -390,7 +390,12 @@ CommandPtr GeneratorCommand::Build(OutputBase base, ModuleGenerate generate) {
     }
     listing.push_back('\n');
     WriteOut(listing);
-    std::exit(0);
+    // Everything is written and flushed: the design model and the rest of
+    // what the run built are left to the system instead of being taken
+    // apart record by record, which costs a large package a twentieth of
+    // its run.
+    std::fflush(nullptr);
+    std::_Exit(0);
   });
   return app_;
 }
