@@ -157,9 +157,9 @@ base::Result<std::vector<core::File>> Generator::Gen(const std::vector<dsl::engi
       out.push_back(files::common::DomainServiceFile(data));
     }
     if (entity && persistenceFramework == "beego") {
-      files::beego::ModelData model;
-      if (auto st = model.LoadFrom(schema); !st) return st.error();
-      out.push_back(files::beego::ModelFile(model));
+      files::common::ModelData model;
+      if (auto st = model.LoadFrom(schema, settings::Persistence::Beego); !st) return st.error();
+      out.push_back(files::common::ModelFile(model, settings::Persistence::Beego));
       files::beego::RepositoryData repository;
       if (auto st = repository.LoadFrom(schema, root->Project); !st) return st.error();
       out.push_back(files::beego::RepositoryFile(repository, parentPath, s));
@@ -168,9 +168,9 @@ base::Result<std::vector<core::File>> Generator::Gen(const std::vector<dsl::engi
       out.push_back(files::beego::RepositoryFactoryFunc(factory));
     }
     if (entity && persistenceFramework == "pg") {
-      files::pg::ModelData model;
-      if (auto st = model.LoadFrom(schema); !st) return st.error();
-      out.push_back(files::pg::ModelFile(model));
+      files::common::ModelData model;
+      if (auto st = model.LoadFrom(schema, settings::Persistence::Pg); !st) return st.error();
+      out.push_back(files::common::ModelFile(model, settings::Persistence::Pg));
       files::pg::RepositoryData repository;
       if (auto st = repository.LoadFrom(schema, root->Project, parentPath); !st) return st.error();
       out.push_back(files::pg::RepositoryFile(repository, s));
