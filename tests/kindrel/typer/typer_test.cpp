@@ -249,11 +249,12 @@ void WriteShelfDesign(const fs::path& dir, const std::string& model, const std::
 // Every Scala sub-command for one service of a small package, with the
 // service behaviours or the shard repository.
 std::vector<std::vector<std::string>> Commands(const std::string& model, const std::string& module,
-                                               const std::string& actorType = "serviceBehavior") {
+                                               const std::string& actorType = "serviceBehavior",
+                                               const std::string& route = "") {
   return {{"akka-actor", "--at", "entityBehavior", "--an", model, "--pn", module},
           {"akka-actor", "--at", actorType, "--an", model, "--pn", module},
           {"akka-domain", "--mn", model},
-          {"akka-http", "--rn", model, "--sfn", module, "--mn", model},
+          {"akka-http", "--rn", route.empty() ? model : route, "--sfn", module, "--mn", model},
           {"akka-read", "--mn", model, "--pf", "slick"}};
 }
 
@@ -370,12 +371,7 @@ TEST_F(ScalaTyper, EveryKindOfField) {
   QUORVEL_NEED_ORACLE(scalac, ::quorvel::testing::Tool("scalac"));
   WriteDepotDesign(base / "zints/depot");
   Project p{"depot", (base / "zints").string() + "/", "depot", "com.tessivar.depot.webapi", "web-api",
-            {{"item", "Item", "item", {"Line", "Place"}, true}},
-            {{"akka-actor", "--at", "entityBehavior", "--an", "item", "--pn", "item"},
-             {"akka-actor", "--at", "serviceBehavior", "--an", "item", "--pn", "item"},
-             {"akka-domain", "--mn", "item"},
-             {"akka-http", "--rn", "shelf", "--sfn", "item", "--mn", "item"},
-             {"akka-read", "--mn", "item", "--pf", "slick"}}};
+            {{"item", "Item", "item", {"Line", "Place"}, true}}, Commands("item", "item", "serviceBehavior", "shelf")};
   ExpectErrors(p);
 }
 
@@ -385,12 +381,7 @@ TEST_F(ScalaTyper, ShardRepository) {
   QUORVEL_NEED_ORACLE(scalac, ::quorvel::testing::Tool("scalac"));
   WriteDepotDesign(base / "zints/depot");
   Project p{"shard", (base / "zints").string() + "/", "depot", "com.tessivar.depot.shard", "shard",
-            {{"item", "Item", "item", {"Line", "Place"}, true}},
-            {{"akka-actor", "--at", "entityBehavior", "--an", "item", "--pn", "item"},
-             {"akka-actor", "--at", "shardRepositoryBehavior", "--an", "item", "--pn", "item"},
-             {"akka-domain", "--mn", "item"},
-             {"akka-http", "--rn", "shelf", "--sfn", "item", "--mn", "item"},
-             {"akka-read", "--mn", "item", "--pf", "slick"}}};
+            {{"item", "Item", "item", {"Line", "Place"}, true}}, Commands("item", "item", "shardRepositoryBehavior", "shelf")};
   ExpectErrors(p, {kShardRouteTest});
 }
 
@@ -413,12 +404,7 @@ TEST_F(ScalaTyper, ShardRepositoryWithoutSubProject) {
   QUORVEL_NEED_ORACLE(scalac, ::quorvel::testing::Tool("scalac"));
   WriteDepotDesign(base / "zints/depot");
   Project p{"shard", (base / "zints").string() + "/", "depot", "com.tessivar.depot", "",
-            {{"item", "Item", "item", {"Line", "Place"}, true}},
-            {{"akka-actor", "--at", "entityBehavior", "--an", "item", "--pn", "item"},
-             {"akka-actor", "--at", "shardRepositoryBehavior", "--an", "item", "--pn", "item"},
-             {"akka-domain", "--mn", "item"},
-             {"akka-http", "--rn", "shelf", "--sfn", "item", "--mn", "item"},
-             {"akka-read", "--mn", "item", "--pf", "slick"}}};
+            {{"item", "Item", "item", {"Line", "Place"}, true}}, Commands("item", "item", "shardRepositoryBehavior", "shelf")};
   ExpectErrors(p, {kShardRouteTest});
 }
 

@@ -21,50 +21,49 @@ namespace {
 
 // Pieces of the cases; inside them "." is the endpoint, $h the HTTP
 // service's name, $v the service's name.
-constexpr std::string_view kBodyRequest = R"(        {{ .HttpMethod }}(
-          s"{{ .RequestPath }}",
-          HttpEntity(
-            ContentTypes.`application/json`,
-            """{
-{{- range .CommandParams }}
-              "{{ .FirstLowerName }}": "{{ .ParamType }}",
-{{- end }}
-            }"""
-          ),
-        ) ~> route.{{ scalaName $h "Route" }}() ~> check {
-          status.shouldBe(StatusCodes.OK)
-)";
 // A request's query; an empty one typed, since Uri.Query's overloads leave
 // Map() no type.
-#define QUORVEL_QUERY_MAP "{{ if .QueryParamsMapDef }}Map({{ .QueryParamsMapDef }}){{ else }}Map.empty[String, String]{{ end }}"
-// A request with both, for a method whose route reads a body and a query.
-constexpr std::string_view kBodyQueryRequest = R"(        {{ .HttpMethod }}(
-          Uri(s"{{ .RequestPath }}").withQuery(Uri.Query()" QUORVEL_QUERY_MAP R"()),
-          HttpEntity(
-            ContentTypes.`application/json`,
-            """{
-{{- range .CommandParams }}
-              "{{ .FirstLowerName }}": "{{ .ParamType }}",
-{{- end }}
-            }"""
-          ),
-        ) ~> route.{{ scalaName $h "Route" }}() ~> check {
-          status.shouldBe(StatusCodes.OK)
-)";
-constexpr std::string_view kPlainRequest = R"(        {{ .HttpMethod }}(s"{{ .RequestPath }}") ~> route.{{ scalaName $h "Route" }}() ~> check {
-          status.shouldBe(StatusCodes.OK)
-)";
-constexpr std::string_view kQueryRequest =
-    R"(        {{ .HttpMethod }}().withUri(Uri(s"{{ .RequestPath }}").withQuery(Uri.Query()" QUORVEL_QUERY_MAP R"())) ~> route.{{ scalaName $h "Route" }}() ~> check {
+constexpr std::string_view kQueryMap =
+    "{{ if .QueryParamsMapDef }}Map({{ .QueryParamsMapDef }}){{ else }}Map.empty[String, String]{{ end }}";
+constexpr std::string_view kRouteCheck = R"( ~> route.{{ scalaName $h "Route" }}() ~> check {
           status.shouldBe(StatusCodes.OK)
 )";
 
-// The request of a method without a role: what its route reads.
-std::string OtherRequest() {
-  return "{{ if .SendsBody }}{{ if .SendsQuery }}" + std::string(kBodyQueryRequest) + "{{ else }}" +
-         std::string(kBodyRequest) + "{{ end }}{{ else }}" + std::string(kQueryRequest) + "{{ end }}";
+// A request with a JSON body, to the target (a path or a Uri).
+std::string BodyRequest(const std::string& target) {
+  return "        {{ .HttpMethod }}(\n          " + target + R"(,
+          HttpEntity(
+            ContentTypes.`application/json`,
+            """{
+{{- range .CommandParams }}
+              "{{ .FirstLowerName }}": "{{ .ParamType }}",
+{{- end }}
+            }"""
+          ),
+        ))" + std::string(kRouteCheck);
 }
-#undef QUORVEL_QUERY_MAP
+const std::string& PlainRequest() {
+  static const std::string t = R"(        {{ .HttpMethod }}(s"{{ .RequestPath }}"))" + std::string(kRouteCheck);
+  return t;
+}
+const std::string& QueryRequest() {
+  static const std::string t = R"(        {{ .HttpMethod }}().withUri(Uri(s"{{ .RequestPath }}").withQuery(Uri.Query()" +
+                               std::string(kQueryMap) + ")))" + std::string(kRouteCheck);
+  return t;
+}
+const std::string& PathBodyRequest() {
+  static const std::string t = BodyRequest(R"(s"{{ .RequestPath }}")");
+  return t;
+}
+
+// The request of a method without a role: what its route reads, a body
+// and a query both where it reads both.
+std::string OtherRequest() {
+  const std::string bodyQuery =
+      BodyRequest(R"(Uri(s"{{ .RequestPath }}").withQuery(Uri.Query()" + std::string(kQueryMap) + "))");
+  return "{{ if .SendsBody }}{{ if .SendsQuery }}" + bodyQuery + "{{ else }}" + PathBodyRequest() + "{{ end }}{{ else }}" +
+         QueryRequest() + "{{ end }}";
+}
 constexpr std::string_view kFreshId = "        val {{ scalaName $v \"Id\" }} = UUID.randomUUID().toString\n";
 constexpr std::string_view kSuccessBind = R"(          val {{ scalaName .FirstLowerName "SuccessResponse" }} = responseAs[{{ .FirstUpperName }}SuccessResponse]
 )";
@@ -94,28 +93,28 @@ std::string Block(const std::string& cases) {
 
 const std::string& Template() {
   static const std::string create = Block(Case(
-      "发送正确的初始化数据，创建成功", "", kBodyRequest,
+      "发送正确的初始化数据，创建成功", "", PathBodyRequest(),
       std::string(kSuccessBind) + "          {{ scalaName $v \"Id\" }} = {{ scalaName .FirstLowerName \"SuccessResponse\" }}.data.{{ scalaName $v }}.{{ scalaName $v \"Id\" }}{{ if $.IdIsOption }}.getOrElse(\"\"){{ end }}\n" +
           std::string(kCodeMsg) + std::string(kEntityCheck)));
   static const std::string update =
-      Block(Case("提交可选的有效[{{ scalaText .CommandParamsDef }}]数据，更新成功", "", kBodyRequest, Success(kEntityCheck)));
+      Block(Case("提交可选的有效[{{ scalaText .CommandParamsDef }}]数据，更新成功", "", PathBodyRequest(), Success(kEntityCheck)));
   static const std::string get =
-      Block(Case("提交有效的{{ scalaText $v }}Id，返回{{ scalaText $D }}", "", kPlainRequest, Success(kEntityCheck)) + "\n" +
-            Case("提交不存在的{{ scalaText $v }}Id，返回错误", kFreshId, kPlainRequest, std::string(kFailure)));
+      Block(Case("提交有效的{{ scalaText $v }}Id，返回{{ scalaText $D }}", "", PlainRequest(), Success(kEntityCheck)) + "\n" +
+            Case("提交不存在的{{ scalaText $v }}Id，返回错误", kFreshId, PlainRequest(), std::string(kFailure)));
   static const std::string list = Block(
-      Case("返回全部的{{ scalaText $D }}", "", kPlainRequest,
+      Case("返回全部的{{ scalaText $D }}", "", PlainRequest(),
            Success(std::string(kCountCheck) +
                    "          {{ scalaName .FirstLowerName \"SuccessResponse\" }}.data.{{ scalaName $v \"s\" }}(0).{{ scalaName $v \"Id\" }}.shouldBe(\"\")\n")) +
       "\n" +
-      Case("提交可选的条件[{{ scalaText .QueryParamsDef }}]，返回匹配到的{{ scalaText $D }}列表", "", kQueryRequest, Success(kCountCheck)));
+      Case("提交可选的条件[{{ scalaText .QueryParamsDef }}]，返回匹配到的{{ scalaText $D }}列表", "", QueryRequest(), Success(kCountCheck)));
   static const std::string otherCommand =
       Block(Case("提交有效的[{{ scalaText .CommandParamsDef }}]数据，成功", "", OtherRequest(), Success(kEntityCheck)));
   static const std::string otherQuery =
       Block(Case("提交查询条件[{{ scalaText .QueryParamsDef }}]，返回", "", OtherRequest(), Success(kCountCheck)));
   static const std::string remove =
-      Block(Case("提交有效的{{ scalaText $v }}Id，返回被删除的{{ scalaText $D }}", "", kPlainRequest, Success(kEntityCheck)) + "\n" +
-            Case("提交已删除的{{ scalaText $v }}Id，返回400错误", "", kPlainRequest, std::string(kFailure)) + "\n" +
-            Case("提交无效的{{ scalaText $v }}Id，返回400错误", kFreshId, kPlainRequest, std::string(kFailure)));
+      Block(Case("提交有效的{{ scalaText $v }}Id，返回被删除的{{ scalaText $D }}", "", PlainRequest(), Success(kEntityCheck)) + "\n" +
+            Case("提交已删除的{{ scalaText $v }}Id，返回400错误", "", PlainRequest(), std::string(kFailure)) + "\n" +
+            Case("提交无效的{{ scalaText $v }}Id，返回400错误", kFreshId, PlainRequest(), std::string(kFailure)));
 
   static const std::string t =
       std::string(R"(class {{ .FirstUpperName }}IntegrationTest extends AnyFunSpecLike with BeforeAndAfterAll with Matchers with ScalatestRouteTest with {{ .ModelFirstUpperName }}JsonSupport with ResponseJsonSupport {
