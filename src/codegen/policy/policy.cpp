@@ -391,7 +391,7 @@ bool IsScalaNameInUse(std::string_view s) {
   // write unqualified in the domain model or in a file that imports its
   // types (tests/kindrel/names_in_use_test.cpp checks that none is
   // missed), and the Scala and Java names users expect here.
-  static constexpr std::array<std::string_view, 86> kNames = {
+  static constexpr std::array<std::string_view, 88> kNames = {
       // Scala's and Java's types and values.
       "Any", "Boolean", "Byte", "DateTime", "DateTimeFormatter", "Double", "Float", "Future", "Int", "List",
       "LocalDateTime", "Long", "Map", "None", "Option", "Seq", "Set", "Some", "String", "UUID", "Unit", "Vector",
@@ -401,9 +401,9 @@ bool IsScalaNameInUse(std::string_view s) {
       "EventSourcedBehavior", "HashCodeNoEnvelopeMessageExtractor", "PersistenceId", "RecoveryCompleted", "Rep",
       "RetentionCriteria", "RootJsonFormat", "SprayJsonSupport", "SupervisorStrategy", "Table", "TableQuery", "Tag",
       // Supplied by the generated project.
-      "EventProcessorSettings", "JacksonCborSerializable",
+      "EntityEntityBehavior", "EventProcessorSettings", "JacksonCborSerializable",
       // Declared by the generated files themselves.
-      "AdaptedAddResult", "AdaptedFindOneResult", "AdaptedFindResult", "AdaptedRemoveResult", "AdaptedUpdateResult",
+      "AdaptedAddResult", "AdaptedFindOneResult", "AdaptedGetEntityResultData", "AdaptedFindResult", "AdaptedRemoveResult", "AdaptedUpdateResult",
       "AddCommand", "AddFailure", "AddResult", "AddSuccess", "Created", "Deleted", "DomainEvent", "EntityKey",
       "FindFailure", "FindOneFailure", "FindOneQuery", "FindOneResult", "FindOneSuccess", "FindQuery", "FindResult",
       "FindSuccess", "GracefulStop", "InMessage", "OutMessage", "PayloadData", "PersistentEvent", "RemoveCommand",
