@@ -99,6 +99,12 @@ void Complete(const fs::path& project, const std::vector<std::string>& valueObje
           "func PushMessageCommandHandler(message *sarama.ConsumerMessage) error {\n\treturn nil\n}\n");
     Write(project / "pkg/constant/message.go", "package constant\n\nconst PUSH_MESSAGE_COMMAND = \"push_message\"\n");
   }
+  // The integration tests seed through the project's pg package whatever
+  // the persistence: with beego's, the developer supplies it.
+  if (!fs::exists(project / "pkg/infrastructure/pg") && fs::exists(project / "test")) {
+    Write(project / "pkg/infrastructure/pg/init.go",
+          "package pg\n\nimport \"github.com/go-pg/pg/v9\"\n\nvar DB *pg.DB\n");
+  }
   EnableCommentedImports(project);
   // The constructors the beego repositories call, beside the entity.
   std::string constructors = "package domain\n";
@@ -120,8 +126,7 @@ void Complete(const fs::path& project, const std::vector<std::string>& valueObje
 // Vets and builds the generated project <out>shop in a GOPATH of its own
 // beside the stand-ins.
 void ExpectProjectBuilds(const std::string& out, const std::vector<std::string>& valueObjects,
-                         const std::vector<std::string>& beegoEntities,
-                         const std::vector<std::string>& packages = {"./..."}) {
+                         const std::vector<std::string>& beegoEntities) {
   QUORVEL_NEED_ORACLE(go, ::quorvel::testing::Tool("go"));
   TempDir gopath;
   const fs::path project = fs::path(gopath.path()) / "src" / kRepository;
@@ -150,9 +155,7 @@ void ExpectProjectBuilds(const std::string& out, const std::vector<std::string>&
                                                   {"GOCACHE", std::string(QUORVEL_BINARY_DIR) + "/gocache"}};
   for (const char* command : {"vet", "build"}) {
     SCOPED_TRACE(command);
-    std::vector<std::string> args = {command};
-    args.insert(args.end(), packages.begin(), packages.end());
-    auto r = RunProcess(go.path, args, project.string(), "", env);
+    auto r = RunProcess(go.path, {command, "./..."}, project.string(), "", env);
     EXPECT_EQ(r.status, 0) << r.out << r.err;
   }
 }
@@ -164,12 +167,10 @@ TEST(GoProjectBuild, TheExampleWithPgBuilds) {
   ExpectProjectBuilds(out.path() + "/", {"Address", "OrderLine"}, {});
 }
 
-// Without the integration tests: they seed through the project's pg
-// package, which a project with the beego persistence does not have.
 TEST(GoProjectBuild, TheExampleWithBeegoPersistenceBuilds) {
   TempDir out;
   ASSERT_NO_FATAL_FAILURE(GenerateGoProject(ExamplesDir(), out.path() + "/", "beego", {"Address"}, {"customer"}));
-  ExpectProjectBuilds(out.path() + "/", {"Address"}, {"Customer"}, {".", "./pkg/..."});
+  ExpectProjectBuilds(out.path() + "/", {"Address"}, {"Customer"});
 }
 
 // Reserved words as field names, every primitive type and nested schemas.
