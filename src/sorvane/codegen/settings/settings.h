@@ -22,6 +22,9 @@ struct GoServiceSettings {
   std::string xsrfKey;                 // QUORVEL_XSRF_KEY, else random
 };
 
+// The persistence frameworks ("--pf") a service's files are generated for.
+enum class Persistence { Beego, Pg };
+
 inline constexpr const char* kDefaultMorvathModule = "github.com/quorvel/morvath";
 inline constexpr const char* kDefaultGoProxy = "https://proxy.golang.org";
 inline constexpr const char* kDefaultImageRegistry = "127.0.0.1:5000";

@@ -52,19 +52,19 @@ platform::base::Result<std::vector<core::File>> Generator::Gen(const std::vector
     out.push_back(files::common::GitIgnoreFile(*root));
     out.push_back(files::common::MainFile(*root));
     out.push_back(files::common::DockerFile(*root, s));
-    out.push_back(files::common::ConstantFile(*root));
+    out.push_back(files::common::ConstantFile(*root, files::common::Constants::Service));
     out.push_back(files::common::LoggerFile(*root, s));
     if (webFramework == "beego") {
       out.push_back(files::beego::ConfFile(*root, s));
       out.push_back(files::beego::PortInitFile(*root, s));
     }
     if (!momFramework.empty()) {
-      out.push_back(files::common::MomConstantFile(*root));
+      out.push_back(files::common::ConstantFile(*root, files::common::Constants::Kafka));
       out.push_back(files::common::MessageFactory(*root, s));
     }
     if (momFramework == "sarama") out.push_back(files::sarama::PortInitFile(*root, s));
     if (!persistenceFramework.empty()) {
-      out.push_back(files::common::PersistenceConstantFile(*root));
+      out.push_back(files::common::ConstantFile(*root, files::common::Constants::Mysql));
       files::common::RepositoryFactoryData repositoryData;
       repositoryData.LoadFrom(projectExpr);
       out.push_back(files::common::RepositoryFactoryFile(repositoryData));
@@ -74,14 +74,12 @@ platform::base::Result<std::vector<core::File>> Generator::Gen(const std::vector
     }
     if (persistenceFramework == "beego") {
       out.push_back(files::beego::PersistenceInitFile(*root, s));
-      out.push_back(files::beego::TransactionFactory(*root, s));
+      out.push_back(files::common::TransactionFactory(s, settings::Persistence::Beego));
     }
     if (persistenceFramework == "pg") {
       out.push_back(files::pg::PersistenceInitFile(*root, s));
-      out.push_back(files::pg::TransactionFactory(*root, s));
-      files::pg::PersistenceConstantData constantData;
-      constantData.LoadFrom(projectExpr);
-      out.push_back(files::pg::PersistenceConstantFile(constantData));
+      out.push_back(files::common::TransactionFactory(s, settings::Persistence::Pg));
+      out.push_back(files::common::ConstantFile(*root, files::common::Constants::Postgresql));
     }
     if (deployWay == "k8s") {
       out.push_back(files::deploy::K8sDeclarationFile(*root, s));

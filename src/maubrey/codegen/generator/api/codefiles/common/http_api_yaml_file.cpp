@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "codegen/naming.h"
+#include "maubrey/codegen/support/design_file.h"
 #include "maubrey/codegen/support/template_values.h"
 
 namespace quorvel::maubrey::codegen::generator::api::codefiles::common {
@@ -58,13 +59,7 @@ void HttpApiYamlData::LoadFrom(const std::string& apiType, std::string apiName, 
 }
 
 quorvel::codegen::File HttpApiYamlFile(const HttpApiYamlData& data) {
-  quorvel::codegen::File file;
-  file.RelativePath = "api/" + data.FirstLowerApiType + "/" + data.ApiName + ".yaml";
-  file.SkipExist = true;
-  quorvel::codegen::SectionTemplate section;
-  section.Name = "http-api-yaml-struct";
-  section.Source = kHttpApiYaml;
-  section.Data = tmpl::Map{
+  tmpl::Map values{
       {"FirstUpperApiType", support::YamlText(data.FirstUpperApiType)},
       {"FirstLowerApiType", support::YamlText(data.FirstLowerApiType)},
       {"ApiName", support::YamlText(data.ApiName)},
@@ -74,8 +69,8 @@ quorvel::codegen::File HttpApiYamlFile(const HttpApiYamlData& data) {
       {"BasePath", support::YamlText("/" + data.SnakeCaseServiceName + "s")},
       {"IsBaseCurd", tmpl::Value(data.IsBaseCurd)},
   };
-  file.SectionTemplates.push_back(std::move(section));
-  return file;
+  return support::DesignFile("api/" + data.FirstLowerApiType + "/" + data.ApiName + ".yaml", "http-api-yaml-struct",
+                             kHttpApiYaml, std::move(values));
 }
 
 }  // namespace quorvel::maubrey::codegen::generator::api::codefiles::common

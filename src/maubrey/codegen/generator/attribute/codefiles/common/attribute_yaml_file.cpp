@@ -1,5 +1,6 @@
 #include "maubrey/codegen/generator/attribute/codefiles/common/attribute_yaml_file.h"
 
+#include "maubrey/codegen/support/design_file.h"
 #include "maubrey/codegen/support/yaml_scalar.h"
 
 namespace quorvel::maubrey::codegen::generator::attribute::codefiles::common {
@@ -32,25 +33,20 @@ void AttributeYamlData::LoadFrom(std::string attributeName, std::string attribut
 }
 
 quorvel::codegen::File AttributeYamlFile(const AttributeYamlData& data) {
-  quorvel::codegen::File file;
-  file.RelativePath = data.FolderName.empty() ? "attributes/" + data.AttributeName + ".yaml"
-                                              : "attributes/" + data.FolderName + "/" + data.AttributeName + ".yaml";
-  file.SkipExist = true;
-  quorvel::codegen::SectionTemplate section;
-  section.Name = "attribute-yaml-struct";
-  section.Source = kAttributeYaml;
   // The type key is written as a mapping key: quoted by the same rule as
   // every value, and made an explicit key when it is too long for a plain
   // one.
-  section.Data = tmpl::Map{
+  tmpl::Map values{
       {"FolderName", YamlScalar(data.FolderName)},
       {"AttributeName", YamlScalar(data.AttributeName)},
       {"AttributeDescription", YamlScalar(data.AttributeDescription)},
       {"AttributeTypeKey", support::YamlKey(data.AttributeTypeKey, 4)},
       {"AttributeTypeValue", YamlScalar(data.AttributeTypeValue)},
   };
-  file.SectionTemplates.push_back(std::move(section));
-  return file;
+  return support::DesignFile(data.FolderName.empty()
+                                 ? "attributes/" + data.AttributeName + ".yaml"
+                                 : "attributes/" + data.FolderName + "/" + data.AttributeName + ".yaml",
+                             "attribute-yaml-struct", kAttributeYaml, std::move(values));
 }
 
 }  // namespace quorvel::maubrey::codegen::generator::attribute::codefiles::common

@@ -1,5 +1,6 @@
 #include "maubrey/codegen/generator/project/codefiles/common/project_yaml_file.h"
 
+#include "maubrey/codegen/support/design_file.h"
 #include "maubrey/codegen/support/yaml_scalar.h"
 
 namespace quorvel::maubrey::codegen::generator::project::codefiles::common {
@@ -33,23 +34,14 @@ void ProjectYamlData::LoadFrom(std::string projectName, std::string projectDescr
 }
 
 quorvel::codegen::File ProjectYamlFile(const ProjectYamlData& data) {
-  quorvel::codegen::File file;
   // The reader looks the project file up under the name "project" whatever
   // the project is called; the name lives inside the file.
-  file.RelativePath = "project.yaml";
-  file.SkipExist = true;
-  quorvel::codegen::SectionTemplate section;
-  section.Name = "project-yaml-struct";
-  section.Source = kProjectYaml;
-  section.Data = tmpl::Map{
-      {"ProjectName", YamlScalar(data.ProjectName)},
-      {"ProjectDescription", YamlScalar(data.ProjectDescription)},
-      {"RepositoryPath", YamlScalar(data.RepositoryPath)},
-      {"ContactName", YamlScalar(data.ContactName)},
+  tmpl::Map values{
+      {"ProjectName", YamlScalar(data.ProjectName)},       {"ProjectDescription", YamlScalar(data.ProjectDescription)},
+      {"RepositoryPath", YamlScalar(data.RepositoryPath)}, {"ContactName", YamlScalar(data.ContactName)},
       {"ContactEmail", YamlScalar(data.ContactEmail)},
   };
-  file.SectionTemplates.push_back(std::move(section));
-  return file;
+  return support::DesignFile("project.yaml", "project-yaml-struct", kProjectYaml, std::move(values));
 }
 
 }  // namespace quorvel::maubrey::codegen::generator::project::codefiles::common

@@ -1,5 +1,6 @@
 #include "maubrey/codegen/generator/schema/codefiles/common/schema_yaml_file.h"
 
+#include "maubrey/codegen/support/design_file.h"
 #include "maubrey/codegen/support/template_values.h"
 
 namespace quorvel::maubrey::codegen::generator::schema::codefiles::common {
@@ -35,20 +36,14 @@ void SchemaYamlData::LoadFrom(std::string schemaName, std::string schemaDescript
 }
 
 quorvel::codegen::File SchemaYamlFile(const SchemaYamlData& data) {
-  quorvel::codegen::File file;
-  file.RelativePath = "schemas/" + data.SchemaName + ".yaml";
-  file.SkipExist = true;
-  quorvel::codegen::SectionTemplate section;
-  section.Name = "schema-yaml-struct";
-  section.Source = kSchemaYaml;
-  section.Data = tmpl::Map{
+  tmpl::Map values{
       {"SchemaName", support::YamlText(data.SchemaName)},
       {"SchemaDescription", support::YamlText(data.SchemaDescription)},
       {"AttributeRefs", support::YamlTextList(data.AttributeRefs)},
       {"AttributeNames", support::YamlTextList(data.AttributeNames)},
   };
-  file.SectionTemplates.push_back(std::move(section));
-  return file;
+  return support::DesignFile("schemas/" + data.SchemaName + ".yaml", "schema-yaml-struct", kSchemaYaml,
+                             std::move(values));
 }
 
 }  // namespace quorvel::maubrey::codegen::generator::schema::codefiles::common

@@ -1,5 +1,6 @@
 #include "maubrey/codegen/generator/service/codefiles/common/method_yaml_file.h"
 
+#include "maubrey/codegen/support/design_file.h"
 #include "maubrey/codegen/support/template_values.h"
 
 namespace quorvel::maubrey::codegen::generator::service::codefiles::common {
@@ -53,19 +54,13 @@ void MethodYamlData::LoadFrom(std::string serviceName, std::string methodName, s
 }
 
 quorvel::codegen::File MethodYamlFile(const MethodYamlData& data) {
-  quorvel::codegen::File file;
-  file.RelativePath = "services/" + data.ServiceName + "/methods/" + data.MethodName + ".yaml";
-  file.SkipExist = true;
-  quorvel::codegen::SectionTemplate section;
-  section.Name = "method-yaml-struct";
-  section.Source = kMethodYaml;
-  section.Data = tmpl::Map{
+  tmpl::Map values{
       {"ServiceName", support::YamlText(data.ServiceName)},
       {"MethodName", support::YamlText(data.MethodName)},
       // The reader requires a description; an empty one must read back as
       // the empty text, not as null.
-      {"MethodDescription", data.MethodDescription.empty() ? tmpl::Value(std::string("\"\""))
-                                                           : support::YamlText(data.MethodDescription)},
+      {"MethodDescription",
+       data.MethodDescription.empty() ? tmpl::Value(std::string("\"\"")) : support::YamlText(data.MethodDescription)},
       {"MethodType", support::YamlText(data.MethodType)},
       {"PayloadAttributeRefs", support::YamlTextList(data.PayloadAttributeRefs)},
       {"PayloadAttributeNames", support::YamlTextList(data.PayloadAttributeNames)},
@@ -73,8 +68,8 @@ quorvel::codegen::File MethodYamlFile(const MethodYamlData& data) {
       {"ResultAttributeNames", support::YamlTextList(data.ResultAttributeNames)},
       {"PayloadIsEmpty", tmpl::Value(data.PayloadAttributeRefs.empty() && data.PayloadAttributeNames.empty())},
   };
-  file.SectionTemplates.push_back(std::move(section));
-  return file;
+  return support::DesignFile("services/" + data.ServiceName + "/methods/" + data.MethodName + ".yaml",
+                             "method-yaml-struct", kMethodYaml, std::move(values));
 }
 
 }  // namespace quorvel::maubrey::codegen::generator::service::codefiles::common

@@ -1,5 +1,6 @@
 #include "maubrey/codegen/generator/service/codefiles/common/service_yaml_file.h"
 
+#include "maubrey/codegen/support/design_file.h"
 #include "maubrey/codegen/support/template_values.h"
 
 namespace quorvel::maubrey::codegen::generator::service::codefiles::common {
@@ -23,18 +24,12 @@ void ServiceYamlData::LoadFrom(std::string serviceName, std::string serviceDescr
 }
 
 quorvel::codegen::File ServiceYamlFile(const ServiceYamlData& data) {
-  quorvel::codegen::File file;
-  file.RelativePath = "services/" + data.ServiceName + "/service.yaml";
-  file.SkipExist = true;
-  quorvel::codegen::SectionTemplate section;
-  section.Name = "service-yaml-struct";
-  section.Source = kServiceYaml;
-  section.Data = tmpl::Map{
+  tmpl::Map values{
       {"ServiceName", support::YamlText(data.ServiceName)},
       {"ServiceDescription", support::YamlText(data.ServiceDescription)},
   };
-  file.SectionTemplates.push_back(std::move(section));
-  return file;
+  return support::DesignFile("services/" + data.ServiceName + "/service.yaml", "service-yaml-struct", kServiceYaml,
+                             std::move(values));
 }
 
 }  // namespace quorvel::maubrey::codegen::generator::service::codefiles::common

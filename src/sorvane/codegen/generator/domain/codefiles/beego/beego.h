@@ -17,20 +17,6 @@ namespace quorvel::sorvane::codegen::generator::domain::codefiles::beego {
 
 using common::GoServiceSettings;
 
-struct ModelData {
-  common::NamingFields naming;
-  std::string Def;
-
-  // Flattens the schema's object once more (the entity data did it first
-  // in the same run, so nested names carry their prefix twice) and tags
-  // every flattened child with its domain path.
-  platform::base::Status LoadFrom(const dsl::expr::CustomType* schema);
-
-  static constexpr auto kTemplateFields = platform::tmpl::MapFields(
-      platform::tmpl::Embed(&ModelData::naming),
-      platform::tmpl::Field("Def", &ModelData::Def));
-};
-
 struct RepositoryData {
   std::string projectRepository;
   common::NamingFields naming;
@@ -58,8 +44,6 @@ struct RepositoryFactoryData {
       platform::tmpl::Field("FirstUpperName", &RepositoryFactoryData::FirstUpperName));
 };
 
-// "pkg/infrastructure/beego/models/s.go".
-::quorvel::codegen::File ModelFile(const ModelData& data);
 // "pkg/infrastructure/repository/beego_s_repository.go"; the domain types
 // are named under the qualifier domain, imported from the folder of the
 // entity (pkg/domain, or pkg/domain/P with a parent path).

@@ -18,6 +18,7 @@
 namespace quorvel::sorvane::codegen::generator::domain::codefiles::common {
 
 using ::quorvel::sorvane::codegen::settings::GoServiceSettings;
+using ::quorvel::sorvane::codegen::settings::Persistence;
 
 // The three forms of one design name n every data record carries.
 struct NamingFields {
@@ -144,11 +145,28 @@ struct DomainServiceData {
       platform::tmpl::Field("FirstUpperName", &DomainServiceData::naming, &NamingFields::FirstUpperName));
 };
 
+// The ORM model of an entity for its persistence framework.
+struct ModelData {
+  NamingFields naming;
+  std::string Def;
+
+  // beego: flattens the schema's object once more (the entity data did it
+  // first in the same run, so nested names carry their prefix twice) and
+  // tags every flattened child with its domain path. pg: names the table and
+  // replaces the meta of the schema's top-level children by their pg tags.
+  platform::base::Status LoadFrom(const dsl::expr::CustomType* schema, Persistence persistence);
+
+  static constexpr auto kTemplateFields = platform::tmpl::MapFields(platform::tmpl::Embed(&ModelData::naming),
+                                                                    platform::tmpl::Field("Def", &ModelData::Def));
+};
+
 // "pkg/domain/[P/]s.go".
 ::quorvel::codegen::File EntityFile(const EntityData& data, std::string_view parentPath, const GoServiceSettings& settings);
 ::quorvel::codegen::File ValueObjectFile(const ValueObjectData& data, std::string_view parentPath,
                            const GoServiceSettings& settings);
 // "pkg/domain/[P/]service/s.go".
 ::quorvel::codegen::File DomainServiceFile(const DomainServiceData& data);
+// "pkg/infrastructure/beego/models/s.go" or "pkg/infrastructure/pg/models/s.go".
+::quorvel::codegen::File ModelFile(const ModelData& data, Persistence persistence);
 
 }  // namespace quorvel::sorvane::codegen::generator::domain::codefiles::common

@@ -18,18 +18,6 @@ namespace quorvel::sorvane::codegen::generator::domain::codefiles::pg {
 
 using common::GoServiceSettings;
 
-struct ModelData {
-  common::NamingFields naming;
-  std::string Def;
-
-  // Replaces the meta of the schema's top-level children by their pg tags.
-  platform::base::Status LoadFrom(const dsl::expr::CustomType* schema);
-
-  static constexpr auto kTemplateFields = platform::tmpl::MapFields(
-      platform::tmpl::Embed(&ModelData::naming),
-      platform::tmpl::Field("Def", &ModelData::Def));
-};
-
 struct modelField {
   std::string FieldFirstUpperName;
 
@@ -103,8 +91,6 @@ struct DomainServiceFactoryData {
       platform::tmpl::Field("FirstUpperName", &DomainServiceFactoryData::FirstUpperName));
 };
 
-// "pkg/infrastructure/pg/models/s.go".
-::quorvel::codegen::File ModelFile(const ModelData& data);
 // "pkg/infrastructure/repository/pg_s_repository.go".
 ::quorvel::codegen::File RepositoryFile(const RepositoryData& data, const GoServiceSettings& settings);
 // Appended to "pkg/application/factory/repository.go" unless the file

@@ -21,7 +21,4 @@ using ::quorvel::sorvane::codegen::settings::GoServiceSettings;
 // "pkg/infrastructure/beego/init.go": the beego ORM on MySQL.
 ::quorvel::codegen::File PersistenceInitFile(const RootExpr& root, const GoServiceSettings& settings);
 
-// "pkg/application/factory/transaction.go": the beego transaction context.
-::quorvel::codegen::File TransactionFactory(const RootExpr& root, const GoServiceSettings& settings);
-
 }  // namespace quorvel::sorvane::codegen::generator::project::codefiles::beego

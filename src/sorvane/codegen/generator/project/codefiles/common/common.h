@@ -11,6 +11,7 @@ namespace quorvel::sorvane::codegen::generator::project::codefiles::common {
 
 using ::quorvel::dsl::expr::RootExpr;
 using ::quorvel::sorvane::codegen::settings::GoServiceSettings;
+using ::quorvel::sorvane::codegen::settings::Persistence;
 
 // Data of the factory files that the domain model generator appends to.
 struct RepositoryFactoryData {
@@ -35,20 +36,24 @@ struct DomainServiceFactoryData {
 // "Dockerfile"; the project must have a contact (checked by Gen).
 ::quorvel::codegen::File DockerFile(const RootExpr& root, const GoServiceSettings& settings);
 
-// "pkg/constant/common.go": SERVICE_NAME and LOG_LEVEL.
-::quorvel::codegen::File ConstantFile(const RootExpr& root);
+// The files of constants a service reads its settings from, each setting
+// overridden by the environment variable of its name.
+enum class Constants {
+  Service,     // "pkg/constant/common.go": SERVICE_NAME and LOG_LEVEL
+  Kafka,       // "pkg/constant/kafka.go": KAFKA_HOSTS
+  Mysql,       // "pkg/constant/mysql.go": the MySQL connection settings
+  Postgresql,  // "pkg/constant/postgresql.go": the PostgreSQL connection settings
+};
+::quorvel::codegen::File ConstantFile(const RootExpr& root, Constants which);
 
 // "pkg/log/logger.go": the service's Logger (package "constant").
 ::quorvel::codegen::File LoggerFile(const RootExpr& root, const GoServiceSettings& settings);
 
-// "pkg/constant/kafka.go": KAFKA_HOSTS.
-::quorvel::codegen::File MomConstantFile(const RootExpr& root);
-
 // "pkg/application/factory/message.go": message publisher and receiver factories.
 ::quorvel::codegen::File MessageFactory(const RootExpr& root, const GoServiceSettings& settings);
 
-// "pkg/constant/mysql.go": the MySQL connection settings.
-::quorvel::codegen::File PersistenceConstantFile(const RootExpr& root);
+// "pkg/application/factory/transaction.go": the framework's transaction context.
+::quorvel::codegen::File TransactionFactory(const GoServiceSettings& settings, Persistence which);
 
 // "pkg/application/factory/repository.go": only its header, for the domain model generator to append to.
 ::quorvel::codegen::File RepositoryFactoryFile(const RepositoryFactoryData& data);
