@@ -19,15 +19,11 @@
 #include <httplib.h>
 
 #include "support/files.h"
+#include "support/process.h"
 
 namespace quorvel::web::testing {
 
-inline std::string Binary() {
-  // Set by CTest; a run by hand uses the build tree's program.
-  const char* bin = std::getenv("QUORVEL_BIN");
-  return bin && *bin ? bin : QUORVEL_BINARY_DIR "/quorvel";
-}
-
+using ::quorvel::testing::QuorvelBin;
 using ::quorvel::testing::ReadFile;
 
 // A listening IPv4 socket on a free port of all interfaces.
@@ -116,7 +112,7 @@ class Program {
 class ServiceProcess {
  public:
   ServiceProcess(const std::string& errFile, const std::vector<std::string>& env = {})
-      : port_(FreePort()), errFile_(errFile), program_({Binary(), "http", "-p", std::to_string(port_)}, errFile, env) {
+      : port_(FreePort()), errFile_(errFile), program_({QuorvelBin(), "http", "-p", std::to_string(port_)}, errFile, env) {
     httplib::Client c("127.0.0.1", port_);
     for (int i = 0; i < 3000 && !up_ && program_.Running(); ++i) {
       up_ = static_cast<bool>(c.Get("/help/deploy-ways"));
