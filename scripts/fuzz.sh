@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 [ -d fuzz ] || { echo "no fuzz targets"; exit 0; }
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DQUORVEL_FUZZ=ON \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_TESTS=OFF >/dev/null
 dirs=$(find fuzz -name CMakeLists.txt -printf '%h\n' | sort)
 [ -n "$dirs" ] || { echo "no fuzz targets"; exit 0; }
 targets=""

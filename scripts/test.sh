@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything (setup.sh builds only the
-# quorvel binary), runs the whole test suite, then every fuzz target for a
-# bounded time.
+# Installs what is missing of the product's and the tests' packages
+# (scripts/packages/), builds everything with the tests on, runs the whole
+# test suite, then every fuzz target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/setup.sh
+./scripts/install-packages.sh scripts/packages/product.txt scripts/packages/test.txt
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_TESTS=ON >/dev/null
 cmake --build build
 # Here a missing outside tool (gofmt, goimports, go and its source tree,
 # scalac, chromium, the Go oracle programs) fails the tests that need it

@@ -1,5 +1,6 @@
 // The program entry: every start-up step, once and in this order, then the
 // command line.
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -67,6 +68,9 @@ void StartUp() {
 
 int main(int argc, char** argv) {
   using namespace quorvel;
+  // A write past the file-size limit fails with EFBIG, reported like any
+  // other failed write, instead of ending the process with no word.
+  std::signal(SIGXFSZ, SIG_IGN);
   try {
     StartUp();
     // The generator sub-commands, in the order help lists them.

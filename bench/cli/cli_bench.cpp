@@ -1,6 +1,7 @@
-// Every sub-command as a whole process, on a generated package of 50 and of
-// 2,000 schemas: wall time and peak resident memory, next to the floor of
-// starting a process at all (/bin/true) measured in the same rounds.
+// Every sub-command as a whole process, on generated packages of 50 and of
+// 2,000 schemas in two shapes (narrow and wide, see package_writer.h): wall
+// time and peak resident memory, next to the floor of starting a process at
+// all (/bin/true) measured in the same rounds.
 //
 // With QUORVEL_BASELINE_BIN naming another build, each round runs the floor,
 // that build and this one in turn (the order rotating from round to round),
@@ -48,6 +49,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using quorvel::bench::ApiName;
+using quorvel::bench::Layout;
+using quorvel::bench::LayoutName;
 using quorvel::bench::SchemaName;
 using quorvel::bench::ServiceName;
 
@@ -217,16 +220,17 @@ struct Package {
   std::string zints;  // folder that holds it, ending in "/"
   std::string name;
   int schemas;
+  Layout layout;
 };
 
-const Package& ThePackage(int schemas) {
-  static std::map<int, Package> packages;
-  auto it = packages.find(schemas);
+const Package& ThePackage(int schemas, Layout layout) {
+  static std::map<std::pair<int, Layout>, Package> packages;
+  auto it = packages.find({schemas, layout});
   if (it != packages.end()) return it->second;
-  Package p{Workspace() + "/packages/", "bench" + std::to_string(schemas), schemas};
-  const std::string err = quorvel::bench::WritePackage(p.zints + p.name, {schemas});
+  Package p{Workspace() + "/packages/", std::string(LayoutName(layout)) + std::to_string(schemas), schemas, layout};
+  const std::string err = quorvel::bench::WritePackage(p.zints + p.name, {schemas, layout});
   if (!err.empty()) std::fprintf(stderr, "%s\n", err.c_str());
-  return packages.emplace(schemas, p).first->second;
+  return packages.emplace(std::make_pair(schemas, layout), p).first->second;
 }
 
 // A sub-command with its own flags; writesPackage: a design-file generator,
@@ -238,8 +242,8 @@ struct SubCommand {
   bool needsProject = false;  // runs after go-project's files exist
 };
 
-std::vector<SubCommand> SubCommands() {
-  const std::string schema = SchemaName(0), service = ServiceName(0), api = ApiName(0);
+std::vector<SubCommand> SubCommands(Layout layout) {
+  const std::string schema = SchemaName(0), service = ServiceName(0, layout), api = ApiName(0, layout);
   return {
       {"zint-dsl-project", {"--pn", "newproj", "--cn", "me"}, true},
       {"zint-dsl-api", {"--an", "benchapi", "--sn", service, "--curd"}, true},
@@ -309,6 +313,7 @@ double Max(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_elem
 
 struct Row {
   std::string what;
+  std::string shape;
   int schemas;
   Samples floor, ours, base;
   std::string outputs;  // "same", "DIFFERENT", "WRONG" (a fault of this build), or ""
@@ -335,7 +340,8 @@ int Rounds(int schemas) {
 // Keeps the files that show what went wrong in a folder of the workspace,
 // different-<what>-<schemas>-<why>/, and the workspace past the run.
 void Keep(const Row& row, const std::string& why, const std::vector<std::string>& paths) {
-  const std::string keep = Workspace() + "/different-" + row.what + "-" + std::to_string(row.schemas) + "-" + why;
+  const std::string keep =
+      Workspace() + "/different-" + row.what + "-" + row.shape + std::to_string(row.schemas) + "-" + why;
   fs::create_directories(keep);
   std::error_code ec;
   for (const std::string& p : paths) {
@@ -394,13 +400,13 @@ std::string RunRounds(Row& row, const Package& pkg, const SubCommand* sub) {
 }
 
 // sub null: start-up alone (--help).
-void BM_SubCommand(benchmark::State& state, int schemas, const SubCommand* sub) {
-  const Package& pkg = ThePackage(schemas);
-  Row row{sub ? sub->name : "start-up (--help)", schemas, {}, {}, {}, ""};
+void BM_SubCommand(benchmark::State& state, int schemas, Layout layout, const SubCommand* sub) {
+  const Package& pkg = ThePackage(schemas, layout);
+  Row row{sub ? sub->name : "start-up (--help)", LayoutName(layout), schemas, {}, {}, {}, ""};
   std::string fault;
   for (auto _ : state) fault = RunRounds(row, pkg, sub);
   if (!fault.empty()) {
-    quorvel::bench::Wrong(state, row.what + " on " + std::to_string(schemas) + " schemas: " + fault);
+    quorvel::bench::Wrong(state, row.what + " on " + std::to_string(schemas) + " " + row.shape + " schemas: " + fault);
     if (row.outputs.empty()) row.outputs = "WRONG";
   }
   state.counters["ms"] = Median(row.ours.ms);
@@ -418,7 +424,7 @@ void PrintTable() {
   const bool compare = !Baseline().empty();
   std::printf("\nwhole processes, measured in turn in each round; wall ms: min / median / max of the rounds;"
               " peak MB: median\n");
-  std::printf("%-20s %7s | %-22s %6s | %-22s %6s | %-22s %6s | %s\n", "command", "schemas", "floor ms", "MB",
+  std::printf("%-20s %-6s %7s | %-22s %6s | %-22s %6s | %-22s %6s | %s\n", "command", "shape", "schemas", "floor ms", "MB",
               "ours ms", "MB", compare ? "baseline ms" : "", compare ? "MB" : "", compare ? "outputs" : "");
   auto cell = [](const Samples& s) {
     char buf[64];
@@ -431,7 +437,7 @@ void PrintTable() {
     return std::string(buf);
   };
   for (const Row& r : rows) {
-    std::printf("%-20s %7d | %-22s %6s | %-22s %6s | %-22s %6s | %s\n", r.what.c_str(), r.schemas,
+    std::printf("%-20s %-6s %7d | %-22s %6s | %-22s %6s | %-22s %6s | %s\n", r.what.c_str(), r.shape.c_str(), r.schemas,
                 cell(r.floor).c_str(), mb(r.floor).c_str(), cell(r.ours).c_str(), mb(r.ours).c_str(),
                 compare ? cell(r.base).c_str() : "", compare ? mb(r.base).c_str() : "", r.outputs.c_str());
   }
@@ -443,16 +449,20 @@ int main(int argc, char** argv) {
   // The generated web configuration holds a random key unless one is given:
   // the same key for both builds keeps their outputs comparable.
   setenv("QUORVEL_XSRF_KEY", "abcdefghijklmnopqrstuvwxyz01234", 0);
-  static const std::vector<SubCommand> subs = SubCommands();
-  benchmark::RegisterBenchmark("startup/help", BM_SubCommand, 50, nullptr)
+  benchmark::RegisterBenchmark("startup/help", BM_SubCommand, 50, Layout::Narrow, nullptr)
       ->Iterations(1)
       ->Unit(benchmark::kMillisecond);
-  for (int schemas : {50, 2000}) {
-    for (const SubCommand& sub : subs) {
-      benchmark::RegisterBenchmark(("cli/" + sub.name + "/" + std::to_string(schemas)).c_str(), BM_SubCommand,
-                                   schemas, &sub)
-          ->Iterations(1)
-          ->Unit(benchmark::kMillisecond);
+  // Registered benchmarks keep pointers to their sub-commands.
+  static std::map<Layout, std::vector<SubCommand>> subs;
+  for (Layout layout : {Layout::Narrow, Layout::Wide}) {
+    subs[layout] = SubCommands(layout);
+    for (int schemas : {50, 2000}) {
+      for (const SubCommand& sub : subs[layout]) {
+        const std::string name = "cli/" + sub.name + "/" + LayoutName(layout) + "/" + std::to_string(schemas);
+        benchmark::RegisterBenchmark(name.c_str(), BM_SubCommand, schemas, layout, &sub)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+      }
     }
   }
   const int status = quorvel::bench::RunBenchmarks(argc, argv);

@@ -1,8 +1,15 @@
 #include "cmd/cmd.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <map>
+#include <set>
+#include <string_view>
+
+#include <utf8proc.h>
 
 #include "platform/config/settings.h"
 
@@ -39,26 +46,125 @@ int ReportParseError(const CLI::App& app, const CLI::ParseError& e) {
   return 1;
 }
 
-// The standard help layout, with a usage line of the command's own where it
-// has one.
-class UsageFormatter : public CLI::Formatter {
+// Columns a text takes in a terminal: East Asian wide characters take two,
+// so that the descriptions after Chinese defaults line up.
+size_t DisplayWidth(std::string_view text) {
+  size_t width = 0;
+  for (size_t i = 0; i < text.size();) {
+    utf8proc_int32_t cp = -1;
+    const auto n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + i),
+                                    static_cast<utf8proc_ssize_t>(text.size() - i), &cp);
+    if (n <= 0) {
+      ++width;
+      ++i;
+      continue;
+    }
+    width += static_cast<size_t>(std::max(0, utf8proc_charwidth(cp)));
+    i += static_cast<size_t>(n);
+  }
+  return width;
+}
+
+// The help of every command: its description, its usage line (its own where
+// it has one), its options, for a generator sub-command also the `gen`
+// options it takes, and its sub-commands. Each option shows its value type,
+// its default (a boolean's too) and whether it is required; the descriptions
+// start in one column, measured in display width.
+class HelpFormatter : public CLI::Formatter {
  public:
-  explicit UsageFormatter(std::string usage) : usage_(std::move(usage)) {}
+  explicit HelpFormatter(std::string usage) : usage_(std::move(usage)) {}
+
+  // Required flags are checked by the generation road, not by the parser,
+  // so the parser does not know them: the help is told.
+  void MarkRequired(const CLI::Option* option) { required_.insert(option); }
+  void ShowFlagDefault(const CLI::Option* option, bool value) { flagDefaults_[option] = value; }
+
   std::string make_usage(const CLI::App* app, std::string name) const override {
     if (usage_.empty()) return CLI::Formatter::make_usage(app, std::move(name));
     return "Usage: " + usage_ + "\n";
   }
 
+  std::string make_help(const CLI::App* app, std::string name, CLI::AppFormatMode mode) const override {
+    using Rows = std::vector<std::pair<std::string, std::string>>;
+    std::vector<std::pair<std::string, Rows>> sections;
+    sections.emplace_back("Options", OptionRows(app));
+    // A generator sub-command passes the options of `gen` on to it.
+    const CLI::App* parent = app->get_parent();
+    if (app->get_fallthrough() && parent != nullptr) {
+      Rows inherited = OptionRows(parent, /*withHelp=*/false);
+      if (!inherited.empty()) sections.emplace_back("Options inherited from " + parent->get_name(), inherited);
+    }
+    Rows subcommands;
+    for (const CLI::App* sub : app->get_subcommands({})) {
+      if (!sub->get_name().empty()) subcommands.emplace_back(sub->get_name(), sub->get_description());
+    }
+    if (!subcommands.empty()) sections.emplace_back("Subcommands", subcommands);
+
+    // One column for every section of the help: past the widest first cell
+    // that is not too wide, and no narrower than the parser's own.
+    constexpr size_t kMaxColumn = 48;
+    size_t column = get_column_width();
+    for (const auto& [title, rows] : sections) {
+      for (const auto& row : rows) {
+        const size_t w = 2 + DisplayWidth(row.first) + 2;
+        if (w <= kMaxColumn) column = std::max(column, w);
+      }
+    }
+    std::string out = make_description(app) + make_usage(app, std::move(name));
+    for (const auto& [title, rows] : sections) {
+      out += "\n" + title + ":\n";
+      for (const auto& [left, right] : rows) {
+        std::string line = "  " + left;
+        const size_t w = 2 + DisplayWidth(left);
+        if (!right.empty()) {
+          if (w + 2 > column) {
+            line += "\n";
+            line += std::string(column, ' ');
+          } else {
+            line += std::string(column - w, ' ');
+          }
+          line += right;
+        }
+        out += line + "\n";
+      }
+    }
+    return out + "\n" + make_footer(app);
+  }
+
  private:
+  std::vector<std::pair<std::string, std::string>> OptionRows(const CLI::App* app, bool withHelp = true) const {
+    const auto* own = dynamic_cast<const HelpFormatter*>(app->get_formatter().get());
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const CLI::Option* opt : app->get_options()) {
+      if (opt->get_group().empty() || !opt->nonpositional()) continue;
+      if (!withHelp && opt == app->get_help_ptr()) continue;
+      std::string left = opt->get_name(false, true);
+      if (own != nullptr && own->flagDefaults_.count(opt)) {
+        left += own->flagDefaults_.at(opt) ? "=true" : "=false";
+      } else if (opt->get_expected_max() != 0 && !opt->get_type_name().empty()) {
+        left += " " + opt->get_type_name();
+        if (!opt->get_default_str().empty()) left += "=" + opt->get_default_str();
+        if (opt->get_expected_max() == CLI::detail::expected_max_vector_size) left += " ...";
+      }
+      if (opt->get_required() || (own != nullptr && own->required_.count(opt))) left += " REQUIRED";
+      rows.emplace_back(left, opt->get_description());
+    }
+    return rows;
+  }
+
   std::string usage_;
+  std::set<const CLI::Option*> required_;
+  std::map<const CLI::Option*, bool> flagDefaults_;
 };
 
 std::shared_ptr<CLI::App> NewCommand(const std::string& name, const std::string& description,
                                      const std::string& usage = "") {
   auto app = std::make_shared<CLI::App>(description, name);
-  app->formatter(std::make_shared<UsageFormatter>(usage));
+  app->formatter(std::make_shared<HelpFormatter>(usage));
   return app;
 }
+
+HelpFormatter& HelpOf(CLI::App& app) { return static_cast<HelpFormatter&>(*app.get_formatter()); }
 
 // Words after a command's name that are neither flags nor flag values are
 // positional arguments, which no command uses: a catch-all in an unnamed
@@ -66,6 +172,36 @@ std::shared_ptr<CLI::App> NewCommand(const std::string& name, const std::string&
 // the help shows neither the group nor the catch-all.
 void IgnorePositionals(CLI::App& app, std::vector<std::string>& sink) {
   app.add_option_group("")->add_option("positional", sink);
+}
+
+// Flag spellings the parser would read otherwise than users of such tools
+// mean them: "-n=shop" is "-n shop" (not the value "=shop"), and a value
+// given empty after "=" ("--zintName=", "-n=") is an empty value, which
+// takes nothing more (the parser would take the next word as the value).
+// The words come out in reverse order, as the parser takes them; the ones
+// after "--" are left as they are.
+std::vector<std::string> ParserWords(int argc, char** argv) {
+  std::vector<std::string> words;
+  bool flags = true;
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word == "--") flags = false;
+    const bool isShort = word.size() >= 3 && word[0] == '-' && std::isalpha(static_cast<unsigned char>(word[1])) && word[2] == '=';
+    const bool isLongEmpty = word.size() > 3 && word.rfind("--", 0) == 0 && word.find('=') == word.size() - 1;
+    if (flags && isShort && word.size() == 3) {
+      words.push_back(word.substr(0, 2));
+      words.emplace_back();
+    } else if (flags && isShort) {
+      words.push_back(word.substr(0, 2) + word.substr(3));
+    } else if (flags && isLongEmpty) {
+      words.push_back(word.substr(0, word.size() - 1));
+      words.emplace_back();
+    } else {
+      words.push_back(word);
+    }
+  }
+  std::reverse(words.begin(), words.end());
+  return words;
 }
 
 // The innermost command that the arguments named.
@@ -99,6 +235,7 @@ CommandPtr NewGenCmd() {
   gen->add_option("-e,--zintsPath", ZintsPath, "zint文件夹路径")->capture_default_str();
   gen->add_option("-c,--codePath", CodePath, "代码生成路径")->capture_default_str();
   ZintNameOption() = gen->add_option("-n,--zintName", ZintName, "zint名称");
+  HelpOf(*gen).MarkRequired(ZintNameOption());
   // One generator per run: once a sub-command is named, a later word that
   // spells another sub-command's name is a positional argument of the first.
   gen->require_subcommand(0, 1);
@@ -139,7 +276,8 @@ int Execute(int argc, char** argv) {
   root->add_subcommand(GenCmd());
   root->add_subcommand(HttpCmd());
   try {
-    root->parse(argc, argv);
+    std::vector<std::string> words = ParserWords(argc, argv);
+    root->parse(words);
   } catch (const CLI::CallForHelp&) {
     WriteOut(Innermost(root.get())->help());
     return 0;
@@ -184,6 +322,7 @@ GeneratorCommand& GeneratorCommand::Text(const std::string& flag, const std::str
   f->name = flag;
   f->option = app_->add_option("--" + flag, f->text, help);
   if (!def.empty()) f->option->capture_default_str();
+  if (required) HelpOf(*app_).MarkRequired(f->option);
   state_->flags.push_back(std::move(f));
   return *this;
 }
@@ -196,6 +335,7 @@ GeneratorCommand& GeneratorCommand::Bool(const std::string& flag, const std::str
   f->flag = def;
   f->name = flag;
   f->option = app_->add_flag("--" + flag, f->flag, help);
+  HelpOf(*app_).ShowFlagDefault(f->option, def);
   state_->flags.push_back(std::move(f));
   return *this;
 }
@@ -212,6 +352,7 @@ GeneratorCommand& GeneratorCommand::List(const std::string& flag, const std::str
   // One element per use of the flag, commas included; repeat the flag for
   // more. The words after the element are not more elements.
   f->option = app_->add_option("--" + flag, f->list, help)->allow_extra_args(false)->delimiter('\0');
+  if (required) HelpOf(*app_).MarkRequired(f->option);
   state_->flags.push_back(std::move(f));
   return *this;
 }
@@ -249,7 +390,12 @@ CommandPtr GeneratorCommand::Build(OutputBase base, ModuleGenerate generate) {
     }
     listing.push_back('\n');
     WriteOut(listing);
-    std::exit(0);
+    // Everything is written and flushed: the design model and the rest of
+    // what the run built are left to the system instead of being taken
+    // apart record by record, which costs a large package a twentieth of
+    // its run.
+    std::fflush(nullptr);
+    std::_Exit(0);
   });
   return app_;
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <deque>
 #include <vector>
 
@@ -52,36 +53,30 @@ std::string ResolveFolder(const std::string& path) {
     if (getcwd(cwd, sizeof cwd) == nullptr) return "";
     absolute = std::string(cwd) + "/" + absolute;
   }
+  // The existing part is walked by folder handles, links followed as the
+  // system follows them; from the first part that cannot be walked on
+  // (missing, or no folder), below which nothing can be a link, the rest
+  // is taken as it is.
   std::deque<std::string> todo = Split(absolute);
-  std::vector<std::string> done;
-  int links = 0;
-  bool missing = false;  // below a part that does not exist, nothing can be a link
+  platform::files::Place at;
+  platform::files::WalkFailure failure;
+  if (!platform::files::OpenTop(at, failure)) return "";
   while (!todo.empty()) {
-    std::string part = std::move(todo.front());
+    if (!platform::files::WalkFolders(at, todo.front(), platform::files::WalkRules{}, failure)) {
+      if (failure.err == ELOOP) return "";
+      break;
+    }
     todo.pop_front();
+  }
+  const std::deque<std::string> walked = Split(at.path);
+  std::vector<std::string> done(walked.begin(), walked.end());
+  for (const auto& part : todo) {
     if (part == ".") continue;
     if (part == "..") {
       if (!done.empty()) done.pop_back();
       continue;
     }
     done.push_back(part);
-    if (missing) continue;
-    const std::string here = Join(done);
-    struct stat st;
-    if (lstat(here.c_str(), &st) != 0) {
-      missing = true;
-      continue;
-    }
-    if (!S_ISLNK(st.st_mode)) continue;
-    if (++links > 40) return "";
-    std::string target(PATH_MAX, '\0');
-    const ssize_t n = readlink(here.c_str(), target.data(), target.size());
-    if (n < 0) return "";
-    target.resize(static_cast<size_t>(n));
-    done.pop_back();
-    if (!target.empty() && target[0] == '/') done.clear();
-    std::deque<std::string> more = Split(target);
-    todo.insert(todo.begin(), more.begin(), more.end());
   }
   return Join(done);
 }

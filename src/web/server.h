@@ -45,7 +45,8 @@ void GuardSharedStateWithGenerationLock();
 // The addresses to listen on for the value of QUORVEL_HTTP_HOST: unset or
 // empty gives the loopback addresses 127.0.0.1 and ::1, since the service
 // writes files wherever a request names; "0.0.0.0" or "::" gives every
-// interface; any other value is one address or host name.
+// interface; any other value is one address, or "localhost" (host names
+// are not looked up: framework/listen_socket.h).
 std::vector<std::string> ListenHosts(const char* setting);
 
 // Serves App() on port at the addresses of QUORVEL_HTTP_HOST, with the

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "support/process.h"
@@ -47,13 +48,126 @@ TEST(Binary, HelpAndParseErrors) {
 
 namespace {
 
+// Columns a help line takes up to a byte offset: East Asian wide
+// characters take two.
+size_t Columns(const std::string& line, size_t end) {
+  size_t columns = 0;
+  for (size_t i = 0; i < end;) {
+    const unsigned char c = static_cast<unsigned char>(line[i]);
+    const size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    char32_t cp = n == 1 ? c : c & (0x7F >> n);
+    for (size_t k = 1; k < n && i + k < line.size(); ++k) cp = (cp << 6) | (line[i + k] & 0x3F);
+    const bool wide = (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0xA4CF) ||
+                      (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+                      (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFF60) || (cp >= 0xFFE0 && cp <= 0xFFE6);
+    columns += wide ? 2 : 1;
+    i += n;
+  }
+  return columns;
+}
+
+// The rows of each section of a help text ("Options", ...): the first cell
+// and the display column where the second starts (0 when there is none).
+struct HelpRow {
+  std::string first;
+  std::string second;
+  size_t column;
+};
+std::map<std::string, std::vector<HelpRow>> HelpSections(const std::string& help) {
+  std::map<std::string, std::vector<HelpRow>> sections;
+  std::string section;
+  std::istringstream in(help);
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty()) continue;
+    if (line[0] != ' ') {
+      section = line.back() == ':' ? line.substr(0, line.size() - 1) : "";
+      continue;
+    }
+    if (section.empty()) continue;
+    const size_t start = line.find_first_not_of(' ');
+    const size_t gap = line.find("  ", start);
+    if (start > 2 && !sections[section].empty() && sections[section].back().second.empty()) {
+      // The description of a long first cell, on a line of its own.
+      sections[section].back().second = line.substr(start);
+      sections[section].back().column = Columns(line, start);
+      continue;
+    }
+    HelpRow row{line.substr(start, gap == std::string::npos ? std::string::npos : gap - start), "", 0};
+    if (gap != std::string::npos) {
+      const size_t text = line.find_first_not_of(' ', gap);
+      row.second = line.substr(text);
+      row.column = Columns(line, text);
+    }
+    sections[section].push_back(row);
+  }
+  return sections;
+}
+
+// Every sub-command's help lists its own flags and the `gen` flags it takes,
+// with types, defaults (booleans too) and the required ones marked, every
+// description starting in one display column.
+TEST(Binary, SubCommandHelpShowsEveryFlagAligned) {
+  auto gen = RunProcess(QuorvelBin(), {"gen", "--help"});
+  ASSERT_EQ(gen.status, 0) << gen.err;
+  const auto genSections = HelpSections(gen.out);
+  ASSERT_TRUE(genSections.count("Subcommands")) << gen.out;
+  ASSERT_EQ(genSections.at("Subcommands").size(), 14u) << gen.out;
+  const std::vector<std::pair<std::string, std::string>> inherited = {
+      {"-e,--zintsPath TEXT=./", "zint文件夹路径"},
+      {"-c,--codePath TEXT=./", "代码生成路径"},
+      {"-n,--zintName TEXT REQUIRED", "zint名称"},
+  };
+  for (const HelpRow& sub : genSections.at("Subcommands")) {
+    SCOPED_TRACE(sub.first);
+    auto help = RunProcess(QuorvelBin(), {"gen", sub.first, "--help"});
+    ASSERT_EQ(help.status, 0) << help.err;
+    const auto sections = HelpSections(help.out);
+    ASSERT_TRUE(sections.count("Options")) << help.out;
+    ASSERT_TRUE(sections.count("Options inherited from gen")) << help.out;
+    std::vector<std::pair<std::string, std::string>> got;
+    for (const HelpRow& row : sections.at("Options inherited from gen")) got.emplace_back(row.first, row.second);
+    EXPECT_EQ(got, inherited) << help.out;
+    std::set<size_t> columns;
+    for (const auto& [title, rows] : sections) {
+      for (const HelpRow& row : rows) {
+        if (!row.second.empty()) columns.insert(row.column);
+      }
+    }
+    EXPECT_EQ(columns.size(), 1u) << help.out;
+  }
+
+  // Defaults with wide characters, a required one among them, and booleans.
+  auto project = RunProcess(QuorvelBin(), {"gen", "zint-dsl-project", "--help"});
+  std::map<std::string, std::string> rows;
+  const auto projectSections = HelpSections(project.out);
+  ASSERT_TRUE(projectSections.count("Options")) << project.out;
+  for (const HelpRow& row : projectSections.at("Options")) rows[row.first] = row.second;
+  EXPECT_EQ(rows["--pn TEXT REQUIRED"], "project名称") << project.out;
+  EXPECT_EQ(rows["--cn TEXT=project联系人 REQUIRED"], "project联系人") << project.out;
+  EXPECT_EQ(rows["--pd TEXT=project描述说明"], "project描述说明") << project.out;
+  EXPECT_EQ(rows["--as=true"], "是否导入默认公共Attributes") << project.out;
+  auto api = RunProcess(QuorvelBin(), {"gen", "zint-dsl-api", "--help"});
+  EXPECT_NE(api.out.find("\n  --curd=false "), std::string::npos) << api.out;
+  auto schema = RunProcess(QuorvelBin(), {"gen", "zint-dsl-schema", "--help"});
+  EXPECT_NE(schema.out.find("\n  --ars TEXT ... "), std::string::npos) << schema.out;
+}
+
 TEST(Binary, GenerationRoadOnTheBuiltBinary) {
   // The package name is required for generator sub-commands only.
   auto missing = RunProcess(QuorvelBin(), {"gen", "zint-dsl-api", "--an", "user", "--sn", "user"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err.rfind("Error: ", 0), 0u) << missing.err;
   EXPECT_NE(missing.err.find("zintName"), std::string::npos) << missing.err;
+  // The help after the report shows the flag it names.
+  EXPECT_NE(missing.err.find("\n  -n,--zintName TEXT REQUIRED "), std::string::npos) << missing.err;
   EXPECT_TRUE(missing.out.empty()) << missing.out;
+
+  // An empty value after "=" takes no further word: the package name is
+  // empty, "--ov" stays a flag of its own.
+  auto empty = RunProcess(QuorvelBin(), {"gen", "-e", "/nonexist/", "-c", "o/", "openapi", "--zintName=", "--ov", "v3"});
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_EQ(empty.err.find("--ov"), std::string::npos) << empty.err;
+  EXPECT_NE(empty.err.find("\"[/nonexist]\""), std::string::npos) << empty.err;
 
   // A failure text with a percent sign reaches standard error unchanged and
   // without an added line end.

@@ -1,5 +1,6 @@
 #include "cmd/cmd.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -65,6 +66,38 @@ TEST(CmdDeathTest, GeneratorRoadPrintsPathsAndFillsOptions) {
                       Listing({"/tmp/outdemo/a", "/tmp/outdemo/b"})),
               ::testing::ExitedWithCode(0),
               "outDir=/tmp/outdemo modelName=user modelType=entity names=a,b;c; readOnly=true");
+}
+
+// Flags spelled as such tools take them: "-n=shop" is "-n shop", and a
+// value given empty after "=" is an empty value that takes no further word.
+TEST(CmdDeathTest, FlagSpellings) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string seen;
+  };
+  const Case cases[] = {
+      {{"gen", "-n", "shop", "fake", "--mn", "m"}, "outDir=./shop modelName=m modelType=entity "},
+      {{"gen", "-n=shop", "fake", "--mn", "m"}, "outDir=./shop modelName=m modelType=entity "},
+      {{"gen", "-nshop", "fake", "--mn", "m"}, "outDir=./shop modelName=m modelType=entity "},
+      {{"gen", "--zintName=shop", "fake", "--mn", "m"}, "outDir=./shop modelName=m modelType=entity "},
+      {{"gen", "fake", "-n=shop", "-c=/x/", "--mn=m"}, "outDir=/x/shop modelName=m modelType=entity "},
+      {{"gen", "-n==shop", "fake", "--mn", "a=b"}, "outDir=./=shop modelName=a=b modelType=entity "},
+      {{"gen", "-n=-x", "fake", "--mn", "m"}, "outDir=./-x modelName=m modelType=entity "},
+      // Empty values: the next word is not taken.
+      {{"gen", "--zintName=", "fake", "--mn", "m", "--mt", "v"}, "outDir=./ modelName=m modelType=v "},
+      {{"gen", "-n=", "fake", "--mn", "m"}, "outDir=./ modelName=m modelType=entity "},
+      {{"gen", "-c=", "-n", "s", "fake", "--mn", "m"}, "outDir=s modelName=m modelType=entity "},
+      {{"gen", "-n", "s", "fake", "--mn=", "--mt", "v"}, "outDir=./s modelName= modelType=v "},
+      {{"gen", "-n", "s", "fake", "--mn", "m", "--ns=", "--ns", "b"}, "outDir=./s modelName=m modelType=entity names=;b; "},
+      // A boolean given "=" alone stays set, as by its name alone.
+      {{"gen", "-n", "s", "fake", "--mn", "m", "--ro=", "--mt", "v"}, "readOnly=true"},
+  };
+  for (const auto& c : cases) {
+    std::string joined;
+    for (const auto& a : c.args) joined += a + " ";
+    SCOPED_TRACE(joined);
+    EXPECT_EXIT(ExitWith(c.args, Listing({})), ::testing::ExitedWithCode(0), ::testing::HasSubstr(c.seen));
+  }
 }
 
 TEST(CmdDeathTest, MissingRequiredFlagsAreNamedInOneReport) {

@@ -100,6 +100,12 @@ TEST_F(ActorTest, PackageLines) {
       {"shardRepositoryBehavior", "admin-api", "sales",
        sub + "actor/behaviors/infrastructure/repository/ShardOrderRepositoryBehavior.scala",
        "com.tessivar.ordercenter.adminapi.actor.behaviors.infrastructure.repository"},
+      // A parent module that is no plain identifier keeps its folder and is
+      // backquoted in the package, segment by segment.
+      {"entityBehavior", "", "match", main + "actor/behaviors/domain/match/OrderEntityBehavior.scala",
+       "com.tessivar.ordercenter.actor.behaviors.domain.`match`"},
+      {"serviceBehavior", "", "order-api/2x/sales", main + "actor/behaviors/application/order-api/2x/sales/GetOrderBehavior.scala",
+       "com.tessivar.ordercenter.actor.behaviors.application.`order-api`.`2x`.sales"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -125,7 +131,11 @@ TEST_F(ActorTest, EntityBehaviourTexts) {
       "final case class CreateOrderCommand(\n      orderId: String,\n      orderName: String,\n"
       "      tags: Option[List[Long]],\n      createdAt: Option[String],\n      amount: Option[Long],\n"
       "      city: String,\n      street: Option[String],\n      replyTo: ActorRef[CreateOrderEvent]\n  ) extends InMessage",
-      "val hadCreateOrder = HadCreateOrder(\n            orderId = createOrderCommand.orderId,\n",
+      // The event holds the payload's fields only.
+      "val hadCreateOrder = HadCreateOrder(\n            orderName = createOrderCommand.orderName,\n",
+      // The update's event holds every field as an Option.
+      "val hadUpdateOrder = HadUpdateOrder(\n            orderId = Some(updateOrderCommand.orderId),\n"
+      "            orderName = updateOrderCommand.orderName,\n",
       "final case class UpdateOrderCommand(\n      orderId: String,\n      orderName: Option[String],\n"
       "      amount: Option[Long],\n      replyTo: ActorRef[UpdateOrderEvent]\n  ) extends InMessage",
       "final case class GetOrderQuery(\n      orderId: String,\n      replyTo: ActorRef[GetOrderData]\n  )",
@@ -305,24 +315,35 @@ TEST_F(ActorTest, ShardRepositoryNames) {
   const std::string app = "order-center-admin-api/src/main/scala/com/tessivar/ordercenter/adminapi/actor/behaviors/"
                           "application/sales/";
   const std::string proxy = Text(app + "OrderItemServiceBehavior.scala");
-  EXPECT_NE(proxy.find("def apply(order_itemRepositoryShardRegion: ActorRef[ShardOrderItemRepositoryBehavior.InMessage])"),
+  // The creation also needs the generic entity behaviour's region.
+  EXPECT_NE(proxy.find("def apply(entityShardRegion: ActorRef[EntityEntityBehavior.InMessage], "
+                       "order_itemRepositoryShardRegion: ActorRef[ShardOrderItemRepositoryBehavior.InMessage])"),
             std::string::npos)
       << proxy;
+  EXPECT_NE(proxy.find("CreateOrderItemBehavior(entityShardRegion, order_itemRepositoryShardRegion)"), std::string::npos);
+  EXPECT_NE(proxy.find("GetOrderItemBehavior(order_itemRepositoryShardRegion)"), std::string::npos);
   // The model has no order_itemName, so no name is kept unique.
   EXPECT_EQ(t.find("order_itemName"), std::string::npos);
-  // A new entity takes its fields from the payload and a new id, and goes
-  // to the repository straight away.
+  // A creation first asks the generic entity behaviour for its shard
+  // entity; a new entity takes its fields from the payload and a fresh id,
+  // and goes to the repository that entity names.
   const std::string create = Text(app + "CreateOrderItemBehavior.scala");
-  EXPECT_NE(create.find("val order_item = OrderItem(\n            order_itemId = java.util.UUID.randomUUID().toString,\n"
-                        "          )"),
-            std::string::npos)
-      << create;
-  EXPECT_NE(create.find("order_itemRepositoryShardRegion ! ShardOrderItemRepositoryBehavior.AddCommand(entityId, "
-                        "order_item, addResultAdapter)"),
-            std::string::npos);
-  EXPECT_EQ(create.find("EntityEntityBehavior"), std::string::npos);
+  const char* creation[] = {
+      "import com.tessivar.ordercenter.adminapi.actor.behaviors.domain.EntityEntityBehavior\n",
+      "getEntityResultData: EntityEntityBehavior.EntityData,\n      payloadData: PayloadData,",
+      "entityShardRegion: ActorRef[EntityEntityBehavior.InMessage],\n      order_itemRepositoryShardRegion: "
+      "ActorRef[ShardOrderItemRepositoryBehavior.InMessage]\n  ): Behavior[InMessage] =",
+      "entityShardRegion ! EntityEntityBehavior.GetEntityQuery(entityId, getEntityResultDataAdapter)",
+      "case EntityEntityBehavior.EntityData(None) =>\n              replyTo ! CreateOrderItemFailData(\"创建失败，无效的分片实体\")",
+      "case EntityEntityBehavior.EntityData(Some(entityData)) =>\n              val order_item = OrderItem(\n"
+      "                order_itemId = java.util.UUID.randomUUID().toString,\n              )",
+      "order_itemRepositoryShardRegion ! ShardOrderItemRepositoryBehavior.AddCommand(entityData.entityId, "
+      "order_item, addResultAdapter)",
+  };
+  for (const char* p : creation) EXPECT_NE(create.find(p), std::string::npos) << p << "\n" << create;
+  // The entity's update takes every field as an Option.
   const std::string update = Text(app + "UpdateOrderItemBehavior.scala");
-  EXPECT_NE(update.find("order_item.update(payloadData.order_itemId, payloadData.order_itemName, payloadData.amount)"),
+  EXPECT_NE(update.find("order_item.update(Some(payloadData.order_itemId), payloadData.order_itemName, payloadData.amount)"),
             std::string::npos)
       << update;
   const std::string list = Text(app + "ListOrderItemBehavior.scala");
@@ -443,8 +464,9 @@ TEST_F(ActorTest, CreatedEntityTakesTheModelsFields) {
   };
   (void)Run(ActorOptions("entityBehavior", "order", "", ""));
   const std::string t = Text("src/main/scala/com/tessivar/ordercenter/actor/behaviors/domain/OrderEntityBehavior.scala");
+  // The creation event has no orderId: the payload holds none.
   EXPECT_NE(t.find("            Order(\n"
-                   "              orderId = hadCreateOrder.orderId,\n"
+                   "              orderId = \"\",\n"
                    "              orderName = Some(hadCreateOrder.orderName),\n"
                    "              address = Some(Address(city = hadCreateOrder.city, street = hadCreateOrder.street)),\n"
                    "              placedAt = Some(hadCreateOrder.occurredOn),\n"
@@ -470,6 +492,15 @@ TEST_F(ActorTest, NamesThatClimbOutAreRefused) {
   EXPECT_TRUE(Run(ActorOptions("entityBehavior", "order", "", "../../escape"), &err).empty());
   EXPECT_FALSE(err.empty());
   EXPECT_FALSE(fs::exists(dir.parent_path() / "escape"));
+  // A segment that backquotes cannot hold, or that is no folder name.
+  for (const std::string pn : {"a`b", "sales/", "a b"}) {
+    SCOPED_TRACE(pn);
+    fs::remove_all(dir);
+    err.clear();
+    EXPECT_TRUE(Run(ActorOptions("entityBehavior", "order", "", pn), &err).empty());
+    EXPECT_NE(err.find("Scala包名"), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(dir / "src"));
+  }
 }
 
 TEST_F(ActorTest, OtherWords) {

@@ -403,7 +403,14 @@ final case class CreateOrderSuccessData(order: Order) extends CreateOrderResultD
 final case class CreateOrderFailData(reason: String) extends CreateOrderResultData
 case CreateOrderCommand(payloadData, replyTo) =>
 context.setReceiveTimeout(5.seconds, TimeOut)
-orderRepositoryShardRegion ! ShardOrderRepositoryBehavior.AddCommand(entityId, order, addResultAdapter)
+entityShardRegion ! EntityEntityBehavior.GetEntityQuery(entityId, getEntityResultDataAdapter)
+Behaviors.same
+case AdaptedGetEntityResultData(getEntityResultData, payloadData, replyTo) =>
+case EntityEntityBehavior.EntityData(None) =>
+replyTo ! CreateOrderFailData("创建失败，无效的分片实体")
+Behaviors.stopped
+case EntityEntityBehavior.EntityData(Some(entityData)) =>
+orderRepositoryShardRegion ! ShardOrderRepositoryBehavior.AddCommand(entityData.entityId, order, addResultAdapter)
 Behaviors.same
 case AdaptedAddResult(addResult, replyTo) =>
 case ShardOrderRepositoryBehavior.AddSuccess(order) =>
@@ -423,7 +430,7 @@ orderRepositoryShardRegion ! ShardOrderRepositoryBehavior.FindOneQuery(entityId,
 Behaviors.same
 case AdaptedFindOneResult(findOneResult, payloadData, replyTo) =>
 case ShardOrderRepositoryBehavior.FindOneSuccess(order) =>
-orderRepositoryShardRegion ! ShardOrderRepositoryBehavior.UpdateCommand("order", order.update(payloadData.orderId, payloadData.orderName), updateResultAdapter)
+orderRepositoryShardRegion ! ShardOrderRepositoryBehavior.UpdateCommand("order", order.update(Some(payloadData.orderId), payloadData.orderName), updateResultAdapter)
 Behaviors.same
 case ShardOrderRepositoryBehavior.FindOneFailure(reason) =>
 replyTo ! UpdateOrderFailData(reason)

@@ -61,7 +61,7 @@ std::string MatcherPattern(const std::string& matcher) {
 // to the end, pathEnd (nothing more) or pathSingleSlash (one slash).
 std::vector<std::string> RoutePatterns(const std::string& route) {
   std::smatch m;
-  if (!std::regex_search(route, m, std::regex(R"(\n    (pathPrefix\((.*)\)|rawPathPrefix\(Neutral\)) \{\n)"))) {
+  if (!std::regex_search(route, m, std::regex(R"(\n    (pathPrefix\((.*)\)|rawPathPrefix\(Neutral\)) \{( .* =>)?\n)"))) {
     ADD_FAILURE() << "no prefix directive in\n" << route;
     return {};
   }
@@ -76,12 +76,15 @@ std::vector<std::string> RoutePatterns(const std::string& route) {
 }
 
 // The paths the test requests: the first argument of a request builder, or
-// the text of the Uri it requests.
+// the text of the Uri it requests. The test interpolates identifiers it
+// makes (UUIDs) into them.
 std::vector<std::string> RequestedPaths(const std::string& test) {
   std::vector<std::string> out;
   const std::regex request(R"re((Get|Post|Put|Delete|Patch)\(\s*s"([^"]*)"|Uri\(s"([^"]*)"\))re");
+  const std::regex interpolated(R"(\$\{[^}]*\})");
   for (auto it = std::sregex_iterator(test.begin(), test.end(), request); it != std::sregex_iterator(); ++it) {
-    out.push_back((*it)[2].matched ? (*it)[2].str() : (*it)[3].str());
+    out.push_back(std::regex_replace((*it)[2].matched ? (*it)[2].str() : (*it)[3].str(), interpolated,
+                                     "123e4567-e89b-12d3-a456-426614174000"));
   }
   return out;
 }
@@ -101,7 +104,7 @@ class RoutePaths : public ::testing::Test {
 
 TEST_F(RoutePaths, EveryRequestOfTheTestReachesTheRoute) {
   WriteDepotDesign(base / "zints/depot");
-  // Base paths of one segment, of two, and the root.
+  // Base paths of one segment, of two, with a wildcard, and the root.
   auto api = [&](const std::string& zint, const std::string& path) {
     WriteDesignFile(base / "zints" / zint / "project.yaml", "version: v1\nkind: Project\nmetadata:\n  name: " + zint + "\n");
     WriteDesignFile(base / "zints" / zint / "schemas/box.yaml",
@@ -125,13 +128,15 @@ TEST_F(RoutePaths, EveryRequestOfTheTestReachesTheRoute) {
   api("one", "/boxes");
   api("two", "/api/v1/boxes/");
   api("root", "/");
+  api("nested", "/shelves/{shelfId}/boxes");
   struct Run {
     std::string zints, zint, route;
   };
   const std::string shop = std::string(QUORVEL_SOURCE_DIR) + "/examples/";
   const std::string zints = (base / "zints").string() + "/";
   const Run runs[] = {{shop, "shop", "customer"}, {shop, "shop", "order"}, {zints, "depot", "shelf"},
-                      {zints, "one", "box"},       {zints, "two", "box"},   {zints, "root", "box"}};
+                      {zints, "one", "box"},       {zints, "two", "box"},   {zints, "root", "box"},
+                      {zints, "nested", "box"}};
   for (const Run& r : runs) {
     SCOPED_TRACE(r.zint + " " + r.route);
     const fs::path code = base / "code" / r.zint;

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -108,6 +109,7 @@ std::map<std::string, Table> ReadmeTables() {
 
 struct Help {
   std::map<std::string, std::string> defaults;  // "--name" -> default ("" when none shown)
+  std::set<std::string> required;               // "--name" of the flags marked REQUIRED
   std::vector<std::string> subcommands;
 };
 
@@ -119,7 +121,8 @@ Help HelpOf(const std::vector<std::string>& args) {
   Help help;
   std::istringstream in(r.out);
   std::string section;
-  const std::regex option(R"(^\s+(?:-\w,)?(--[A-Za-z]+)(?:\s+\S+?=(\S+))?)");
+  // "--ov TEXT=v2", "--pn TEXT REQUIRED", "--as=true" (a boolean's default).
+  const std::regex option(R"(^\s+(?:-\w,)?(--[A-Za-z]+)(?:(?: [A-Z]+)?=(\S+))?(?: (?!REQUIRED)[A-Z]+)*( REQUIRED)?)");
   const std::regex subcommand(R"(^\s+(\S+)\s)");
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line[0] != ' ') {
@@ -129,6 +132,7 @@ Help HelpOf(const std::vector<std::string>& args) {
     std::smatch m;
     if (section == "Options:" && std::regex_search(line, m, option)) {
       if (m[1] != "--help") help.defaults[m[1]] = m[2];
+      if (m[3].matched) help.required.insert(m[1]);
     } else if (section == "Subcommands:" && std::regex_search(line, m, subcommand)) {
       help.subcommands.push_back(m[1]);
     }
@@ -171,6 +175,10 @@ TEST(Readme, TablesNameEverySubCommandAndFlagOfTheHelp) {
       if (def.empty() || !table.defaults.count(flag)) continue;
       EXPECT_NE(table.defaults.at(flag).find("`" + def + "`"), std::string::npos)
           << flag << ": the help shows the default " << def << ", the README says " << table.defaults.at(flag);
+    }
+    for (const auto& [flag, cell] : table.defaults) {
+      EXPECT_EQ(cell.find("required") != std::string::npos, help.required.count(flag) == 1)
+          << flag << ": the README says " << cell;
     }
   }
 }
@@ -368,6 +376,198 @@ TEST(Readme, RunnableBlocksPrintWhatTheGuideSays) {
     EXPECT_EQ(reply, r.replies.size()) << "replies quoted for commands the block does not hold";
   }
   fs::remove_all(scratch);
+}
+
+// ---- the message glossary ------------------------------------------------
+//
+// The rule: every ordinary string literal in the sources under src/ that
+// holds a Chinese character is (a piece of) a message a user can meet, and
+// must occur word for word in the section "Message glossary" (escapes
+// decoded, white space at its ends dropped), except
+//   - the literals of the command folders (src/cmd/, src/<module>/cmd/):
+//     command descriptions and flag help, which the command tables check;
+//   - raw string literals and literals that hold "{{": template texts of
+//     generated files;
+//   - the few plain literals below that go into generated files as text.
+// Comments are not read. A message built from pieces passes when each piece
+// does, so the glossary gives it as one template with placeholders.
+const std::set<std::string>& GeneratedTexts() {
+  static const std::set<std::string> texts = {
+      // descriptions of the generated Go integration tests
+      "提交数据", "根据参数", "根据", "Id参数返回", "根据参数返回", "列表", "提交正确的新", "数据", "提交正确的",
+      "传入有效的", "传入有效的参数", "返回", "返回更新后的", "返回被移除", "的数据", "数据列表",
+      // a case name of the generated Scala route test
+      "发送正确的初始化数据，创建成功",
+      // descriptions written into generated design files
+      "匹配数目", "查询限制", "查询偏离量", "创建", "更新", "移除"};
+  return texts;
+}
+
+bool HoldsChinese(const std::string& s) {
+  for (size_t i = 0; i + 2 < s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    // U+3000..U+9FFF (CJK punctuation, kana, ideographs) and U+FF00..U+FFEF
+    // (full-width forms) start with these bytes in UTF-8.
+    if ((c >= 0xE3 && c <= 0xE9) || (c == 0xEF && static_cast<unsigned char>(s[i + 1]) >= 0xBC)) return true;
+  }
+  return false;
+}
+
+std::string Decoded(const std::string& literal) {
+  std::string out;
+  for (size_t i = 0; i < literal.size(); ++i) {
+    if (literal[i] != '\\' || i + 1 == literal.size()) {
+      out += literal[i];
+      continue;
+    }
+    const char e = literal[++i];
+    out += e == 'n' ? '\n' : e == 't' ? '\t' : e;
+  }
+  const size_t b = out.find_first_not_of(" \t\n");
+  if (b == std::string::npos) return "";
+  return out.substr(b, out.find_last_not_of(" \t\n") - b + 1);
+}
+
+// The ordinary string literals of a C++ source, comments and raw strings
+// skipped.
+std::vector<std::string> PlainLiterals(const std::string& src) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < src.size();) {
+    if (src.compare(i, 2, "//") == 0) {
+      i = src.find('\n', i);
+      if (i == std::string::npos) break;
+      continue;
+    }
+    if (src.compare(i, 2, "/*") == 0) {
+      i = src.find("*/", i + 2);
+      if (i == std::string::npos) break;
+      i += 2;
+      continue;
+    }
+    const char c = src[i];
+    const bool wordBefore = i > 0 && (std::isalnum(static_cast<unsigned char>(src[i - 1])) || src[i - 1] == '_');
+    if (c == 'R' && i + 1 < src.size() && src[i + 1] == '"') {
+      const size_t open = src.find('(', i + 2);
+      const std::string end = ")" + src.substr(i + 2, open - i - 2) + "\"";
+      i = src.find(end, open);
+      if (i == std::string::npos) break;
+      i += end.size();
+      continue;
+    }
+    if (c == '\'' && !wordBefore) {
+      for (++i; i < src.size() && src[i] != '\''; i += src[i] == '\\' ? 2 : 1) {
+      }
+      ++i;
+      continue;
+    }
+    if (c == '"') {
+      std::string literal;
+      for (++i; i < src.size() && src[i] != '"'; ++i) {
+        if (src[i] == '\\') literal += src[i++];
+        literal += src[i];
+      }
+      ++i;
+      out.push_back(literal);
+      continue;
+    }
+    ++i;
+  }
+  return out;
+}
+
+std::string GlossarySection() {
+  std::string section;
+  bool in = false;
+  for (const std::string& line : ReadmeLines()) {
+    if (line.rfind("## ", 0) == 0) in = line == "## Message glossary";
+    if (in) section += line + "\n";
+  }
+  return section;
+}
+
+TEST(Readme, GlossaryGivesEveryMessageTemplate) {
+  const std::string glossary = GlossarySection();
+  ASSERT_FALSE(glossary.empty()) << "no section \"## Message glossary\"";
+  const fs::path src = fs::path(QUORVEL_SOURCE_DIR) / "src";
+  size_t checked = 0;
+  for (auto it = fs::recursive_directory_iterator(src); it != fs::recursive_directory_iterator(); ++it) {
+    const fs::path& path = it->path();
+    if (it->is_directory() && path.filename() == "cmd") {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (!it->is_regular_file() || (path.extension() != ".cpp" && path.extension() != ".h")) continue;
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    for (const std::string& literal : PlainLiterals(text.str())) {
+      if (!HoldsChinese(literal) || literal.find("{{") != std::string::npos) continue;
+      const std::string message = Decoded(literal);
+      if (GeneratedTexts().count(message)) continue;
+      ++checked;
+      EXPECT_NE(glossary.find(message), std::string::npos)
+          << fs::relative(path, src).string() << ": \"" << message << "\" is in no template of the glossary";
+    }
+  }
+  // The scan found the messages at all.
+  EXPECT_GT(checked, 100u);
+}
+
+// ---- what the generated Go needs -----------------------------------------
+
+// The rows of the support-library table: every code span of the first two
+// cells.
+std::set<std::string> SupportLibraryTable() {
+  std::set<std::string> spans;
+  bool in = false;
+  for (const std::string& line : ReadmeLines()) {
+    if (line.rfind("## ", 0) == 0) in = line == "## What the generated Go needs";
+    if (!in || line.rfind("| `", 0) != 0) continue;
+    const std::vector<std::string> cells = Cells(line);
+    for (size_t i = 0; i < 2 && i < cells.size(); ++i) {
+      for (const std::string& span : CodeSpans(cells[i])) spans.insert(span);
+    }
+  }
+  return spans;
+}
+
+// Every support-library package the example's generated Go imports, and
+// every name it takes from one, is in the README's table.
+TEST(Readme, SupportLibraryTableNamesWhatTheExampleImports) {
+  const std::set<std::string> table = SupportLibraryTable();
+  ASSERT_FALSE(table.empty()) << "no support-library table";
+  const fs::path out = fs::temp_directory_path() / ("quorvel-readme-go-" + std::to_string(getpid()));
+  fs::remove_all(out);
+  auto r = RunProcess("/bin/bash", {QUORVEL_SOURCE_DIR "/scripts/example.sh", out.string() + "/"}, "", "",
+                      {{"QUORVEL_BIN", QuorvelBin()}});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string module = "github.com/quorvel/morvath/";
+  const std::regex import("^\\s*(?:import\\s+)?(\\w+\\s+)?\"" + module + "([^\"]+)\"");
+  size_t imports = 0;
+  for (auto it = fs::recursive_directory_iterator(out / "go"); it != fs::recursive_directory_iterator(); ++it) {
+    if (!it->is_regular_file() || it->path().extension() != ".go") continue;
+    std::ifstream in(it->path());
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string src = text.str();
+    std::istringstream lines(src);
+    for (std::string line; std::getline(lines, line);) {
+      std::smatch m;
+      if (!std::regex_search(line, m, import)) continue;
+      ++imports;
+      const std::string package = m[2];
+      std::string alias = Trim(m[1]);
+      if (alias.empty()) alias = package.substr(package.rfind('/') + 1);
+      SCOPED_TRACE(fs::relative(it->path(), out).string() + ": " + package);
+      EXPECT_TRUE(table.count(package)) << "package not in the table";
+      const std::regex use("\\b" + alias + "\\.([A-Za-z_]\\w*)");
+      for (auto u = std::sregex_iterator(src.begin(), src.end(), use); u != std::sregex_iterator(); ++u) {
+        EXPECT_TRUE(table.count((*u)[1])) << "name not in the table: " << (*u)[1];
+      }
+    }
+  }
+  EXPECT_GT(imports, 10u);
+  fs::remove_all(out);
 }
 
 }  // namespace

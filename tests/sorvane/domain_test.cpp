@@ -194,6 +194,9 @@ TEST(DomainCommand, RefusesWhatCannotBeGenerated) {
       {{"--mn", "audit", "--mt", "domainService", "--pp", ".."}, "領域模型父模块路径不能用作Go导入路径: "},
       {{"--mn", "../../../escaped", "--mt", "domainService", "--pf", "pg"}, "領域模型名称不能用作文件名: "},
       {{"--mn", "a\\b", "--mt", "domainService"}, "領域模型名称不能用作文件名: "},
+      // Identify and the repositories read the entity's Id field.
+      {{"--mn", "noId"}, "实体\"noId\"缺少字段: \"id\""},
+      {{"--mn", "noId", "--pf", "pg"}, "实体\"noId\"缺少字段: \"id\""},
   };
   for (const Case& c : cases) {
     std::string trace;
@@ -274,10 +277,8 @@ TEST(DomainCommand, EntityFile) {
         "\tif time_, ok := data[\"time\"]; ok {\n\t\tevent.Time = time_.(time.Time)\n",
         "\tif event_, ok := data[\"event\"]; ok {\n\t\tevent.Event = event_.(float32)\n"},
        {"(boolean)", "(datetime)", "(bytes)"}},
-      // No description: no comment; no id child: Identify still reads Id.
-      {{"--mn", "noId"},
-       "pkg/domain/no_id.go",
-       {"package domain\n\ntype NoId struct {\n", "\tif noId.Id == 0 {\n"}},
+      // No description: no comment.
+      {{"--mn", "Site"}, "pkg/domain/site.go", {"package domain\n\ntype Site struct {\n", "\tif Site.Id == 0 {\n"}},
       // The unset identity is the zero value of the Id field's type.
       {{"--mn", "strId"}, "pkg/domain/str_id.go", {"\tif strId.Id == \"\" {\n"}},
       {{"--mn", "arrId"}, "pkg/domain/arr_id.go", {"\tif arrId.Id == nil {\n", "\t\tarrId.Id = id.([]string)\n"}},
@@ -342,10 +343,6 @@ TEST(DomainCommand, PgFiles) {
        "pkg/infrastructure/repository/pg_only_id_repository.go",
        {"tx.QueryOne(pg.Scan(&onlyId.Id), \"INSERT INTO only_ids (id) VALUES (DEFAULT) RETURNING id\"); err",
         "tx.QueryOne(pg.Scan(), \"UPDATE only_ids SET  WHERE id=? RETURNING \", onlyId.Identify()); err"}},
-      {{"--mn", "noId", "--pf", "pg"},
-       "pkg/infrastructure/repository/pg_no_id_repository.go",
-       {"\"INSERT INTO no_ids (name) VALUES (?) RETURNING name\", noId.Name)",
-        "\"UPDATE no_ids SET name=? WHERE id=? RETURNING name\", noId.Name, noId.Identify())"}},
       {{"--mn", "arrId", "--pf", "pg"},
        "pkg/infrastructure/repository/pg_arr_id_repository.go",
        {"pg.Scan(pg.Array(&arrId.Id), &arrId.Name), \"INSERT INTO arr_ids (id, name) VALUES (DEFAULT, ?) RETURNING "

@@ -234,8 +234,12 @@ std::vector<Step> Steps(const Design& d, Place place) {
       steps.push_back({"domain", {{"--mn", "modelName", d.schema}, {"--mt", "modelType", "entity"},
                                   {"--pf", "persistenceFramework", framework}}});
     }
-    steps.push_back({"domain", {{"--mn", "modelName", d.schema}, {"--mt", "modelType", "valueObject"},
-                                {"--pp", "parentPath", "vo"}}});
+    // A value object names no import path, so the repository never reaches
+    // it.
+    if (place != Place::Repository) {
+      steps.push_back({"domain", {{"--mn", "modelName", d.schema}, {"--mt", "modelType", "valueObject"},
+                                  {"--pp", "parentPath", "vo"}}});
+    }
     // A domain service reads nothing of the schema but its name.
     if (place != Place::Field && place != Place::Description) {
       steps.push_back({"domain", {{"--mn", "modelName", d.schema}, {"--mt", "modelType", "domainService"},

@@ -283,8 +283,7 @@ TEST(HttpEndpoint, EmptyWebFrameworkWritesNothingAndAnUnknownRouteFails) {
 
 // The service user with the schema user (id, name, age), a schema Address
 // (city), and endpoints for every role, parameter type and method form. The
-// method audit is neither command nor query: its generated handler is left
-// for the developer to complete and does not compile as it stands.
+// command audit selects no pattern of the service and is put with a body.
 void WriteUserPackage(const TempDir& dir, bool withAudit = true) {
   WriteDesignPackage(dir.path(), "demo", "demo");
   dir.Write("demo/schemas/user.yaml", R"(version: v1
@@ -332,7 +331,7 @@ metadata:
   // A description with a quote and a line break.
   method("removeUser", "command", "\"移除\\\"用户\\\"\\n第二行\"",
          child("id", int64Type) + child("force", "        primitive: boolean\n"));
-  if (withAudit) method("audit", "event", "审计", child("note", "        primitive: string\n"));
+  if (withAudit) method("audit", "command", "审计", child("note", "        primitive: string\n"));
   method("search", "query", "搜索",
          child("type", "        primitive: string\n") + child("flag", "        primitive: boolean\n") +
              child("count", "        primitive: uint\n") + child("ratio", "        primitive: float32\n") +
@@ -418,9 +417,11 @@ TEST(HttpCommand, FixtureRolesParametersAndMethods) {
         // A command reads its path parameters only.
         "\t_ = json.Unmarshal(requestBody, removeUserCommand)\n\tid, _ := controller.GetInt64(\":id\")\n"
         "\tremoveUserCommand.Id = id\n\tdata, err := userService.RemoveUser(removeUserCommand)\n",
-        // Neither command nor query: the service and the reply only.
+        // A command without parameters: its body only.
         "func (controller *UserController) Audit() {\n\tuserService := service.NewUserService(nil)\n"
-        "\tvar response utils.JsonResponse\n",
+        "\tauditCommand := &command.AuditCommand{}\n"
+        "\trequestBody, _ := controller.Ctx.Input.GetData(\"requestBody\").([]byte)\n"
+        "\t_ = json.Unmarshal(requestBody, auditCommand)\n\tdata, err := userService.Audit(auditCommand)\n",
         // Getters that exist, each with the number of results it returns.
         "\ttypeParam := controller.GetString(\":type\")\n\tsearchQuery.Type = typeParam\n",
         "\tflag, _ := controller.GetBool(\"flag\")\n\tsearchQuery.Flag = flag\n",

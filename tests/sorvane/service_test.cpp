@@ -55,6 +55,12 @@ std::string Item(const std::string& name, const std::string& type, bool required
 std::string WriteFixture(const TempDir& dir) {
   WriteDesignPackage(dir.path(), "demo", "demo");
   dir.Write("demo/schemas/Address.yaml", kAddressSchema);
+  // The entities the methods named after their services work on.
+  dir.Write("demo/schemas/user.yaml", "version: v1\nkind: Schema\nmetadata:\n  name: user\n  attributes:\n" +
+                                          Item("id", "int64") + Item("userId", "string") + Item("name", "string") +
+                                          Item("address", "Address"));
+  dir.Write("demo/schemas/item.yaml", "version: v1\nkind: Schema\nmetadata:\n  name: item\n  attributes:\n" +
+                                          Item("id", "int64") + Item("itemId", "int64") + Item("title", "string"));
   dir.Write("demo/services/user/service.yaml", ServiceFile("user", "用户服务"));
   dir.Write("demo/services/UserAccount/service.yaml", ServiceFile("UserAccount", "账户服务"));
   dir.Write("demo/services/empty/service.yaml", ServiceFile("empty", "没有方法"));
@@ -74,8 +80,6 @@ std::string WriteFixture(const TempDir& dir) {
       {"item", "createItem", "query", Item("title", "string", true)},
       {"item", "getItem", "command", Item("itemId", "int64", true)},
       {"UserAccount", "CreateUserAccount", "command", Item("owner", "string")},
-      {"UserAccount", "sync", "Command", Item("owner", "string")},
-      {"UserAccount", "notify", "event", Item("owner", "string")},
   };
   for (const MethodFile& m : methods) {
     dir.Write("demo/services/" + m.service + "/methods/" + m.name + ".yaml",
@@ -140,7 +144,6 @@ TEST(ServiceCommand, WritesTheServiceFileAndOneRecordPerCommandOrQuery) {
         "pkg/application/user/command/move_user.go", "pkg/application/user/command/remove_user.go",
         "pkg/application/user/command/update_user.go", "pkg/application/user/query/get_user.go",
         "pkg/application/user/query/list_user.go", "pkg/application/user/service/user.go"}},
-      // Methods of the types Command and event get no record file.
       {demo, "demo", "UserAccount", "account",
        {"pkg/application/account/command/create_user_account.go",
         "pkg/application/account/service/user_account.go"}},
@@ -194,13 +197,15 @@ TEST(ServiceCommand, MethodBodiesFollowThePatternTheirNameSelects) {
       {&userSource, "CreateUser",
        {"func (userService *UserService) CreateUser(createUserCommand *command.CreateUserCommand) (interface{}, error) {\n",
         "createUserCommand.ValidateCommand()",
-        // Only the direct children that are fields of the flattened record.
-        "\tnewUser := &user.User{\n\t\tName: createUserCommand.Name,\n\t}\n",
+        // Every direct child; one of a schema type made from the flattened
+        // record's fields.
+        "\tnewUser := &user.User{\n\t\tName:    createUserCommand.Name,\n"
+        "\t\tAddress: &user.Address{City: createUserCommand.City, ZipCode: createUserCommand.ZipCode},\n\t}\n",
         "\tvar userRepository user.UserRepository\n", repository,
         "\tif user, err := userRepository.Save(newUser); err != nil {\n"
         "\t\treturn nil, application.ThrowError(application.INTERNAL_SERVER_ERROR, err.Error())\n",
         "\t\treturn user, nil\n"},
-       {"FindOne", "Address:"}},
+       {"FindOne"}},
       {&userSource, "UpdateUser",
        {"updateUserCommand.ValidateCommand()", repository,
         "\tuser, err := userRepository.FindOne(map[string]interface{}{\"userId\": updateUserCommand.UserId})\n",
@@ -250,14 +255,6 @@ TEST(ServiceCommand, MethodBodiesFollowThePatternTheirNameSelects) {
         "*command.CreateUserAccountCommand) (interface{}, error) {\n",
         commitOnly},
        {"Repository"}},
-      // A type written Command names a package Command.
-      {&accountSource, "Sync",
-       {"Sync(syncCommand *Command.SyncCommand) (interface{}, error) {\n", "syncCommand.ValidateCommand()",
-        commitOnly},
-       {"Repository"}},
-      {&accountSource, "Notify",
-       {"Notify(notifyEvent *event.NotifyEvent) (interface{}, error) {\n", "notifyEvent.ValidateEvent()", commitOnly},
-       {"Repository"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.method);
@@ -305,7 +302,7 @@ TEST(ServiceCommand, ServiceFileFrameAndImports) {
        "// 账户服务\ntype UserAccountService struct {\n}\n\n",
        "\nfunc NewUserAccountService(options map[string]interface{}) *UserAccountService {\n"
        "\tnewUserAccountService := &UserAccountService{}\n\treturn newUserAccountService\n}\n",
-       {"CreateUserAccount", "Notify", "Sync"}},
+       {"CreateUserAccount"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.service);
@@ -504,8 +501,14 @@ constexpr const char* kStubs[][2] = {
     {"example.com/demo/pkg/domain/user.go", R"(package domain
 
 type User struct {
-	Id   int64
-	Name string
+	Id      int64
+	Name    string
+	Address *Address
+}
+
+type Address struct {
+	City    string
+	ZipCode string
 }
 
 type UserRepository interface {

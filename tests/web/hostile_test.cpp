@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "support/process.h"
 #include "web/raw_http.h"
@@ -101,16 +103,16 @@ TEST_F(HostileClients, RequestsOutsideWhatClientsUsuallySend) {
     std::string body;  // "" : not compared
   };
   const Case cases[] = {
-      {"a POST without Content-Length is an empty body", "POST /zint-dsl/schema HTTP/1.1\r\n" + headers + "\r\n", 200,
+      {"a POST without Content-Length is an empty body", "POST /zint-dsl/schema HTTP/1.1\r\nHost: x\r\n" + headers + "\r\n", 200,
        R"({"code":501,"msg":"SchemaName.Required.  SchemaName Can not be empty"})"},
-      {"a body in chunks", "POST /zint-dsl/schema HTTP/1.1\r\n" + headers +
+      {"a body in chunks", "POST /zint-dsl/schema HTTP/1.1\r\nHost: x\r\n" + headers +
            "Transfer-Encoding: chunked\r\n\r\n7\r\n{\"schem\r\n11\r\naName\":\"chunked\"}\r\n0\r\n\r\n",
        200, ""},
-      {"a lower-case method", "options /help/schemas HTTP/1.1\r\nConnection: close\r\n\r\n", 400, ""},
-      {"a method nobody routes", "PROPFIND /help/schemas HTTP/1.1\r\nConnection: close\r\n\r\n", 400, ""},
-      {"a header line too long", "GET /help/schemas HTTP/1.1\r\nX-Long: " + std::string(9000, 'h') + "\r\n\r\n", 400,
+      {"a lower-case method", "options /help/schemas HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", 400, ""},
+      {"a method nobody routes", "PROPFIND /help/schemas HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", 400, ""},
+      {"a header line too long", "GET /help/schemas HTTP/1.1\r\nHost: x\r\nX-Long: " + std::string(9000, 'h') + "\r\n\r\n", 400,
        ""},
-      {"a request line too long", "GET /help/" + std::string(9000, 'u') + " HTTP/1.1\r\n\r\n", 414, ""},
+      {"a request line too long", "GET /help/" + std::string(9000, 'u') + " HTTP/1.1\r\nHost: x\r\n\r\n", 414, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -132,7 +134,7 @@ TEST_F(HostileClients, HelpIsAnsweredWhileHundredsOfConnectionsStall) {
   for (int i = 0; i < 600; ++i) {
     int fd = testing::Connect("127.0.0.1", service_->port());
     ASSERT_GE(fd, 0);
-    testing::SendAll(fd, "GET /help/deploy-ways HTTP/1.1\r\nX-Slow: ");
+    testing::SendAll(fd, "GET /help/deploy-ways HTTP/1.1\r\nHost: x\r\nX-Slow: ");
     slow.push_back(fd);
   }
   auto c = service_->Client();
@@ -257,6 +259,72 @@ TEST(FolderRoot, LinksInsideAPackageThatLeadOutAreRefused) {
                                                                 "file-out", "openapi"});
   EXPECT_EQ(gen.status, 1);
   EXPECT_NE(gen.err.find("SECRETLINE"), std::string::npos) << gen.err;
+}
+
+// Every endpoint, with the folder of the package it reads, writes or lists
+// linked out of the root: nothing outside is read into a reply, and nothing
+// is made or written outside.
+TEST(FolderRoot, EveryEndpointKeepsToTheRootThroughALinkInThePackage) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  const std::string root = dir.path() + "/root";
+  const std::string zints = root + "/zints/";
+  const std::string outside = dir.path() + "/outside";
+  for (const char* f : {"attributes/hidden.yaml", "schemas/hidden.yaml", "services/hidden/service.yaml",
+                        "services/s/methods/hidden.yaml", "api/hidden.yaml"}) {
+    dir.Write(std::string("outside/") + f, "SECRETLINE\n");
+  }
+  const auto listing = [&] {
+    std::vector<std::string> entries;
+    for (const auto& e : fs::recursive_directory_iterator(outside)) entries.push_back(e.path().string());
+    std::sort(entries.begin(), entries.end());
+    return entries;
+  };
+  const std::vector<std::string> before = listing();
+  fs::create_directories(zints);
+  ServiceProcess service(dir.path() + "/stderr", {"QUORVEL_HTTP_ROOT=" + root});
+  ASSERT_TRUE(service.up()) << service.Stderr();
+  struct Case {
+    const char* path;  // GET when it starts with /help/
+    const char* body;
+    const char* linked;  // the package's folder that is a link to the same folder outside
+    int code;
+  };
+  const Case cases[] = {
+      // The design package folders a new project makes: none through the link.
+      {"/zint-dsl/project", R"({"projectName":"p","repositoryPath":"r"})", "api", 0},
+      {"/zint-dsl/attribute", R"({"attributeName":"a","folderName":"g"})", "attributes", 500},
+      {"/zint-dsl/schema", R"({"schemaName":"s"})", "schemas", 500},
+      {"/zint-dsl/service", R"({"serviceName":"s","methodName":"m"})", "services", 500},
+      {"/zint-dsl/api", R"({"apiType":"http","apiName":"a","serviceName":"customer"})", "api", 500},
+      {"/sorvane/project", "{}", "schemas", 500},
+      {"/sorvane/domain", R"({"modelName":"User","modelType":"entity"})", "schemas", 500},
+      {"/sorvane/service", R"({"serviceName":"s","parentModuleName":"m"})", "services", 500},
+      {"/sorvane/api/http", R"({"serviceParentModuleName":"m","routeName":"r"})", "api", 500},
+      {"/pellion/openapi", R"({"version":"v2"})", "schemas", 500},
+      {"/help/attributes", "", "attributes", 500},
+      {"/help/schemas", "", "schemas", 500},
+      {"/help/services", "", "services", 500},
+      {"/help/service/methods?serviceName=s", "", "services", 500},
+      {"/help/api/http/routers", "", "api", 500},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string name = "p" + std::to_string(n++);
+    fs::copy(QUORVEL_SOURCE_DIR "/examples/shop", zints + name, fs::copy_options::recursive);
+    fs::remove_all(zints + name + "/" + c.linked);
+    fs::create_directory_symlink(outside + "/" + c.linked, zints + name + "/" + c.linked);
+    httplib::Headers h = {{"X-Zints-Path", zints}, {"X-Zint-Name", name}, {"X-Code-Path", root + "/out/"}};
+    auto cli = service.Client();
+    auto r = std::string(c.path).rfind("/help/", 0) == 0 ? cli.Get(c.path, h)
+                                                          : cli.Post(c.path, h, c.body, "application/json");
+    ASSERT_TRUE(r) << httplib::to_string(r.error());
+    EXPECT_EQ(ParseJson(r->body)["code"], c.code) << r->body;
+    EXPECT_EQ(r->body.find("SECRETLINE"), std::string::npos) << r->body;
+    EXPECT_EQ(r->body.find("hidden"), std::string::npos) << r->body;
+    EXPECT_EQ(listing(), before);
+  }
 }
 
 TEST(FolderRoot, AFolderThatDoesNotExistStopsTheService) {

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,11 +49,13 @@ inline int FreePort() {
 }
 
 // The program run with arguments and extra environment ("NAME=value"), its
-// standard error kept in a file; ended at destruction.
+// standard error kept in a file; ended at destruction. fileSizeLimit, when
+// not negative, is the largest file in bytes it may write (RLIMIT_FSIZE, as
+// `ulimit -f` sets it).
 class Program {
  public:
   Program(const std::vector<std::string>& args, const std::string& errFile,
-          const std::vector<std::string>& env = {}) {
+          const std::vector<std::string>& env = {}, long fileSizeLimit = -1) {
     // Made before the fork: the child of a threaded process should only
     // call what cannot take a lock.
     std::vector<std::string> names;
@@ -72,6 +75,10 @@ class Program {
     if (pid_ == 0) {
       int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(err, 2);
+      if (fileSizeLimit >= 0) {
+        const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
+        setrlimit(RLIMIT_FSIZE, &limit);
+      }
       execve(argv[0], argv.data(), envp.data());
       _exit(127);
     }
@@ -111,8 +118,10 @@ class Program {
 // `quorvel http -p <port>`, answering once constructed (up() tells).
 class ServiceProcess {
  public:
-  ServiceProcess(const std::string& errFile, const std::vector<std::string>& env = {})
-      : port_(FreePort()), errFile_(errFile), program_({QuorvelBin(), "http", "-p", std::to_string(port_)}, errFile, env) {
+  ServiceProcess(const std::string& errFile, const std::vector<std::string>& env = {}, long fileSizeLimit = -1)
+      : port_(FreePort()),
+        errFile_(errFile),
+        program_({QuorvelBin(), "http", "-p", std::to_string(port_)}, errFile, env, fileSizeLimit) {
     httplib::Client c("127.0.0.1", port_);
     for (int i = 0; i < 3000 && !up_ && program_.Running(); ++i) {
       up_ = static_cast<bool>(c.Get("/help/deploy-ways"));

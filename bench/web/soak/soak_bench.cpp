@@ -14,6 +14,12 @@
 //                     peak resident memory and what it holds afterwards.
 //  BM_ManyKeys        one body with range(0) unknown keys plus the version:
 //                     the time to its reply.
+//  BM_Flooders        16 help clients beside range(0) clients flooding a
+//                     chunk extension that never ends: help latency (p50,
+//                     p99, max) and the service's resident memory.
+//  BM_ReplyBurst      64 clients at once asking /help/attributes of a
+//                     package of range(0) files: the service's resident
+//                     memory idle, at its peak, and after 5 s and 10 s.
 //
 // The program is QUORVEL_BIN, else the build tree's quorvel. Settings:
 // QUORVEL_SOAK_SECONDS (default 60), QUORVEL_SOAK_SLOW (slow connections,
@@ -43,6 +49,7 @@
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -285,6 +292,37 @@ class SlowConnections {
   std::thread thread_;
 };
 
+// One help request and the reply it must get.
+struct HelpAsk {
+  std::string path;
+  httplib::Headers headers;
+  std::string want;
+  bool keepAlive;  // one connection for all requests, else one per request
+};
+
+// Asks until stop; a reply other than the one wanted counts as wrong; the
+// latencies while measuring go into ms at the end.
+void AskHelp(int port, const HelpAsk& ask, const std::atomic<bool>& stop, const std::atomic<bool>& measuring,
+             std::atomic<uint64_t>& wrong, std::mutex& msMutex, std::vector<double>& ms) {
+  std::vector<double> mine;
+  std::optional<httplib::Client> kept;
+  while (!stop) {
+    std::optional<httplib::Client> fresh;
+    httplib::Client& c = ask.keepAlive && kept ? *kept : (ask.keepAlive ? kept : fresh).emplace("127.0.0.1", port);
+    c.set_keep_alive(ask.keepAlive);
+    c.set_connection_timeout(15);
+    c.set_read_timeout(15);
+    const auto start = Clock::now();
+    auto r = c.Get(ask.path, ask.headers);
+    const auto end = Clock::now();
+    if (stop) break;
+    if (!r || r->status != 200 || r->body != ask.want) ++wrong;
+    if (measuring) mine.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+  }
+  std::lock_guard<std::mutex> lock(msMutex);
+  ms.insert(ms.end(), mine.begin(), mine.end());
+}
+
 void Report(const std::string& line) {
   std::cerr << line << "\n" << std::flush;
 }
@@ -326,25 +364,10 @@ void BM_Soak(benchmark::State& state) {
         }
       });
     }
+    const HelpAsk ask{"/help/schemas", {{"X-Zints-Path", ExamplesFolder()}, {"X-Zint-Name", "shop"}}, SchemasReply(),
+                      false};
     for (int i = 0; i < kHelpClients; ++i) {
-      threads.emplace_back([&] {
-        const httplib::Headers h = {{"X-Zints-Path", ExamplesFolder()}, {"X-Zint-Name", "shop"}};
-        const std::string want = SchemasReply();
-        std::vector<double> mine;
-        while (!stop) {
-          httplib::Client c("127.0.0.1", service.port());
-          c.set_connection_timeout(15);
-          c.set_read_timeout(15);
-          const auto start = Clock::now();
-          auto r = c.Get("/help/schemas", h);
-          const auto end = Clock::now();
-          if (stop) break;
-          if (!r || r->status != 200 || r->body != want) ++wrong;
-          if (measuring) mine.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-        }
-        std::lock_guard<std::mutex> lock(latencyMutex);
-        helpMs.insert(helpMs.end(), mine.begin(), mine.end());
-      });
+      threads.emplace_back([&] { AskHelp(service.port(), ask, stop, measuring, wrong, latencyMutex, helpMs); });
     }
     // Time for the slow connections to be in place, to be dropped and to
     // come back once, and for the service's pools to reach their working
@@ -429,6 +452,150 @@ void BM_HostileBodies(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HostileBodies)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// Help latency of 16 clients (kept-alive connections) while flooders
+// send chunked bodies whose chunk extension never ends ("3;" and bytes as
+// fast as loopback takes them), reconnecting whenever the service drops
+// them; range(0) flooders (0: the same clients alone, for comparison).
+void BM_Flooders(benchmark::State& state) {
+  const int flooders = static_cast<int>(state.range(0));
+  const int seconds = EnvInt("QUORVEL_FLOOD_SECONDS", 10);
+  for (auto _ : state) {
+    Service service;
+    std::atomic<bool> stop{false}, measuring{false};
+    std::atomic<uint64_t> wrong{0}, refused{0}, floodMiB{0};
+    std::mutex latencyMutex;
+    std::vector<double> helpMs;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < flooders; ++i) {
+      threads.emplace_back([&] {
+        const std::string head =
+            "POST /pellion/openapi HTTP/1.1\r\nHost: flood\r\nTransfer-Encoding: chunked\r\n\r\n3;";
+        const std::string flood(64u << 10, 'e');
+        uint64_t sent = 0;
+        // The help clients connect first, spread over the service's loops.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        while (!stop) {
+          int fd = socket(AF_INET, SOCK_STREAM, 0);
+          sockaddr_in a{};
+          a.sin_family = AF_INET;
+          a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+          a.sin_port = htons(static_cast<uint16_t>(service.port()));
+          if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0) {
+            close(fd);
+            continue;
+          }
+          timeval t{1, 0};
+          setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &t, sizeof t);
+          bool ok = send(fd, head.data(), head.size(), MSG_NOSIGNAL) > 0;
+          while (ok && !stop) {
+            const ssize_t n = send(fd, flood.data(), flood.size(), MSG_NOSIGNAL);
+            ok = n > 0;
+            if (ok) sent += static_cast<uint64_t>(n);
+          }
+          ++refused;
+          close(fd);
+        }
+        floodMiB += sent >> 20;
+      });
+    }
+    // Kept alive: some of these connections share the flooders' loops.
+    const HelpAsk ask{"/help/deploy-ways", {}, R"({"code":0,"data":{"deployWays":["k8s"]},"msg":"ok"})", true};
+    for (int i = 0; i < kHelpClients; ++i) {
+      threads.emplace_back([&] { AskHelp(service.port(), ask, stop, measuring, wrong, latencyMutex, helpMs); });
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    measuring = true;
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    measuring = false;
+    const long rss = StatusKiB(service.pid(), "VmRSS");
+    const long peak = StatusKiB(service.pid(), "VmHWM");
+    stop = true;
+    for (auto& t : threads) t.join();
+    state.counters["help_p50_ms"] = Percentile(helpMs, 0.50);
+    state.counters["help_p99_ms"] = Percentile(helpMs, 0.99);
+    state.counters["help_max_ms"] = Percentile(helpMs, 1.0);
+    state.counters["help_requests"] = static_cast<double>(helpMs.size());
+    state.counters["rss_peak_MiB"] = MiB(peak);
+    state.counters["wrong_replies"] = static_cast<double>(wrong);
+    std::ostringstream line;
+    line.precision(3);
+    line << std::fixed << "flooders: " << flooders << " (" << refused << " connections dropped, " << floodMiB
+         << " MiB sent), " << kHelpClients << " help clients for " << seconds << " s: " << helpMs.size()
+         << " requests, p50 " << Percentile(helpMs, 0.50) << " ms, p99 " << Percentile(helpMs, 0.99) << " ms, max "
+         << Percentile(helpMs, 1.0) << " ms; server RSS " << MiB(rss) << " MiB, peak " << MiB(peak)
+         << " MiB; wrong replies " << wrong;
+    Report(line.str());
+    CountWrong(state, wrong);
+  }
+}
+BENCHMARK(BM_Flooders)->Arg(0)->Arg(1)->Arg(3)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// Resident memory around a burst of large replies: a package of range(0)
+// attribute files in 100 groups, 64 clients at once asking /help/attributes
+// of it (range(1) rounds); RSS idle before, at the end of the burst, and
+// after 5 s and 10 s of quiet.
+void BM_ReplyBurst(benchmark::State& state) {
+  const int files = static_cast<int>(state.range(0));
+  const int rounds = static_cast<int>(state.range(1));
+  constexpr int kClients = 64;
+  for (auto _ : state) {
+    Service service;
+    const std::string zints = service.work() + "/zints/";
+    for (int g = 0; g < 100; ++g) {
+      const std::string group = zints + "big/attributes/group" + std::to_string(g);
+      std::filesystem::create_directories(group);
+      for (int i = g; i < files; i += 100) {
+        std::ofstream(group + "/attribute_with_a_long_name_" + std::to_string(i) + ".yaml");
+      }
+    }
+    const long idle = StatusKiB(service.pid(), "VmRSS");
+    std::atomic<uint64_t> wrong{0};
+    std::atomic<size_t> replyBytes{0};
+    const auto start = Clock::now();
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kClients; ++i) {
+      threads.emplace_back([&] {
+        httplib::Client c("127.0.0.1", service.port());
+        c.set_read_timeout(300);
+        const httplib::Headers h = {{"X-Zints-Path", zints}, {"X-Zint-Name", "big"}};
+        for (int r = 0; r < rounds; ++r) {
+          auto reply = c.Get("/help/attributes", h);
+          if (!reply || reply->status != 200 || reply->body.rfind(R"({"code":0,)", 0) != 0) {
+            ++wrong;
+          } else {
+            replyBytes = reply->body.size();
+          }
+        }
+      });
+    }
+    for (auto& t : threads) t.join();
+    const double took = std::chrono::duration<double>(Clock::now() - start).count();
+    const long peak = StatusKiB(service.pid(), "VmHWM");
+    const long end = StatusKiB(service.pid(), "VmRSS");
+    const long threadsEnd = StatusKiB(service.pid(), "Threads");
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    const long after5 = StatusKiB(service.pid(), "VmRSS");
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    const long after10 = StatusKiB(service.pid(), "VmRSS");
+    const long threadsAfter = StatusKiB(service.pid(), "Threads");
+    state.counters["seconds"] = took;
+    state.counters["rss_idle_MiB"] = MiB(idle);
+    state.counters["rss_peak_MiB"] = MiB(peak);
+    state.counters["rss_after_10s_MiB"] = MiB(after10);
+    state.counters["wrong_replies"] = static_cast<double>(wrong);
+    std::ostringstream line;
+    line.precision(1);
+    line << std::fixed << "reply burst: " << kClients << " clients x " << rounds << " /help/attributes of "
+         << files << " files (" << static_cast<double>(replyBytes) / (1 << 20) << " MiB each) in " << took
+         << " s; server RSS " << MiB(idle) << " MiB idle, peak " << MiB(peak) << " MiB, " << MiB(end)
+         << " MiB at the end (" << threadsEnd << " threads), " << MiB(after5) << " MiB 5 s after, " << MiB(after10)
+         << " MiB 10 s after (" << threadsAfter << " threads); wrong replies " << wrong;
+    Report(line.str());
+    CountWrong(state, wrong);
+  }
+}
+BENCHMARK(BM_ReplyBurst)->Args({60000, 3})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 void BM_ManyKeys(benchmark::State& state) {
   const int keys = static_cast<int>(state.range(0));

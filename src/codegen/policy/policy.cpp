@@ -105,18 +105,38 @@ base::Error Refusal(std::string_view what, std::string_view kind, std::string_vi
   return base::Error{std::string(what) + "不能用作" + std::string(kind) + ": " + platform::gostr::Quote(value)};
 }
 
+base::Error Missing(std::string_view what, std::string_view kind, std::string_view value) {
+  return base::Error{std::string(what) + "缺少" + std::string(kind) + ": " + platform::gostr::Quote(value)};
+}
+
 // ---- file and folder names ------------------------------------------------
+
+namespace {
+
+// Windows opens a device, not a file, for these names, whatever extension
+// follows them.
+bool IsWindowsDeviceName(std::string_view name) {
+  std::string base(name.substr(0, name.find('.')));
+  for (char& c : base) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") return true;
+  return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) && IsAsciiDigit(base[3]);
+}
+
+}  // namespace
 
 bool IsFileName(std::string_view name) {
   if (name.empty() || name == "." || name == ".." || name.size() > 255) return false;
   for (Rune r : DecodeRunes(name)) {
+    // Beside the path separators and quoting characters, what Windows
+    // refuses in a file name, so that the project can be checked out there.
     if (r < 0x80 && (IsControl(static_cast<unsigned char>(r)) || r == '/' || r == '\\' || r == '"' ||
-                     r == '\'' || r == '`')) {
+                     r == '\'' || r == '`' || r == '<' || r == '>' || r == ':' || r == '|' || r == '?' ||
+                     r == '*')) {
       return false;
     }
     if (IsSpace(r) || r == kRuneError) return false;
   }
-  return true;
+  return !IsWindowsDeviceName(name);
 }
 
 base::Status CheckFileName(std::string_view what, std::string_view name) {
@@ -206,11 +226,20 @@ base::Status CheckGoImportPath(std::string_view what, std::string_view path) {
   return base::Ok();
 }
 
-bool IsGoFileName(std::string_view stem) {
-  if (!IsFileName(stem) || stem.size() > kMaxGoFileStem || stem.front() == '_' || stem.front() == '.') return false;
-  // The Go tool reads the words after the first "_" of a file name: a last
-  // word "test" makes a test file, and an operating system or architecture
-  // as the last word builds the file only there.
+namespace {
+
+// Why the Go tool would not build a source of that name as it is
+// everywhere: empty when it would, else the kind of name it is taken for.
+std::string GoFileNameFault(std::string_view stem) {
+  if (!IsFileName(stem) || stem.size() > kMaxGoFileStem) return "文件名";
+  // The Go tool ignores a file starting with "_" or "."; it refuses one
+  // starting with another ASCII character that is no letter or digit, since
+  // a command line could read it as something else than a name.
+  const unsigned char first = static_cast<unsigned char>(stem.front());
+  if (first < 0x80 && !IsAsciiLetter(first) && !IsAsciiDigit(first)) return "文件名";
+  // The Go tool reads the words after the first "_" of a file name, up to
+  // its first ".": a last word "test" makes a test file, and an operating
+  // system or architecture as the last word builds the file only there.
   static constexpr std::string_view kSystems[] = {
       "aix",   "android", "darwin",  "dragonfly", "freebsd", "hurd",  "illumos", "ios",    "js",
       "linux", "nacl",    "netbsd",  "openbsd",   "plan9",   "solaris", "wasip1", "windows", "zos"};
@@ -218,17 +247,25 @@ bool IsGoFileName(std::string_view stem) {
       "386",      "amd64",   "amd64p32", "arm",      "armbe",       "arm64",   "arm64be", "loong64",
       "mips",     "mipsle",  "mips64",   "mips64le", "mips64p32",   "mips64p32le", "ppc", "ppc64",
       "ppc64le",  "riscv",   "riscv64",  "s390",     "s390x",       "sparc",   "sparc64", "wasm"};
-  size_t firstUnderscore = stem.find('_');
-  if (firstUnderscore == std::string_view::npos) return true;
-  std::string_view rest = stem.substr(firstUnderscore + 1);
+  std::string_view name = stem.substr(0, stem.find('.'));
+  size_t firstUnderscore = name.find('_');
+  if (firstUnderscore == std::string_view::npos) return "";
+  std::string_view rest = name.substr(firstUnderscore + 1);
   size_t last = rest.rfind('_');
   std::string_view lastWord = last == std::string_view::npos ? rest : rest.substr(last + 1);
-  if (lastWord == "test" || OneOf(lastWord, kSystems) || OneOf(lastWord, kArchitectures)) return false;
-  return true;
+  if (lastWord == "test") return "文件名(只会在测试时编译)";
+  if (OneOf(lastWord, kSystems) || OneOf(lastWord, kArchitectures)) {
+    return "文件名(只会在" + std::string(lastWord) + "上编译)";
+  }
+  return "";
 }
 
+}  // namespace
+
+bool IsGoFileName(std::string_view stem) { return GoFileNameFault(stem).empty(); }
+
 base::Status CheckGoFileName(std::string_view what, std::string_view designName, std::string_view stem) {
-  if (!IsGoFileName(stem)) return Refusal(what, "文件名", designName);
+  if (std::string fault = GoFileNameFault(stem); !fault.empty()) return Refusal(what, fault, designName);
   return base::Ok();
 }
 
@@ -354,7 +391,7 @@ bool IsScalaNameInUse(std::string_view s) {
   // write unqualified in the domain model or in a file that imports its
   // types (tests/kindrel/names_in_use_test.cpp checks that none is
   // missed), and the Scala and Java names users expect here.
-  static constexpr std::array<std::string_view, 86> kNames = {
+  static constexpr std::array<std::string_view, 88> kNames = {
       // Scala's and Java's types and values.
       "Any", "Boolean", "Byte", "DateTime", "DateTimeFormatter", "Double", "Float", "Future", "Int", "List",
       "LocalDateTime", "Long", "Map", "None", "Option", "Seq", "Set", "Some", "String", "UUID", "Unit", "Vector",
@@ -364,9 +401,9 @@ bool IsScalaNameInUse(std::string_view s) {
       "EventSourcedBehavior", "HashCodeNoEnvelopeMessageExtractor", "PersistenceId", "RecoveryCompleted", "Rep",
       "RetentionCriteria", "RootJsonFormat", "SprayJsonSupport", "SupervisorStrategy", "Table", "TableQuery", "Tag",
       // Supplied by the generated project.
-      "EventProcessorSettings", "JacksonCborSerializable",
+      "EntityEntityBehavior", "EventProcessorSettings", "JacksonCborSerializable",
       // Declared by the generated files themselves.
-      "AdaptedAddResult", "AdaptedFindOneResult", "AdaptedFindResult", "AdaptedRemoveResult", "AdaptedUpdateResult",
+      "AdaptedAddResult", "AdaptedFindOneResult", "AdaptedGetEntityResultData", "AdaptedFindResult", "AdaptedRemoveResult", "AdaptedUpdateResult",
       "AddCommand", "AddFailure", "AddResult", "AddSuccess", "Created", "Deleted", "DomainEvent", "EntityKey",
       "FindFailure", "FindOneFailure", "FindOneQuery", "FindOneResult", "FindOneSuccess", "FindQuery", "FindResult",
       "FindSuccess", "GracefulStop", "InMessage", "OutMessage", "PayloadData", "PersistentEvent", "RemoveCommand",

@@ -58,11 +58,17 @@ namespace quorvel::codegen::policy {
 // line break or quote in it stays visible).
 platform::base::Error Refusal(std::string_view what, std::string_view kind, std::string_view value);
 
+// The error for an element that lacks what the generated code needs of it:
+// what, then "缺少" and the kind, then the missing value quoted as above.
+platform::base::Error Missing(std::string_view what, std::string_view kind, std::string_view value);
+
 // ---- file and folder names ----------------------------------------------
 
 // One name of a file or folder: not empty, not "." or "..", at most 255
-// bytes, and without "/", "\\", white space, quotes, backquotes or control
-// characters.
+// bytes, without "/", "\\", white space, quotes, backquotes, control
+// characters or any other character Windows refuses in a file name
+// ("<", ">", ":", "|", "?", "*"), and no Windows device name (CON, NUL,
+// COM1, ... in any case, whatever extension follows).
 bool IsFileName(std::string_view name);
 platform::base::Status CheckFileName(std::string_view what, std::string_view name);
 
@@ -122,9 +128,13 @@ platform::base::Status CheckGoImportPath(std::string_view what, std::string_view
 // The name of a Go source, before ".go" (or "_test.go"), from a design
 // name: a file name of at most kMaxGoFileStem bytes, leaving room for the
 // longest affix a generator writes around it, that the Go tool builds on
-// every system: not starting with "_" or "." (ignored), and not ending in
-// "_test" or an operating system or architecture after "_" (built only in
-// tests, or only there).
+// every system: starting with an ASCII letter or digit or a character
+// beyond ASCII (it ignores names starting with "_" or "." and refuses those
+// starting with other ASCII characters), and, before its first ".", not
+// ending in "_test" or an operating system or architecture after "_"
+// (built only in tests, or only there). The refusal of such an ending says
+// so: "<what>不能用作文件名(只会在arm上编译): ..." or
+// "<what>不能用作文件名(只会在测试时编译): ...".
 inline constexpr size_t kMaxGoFileStem = 200;
 bool IsGoFileName(std::string_view stem);
 platform::base::Status CheckGoFileName(std::string_view what, std::string_view designName, std::string_view stem);

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -10,6 +9,7 @@
 #include "platform/config/settings.h"
 #include "platform/config/text.h"
 #include "platform/files/files.h"
+#include "platform/files/folder.h"
 #include "platform/files/walk.h"
 #include "platform/gopath/gopath.h"
 #include "platform/gostr/gostr.h"
@@ -38,38 +38,22 @@ base::Result<std::vector<Entry>> ListEntries(const std::string& folder) {
   platform::files::Opened opened = platform::files::OpenForReading(folder, O_RDONLY | O_DIRECTORY);
   if (!opened.refusal.empty()) return base::Error{opened.refusal};
   if (!opened.ok()) return base::Error{"open " + folder + ": " + config::ErrnoText(opened.err)};
-  DIR* d = ::fdopendir(opened.handle.fd());
-  if (d == nullptr) return base::Error{"open " + folder + ": " + config::ErrnoText(errno)};
-  opened.handle.Release();
-  std::vector<Entry> out;
-  int err = 0;
-  while (true) {
-    // Only readdir's own failure counts: the work between two calls may
-    // leave errno set (a failed lstat, an allocator that set it).
-    errno = 0;
-    dirent* e = ::readdir(d);
-    if (e == nullptr) {
-      err = errno;
-      break;
-    }
-    std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
-    // A staging file left by a generation that was killed is no design file.
-    if (platform::files::IsStagingName(name)) continue;
-    // The listing itself says what most entries are; only where the file
-    // system leaves it open is the entry asked (links are not folders).
-    bool isFolder = e->d_type == DT_DIR;
-    bool isRegular = e->d_type == DT_REG;
-    if (e->d_type == DT_UNKNOWN) {
-      struct stat st;
-      const bool known = ::fstatat(::dirfd(d), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-      isFolder = known && S_ISDIR(st.st_mode);
-      isRegular = known && S_ISREG(st.st_mode);
-    }
-    out.push_back(Entry{std::move(name), isFolder, isRegular});
+  return ListOpenEntries(opened.handle.fd(), folder);
+}
+
+base::Result<std::vector<Entry>> ListOpenEntries(int fd, const std::string& folder) {
+  std::vector<platform::files::ListedEntry> listed;
+  if (const int err = platform::files::ListOpenFolder(fd, listed); err != 0) {
+    return base::Error{"readdirent " + folder + ": " + config::ErrnoText(err)};
   }
-  ::closedir(d);
-  if (err != 0) return base::Error{"readdirent " + folder + ": " + config::ErrnoText(err)};
+  std::vector<Entry> out;
+  out.reserve(listed.size());
+  for (auto& e : listed) {
+    // A staging file left by a generation that was killed is no design file.
+    if (platform::files::IsStagingName(e.name)) continue;
+    // Links are not folders; a type the system could not tell is neither.
+    out.push_back(Entry{std::move(e.name), e.type == DT_DIR, e.type == DT_REG});
+  }
   std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
   return out;
 }

@@ -54,6 +54,10 @@ struct Entry {
 // listed.
 platform::base::Result<std::vector<Entry>> ListEntries(const std::string& folder);
 
+// ListEntries of the folder open for reading as fd, folder its path; fails
+// with "readdirent <folder>: <reason>" when the listing breaks off.
+platform::base::Result<std::vector<Entry>> ListOpenEntries(int fd, const std::string& folder);
+
 // Only the entries that are not folders, or only those that are.
 platform::base::Result<std::vector<Entry>> ListFiles(const std::string& folder);
 platform::base::Result<std::vector<Entry>> ListFolders(const std::string& folder);

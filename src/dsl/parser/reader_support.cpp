@@ -1,6 +1,9 @@
 #include "dsl/parser/reader_support.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <optional>
 #include <unordered_map>
@@ -9,6 +12,8 @@
 #include "platform/config/reader.h"
 #include "platform/config/text.h"
 #include "platform/files/files.h"
+#include "platform/files/folder.h"
+#include "platform/files/walk.h"
 #include "platform/gopath/gopath.h"
 
 namespace quorvel::dsl::parser {
@@ -30,14 +35,23 @@ using ByName = std::unordered_map<std::string, V, NameHash, std::equal_to<>>;
 // What the open reading has asked of one folder, keyed by exactly the
 // folder text that was asked for: its listing, the folder made absolute,
 // and its documents by the name asked for.
+// The folder stays open while it is remembered: its files, and the folders
+// in it, are opened relative to its handle.
 struct FolderMemory {
   std::optional<base::Result<Listing>> listing;
+  platform::files::Handle handle;
   std::optional<base::Result<std::string>> absolute;
   ByName<base::Result<Document>> documents;
 };
 
+// At most this many folders stay open at once; the folders listed beyond
+// them (a package with hundreds of attribute groups) are read by path, so a
+// reading never runs out of file descriptors.
+constexpr size_t kMaxOpenFolders = 64;
+
 struct ReadingMemory {
   int openScopes = 0;
+  size_t openFolders = 0;
   ByName<FolderMemory> folders;
   std::optional<std::string> packageFolder;
   // The working folder, asked of the system once per reading (nothing
@@ -46,6 +60,7 @@ struct ReadingMemory {
 
   void Forget() {
     folders.clear();
+    openFolders = 0;
     packageFolder.reset();
     workingFolder.reset();
   }
@@ -74,16 +89,45 @@ base::Result<std::string> Absolute(ReadingMemory& m, const std::string& folder) 
   return platform::gopath::Join(**m.workingFolder, folder);
 }
 
-base::Result<Listing> ListFromDisk(const std::string& folder) {
-  auto entries = ListEntries(folder);
-  if (!entries.ok()) return entries.error();
-  return Listing(std::make_shared<const std::vector<Entry>>(std::move(*entries)));
-}
-
 const Entry* FindEntry(const std::vector<Entry>& entries, std::string_view name) {
   auto it = std::lower_bound(entries.begin(), entries.end(), name,
                              [](const Entry& e, std::string_view n) { return e.name < n; });
   return it != entries.end() && it->name == name ? &*it : nullptr;
+}
+
+// The folder opened for listing: relative to the handle of the folder it
+// lies in when the reading has listed that one and found it a folder there,
+// else by its path (through the read confinement of the web service).
+platform::files::Opened OpenFolder(ReadingMemory& m, const std::string& folder) {
+  const size_t slash = folder.rfind('/');
+  if (slash != std::string::npos && slash > 0) {
+    auto parent = m.folders.find(std::string_view(folder).substr(0, slash));
+    const std::string name = folder.substr(slash + 1);
+    if (parent != m.folders.end() && parent->second.handle.ok() && parent->second.listing->ok()) {
+      const Entry* entry = FindEntry(***parent->second.listing, name);
+      if (entry != nullptr && entry->isFolder) {
+        auto opened = platform::files::OpenEntryForReading(parent->second.handle.fd(), name, O_RDONLY | O_DIRECTORY);
+        // A link by now: the path decides where it leads.
+        if (opened.ok() || (opened.err != ELOOP && opened.err != ENOTDIR)) return opened;
+      }
+    }
+  }
+  return platform::files::OpenForReading(folder, O_RDONLY | O_DIRECTORY);
+}
+
+// ListEntries of the folder, which stays open in f while fewer than
+// kMaxOpenFolders are.
+base::Result<Listing> ListFromDisk(ReadingMemory& m, FolderMemory& f, const std::string& folder) {
+  platform::files::Opened opened = OpenFolder(m, folder);
+  if (!opened.refusal.empty()) return base::Error{opened.refusal};
+  if (!opened.ok()) return base::Error{"open " + folder + ": " + config::ErrnoText(opened.err)};
+  auto entries = ListOpenEntries(opened.handle.fd(), folder);
+  if (!entries.ok()) return entries.error();
+  if (m.openFolders < kMaxOpenFolders) {
+    f.handle = std::move(opened.handle);
+    ++m.openFolders;
+  }
+  return Listing(std::make_shared<const std::vector<Entry>>(std::move(*entries)));
 }
 
 // ReadDesignFile for a folder listed in this reading: the configuration
@@ -107,8 +151,10 @@ base::Result<Document> ReadListed(ReadingMemory& m, FolderMemory& f, const std::
     // Join(absolute, file): the absolute folder is clean, and file is one
     // plain element (no "/", not "." or ".."), so nothing is left to clean.
     const std::string candidate = absolute == "/" ? absolute + file : absolute + "/" + file;
-    if ((entry == nullptr || !entry->isRegular) && !config::IsCandidateFile(candidate)) continue;
-    auto value = config::ReadFoundFile(candidate, extension);
+    const bool regular = entry != nullptr && entry->isRegular;
+    if (!regular && !config::IsCandidateFile(candidate)) continue;
+    auto value = regular && f.handle.ok() ? config::ReadListedFile(f.handle.fd(), file, candidate, extension)
+                         : config::ReadFoundFile(candidate, extension);
     if (!value.ok()) return value.error();
     return Keep(std::move(*value));
   }
@@ -138,21 +184,34 @@ base::Result<Document> ReadDocument(const std::string& folder, std::string_view 
   if (m.openScopes == 0) return ReadFromDisk(folder, name);
   FolderMemory& f = m.folders[folder];
   auto it = f.documents.find(name);
-  if (it == f.documents.end()) it = f.documents.emplace(std::string(name), ReadListed(m, f, folder, name)).first;
+  if (it == f.documents.end()) {
+    // Listed first: the listing says which candidate files are there, which
+    // the configuration reader would otherwise ask the disk one by one.
+    if (!f.listing.has_value()) f.listing = ListFromDisk(m, f, folder);
+    it = f.documents.emplace(std::string(name), ReadListed(m, f, folder, name)).first;
+  }
   return it->second;
 }
 
 base::Result<Listing> ListFolder(const std::string& folder) {
   ReadingMemory& m = Memory();
-  if (m.openScopes == 0) return ListFromDisk(folder);
+  if (m.openScopes == 0) {
+    auto entries = ListEntries(folder);
+    if (!entries.ok()) return entries.error();
+    return Listing(std::make_shared<const std::vector<Entry>>(std::move(*entries)));
+  }
   FolderMemory& f = m.folders[folder];
-  if (!f.listing.has_value()) f.listing = ListFromDisk(folder);
+  if (!f.listing.has_value()) f.listing = ListFromDisk(m, f, folder);
   return *f.listing;
 }
 
 void LetGo(const std::string& folder) {
   ReadingMemory& m = Memory();
-  if (m.openScopes > 0) m.folders.erase(folder);
+  if (m.openScopes == 0) return;
+  auto it = m.folders.find(folder);
+  if (it == m.folders.end()) return;
+  if (it->second.handle.ok()) --m.openFolders;
+  m.folders.erase(it);
 }
 
 const yaml::Value* Field(const yaml::Value& map, std::string_view key) {

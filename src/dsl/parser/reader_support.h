@@ -23,7 +23,10 @@ namespace quorvel::dsl::parser {
 // passes, the schemas that combine it, every ref of an attribute file),
 // until the one reader that names a folder's files lets them go (LetGo).
 // A file found in a folder listed in the reading is looked up through the
-// listing, and the folder made absolute once. Outside a reading every call
+// listing, and the folder made absolute once; a folder asked for a file is
+// listed first. A listed folder stays open for the reading, and its regular
+// files, and the folders in it, are opened relative to its handle, once
+// each (links by their paths, see platform/files/folder.h). Outside a reading every call
 // goes to the file system afresh, and closing the reading forgets
 // everything.
 class SharedReading : public engine::ReadingScope {

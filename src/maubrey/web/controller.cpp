@@ -4,6 +4,8 @@
 
 #include "maubrey/codegen/generate.h"
 #include "maubrey/web/commands.h"
+#include "platform/files/walk.h"
+#include "platform/gopath/gopath.h"
 #include "morvath/web/beego/filters/request_body.h"
 #include "morvath/web/beego/utils/response.h"
 #include "web/generation.h"
@@ -11,6 +13,8 @@
 namespace quorvel::maubrey::web {
 
 namespace qweb = ::quorvel::web;
+namespace files = ::quorvel::platform::files;
+namespace gopath = ::quorvel::platform::gopath;
 using qweb::framework::Context;
 
 namespace {
@@ -43,11 +47,18 @@ void MaubreyController::GenerateDslProject(Context& ctx) {
   Serve(ctx, "project", GenerateDslProjectCommand(), [](const qweb::GenerationRequest& request) {
     auto result = codegen::Generate(request.outDir, "project", request.options);
     // The folders a design package needs; each one only where its parent
-    // exists, and any failure is ignored.
+    // exists, and any failure is ignored. The parent is reached by the
+    // walk bounded by the folder root, so a link in the package that leads
+    // out of the root makes nothing outside.
+    const files::WalkRules rules{files::ReadBound(), false, 0777};
     for (const char* suffix : {"/schemas", "/services", "/api", "/api/http"}) {
-      const std::string path = request.zintsPath + request.zintName + suffix;
-      struct stat st;
-      if (stat(path.c_str(), &st) != 0) (void)mkdir(path.c_str(), 0777);
+      auto path = gopath::Abs(request.zintsPath + request.zintName + suffix);
+      if (!path) continue;
+      files::Place parent;
+      files::WalkFailure failure;
+      if (!files::OpenFolder(gopath::Dir(*path), rules, parent, failure)) continue;
+      // An entry already there, a link included, is left as it is.
+      (void)::mkdirat(parent.folder.fd(), gopath::Base(*path).c_str(), 0777);
     }
     return result;
   });

@@ -10,6 +10,7 @@
 
 #include "platform/config/formats.h"
 #include "platform/config/text.h"
+#include "platform/files/folder.h"
 #include "platform/files/walk.h"
 #include "platform/gopath/gopath.h"
 #include "platform/gostr/gostr.h"
@@ -101,9 +102,37 @@ base::Result<Value> ReadFoundFile(const std::string& path, std::string_view exte
   return parsed;
 }
 
+namespace {
+
+// How reading an open file to its end ended: 0, an errno value, or this.
+constexpr int kTooLarge = -1;
+
+// Appends what fd holds from where it stands to its end, at most
+// kMaxFileSize bytes in all (a file may grow while it is read).
+int ReadToEnd(int fd, std::string& out) {
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return 0;
+    if (out.size() + static_cast<size_t>(n) > kMaxFileSize) return kTooLarge;
+    out.append(buf, static_cast<size_t>(n));
+  }
+}
+
+base::Error NotRegular(const std::string& path) { return base::Error{"open " + path + ": not a regular file"}; }
+
+base::Error ReadFailure(const std::string& path, int err) {
+  if (err == kTooLarge) return base::Error{"read " + path + ": file too large (more than 64 MiB)"};
+  return base::Error{"read " + path + ": " + ErrnoText(err)};
+}
+
+}  // namespace
+
 base::Result<std::string> ReadRegularFile(const std::string& path) {
-  auto notRegular = [&] { return base::Error{"open " + path + ": not a regular file"}; };
-  auto tooLarge = [&] { return base::Error{"read " + path + ": file too large (more than 64 MiB)"}; };
   struct stat st;
   // Looked at before opening: opening a FIFO waits for a writer. Under the
   // read confinement of the web service's folder root the path is walked
@@ -111,31 +140,47 @@ base::Result<std::string> ReadRegularFile(const std::string& path) {
   const bool confined = !files::ReadBound().empty();
   if (!confined) {
     if (::stat(path.c_str(), &st) != 0) return base::Error{"open " + path + ": " + ErrnoText(errno)};
-    if (!S_ISREG(st.st_mode)) return notRegular();
+    if (!S_ISREG(st.st_mode)) return NotRegular(path);
   }
   files::Opened opened = files::OpenForReading(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
   if (!opened.refusal.empty()) return base::Error{opened.refusal};
   if (!opened.ok()) return base::Error{"open " + path + ": " + ErrnoText(opened.err)};
   const int fd = opened.handle.fd();
   // The path may have been swapped between the look and the open.
-  if (::fstat(fd, &st) != 0) return base::Error{"read " + path + ": " + ErrnoText(errno)};
-  if (!S_ISREG(st.st_mode)) return notRegular();
-  if (static_cast<uint64_t>(st.st_size) > kMaxFileSize) return tooLarge();
+  if (::fstat(fd, &st) != 0) return ReadFailure(path, errno);
+  if (!S_ISREG(st.st_mode)) return NotRegular(path);
+  if (static_cast<uint64_t>(st.st_size) > kMaxFileSize) return ReadFailure(path, kTooLarge);
   std::string out;
   out.reserve(static_cast<size_t>(st.st_size));
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return base::Error{"read " + path + ": " + ErrnoText(errno)};
-    }
-    if (n == 0) break;
-    // A file may grow while it is read.
-    if (out.size() + static_cast<size_t>(n) > kMaxFileSize) return tooLarge();
-    out.append(buf, static_cast<size_t>(n));
-  }
+  if (const int err = ReadToEnd(fd, out); err != 0) return ReadFailure(path, err);
   return out;
+}
+
+base::Result<Value> ReadListedFile(int folderFd, const std::string& name, const std::string& path,
+                                   std::string_view extension) {
+  files::Opened opened = files::OpenEntryForReading(folderFd, name, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+  // No longer what the listing saw: a link now, read by its path.
+  if (opened.err == ELOOP) return ReadFoundFile(path, extension);
+  if (!opened.ok()) return base::Error{"open " + path + ": " + ErrnoText(opened.err)};
+  // Read without asking the file's size first: design files are small,
+  // and one buffer per thread, kept from file to file, holds each in turn.
+  thread_local std::string text;
+  text.clear();
+  const int err = ReadToEnd(opened.handle.fd(), text);
+  if (err != 0 || text.empty()) {
+    // What was swapped in for the regular file the listing saw gives no
+    // bytes without a writer (a FIFO: opened without waiting) or fails to
+    // read (a folder); only then is the open file asked what it is.
+    struct stat st;
+    if (::fstat(opened.handle.fd(), &st) == 0 && !S_ISREG(st.st_mode)) return NotRegular(path);
+    if (err != 0) return ReadFailure(path, err);
+  }
+  opened.handle = files::Handle();
+  auto parsed = ParseConfig(extension, text);
+  // A rare large file does not keep its buffer.
+  if (text.capacity() > (size_t{1} << 20)) std::string().swap(text);
+  if (!parsed.ok()) return base::Error{"While parsing config: " + parsed.error().message};
+  return parsed;
 }
 
 base::Result<Value> ParseConfig(std::string_view extension, std::string_view text) {

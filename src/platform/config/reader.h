@@ -72,6 +72,15 @@ bool IsCandidateFile(const std::string& path);
 // failures are ReadRegularFile's texts, or "While parsing config: %s".
 base::Result<yaml::Value> ReadFoundFile(const std::string& path, std::string_view extension);
 
+// ReadFoundFile for the entry name of the open folder folderFd, which a
+// listing of the folder found to be a regular file; path is the entry's
+// path, which the texts name. The entry is opened relative to the handle,
+// once, and read to its end without asking its size; an entry that is a
+// link by now is read by its path as ReadFoundFile reads it, and an entry
+// that gives nothing is asked whether it is still a regular file.
+base::Result<yaml::Value> ReadListedFile(int folderFd, const std::string& name, const std::string& path,
+                                         std::string_view extension);
+
 // Parses a file's text in a format named by its extension (json, toml,
 // yaml, yml, properties, props, prop, hcl) and folds key case: keys of maps
 // outside lists become lower-cased texts; maps inside lists stay as written.

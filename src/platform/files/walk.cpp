@@ -72,26 +72,41 @@ bool ReadLink(int fd, const std::string& name, std::string& target, int& err) {
   }
 }
 
-// Follows a link's target: an absolute one starts again from "/".
-bool Restart(Place& at, const std::string& target, std::deque<std::string>& pending, WalkFailure& failure) {
+// Follows a link's target: an absolute one starts again from "/", and the
+// folders walked before it are no longer on the way back.
+bool Restart(Place& at, std::vector<Place>& trail, const std::string& target, std::deque<std::string>& pending,
+             WalkFailure& failure) {
   if (!target.empty() && target[0] == '/') {
     if (!OpenTop(at, failure)) return false;
+    trail.clear();
   }
   Parts(target, pending, true);
   return true;
 }
 
+// trail holds the folders the walk went down through, each handle as it
+// was opened: ".." goes back to the one before rather than asking the
+// system for the parent of where the handle is now. A folder on the way
+// that a concurrent process exchanges with one outside (a rename) then
+// cannot take the walk outside with it.
 bool Walk(Place& at, std::deque<std::string> pending, const WalkRules& rules, WalkFailure& failure) {
   int links = 0;
+  std::vector<Place> trail;
   while (!pending.empty()) {
     std::string part = std::move(pending.front());
     pending.pop_front();
     if (part == ".") continue;
     if (part == "..") {
-      const int fd = ::openat(at.folder.fd(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
-      if (fd < 0) return Fail(failure, errno, at.path);
-      at.folder = Handle(fd);
-      at.path = gopath::Dir(at.path);
+      if (!trail.empty()) {
+        at = std::move(trail.back());
+        trail.pop_back();
+      } else if (at.path != "/") {
+        // Above where the walk began: the parent is walked to from "/" by
+        // its resolved path, so that it too is known by handles.
+        const std::string parent = gopath::Dir(at.path);
+        if (!OpenTop(at, failure)) return false;
+        Parts(parent, pending, true);
+      }
       continue;
     }
     const std::string next = Child(at.path, part);
@@ -105,8 +120,8 @@ bool Walk(Place& at, std::deque<std::string> pending, const WalkRules& rules, Wa
       fd = ::openat(at.folder.fd(), part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     }
     if (fd >= 0) {
-      at.folder = Handle(fd);
-      at.path = next;
+      trail.push_back(std::move(at));
+      at = Place{Handle(fd), next};
       continue;
     }
     const int openErr = errno;
@@ -116,7 +131,7 @@ bool Walk(Place& at, std::deque<std::string> pending, const WalkRules& rules, Wa
     int linkErr = 0;
     if (!ReadLink(at.folder.fd(), part, target, linkErr)) return Fail(failure, ENOTDIR, next);
     if (++links > kMaxLinks) return Fail(failure, ELOOP, next);
-    if (!Restart(at, target, pending, failure)) return false;
+    if (!Restart(at, trail, target, pending, failure)) return false;
   }
   if (!Within(rules.bound, at.path)) return Outside(failure, at.path);
   return true;
@@ -169,14 +184,17 @@ bool ResolveEntry(Place& at, std::string& name, const WalkRules& rules, WalkFail
       return Fail(failure, err, Child(at.path, name));
     }
     if (links >= kMaxLinks) return Fail(failure, ELOOP, Child(at.path, name));
-    const std::string folder = gopath::Dir(target);
-    name = gopath::Base(target);
-    if (name == "/" || name == "." || name == "..") {
+    // The target is split as it is, not cleaned: "d/link/../x" means what
+    // the link inside d leads to, and the walk goes that way.
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : slash == 0 ? "/" : target.substr(0, slash);
+    name = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") {
       // The link names a folder, not an entry in one.
       if (!WalkFolders(at, target, rules, failure)) return false;
       return Fail(failure, EISDIR, at.path);
     }
-    if (folder != "." && !WalkFolders(at, folder, WalkRules{rules.bound, false, rules.mode}, failure)) return false;
+    if (!folder.empty() && !WalkFolders(at, folder, WalkRules{rules.bound, false, rules.mode}, failure)) return false;
   }
 }
 

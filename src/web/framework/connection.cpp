@@ -51,7 +51,13 @@ Connection::Connection(tcp::socket socket, ConnectionShared& shared)
       shared_(shared),
       strand_(asio::make_strand(socket_.get_executor())),
       timer_(strand_),
-      scanner_(shared.limits.request) {}
+      scanner_(shared.limits.request),
+      chunkHeader_([this](std::uint64_t, boost::beast::string_view extensions, error_code& ec) {
+        // Chunk extensions are read and dropped; all of them together are
+        // held to the head's limit.
+        framing_ += extensions.size();
+        if (framing_ > shared_.limits.request.maxHead) ec = http::error::header_limit;
+      }) {}
 
 Connection::~Connection() {
   if (!ended_ && shared_.ended) shared_.ended();
@@ -151,14 +157,23 @@ void Connection::OnReadable(const error_code& waitError) {
       Close();
       return;
     }
-    if (phase_ == Phase::kLingering) continue;
-    input_.append(chunk.data(), n);
-    reading_ = true;
-    wantInput_ = false;
-    Process();
-    reading_ = false;
-    // The request is whole, refused or waiting for an interim reply.
-    if (!wantInput_) return;
+    // A client that sends as fast as the loop reads would keep this loop
+    // to itself: after a full piece the loop's other connections, and this
+    // one's deadline, get their turn before the next read.
+    const bool more = n == chunk.size();
+    if (phase_ != Phase::kLingering) {
+      input_.append(chunk.data(), n);
+      reading_ = true;
+      wantInput_ = false;
+      Process();
+      reading_ = false;
+      // The request is whole, refused or waiting for an interim reply.
+      if (!wantInput_) return;
+    }
+    if (more) {
+      asio::post(strand_, [self = shared_from_this()] { self->OnReadable(error_code()); });
+      return;
+    }
   }
   if (phase_ == Phase::kLingering || phase_ == Phase::kReading) WaitReadable();
 }
@@ -184,7 +199,11 @@ void Connection::Process() {
       WaitReadable();
       return;
     }
+    // The empty line before the request line is no part of it.
+    input_.erase(0, scanner_.Skipped());
     parser_.emplace();
+    framing_ = 0;
+    parser_->on_chunk_header(chunkHeader_);
     parser_->header_limit(static_cast<std::uint32_t>(shared_.limits.request.maxHead));
     parser_->body_limit(shared_.limits.request.maxBody);
     parser_->eager(true);
@@ -211,11 +230,29 @@ void Connection::Feed() {
     ParseFailed(ec);
     return;
   }
+  if (!parser_->is_done() && parser_->is_header_done() && input_.size() > shared_.limits.request.maxHead) {
+    // What waits unparsed inside a body is a chunk-size line or the trailer
+    // (the parser takes chunk data as it comes): either is held to the
+    // head's limit, or one client could fill the memory with one line.
+    Refuse(431, "request header fields too large: the limit is " + Limit(shared_.limits.request.maxHead));
+    return;
+  }
   if (parser_->is_header_done() && !headerChecked_) {
     headerChecked_ = true;
     const auto& head = parser_->get();
     if (!KnownMethod(View(head.method_string())) || (head.version() != 10 && head.version() != 11)) {
       RefuseRequestLine();
+      return;
+    }
+    // One Host, the authority every HTTP/1.1 request names; two could be
+    // read differently by a hop on the way.
+    const size_t hosts = head.count(http::field::host);
+    if (hosts > 1) {
+      Refuse(400, "bad request: more than one Host header");
+      return;
+    }
+    if (hosts == 0 && head.version() == 11) {
+      Refuse(400, "bad request: no Host header");
       return;
     }
     if (!parser_->is_done()) {
@@ -278,8 +315,8 @@ void Connection::Dispatch() {
     request.headers.emplace_back(std::move(name), std::string(View(field.value())));
   }
   request.body = std::move(message.body());
-  if (!ReadTarget(request.target, request.path, request.params)) {
-    RefuseRequestLine();
+  if (!ReadTarget(OriginForm(request.target), request.path, request.params)) {
+    Refuse(400, "bad request: the request target holds more than one query string");
     return;
   }
   const bool closing = shared_.stopping || served_ + 1 >= shared_.limits.maxRequestsPerConnection;
@@ -305,6 +342,8 @@ void Connection::Dispatch() {
     // while a worker has the request), spares the client a wait for the
     // I/O threads, which send what is left.
     std::string bytes = ToBytes(reply);
+    // The reply's body now lives in bytes alone.
+    reply = WireReply();
     size_t sent = 0;
     error_code ec;
     while (sent < bytes.size() && !ec) sent += self->socket_.write_some(asio::buffer(bytes.data() + sent, bytes.size() - sent), ec);
@@ -391,12 +430,7 @@ void Connection::Refuse(int status, const std::string& text) {
 }
 
 void Connection::RefuseRequestLine() {
-  input_.clear();
-  parser_.reset();
-  Response response;
-  response.status = 400;
-  response.headers = shared_.replyHeaders;
-  Send(ToBytes(HandlerReply(nullptr, std::move(response), false, KeepAliveOf(shared_.limits))), 0, true);
+  Refuse(400, "bad request: the request line is not a known method, a target and HTTP/1.0 or HTTP/1.1");
 }
 
 void Connection::Linger() {

@@ -125,6 +125,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
   std::string input_;     // received and not yet parsed
   HeadScanner scanner_;
   std::optional<Parser> parser_;
+  // The chunk-extension bytes of the current body so far.
+  size_t framing_ = 0;
+  std::function<void(std::uint64_t, boost::beast::string_view, boost::system::error_code&)> chunkHeader_;
   bool started_ = false;        // a byte of the current request has come
   bool fresh_ = true;           // no request served yet
   bool headerChecked_ = false;  // the parsed head passed the checks

@@ -57,7 +57,9 @@ HeadScanner::State HeadScanner::Scan(std::string_view bytes) {
     if (state_ == State::kFailed || nl == nullptr) break;
     const std::string_view line = bytes.substr(lineStart_, end - lineStart_);
     lineStart_ = end;
-    if (state_ == State::kRequestLine) {
+    if (state_ == State::kRequestLine && line == "\r\n" && skipped_ == 0) {
+      skipped_ = end;
+    } else if (state_ == State::kRequestLine) {
       state_ = State::kHeaders;
     } else if (line == "\r\n" || line == "\n") {
       // The parser refuses a bare line feed; either way the head ends here.

@@ -40,6 +40,9 @@ class HeadScanner {
   bool ExpectsContinue() const { return expectContinue_; }
   // From state kDone: the body comes in chunks.
   bool Chunked() const { return chunked_; }
+  // The bytes before the request line that are no part of the request: the
+  // one empty line a client may send after the body of the request before.
+  size_t Skipped() const { return skipped_; }
 
   int FailureStatus() const { return failureStatus_; }
   const std::string& FailureText() const { return failureText_; }
@@ -53,6 +56,7 @@ class HeadScanner {
   State state_ = State::kRequestLine;
   size_t scanned_ = 0;    // bytes looked at
   size_t lineStart_ = 0;  // where the line being read starts
+  size_t skipped_ = 0;
   std::vector<std::string> lengths_;    // Content-Length values
   std::vector<std::string> encodings_;  // Transfer-Encoding values
   bool expectContinue_ = false;

@@ -1,11 +1,13 @@
 #include "web/framework/listen_socket.h"
 
-#include <netdb.h>
 #include <sys/socket.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
+#include <boost/asio/ip/address.hpp>
 #include <boost/asio/ip/v6_only.hpp>
 #include <boost/asio/socket_base.hpp>
 
@@ -27,32 +29,42 @@ std::string Unbracket(const std::string& host) {
   return host;
 }
 
-// The names are looked up by the system's resolver, whose texts the
-// messages quote.
+bool IsLocalhost(const std::string& host) {
+  static constexpr std::string_view kName = "localhost";
+  if (host.size() != kName.size()) return false;
+  for (size_t i = 0; i < host.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(host[i])) != kName[i]) return false;
+  }
+  return true;
+}
+
+// Hosts are IP addresses, or "localhost" for the two loopback addresses:
+// the program is linked statically, and the system's name lookup would then
+// load the shared libraries of the glibc it was built with at run time; a
+// service listens on addresses of its own machine, for which no lookup is
+// needed.
 base::Result<std::vector<Address>> Resolve(const std::vector<std::string>& hosts, int port) {
   std::vector<Address> out;
+  auto add = [&out](const asio::ip::address& address, const std::string& host) {
+    for (const auto& o : out) {
+      if (o.endpoint.address() == address) return;
+    }
+    out.push_back(Address{tcp::endpoint(address, 0), host});
+  };
   for (const auto& named : hosts) {
     const std::string host = Unbracket(named);
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
-    addrinfo* found = nullptr;
-    const int rc = getaddrinfo(host.c_str(), "0", &hints, &found);
-    if (rc != 0) {
-      return base::Error{"listen tcp " + HostPort(host, port) + ": lookup " + host + ": " + gai_strerror(rc)};
+    if (IsLocalhost(host)) {
+      add(asio::ip::address_v4::loopback(), host);
+      add(asio::ip::address_v6::loopback(), host);
+      continue;
     }
-    for (addrinfo* ai = found; ai != nullptr; ai = ai->ai_next) {
-      if (ai->ai_family != AF_INET && ai->ai_family != AF_INET6) continue;
-      Address a;
-      std::memcpy(a.endpoint.data(), ai->ai_addr, ai->ai_addrlen);
-      a.endpoint.resize(ai->ai_addrlen);
-      a.host = host;
-      bool seen = false;
-      for (const auto& o : out) seen = seen || o.endpoint.address() == a.endpoint.address();
-      if (!seen) out.push_back(std::move(a));
+    boost::system::error_code ec;
+    const asio::ip::address address = asio::ip::make_address(host, ec);
+    if (ec) {
+      return base::Error{"listen tcp " + HostPort(host, port) + ": " + host +
+                         " is neither an IP address nor localhost (host names are not looked up)"};
     }
-    freeaddrinfo(found);
+    add(address, host);
   }
   return out;
 }

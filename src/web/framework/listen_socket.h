@@ -20,8 +20,9 @@ struct Listeners {
 
 // Listens on port (0: one free port chosen for all) at every address of the
 // hosts, with acceptors of io. A host is an IP address ("127.0.0.1", "::1",
-// "[::1]"), "0.0.0.0" or "::" for all interfaces ("::" takes IPv4
-// connections too), or a name whose every address is taken. Only
+// "[::1]", "fe80::1%eth0"), "0.0.0.0" or "::" for all interfaces ("::" takes
+// IPv4 connections too), or "localhost" for 127.0.0.1 and ::1; other names
+// are refused, since none is looked up. Only
 // SO_REUSEADDR is set, so a port that another socket listens on is refused.
 // An address of a family or an address that this system lacks (IPv6 turned
 // off) is passed over while another one can be listened on.

@@ -23,6 +23,25 @@ bool EqualFold(const std::string& a, const std::string& b) {
 
 const std::string& Request::Header(const std::string& name) const { return First(headers, name, true); }
 
+bool Request::HasToken(const std::string& name, const std::string& token) const {
+  for (const auto& [n, v] : headers) {
+    if (!EqualFold(n, name)) continue;
+    size_t start = 0;
+    while (start <= v.size()) {
+      size_t comma = v.find(',', start);
+      if (comma == std::string::npos) comma = v.size();
+      size_t from = v.find_first_not_of(" \t", start);
+      size_t to = v.find_last_not_of(" \t", comma == 0 ? 0 : comma - 1);
+      if (from != std::string::npos && from < comma && to != std::string::npos && to >= from &&
+          EqualFold(v.substr(from, to - from + 1), token)) {
+        return true;
+      }
+      start = comma + 1;
+    }
+  }
+  return false;
+}
+
 const std::string& Request::Param(const std::string& name) const { return First(params, name, false); }
 
 const std::string& Response::Header(const std::string& name) const { return First(headers, name, true); }

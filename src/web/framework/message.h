@@ -26,6 +26,9 @@ struct Request {
   const std::string& Header(const std::string& name) const;
   // The first value of a query parameter, or "".
   const std::string& Param(const std::string& name) const;
+  // Whether any field name holds token in its comma-separated list
+  // ("Connection: keep-alive, Close"), compared without regard to case.
+  bool HasToken(const std::string& name, const std::string& token) const;
 };
 
 struct Response {

@@ -28,19 +28,26 @@ WireReply StatusOnly(int status) {
   return reply;
 }
 
-// The request asked to close, in the one spelling that has always counted.
-bool AsksToClose(const Request& request) { return request.Header("Connection") == "close"; }
+// The request's Connection tokens ask to close, in any case and anywhere
+// in the list.
+bool AsksToClose(const Request& request) { return request.HasToken("Connection", "close"); }
+
+// An HTTP/1.0 message with a Transfer-Encoding has framing that an older
+// hop may have read differently: its connection is not reused.
+bool FaultyFraming(const Request& request) {
+  return request.version == 10 && !request.Header("Transfer-Encoding").empty();
+}
 
 }  // namespace
 
 bool ClosesAfter(const Request& request, bool closing) {
-  if (closing || AsksToClose(request)) return true;
-  return request.version == 10 && request.Header("Connection") != "Keep-Alive";
+  if (closing || AsksToClose(request) || FaultyFraming(request)) return true;
+  return request.version == 10 && !request.HasToken("Connection", "keep-alive");
 }
 
 WireReply HandlerReply(const Request* request, Response response, bool closing, const KeepAlive& keepAlive) {
   HeaderList headers = std::move(response.headers);
-  if (closing || (request != nullptr && AsksToClose(*request))) {
+  if (closing || (request != nullptr && (AsksToClose(*request) || FaultyFraming(*request)))) {
     headers.emplace_back("Connection", "close");
   } else {
     headers.emplace_back("Keep-Alive", "timeout=" + std::to_string(keepAlive.timeoutSeconds) +
@@ -70,9 +77,14 @@ WireReply FrameworkReply(int status, const std::string& text, const HeaderList& 
 }
 
 std::string ToBytes(const WireReply& reply) {
-  std::ostringstream out;
-  out << reply;
-  return std::move(out).str();
+  // The head through a stream, the body appended once into room made for
+  // it: a reply of some MiB is not copied through a growing stream.
+  std::ostringstream head;
+  head << reply.base();
+  std::string out = std::move(head).str();
+  out.reserve(out.size() + reply.body().size());
+  out += reply.body();
+  return out;
 }
 
 }  // namespace quorvel::web::framework

@@ -99,6 +99,24 @@ std::string DecodeUrl(std::string_view s, bool plusIsBlank) {
   return out;
 }
 
+std::string OriginForm(std::string_view target) {
+  size_t schemeEnd = 0;
+  for (std::string_view scheme : {"http://", "https://"}) {
+    if (target.size() < scheme.size()) continue;
+    bool same = true;
+    for (size_t i = 0; i < scheme.size() && same; ++i) {
+      const char c = target[i] >= 'A' && target[i] <= 'Z' ? static_cast<char>(target[i] - 'A' + 'a') : target[i];
+      same = c == scheme[i];
+    }
+    if (same) schemeEnd = scheme.size();
+  }
+  if (schemeEnd == 0) return std::string(target);
+  const size_t pathStart = target.find_first_of("/?#", schemeEnd);
+  if (pathStart == std::string_view::npos) return "/";
+  if (target[pathStart] == '/') return std::string(target.substr(pathStart));
+  return "/" + std::string(target.substr(pathStart));
+}
+
 bool ReadTarget(std::string_view target, std::string& path, HeaderList& params) {
   target = target.substr(0, target.find('#'));
   int count = 0;

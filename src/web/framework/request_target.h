@@ -11,6 +11,11 @@
 
 namespace quorvel::web::framework {
 
+// The path and query of an absolute-form target ("http://host/a?b", the
+// form a client sends to a proxy and every server must accept), "/" and the
+// query when its path is empty; any other target as it is.
+std::string OriginForm(std::string_view target);
+
 // Splits target into the decoded path and the decoded parameters; false
 // when it holds more than one query string ("/a?b?c").
 bool ReadTarget(std::string_view target, std::string& path, HeaderList& params);

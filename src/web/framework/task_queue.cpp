@@ -1,16 +1,34 @@
 #include "web/framework/task_queue.h"
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <system_error>
 
 namespace quorvel::web::framework {
 
-ElasticTaskQueue::ElasticTaskQueue(size_t maxWorkers) : maxWorkers_(maxWorkers < 1 ? 1 : maxWorkers) {}
+ElasticTaskQueue::ElasticTaskQueue(size_t maxWorkers, std::chrono::milliseconds idleEnd)
+    : maxWorkers_(maxWorkers < 1 ? 1 : maxWorkers), idleEnd_(idleEnd) {}
 
 ElasticTaskQueue::~ElasticTaskQueue() { shutdown(); }
 
+namespace {
+
+// An ended worker has left the list and only returns; it is never the
+// thread that joins it, since a running worker is not in the list.
+void Join(std::vector<std::thread>& threads) {
+  for (auto& t : threads) {
+    if (t.joinable()) t.join();
+  }
+}
+
+}  // namespace
+
 void ElasticTaskQueue::enqueue(std::function<void()> fn) {
+  std::vector<std::thread> ended;
   std::unique_lock<std::mutex> lock(mutex_);
   if (stopping_) return;
+  ended.swap(ended_);
   jobs_.push_back(std::move(fn));
   // Jobs already waiting claim the idle workers first.
   if (idle_ >= jobs_.size()) {
@@ -24,6 +42,8 @@ void ElasticTaskQueue::enqueue(std::function<void()> fn) {
     }
   }
   // At the ceiling the job waits for the next worker to come free.
+  lock.unlock();
+  Join(ended);
 }
 
 void ElasticTaskQueue::shutdown() {
@@ -32,11 +52,11 @@ void ElasticTaskQueue::shutdown() {
     std::unique_lock<std::mutex> lock(mutex_);
     stopping_ = true;
     workers.swap(workers_);
+    for (auto& t : ended_) workers.push_back(std::move(t));
+    ended_.clear();
   }
   wake_.notify_all();
-  for (auto& t : workers) {
-    if (t.joinable()) t.join();
-  }
+  Join(workers);
 }
 
 size_t ElasticTaskQueue::Workers() const {
@@ -50,8 +70,26 @@ void ElasticTaskQueue::Work() {
     {
       std::unique_lock<std::mutex> lock(mutex_);
       ++idle_;
-      wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+      const bool woken = wake_.wait_for(lock, idleEnd_, [this] { return stopping_ || !jobs_.empty(); });
       --idle_;
+      if (!woken) {
+        // Idle this long: the burst that started this worker is over.
+        // Its thread goes to the ended ones, for the next enqueue or the
+        // shutdown to join.
+        const auto self = std::find_if(workers_.begin(), workers_.end(),
+                                       [](const std::thread& t) { return t.get_id() == std::this_thread::get_id(); });
+        if (self != workers_.end()) {
+          ended_.push_back(std::move(*self));
+          workers_.erase(self);
+        }
+        // The replies of a burst are freed in the arenas of the threads
+        // that built them, where the heap would keep them: once no worker
+        // is busy, the free pages go back to the system.
+        const bool trim = idle_ == workers_.size();
+        lock.unlock();
+        if (trim) ::malloc_trim(0);
+        return;
+      }
       // Jobs already queued are still run during shutdown.
       if (jobs_.empty()) return;
       job = std::move(jobs_.front());

@@ -398,13 +398,14 @@ TEST(OutputIntegrity, DesignFilesThatAreNoRegularFilesFailNamingThePath) {
 
 // A design package whose schemas T0 ... T<n-1> each hold the next one, used
 // by the payload and the result of a method bound to an HTTP route. T0 has
-// the identifier the Slick read model finds its rows by.
+// the identifier the Slick read model finds its rows by, and the id its Go
+// entity is identified by.
 void WriteChain(const std::string& dir, int n) {
   WriteFile(dir + "/project.yaml",
             "metadata:\n  name: chain\n  repository: example.com/chain\n  contact:\n    name: me\n    email: a@b.c\n");
   for (int i = 0; i < n; ++i) {
     std::string text = "metadata:\n  name: T" + std::to_string(i) + "\n  attributes:\n    - name: v\n";
-    if (i == 0) text += "    - name: T0Id\n";
+    if (i == 0) text += "    - name: T0Id\n    - name: id\n";
     if (i + 1 < n) text += "    - name: c\n      type:\n        schema: T" + std::to_string(i + 1) + "\n";
     WriteFile(dir + "/schemas/T" + std::to_string(i) + ".yaml", text);
   }

@@ -44,6 +44,7 @@ void WriteHostileDesign(const fs::path& dir, const std::string& projectName) {
   WriteFile(dir / "schemas/order-item.yaml",
             "version: v1\nkind: Schema\nmetadata:\n  name: order-item\n  description: '" + kInjection +
                 "'\n  attributes:\n"
+                "    - name: id\n      type:\n        primitive: int64\n"
                 "    - name: order-itemId\n      type:\n        primitive: string\n      required: true\n"
                 "    - name: type\n      description: '" +
                 kQuoted +

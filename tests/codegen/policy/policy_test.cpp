@@ -150,6 +150,11 @@ TEST_F(PolicyTest, FileNamesAndImportPaths) {
       {"a\nb", false, false},      {"a/", false, false},       {"/a", false, false},  {"a/../b", false, false},
       {"a\u3000b", false, false},  {"用户", true, false},       {"a.b", true, true},   {".a", true, false},
       {"a.", true, false},         {"a~b_c-d", true, true},    {"a+b", true, false},  {"a//b", false, false},
+      // What Windows refuses in a file name, and its device names.
+      {"a:b", false, false},       {"a<b", false, false},      {"a>b", false, false}, {"a|b", false, false},
+      {"a?b", false, false},       {"a*b", false, false},      {"con", false, true},  {"NUL", false, true},
+      {"Aux.yaml", false, true},   {"com1", false, true},      {"lpt9.go", false, true},
+      {"console", true, true},     {"com10", true, true},      {"nul_x", true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
@@ -199,14 +204,31 @@ TEST_F(PolicyTest, GoFileNames) {
       {"robot_arm", false},    {"a_linux_amd64", false},   {"a_js", false},          {"_x", false},
       {".x", false},           {"a/b", false},             {"a b", false},           {"", false},
       {std::string(200, 'x'), true},                       {std::string(201, 'x'), false},
+      // The Go tool refuses a name starting with ASCII that is no letter
+      // or digit.
+      {"$x", false},           {"%x", false},              {"{x", false},            {"-x", false},
+      {"@x", false},           {"+x", false},              {"1x", true},             {"über", true},
+      // It reads the words only up to the first ".".
+      {"a.b_linux", true},     {"a_linux.b", false},       {"con", false},           {"a:b", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stem);
     EXPECT_EQ(IsGoFileName(c.stem), c.ok);
   }
-  auto st = CheckGoFileName("服务名称", "robotArm", "robot_arm");
-  ASSERT_FALSE(st.ok());
-  EXPECT_EQ(st.error().message, "服务名称不能用作文件名: \"robotArm\"");
+  struct Message {
+    std::string designName, stem, message;
+  } messages[] = {
+      {"robotArm", "robot_arm", "服务名称不能用作文件名(只会在arm上编译): \"robotArm\""},
+      {"ClientAndroid", "client_android", "服务名称不能用作文件名(只会在android上编译): \"ClientAndroid\""},
+      {"userTest", "user_test", "服务名称不能用作文件名(只会在测试时编译): \"userTest\""},
+      {"$x", "$x", "服务名称不能用作文件名: \"$x\""},
+  };
+  for (const Message& m : messages) {
+    SCOPED_TRACE(m.designName);
+    auto st = CheckGoFileName("服务名称", m.designName, m.stem);
+    ASSERT_FALSE(st.ok());
+    EXPECT_EQ(st.error().message, m.message);
+  }
 }
 
 // Every system and architecture the installed Go tool builds for (`go tool

@@ -12,6 +12,7 @@
 #include "dsl/expr/http.h"
 #include "dsl/expr/root.h"
 #include "package_fixture.h"
+#include "platform/files/walk.h"
 
 namespace quorvel::dsl::parser::testing {
 namespace {
@@ -159,6 +160,68 @@ TEST(ReadingOnce, LinkedCandidatesAreReadAsSeparateReadsReadThem) {
   const std::string separate = ReadModel(pkg, false);
   EXPECT_NE(separate.find("linked"), std::string::npos) << separate;
   EXPECT_EQ(ReadModel(pkg, true), separate);
+}
+
+// Under the web service's read confinement a reading opens files and
+// folders relative to the folders it has opened; a link met there is still
+// judged as a read by path judges it, and one that leads outside is refused.
+TEST(ReadingOnce, ConfinedReadingsJudgeEveryLinkTheyMeet) {
+  struct Case {
+    const char* name;
+    const char* link;    // made in the package folder
+    const char* target;  // relative to the folder holding the package
+    bool inside;
+  };
+  const Case cases[] = {
+      {"the schemas folder a link out", "schemas", "outside/schemas", false},
+      {"the schemas folder a link in", "schemas", "pkg/kept", true},
+      {"a schema file a link out", "schemas/user.yaml", "outside/schemas/user.yaml", false},
+      {"a schema file a link in", "schemas/user.yaml", "pkg/kept/user.yaml", true},
+      {"an attribute file a link out", "attributes/count.yaml", "outside/count.yaml", false},
+  };
+  const std::string user = "metadata:\n  name: user\n  attributes:\n    - ref: count\n";
+  const std::string count = "metadata:\n  name: count\n  type:\n    primitive: int\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempPackage pkg({{"project.yaml", kProject},
+                     {"kept/user.yaml", user},
+                     {"attributes/", ""},
+                     {"schemas/", ""},
+                     {"services/", ""},
+                     {"api/http/", ""},
+                     {"../outside/schemas/user.yaml", user},
+                     {"../outside/count.yaml", count}});
+    const std::filesystem::path d(pkg.Folder());
+    if (std::string(c.link) != "attributes/count.yaml") std::ofstream(d / "attributes/count.yaml") << count;
+    std::filesystem::remove(d / c.link);
+    std::filesystem::create_symlink(std::filesystem::path(pkg.Parent()) / c.target, d / c.link);
+    if (std::string(c.link) != "schemas" && std::string(c.link) != "schemas/user.yaml") {
+      std::ofstream(d / "schemas/user.yaml") << user;
+    }
+    platform::files::ReadConfinement scope(pkg.Folder(), "the test root");
+    const std::string separate = ReadModel(pkg, false);
+    EXPECT_EQ(ReadModel(pkg, true), separate);
+    EXPECT_EQ(separate.find("leads it outside the test root") == std::string::npos, c.inside) << separate;
+    if (c.inside) EXPECT_NE(separate.find("schema user count:"), std::string::npos) << separate;
+  }
+}
+
+// A reading keeps a bounded number of folders open; the attribute groups
+// listed past the bound are read by path, as they were before it.
+TEST(ReadingOnce, ManyAttributeGroupsAreReadPastTheOpenFolderBound) {
+  Files files = {{"project.yaml", kProject}, {"services/", ""}, {"api/http/", ""}};
+  std::string schema = "metadata:\n  name: a\n  attributes:\n";
+  for (int g = 0; g < 100; g++) {
+    const std::string n = std::to_string(g);
+    files.push_back({"attributes/g" + n + "/f" + n + ".yaml",
+                     "metadata:\n  name: f" + n + "\n  description: group " + n + "\n"});
+    schema += "    - ref: f" + n + "\n";
+  }
+  files.push_back({"schemas/a.yaml", schema});
+  TempPackage pkg(files);
+  const std::string separate = ReadModel(pkg, false);
+  EXPECT_EQ(ReadModel(pkg, true), separate);
+  EXPECT_NE(separate.find("f99:string[group 99]"), std::string::npos) << separate;
 }
 
 TEST(ReadingOnce, EachReadingSeesThePackageAsItIsThen) {

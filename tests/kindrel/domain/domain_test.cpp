@@ -62,18 +62,18 @@ TEST_F(DomainTest, EventsAndMethods) {
   const std::vector<std::string> ordered = {
       "object Order {",
       "  final case class Order (\n\torderId: String,\n){",
-      // The update takes every field as optional but the id, and copies in
-      // only what the entity has (it has no orderName or amount).
-      "    def update(\n\torderId: String,\n\torderName: Option[String],\n\tamount: Option[Long],\n): Order = {",
+      // The update takes every field as optional, the id too, and copies
+      // in only what the entity has (it has no orderName or amount).
+      "    def update(\n\torderId: Option[String],\n\torderName: Option[String],\n\tamount: Option[Long],\n): Order = {",
       "      var updatedOrder = this",
-      "      updatedOrder = updatedOrder.copy(orderId = orderId)\n      updatedOrder\n    }",
+      "      orderId.foreach(orderId => updatedOrder = updatedOrder.copy(orderId = orderId))\n      updatedOrder\n    }",
       "    def cancelOrder(\n\treason: String,\n): Order = {\n      copy()\n    }",
       "\n}\n",
       "  sealed trait DomainEvent {\n    def occurredOn: String\n  }",
-      // The create payload has no orderId; its event carries one all the same.
-      "  final case class HadCreateOrder(\n\torderId: String,\n\torderName: String,",
+      // The create payload has no orderId, and its event none either.
+      "  final case class HadCreateOrder(\n\torderName: String,",
       "\toccurredOn: String,\n)extends DomainEvent",
-      "  final case class HadUpdateOrder(\n\torderId: String,\n\torderName: Option[String],",
+      "  final case class HadUpdateOrder(\n\torderId: Option[String],\n\torderName: Option[String],",
       "  final case class HadRemoveOrder(\n\torderId: String,\n\toccurredOn: String,\n)extends DomainEvent",
       "  final case class HadCancelOrder(\n\treason: String,\n\toccurredOn: String,\n)extends DomainEvent",
       "  trait OrderRepository {",
@@ -217,7 +217,7 @@ TEST_F(DomainTest, EntityBehaviourCallsTheDeclaredMethods) {
   };
   const Case cases[] = {
       {"          Created(\n            order.update(\n              hadUpdateOrderPersistentEvent.hadUpdateOrder.orderId,",
-       "    def update(\n\torderId: String,", true},
+       "    def update(\n\torderId: Option[String],", true},
       {"          Created(\n            order.cancelOrder(\n"
        "              hadCancelOrderPersistentEvent.hadCancelOrder.reason,",
        "    def cancelOrder(\n\treason: String,\n): Order = {", true},

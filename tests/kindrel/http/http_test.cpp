@@ -2,6 +2,9 @@
 // the integration test's set-up and titles, and that they parse as Scala.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <fstream>
+
 #include "kindrel/domain/scala_check.h"
 
 namespace quorvel::kindrel::testing {
@@ -138,7 +141,8 @@ TEST_F(HttpTest, QuotedLines) {
         "          customerId = createCustomerSuccessResponse.data.customer.customerId",
         "    describe(\"查询顾客\") {", "      it(\"提交有效的customerId，返回顾客\") {",
         "      it(\"提交不存在的customerId，返回错误\") {\n        val customerId = UUID.randomUUID().toString\n"
-        "        Get(s\"/customers/00000000-0000-0000-0000-000000000000\") ~> route.customerRoute() ~> check {",
+        // The unknown identifier is requested, not the created one.
+        "        Get(s\"/customers/${customerId}\") ~> route.customerRoute() ~> check {",
         "import com.tessivar.shop.actor.behaviors.domain.customer.CustomerEntityBehavior\n",
         "          getCustomerFailResponse.code.shouldBe(400)",
         "      it(\"提交可选的有效[name,email]数据，更新成功\") {",
@@ -254,6 +258,67 @@ TEST_F(HttpTest, ListMethodOfTypeCommand) {
       << route;
   const std::string json = Generated(*r, "CustomerJsonSupport.scala");
   EXPECT_NE(json.find("= jsonFormat2(ListCustomerBehavior.ListCustomerSuccessData)"), std::string::npos) << json;
+}
+
+// A copy of the example package with each file's text replaced as given.
+void EditedExample(const fs::path& zints, const std::vector<std::array<std::string, 3>>& edits) {
+  fs::create_directories(zints);
+  fs::copy(std::string(QUORVEL_SOURCE_DIR) + "/examples/shop", zints / "shop", fs::copy_options::recursive);
+  for (const auto& [file, from, to] : edits) {
+    const fs::path p = zints / "shop" / file;
+    std::string text = ReadFile(p);
+    ASSERT_NE(text.find(from), std::string::npos) << file << ": " << from;
+    text.replace(text.find(from), from.size(), to);
+    std::ofstream(p, std::ios::trunc) << text;
+  }
+  platform::config::Settings().Set("zintsPath", zints.string() + "/");
+}
+
+// A wildcard of the base path is matched as a segment around every
+// endpoint and goes into the payloads that name it; the test requests a
+// sample in its place.
+TEST_F(HttpTest, WildcardInTheBasePath) {
+  EditedExample(dir / "zints", {{"api/http/customer.yaml", "path: /customers", "path: /shops/{shopId}/customers"},
+                                {"services/customer/methods/listCustomer.yaml", "  payload:\n",
+                                 "  payload:\n    - name: shopId\n      type:\n        primitive: string\n"}});
+  auto r = codegen::Generate((dir / "out").string(), "http", HttpOptions("customer", "customer", ""));
+  ASSERT_TRUE(r) << r.error().message;
+  const std::string route = Generated(*r, "CustomerRoute.scala");
+  for (const char* line : {"    pathPrefix(\"shops\" / Segment / \"customers\") { shopId =>\n",
+                           "                shopId = Some(shopId),\n                offset = offset,\n"}) {
+    EXPECT_NE(route.find(line), std::string::npos) << line << "\n" << route;
+  }
+  const std::string test = Generated(*r, "CustomerIntegrationTest.scala");
+  for (const char* line : {"Get(s\"/shops/00000000-0000-0000-0000-000000000000/customers/${customerId}\")",
+                           "Uri(s\"/shops/00000000-0000-0000-0000-000000000000/customers\")"}) {
+    EXPECT_NE(test.find(line), std::string::npos) << line << "\n" << test;
+  }
+}
+
+// Every generator whose files find or check entities by the model's
+// identifier refuses a model without it, in one wording, and writes
+// nothing.
+TEST_F(HttpTest, ModelWithoutItsIdentifierIsRefusedAlike) {
+  EditedExample(dir / "zints", {{"schemas/customer.yaml", "- name: customerId", "- name: customerNo"}});
+  struct Case {
+    std::string word;
+    Options options;
+  };
+  const Case cases[] = {
+      {"http", HttpOptions("customer", "customer", "")},
+      {"read", {{"modelName", "customer"}, {"subProjectName", ""}, {"persistenceFramework", "slick"}}},
+      {"actor", {{"subProjectName", ""}, {"actorType", "shardRepositoryBehavior"}, {"actorName", "customer"},
+                 {"parentModuleName", "customer"}}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    const fs::path out = dir / ("refused" + std::to_string(n++));
+    auto r = codegen::Generate(out.string(), c.word, c.options);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message, "读模型customer缺少字符串字段customerId");
+    EXPECT_FALSE(fs::exists(out / "src"));
+  }
 }
 
 TEST_F(HttpTest, MissingNamesFail) {

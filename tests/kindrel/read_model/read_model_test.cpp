@@ -85,18 +85,19 @@ TEST_F(ReadModelTest, QuotedLines) {
   };
   const Case cases[] = {
       {"customer", "", "CustomerDto.scala",
-       // The fields and types of the entity, its value objects included.
+       // The model's fields flattened: the address's fields in its place,
+       // optional since no required field of the model bears their names.
        {"case class CustomerDto(\n  id: String,\n  customerId: String,\n  name: String,\n  email: String,\n"
-        "  tags: Option[List[String]],\n  address: Option[Address],\n  createdAt: Option[String],\n"
-        "  version: Option[Long],\n)",
-        "\nimport com.tessivar.shop.domain.Customer._\n"}},
+        "  tags: Option[List[String]],\n  street: Option[String],\n  city: Option[String],\n  zip: Option[String],\n"
+        "  createdAt: Option[String],\n  version: Option[Long],\n)"}},
       {"customer", "", "CustomerSchema.scala",
        {"import java.time.LocalDateTime", "import com.tessivar.shop.infrastructure.slick.postgres.CustomPostgresProfile.api._",
-        "  class Customers(tag: Tag) extends Table[(String,String,String,String,Option[List[String]],Option[Address],"
-        "Option[LocalDateTime],Option[Long])](tag, \"customers\") {",
+        "  class Customers(tag: Tag) extends Table[(String,String,String,String,Option[List[String]],Option[String],"
+        "Option[String],Option[String],Option[LocalDateTime],Option[Long])](tag, \"customers\") {",
+        "    def street = column[Option[String]](\"street\")", "    def idxCity = index(\"customer_idx_city\", city)",
         "    def id = column[String](\"id\")", "    def tags = column[Option[List[String]]](\"tags\")",
         "    def createdAt = column[Option[LocalDateTime]](\"created_at\")",
-        "    def * = (id,customerId,name,email,tags,address,createdAt,version)",
+        "    def * = (id,customerId,name,email,tags,street,city,zip,createdAt,version)",
         "    def idxCreatedAt = index(\"customer_idx_created_at\", createdAt)",
         "  val customers = TableQuery[Customers]"}},
       {"customer", "web-shop", "SlickCustomerDao.scala",
@@ -106,7 +107,7 @@ TEST_F(ReadModelTest, QuotedLines) {
         "    val customerId = queryOptions.get(\"customerId\")",
         "        customerId.map(customer.customerId === _.asInstanceOf[String]),\n"
         "      ).collect({ case Some(criteria) => criteria }).reduceLeftOption(_ && _).getOrElse(true: Rep[Boolean])",
-        "            createdAt = row._7.map(time => time.toString),",
+        "            createdAt = row._9.map(time => time.toString),",
         // a column that may be NULL matches an option's value, a datetime's parsed from its text
         "        createdAt.map(value => (customer.createdAt === LocalDateTime.parse(value.asInstanceOf[String], "
         "java.time.format.DateTimeFormatter.ofPattern(\"yyyy-MM-dd HH:mm:ss\"))).getOrElse(false)),",
@@ -123,12 +124,12 @@ TEST_F(ReadModelTest, QuotedLines) {
         "          count.toLong,\n          rows.map { row =>\n"}},
       {"customer", "", "CustomerDbIoAction.scala",
        // A row takes what the creation event holds; the create payload has
-       // no id, no address and no version. An update changes what the
-       // update event holds.
+       // no id, no address fields and no version. An update changes what
+       // the update event holds, on the rows of its (optional) identifier.
        {"  def insertCustomer(persistentEvent: HadCreateCustomerPersistentEvent): DBIO[Int] =",
         "    ) += (\n      \"\",\n      persistentEvent.hadCreateCustomer.customerId,\n"
         "      persistentEvent.hadCreateCustomer.name,\n      persistentEvent.hadCreateCustomer.email,\n"
-        "      persistentEvent.hadCreateCustomer.tags,\n      None,\n"
+        "      persistentEvent.hadCreateCustomer.tags,\n      None,\n      None,\n      None,\n"
         "      Some(LocalDateTime.parse(persistentEvent.hadCreateCustomer.occurredOn, "
         "DateTimeFormatter.ofPattern(\"yyyy-MM-dd HH:mm:ss\"))),\n      None,\n    )",
         "  def updateCustomer(persistentEvent: HadUpdateCustomerPersistentEvent): DBIO[Vector[Int]] = {",

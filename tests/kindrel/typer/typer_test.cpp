@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -68,16 +69,25 @@ struct Project {
 
 // The names the README lists as supplied by the project, for this project's
 // services, in the packages where the generated files look for them.
+// A package segment as the generated files write it: backquoted where it
+// is no plain identifier.
+std::string Segment(const std::string& name) {
+  static const std::regex plain("[A-Za-z_][A-Za-z0-9_]*");
+  static const std::vector<std::string> keywords = {"match", "type", "val", "class", "object", "def", "new"};
+  const bool keyword = std::find(keywords.begin(), keywords.end(), name) != keywords.end();
+  return std::regex_match(name, plain) && !keyword ? name : "`" + name + "`";
+}
+
 std::string ProjectNames(const Project& p) {
   std::string daos, modules, columns;
   for (const Service& s : p.services) {
     const std::string entity = p.prefix + ".domain." + s.upper + "." + s.upper;
-    modules += "package @PREFIX@.actor.behaviors.domain." + s.module +
+    modules += "package @PREFIX@.actor.behaviors.domain." + Segment(s.module) +
                " {\n  trait JacksonCborSerializable\n\n"
                "  final case class EventProcessorSettings(parallelism: Int)\n"
                "  object EventProcessorSettings {\n"
                "    def apply(system: akka.actor.typed.ActorSystem[_]): EventProcessorSettings = ???\n  }\n}\n\n";
-    modules += "package @PREFIX@.actor.behaviors.application." + s.module + " {\n  object " + s.upper +
+    modules += "package @PREFIX@.actor.behaviors.application." + Segment(s.module) + " {\n  object " + s.upper +
                "RepositoryBehavior {\n    trait InMessage\n"
                "    final case class FindQuery(queryOptions: Map[String, Any], replyTo: akka.actor.typed.ActorRef[FindResult])"
                " extends InMessage\n    sealed trait FindResult\n"
@@ -116,10 +126,10 @@ struct KnownError {
 
 // The route test starts the service behaviours as serviceBehavior writes
 // them: the proxy takes the entity's shard region (and a repository). The
-// proxy that shardRepositoryBehavior writes takes the shard repository's
-// region instead, and akka-http cannot tell which of the two the project
-// holds. The README says so.
-const KnownError kShardRouteTest = {"ShelfIntegrationTest.scala", "too many arguments for method apply",
+// proxy that shardRepositoryBehavior writes takes the generic entity
+// behaviour's region and the shard repository's instead, and akka-http
+// cannot tell which of the two the project holds. The README says so.
+const KnownError kShardRouteTest = {"ShelfIntegrationTest.scala", "required: akka.actor.typed.ActorRef[com.tessivar.depot",
                                     "the route test starts the proxy of serviceBehavior"};
 
 // A package of odd names: a project name with a hyphen, keywords and
@@ -188,6 +198,73 @@ void WriteOddDesign(const fs::path& dir) {
                       "    - method: match\n      route:\n        get: /{thingId}/match\n      params:\n" +
                       param("class"));
 }
+
+// A small package of one model and its service with the five methods of
+// the roles: the model's name and its first-upper form, the HTTP service's
+// base path (a wildcard in
+// it names the payload field shelfId), and whether the list endpoint takes
+// query parameters.
+void WriteShelfDesign(const fs::path& dir, const std::string& model, const std::string& U, const std::string& basePath,
+                      bool listParams) {
+  WriteDesignFile(dir / "project.yaml", "version: v1\nkind: Project\nmetadata:\n  name: shelf\n");
+  auto field = [](const std::string& name, const std::string& type, bool required) {
+    std::string s = "    - name: " + name + "\n      type:\n        " + type + "\n";
+    if (required) s += "      required: true\n";
+    return s;
+  };
+  const std::string id = field(model + "Id", "primitive: string", true);
+  const std::string shelf = field("shelfId", "primitive: string", false);
+  WriteDesignFile(dir / "schemas" / (model + ".yaml"),
+                  "version: v1\nkind: Schema\nmetadata:\n  name: " + model + "\n  description: 书\n  attributes:\n" + id +
+                      field("title", "primitive: string", true) + shelf + field("createdAt", "primitive: datetime", false));
+  WriteDesignFile(dir / "services" / model / "service.yaml",
+                  "version: v1\nkind: Service\nmetadata:\n  name: " + model + "\n  description: 书服务\n");
+  const std::vector<std::vector<std::string>> methods = {
+      {"create" + U, "command", field("title", "primitive: string", true) + shelf},
+      {"update" + U, "command", id + field("title", "primitive: string", false)},
+      {"remove" + U, "command", id},
+      {"get" + U, "query", id},
+      {"list" + U, "query",
+       listParams ? field("offset", "primitive: int", false) + field("limit", "primitive: int", false) + shelf : shelf},
+  };
+  for (const auto& m : methods) {
+    WriteDesignFile(dir / "services" / model / "methods" / (m[0] + ".yaml"),
+                    "version: v1\nkind: Method\nmetadata:\n  name: " + m[0] + "\n  type: " + m[1] +
+                        "\n  description: " + m[0] + "\n  payload:\n" + m[2]);
+  }
+  auto param = [](const std::string& name) {
+    return "        - name: " + name + "\n          type:\n            primitive: int\n";
+  };
+  WriteDesignFile(dir / "api/http" / (model + ".yaml"),
+                  "version: v1\nkind: HttpApi\nmetadata:\n  service: " + model + "\n  path: " + basePath +
+                      "\n  endpoints:\n"
+                      "    - method: create" + U + "\n      route:\n        post: /\n"
+                      "    - method: update" + U + "\n      route:\n        put: /{id}\n"
+                      "    - method: remove" + U + "\n      route:\n        delete: /{id}\n"
+                      "    - method: get" + U + "\n      route:\n        get: /{id}\n"
+                      "    - method: list" + U + "\n      route:\n        get: /\n" +
+                      (listParams ? "      params:\n" + param("offset") + param("limit") : ""));
+}
+
+// Every Scala sub-command for one service of a small package, with the
+// service behaviours or the shard repository.
+std::vector<std::vector<std::string>> Commands(const std::string& model, const std::string& module,
+                                               const std::string& actorType = "serviceBehavior",
+                                               const std::string& route = "") {
+  return {{"akka-actor", "--at", "entityBehavior", "--an", model, "--pn", module},
+          {"akka-actor", "--at", actorType, "--an", model, "--pn", module},
+          {"akka-domain", "--mn", model},
+          {"akka-http", "--rn", route.empty() ? model : route, "--sfn", module, "--mn", model},
+          {"akka-read", "--mn", model, "--pf", "slick"}};
+}
+
+// The database actions find the entity behaviour's events under the parent
+// module named like the model: akka-read has no option that names it. The
+// README says so. The typer reports the import, or the events' types it
+// leaves missing, by the order it reads the files in: any error of that
+// file is this one.
+const KnownError kOtherParentModule = {"BookDbIoAction.scala", "",
+                                       "akka-read looks for the entity behaviour under --pn named like the model"};
 
 class ScalaTyper : public ::testing::Test {
  protected:
@@ -294,12 +371,7 @@ TEST_F(ScalaTyper, EveryKindOfField) {
   QUORVEL_NEED_ORACLE(scalac, ::quorvel::testing::Tool("scalac"));
   WriteDepotDesign(base / "zints/depot");
   Project p{"depot", (base / "zints").string() + "/", "depot", "com.tessivar.depot.webapi", "web-api",
-            {{"item", "Item", "item", {"Line", "Place"}, true}},
-            {{"akka-actor", "--at", "entityBehavior", "--an", "item", "--pn", "item"},
-             {"akka-actor", "--at", "serviceBehavior", "--an", "item", "--pn", "item"},
-             {"akka-domain", "--mn", "item"},
-             {"akka-http", "--rn", "shelf", "--sfn", "item", "--mn", "item"},
-             {"akka-read", "--mn", "item", "--pf", "slick"}}};
+            {{"item", "Item", "item", {"Line", "Place"}, true}}, Commands("item", "item", "serviceBehavior", "shelf")};
   ExpectErrors(p);
 }
 
@@ -309,12 +381,7 @@ TEST_F(ScalaTyper, ShardRepository) {
   QUORVEL_NEED_ORACLE(scalac, ::quorvel::testing::Tool("scalac"));
   WriteDepotDesign(base / "zints/depot");
   Project p{"shard", (base / "zints").string() + "/", "depot", "com.tessivar.depot.shard", "shard",
-            {{"item", "Item", "item", {"Line", "Place"}, true}},
-            {{"akka-actor", "--at", "entityBehavior", "--an", "item", "--pn", "item"},
-             {"akka-actor", "--at", "shardRepositoryBehavior", "--an", "item", "--pn", "item"},
-             {"akka-domain", "--mn", "item"},
-             {"akka-http", "--rn", "shelf", "--sfn", "item", "--mn", "item"},
-             {"akka-read", "--mn", "item", "--pf", "slick"}}};
+            {{"item", "Item", "item", {"Line", "Place"}, true}}, Commands("item", "item", "shardRepositoryBehavior", "shelf")};
   ExpectErrors(p, {kShardRouteTest});
 }
 
@@ -330,6 +397,44 @@ TEST_F(ScalaTyper, OddNames) {
              {"akka-http", "--rn", "thing", "--sfn", "thing"},
              {"akka-read", "--mn", "thing", "--pf", "slick"}}};
   ExpectErrors(p);
+}
+
+// The shard repository without a sub-project.
+TEST_F(ScalaTyper, ShardRepositoryWithoutSubProject) {
+  QUORVEL_NEED_ORACLE(scalac, ::quorvel::testing::Tool("scalac"));
+  WriteDepotDesign(base / "zints/depot");
+  Project p{"shard", (base / "zints").string() + "/", "depot", "com.tessivar.depot", "",
+            {{"item", "Item", "item", {"Line", "Place"}, true}}, Commands("item", "item", "shardRepositoryBehavior", "shelf")};
+  ExpectErrors(p, {kShardRouteTest});
+}
+
+// A model named like a keyword, also as the parent module: its packages
+// are backquoted.
+TEST_F(ScalaTyper, KeywordModel) {
+  QUORVEL_NEED_ORACLE(scalac, ::quorvel::testing::Tool("scalac"));
+  WriteShelfDesign(base / "zints/shelf", "match", "Match", "/matches", true);
+  Project p{"keyword", (base / "zints").string() + "/", "shelf", "com.tessivar.shelf", "",
+            {{"match", "Match", "match", {}, true}}, Commands("match", "match")};
+  ExpectErrors(p);
+}
+
+// A snake_case model whose list endpoint takes no query parameters.
+TEST_F(ScalaTyper, SnakeCaseModelWithParameterlessList) {
+  QUORVEL_NEED_ORACLE(scalac, ::quorvel::testing::Tool("scalac"));
+  WriteShelfDesign(base / "zints/shelf", "order_item", "OrderItem", "/order-items", false);
+  Project p{"snake", (base / "zints").string() + "/", "shelf", "com.tessivar.shelf", "",
+            {{"order_item", "OrderItem", "order_item", {}, true}}, Commands("order_item", "order_item")};
+  ExpectErrors(p);
+}
+
+// A parent module other than the model's name (with a hyphen), and a base
+// path with a wildcard that the payloads name.
+TEST_F(ScalaTyper, OtherParentModuleAndWildcardBasePath) {
+  QUORVEL_NEED_ORACLE(scalac, ::quorvel::testing::Tool("scalac"));
+  WriteShelfDesign(base / "zints/shelf", "book", "Book", "/shelves/{shelfId}/books", true);
+  Project p{"module", (base / "zints").string() + "/", "shelf", "com.tessivar.shelf", "",
+            {{"book", "Book", "library-v2", {}, true}}, Commands("book", "library-v2")};
+  ExpectErrors(p, {kOtherParentModule});
 }
 
 }  // namespace

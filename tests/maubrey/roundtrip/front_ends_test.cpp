@@ -118,7 +118,8 @@ class FrontEndRoundTripTest : public ::testing::Test {
     const Strings steps[] = {
         {"zint-dsl-project", "--pn", "shop", "--cn", "张三", "--rp", "example.com/shop"},
         {"zint-dsl-attribute", "--an", "userId"},
-        {"zint-dsl-schema", "--sn", "user", "--ars", "userId", "--ans", "nick"},
+        // The Go entity is identified by its field id.
+        {"zint-dsl-schema", "--sn", "user", "--ars", "userId", "--ans", "id", "--ans", "nick"},
         {"zint-dsl-service", "--sn", "user", "--mn", "CURD", "--md", "用户", "--pans", "nick"},
         {"zint-dsl-service", "--sn", "user", "--mn", "ping", "--md", ""},
         {"zint-dsl-api", "--an", "user", "--sn", "user", "--curd"},
@@ -148,7 +149,7 @@ TEST_F(FrontEndRoundTripTest, WebService) {
                             R"("isLoadDefaultAttributes":true})"},
       {"/zint-dsl/attribute", R"({"attributeName":"userId","attributeTypeKey":"primitive",)"
                               R"("attributeTypeValue":"string"})"},
-      {"/zint-dsl/schema", R"({"schemaName":"user","attributeRefs":["userId"],"attributeNames":["nick"]})"},
+      {"/zint-dsl/schema", R"({"schemaName":"user","attributeRefs":["userId"],"attributeNames":["id","nick"]})"},
       {"/zint-dsl/service", R"({"serviceName":"user","methodName":"CURD","payloadAttributeNames":["nick"]})"},
       {"/zint-dsl/service", R"({"serviceName":"user","methodName":"ping"})"},
       {"/zint-dsl/api", R"({"apiType":"http","apiName":"user","serviceName":"user","isBaseCurd":true})"},

@@ -1,5 +1,7 @@
 // The configuration reader against small files written by each test.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -111,6 +113,49 @@ TEST_F(ReaderTest, OnlyRegularFilesOfBoundedSizeAreRead) {
       EXPECT_EQ(s.error().message, c.error);
     }
   }
+}
+
+// A file that a listing found regular is read relative to its folder's
+// handle without asking its size; whatever stands there by then, it reads
+// as the configuration reader reads it by its path.
+TEST_F(ReaderTest, ListedFilesReadAsFoundFilesRead) {
+  Write("real.yaml", "metadata: {name: x}\n");
+  Write("empty.yaml", "");
+  Write("broken.yaml", "metadata: [\n");
+  fs::create_directories(dir_ / "folder.yaml");
+  ASSERT_EQ(::mkfifo((dir_ / "fifo.yaml").c_str(), 0644), 0);
+  fs::create_symlink("/dev/null", dir_ / "null.yaml");
+  fs::create_symlink(dir_ / "real.yaml", dir_ / "linked.yaml");
+  fs::create_symlink(dir_ / "missing.yaml", dir_ / "dangling.yaml");
+  {
+    std::ofstream big(dir_ / "big.yaml");
+  }
+  fs::resize_file(dir_ / "big.yaml", kMaxFileSize + 1);
+  const int folder = ::open(dir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  struct Case {
+    const char* name;
+    bool reads;
+  };
+  const Case cases[] = {
+      {"real", true},     {"empty", true},  {"broken", false}, {"folder", false}, {"fifo", false},
+      {"null", false},    {"linked", true}, {"dangling", false}, {"big", false},  {"missing", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = std::string(c.name) + ".yaml";
+    const std::string path = dir() + "/" + name;
+    auto listed = ReadListedFile(folder, name, path, "yaml");
+    auto found = ReadFoundFile(path, "yaml");
+    ASSERT_EQ(listed.ok(), c.reads) << (listed.ok() ? "" : listed.error().message);
+    ASSERT_EQ(found.ok(), c.reads);
+    if (c.reads) {
+      EXPECT_EQ(yaml::Dump(*listed), yaml::Dump(*found));
+    } else {
+      EXPECT_EQ(listed.error().message, found.error().message);
+    }
+  }
+  ::close(folder);
 }
 
 TEST_F(ReaderTest, EmptyNameReadsConfig) {

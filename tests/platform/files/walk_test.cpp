@@ -28,6 +28,9 @@ class WalkTest : public ::testing::Test {
     fs::create_directory_symlink("../outside/../out/a", out_ + "/round");   // out and back in
     fs::create_symlink(base_ + "/outside/secret.txt", out_ + "/a/secret.txt");
     fs::create_symlink("file.txt", out_ + "/a/alias.txt");
+    dir_.Mkdir("out/a/b");
+    fs::create_directory_symlink("a/b", out_ + "/deep");                     // two folders down
+    fs::create_symlink("../deep/../file.txt", out_ + "/a/tricky.txt");       // .. after a link
     fs::create_directory_symlink("loop2", out_ + "/loop1");
     fs::create_directory_symlink("loop1", out_ + "/loop2");
   }
@@ -62,6 +65,9 @@ TEST_F(WalkTest, FollowsLinksThatStayInsideTheBound) {
       {"absolute-near", true, out_ + "/a"},
       {"round", true, out_ + "/a"},
       {"a/../a", true, out_ + "/a"},
+      // ".." after a link goes up from where the link led, as the system
+      // goes, not from the link.
+      {"deep/..", true, out_ + "/a"},
       {"", true, out_},
   };
   for (const auto& c : cases) {
@@ -116,6 +122,7 @@ TEST_F(WalkTest, ResolveEntryFollowsFileLinks) {
   const Case cases[] = {
       {"alias.txt", true, out_ + "/a", "file.txt"},
       {"new.txt", true, out_ + "/a", "new.txt"},
+      {"tricky.txt", true, out_ + "/a", "file.txt"},
       {"secret.txt", false, "", ""},
   };
   for (const auto& c : cases) {
@@ -132,6 +139,25 @@ TEST_F(WalkTest, ResolveEntryFollowsFileLinks) {
       EXPECT_TRUE(failure.outside);
     }
   }
+}
+
+// A folder the walk holds that is moved away (renamed outside) does not
+// take ".." with it: the walk goes up the way it came, by its own handles,
+// or by the path it knows.
+TEST_F(WalkTest, DotDotDoesNotFollowAFolderMovedAway) {
+  Place at;
+  WalkFailure failure;
+  ASSERT_TRUE(OpenFolder(out_ + "/a/b", WalkRules{}, at, failure));
+  ASSERT_EQ(::rename((out_ + "/a").c_str(), (base_ + "/outside/moved").c_str()), 0);
+  // Within one walk: down into b's new place and back up by the handle.
+  Place down{Handle(::dup(at.folder.fd())), at.path};
+  dir_.Mkdir("outside/moved/b/c");
+  ASSERT_TRUE(WalkFolders(down, "c/..", WalkRules{out_, false, 0}, failure));
+  EXPECT_EQ(down.path, out_ + "/a/b");
+  // Above where the walk began, by the path: out/a is gone.
+  EXPECT_FALSE(WalkFolders(at, "..", WalkRules{out_, false, 0}, failure));
+  EXPECT_EQ(failure.err, ENOENT);
+  EXPECT_FALSE(failure.outside);
 }
 
 TEST_F(WalkTest, ReadsAreConfinedOnlyWithinAScope) {

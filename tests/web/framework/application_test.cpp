@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <atomic>
 #include <cstdio>
 #include <thread>
 
@@ -182,18 +183,18 @@ TEST(Application, BodiesAreReadWholeWhateverTheirFraming) {
     std::string body;  // as echoed
   };
   const Case cases[] = {
-      {"length", "POST /echo HTTP/1.1\r\nContent-Length: 4\r\n\r\n{\"a\"", "4:{\"a\""},
-      {"no length: an empty body", "POST /echo HTTP/1.1\r\nContent-Type: application/json\r\n\r\n", "0:"},
-      {"chunks", "POST /echo HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n2\r\nde\r\n0\r\n\r\n",
+      {"length", "POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 4\r\n\r\n{\"a\"", "4:{\"a\""},
+      {"no length: an empty body", "POST /echo HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n\r\n", "0:"},
+      {"chunks", "POST /echo HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n2\r\nde\r\n0\r\n\r\n",
        "5:abcde"},
       {"a form over the library's 8 KiB form limit",
-       "POST /echo HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+       "POST /echo HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
            std::to_string(form.size()) + "\r\n\r\n" + form,
        std::to_string(form.size()) + ":" + form},
       {"multipart, not taken apart",
-       "POST /echo HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=b\r\nContent-Length: 9\r\n\r\n--b\r\nxy--",
+       "POST /echo HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; boundary=b\r\nContent-Length: 9\r\n\r\n--b\r\nxy--",
        "9:--b\r\nxy--"},
-      {"an encoded body stays as sent", "POST /echo HTTP/1.1\r\nContent-Encoding: gzip\r\nContent-Length: 3\r\n\r\n\x1f\x8b!",
+      {"an encoded body stays as sent", "POST /echo HTTP/1.1\r\nHost: x\r\nContent-Encoding: gzip\r\nContent-Length: 3\r\n\r\n\x1f\x8b!",
        "3:\x1f\x8b!"},
   };
   for (const auto& c : cases) {
@@ -213,7 +214,7 @@ TEST(Application, ExpectContinueIsAnsweredBeforeTheBodyIsSent) {
   ASSERT_EQ(served.error(), "");
   int fd = Connect("127.0.0.1", served.port());
   ASSERT_GE(fd, 0);
-  SendAll(fd, "POST /echo HTTP/1.1\r\nExpect: 100-continue\r\nConnection: close\r\nContent-Length: 2\r\n\r\n");
+  SendAll(fd, "POST /echo HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nConnection: close\r\nContent-Length: 2\r\n\r\n");
   EXPECT_EQ(ReceiveUntil(fd, "\r\n\r\n", 5s), "HTTP/1.1 100 Continue\r\n\r\n");
   SendAll(fd, "ok");
   const std::string reply = ReceiveUntilClosed(fd, 5s);
@@ -229,9 +230,9 @@ TEST(Application, PipelinedRequestsAreAnsweredInOrder) {
   Served served(app, "127.0.0.1");
   ASSERT_EQ(served.error(), "");
   const std::string reply = RawExchange("127.0.0.1", served.port(),
-                                        "POST /echo HTTP/1.1\r\nContent-Length: 1\r\n\r\nA"
-                                        "POST /echo HTTP/1.1\r\n\r\n"
-                                        "POST /echo HTTP/1.1\r\nConnection: close\r\nContent-Length: 1\r\n\r\nC",
+                                        "POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 1\r\n\r\nA"
+                                        "POST /echo HTTP/1.1\r\nHost: x\r\n\r\n"
+                                        "POST /echo HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: 1\r\n\r\nC",
                                         10s);
   size_t a = reply.find("1:A"), b = reply.find("0:"), c = reply.find("1:C");
   ASSERT_NE(a, std::string::npos) << reply;
@@ -248,7 +249,7 @@ TEST(Application, RequestsAreTakenAsSent) {
   ASSERT_EQ(served.error(), "");
   const std::string reply =
       RawExchange("127.0.0.1", served.port(),
-                  "GET /h HTTP/1.1\r\nConnection: close\r\nRange: bytes=0-1\r\nX-Folder: /a%2e%2e/b%20c\r\n\r\n", 10s);
+                  "GET /h HTTP/1.1\r\nHost: x\r\nConnection: close\r\nRange: bytes=0-1\r\nX-Folder: /a%2e%2e/b%20c\r\n\r\n", 10s);
   // No percent-decoding of header values, and no part replies.
   EXPECT_EQ(StatusOf(reply), 200) << reply;
   EXPECT_EQ(BodyOf(reply), "[/a%2e%2e/b%20c]");
@@ -268,12 +269,12 @@ TEST(Application, FrameworkRepliesStartWithTheReplyHeaders) {
     const char* every;
   };
   const Case cases[] = {
-      {"method the library does not know", "PROPFIND /echo HTTP/1.1\r\n\r\n", 400, "1"},
-      {"request line too long", "GET /" + std::string(9000, 'a') + " HTTP/1.1\r\n\r\n", 414, "1"},
-      {"header line too long", "GET / HTTP/1.1\r\nX: " + std::string(9000, 'a') + "\r\n\r\n", 400, "1"},
-      {"body over the limit", "POST /echo HTTP/1.1\r\nContent-Length: 99999999\r\n\r\n", 413, "1"},
-      {"unknown path", "GET /none HTTP/1.1\r\nConnection: close\r\n\r\n", 404, "1"},
-      {"a filter replaces, not adds", "GET /replaced HTTP/1.1\r\nConnection: close\r\n\r\n", 404, "2"},
+      {"method the library does not know", "PROPFIND /echo HTTP/1.1\r\nHost: x\r\n\r\n", 400, "1"},
+      {"request line too long", "GET /" + std::string(9000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n", 414, "1"},
+      {"header line too long", "GET / HTTP/1.1\r\nHost: x\r\nX: " + std::string(9000, 'a') + "\r\n\r\n", 400, "1"},
+      {"body over the limit", "POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 99999999\r\n\r\n", 413, "1"},
+      {"unknown path", "GET /none HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", 404, "1"},
+      {"a filter replaces, not adds", "GET /replaced HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", 404, "2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -283,7 +284,7 @@ TEST(Application, FrameworkRepliesStartWithTheReplyHeaders) {
     EXPECT_EQ(reply.find("X-Every", reply.find("X-Every") + 1), std::string::npos) << "twice: " << reply;
   }
   const std::string tooLarge =
-      RawExchange("127.0.0.1", served.port(), "POST /echo HTTP/1.1\r\nContent-Length: 99999999\r\n\r\n", 10s);
+      RawExchange("127.0.0.1", served.port(), "POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 99999999\r\n\r\n", 10s);
   EXPECT_EQ(BodyOf(tooLarge), "request body too large: the limit is 4194304 bytes\n");
 }
 
@@ -298,7 +299,7 @@ TEST(Application, RequestLimitsHoldExactly) {
   const RequestLimits limits;
   ASSERT_EQ(limits.maxBody, 4u << 20);
   ASSERT_EQ(limits.maxHead, 64u << 10);
-  const std::string post = "POST /size HTTP/1.1\r\nConnection: close\r\n";
+  const std::string post = "POST /size HTTP/1.1\r\nHost: x\r\nConnection: close\r\n";
   // Past a limit the request is refused on its head: its body need not come.
   const auto byLength = [&](size_t n, bool withData) {
     return post + "Content-Length: " + std::to_string(n) + "\r\n\r\n" + (withData ? std::string(n, 'b') : "");
@@ -314,7 +315,7 @@ TEST(Application, RequestLimitsHoldExactly) {
     return post + "Transfer-Encoding: chunked\r\n\r\n1\r\nb\r\n" + hex(n - 1) + "\r\n" +
            (withData ? std::string(n - 1, 'b') + "\r\n0\r\n\r\n" : "");
   };
-  const std::string headLine = "POST /size HTTP/1.1\r\nConnection: close\r\nContent-Length: 0\r\n";
+  const std::string headLine = "POST /size HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: 0\r\n";
   const auto head = [&](size_t n) { return HeadOfSize(headLine, n, 8000); };
   ASSERT_EQ(head(limits.maxHead).size(), limits.maxHead);
   struct Case {
@@ -353,7 +354,7 @@ TEST(Application, SlowClientsHoldNoWorkerAndAreCutOff) {
   Served served(app, "127.0.0.1");
   ASSERT_EQ(served.error(), "");
   // Each stalls in another part of its request; none is whole.
-  const std::string partial[] = {"GET /a HT", "GET /a HTTP/1.1\r\nX-Slow: a", "POST /a HTTP/1.1\r\nContent-Length: 9\r\n\r\nabc"};
+  const std::string partial[] = {"GET /a HT", "GET /a HTTP/1.1\r\nHost: x\r\nX-Slow: a", "POST /a HTTP/1.1\r\nHost: x\r\nContent-Length: 9\r\n\r\nabc"};
   std::vector<int> slow;
   for (int i = 0; i < 60; ++i) {
     int fd = Connect("127.0.0.1", served.port());
@@ -365,7 +366,7 @@ TEST(Application, SlowClientsHoldNoWorkerAndAreCutOff) {
   ASSERT_GE(silent, 0);
   // One worker, yet answered: were the worker held by each stalled client
   // until its cut-off, the sixty of them would keep it far past the wait.
-  const std::string reply = RawExchange("127.0.0.1", served.port(), "GET /a HTTP/1.1\r\nConnection: close\r\n\r\n", 5s);
+  const std::string reply = RawExchange("127.0.0.1", served.port(), "GET /a HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", 5s);
   EXPECT_EQ(BodyOf(reply), "a");
   // Then each slow one is told and dropped; one that sent nothing is dropped.
   for (int fd : slow) {
@@ -390,7 +391,7 @@ TEST(Application, ConnectionsBeyondTheLimitWaitForOneToClose) {
   std::this_thread::sleep_for(100ms);
   int waiting = Connect("127.0.0.1", served.port());  // queued by the system
   ASSERT_GE(waiting, 0);
-  SendAll(waiting, "GET /a HTTP/1.1\r\nConnection: close\r\n\r\n");
+  SendAll(waiting, "GET /a HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
   EXPECT_EQ(ReceiveUntilClosed(waiting, 300ms), "");
   close(idle[0]);
   EXPECT_EQ(BodyOf(ReceiveUntilClosed(waiting, 5s)), "a");
@@ -437,7 +438,7 @@ TEST(Application, TheConnectionLimitHoldsExactly) {
     ASSERT_GE(fd, 0) << "connection " << i;
     open.push_back(fd);
   }
-  const std::string request = "GET /a HTTP/1.1\r\n\r\n";
+  const std::string request = "GET /a HTTP/1.1\r\nHost: x\r\n\r\n";
   struct Case {
     const char* name;
     bool served;
@@ -461,6 +462,69 @@ TEST(Application, TheConnectionLimitHoldsExactly) {
   open.erase(open.begin());
   const std::string late = ReceiveUntil(open.back(), "\r\n\r\na", 10s);
   EXPECT_EQ(BodyOf(late), "a") << late;
+}
+
+// Bytes of framing inside a body that never end (a chunk-size line, its
+// extensions, the trailer) are held to the head's limit, and a body that
+// trickles in is held to one deadline for all of it: either way the client
+// gets its refusal with the reply headers, and the connection ends.
+TEST(Application, FramingInsideABodyIsBounded) {
+  Application app;
+  AddEcho(app);
+  app.SetReplyHeaders({{"X-Every", "1"}});
+  ServerLimits limits;
+  limits.timeouts.body = 800ms;
+  app.SetLimits(limits);
+  Served served(app, "127.0.0.1");
+  ASSERT_EQ(served.error(), "");
+  const std::string head = "POST /echo HTTP/1.1\r\nHost: x\r\nConnection: close\r\nTransfer-Encoding: chunked\r\n\r\n";
+  const std::string tooLarge = "request header fields too large: the limit is 65536 bytes\n";
+  std::string manyExtensions;
+  for (int i = 0; i < 70; ++i) manyExtensions += "1;e=" + std::string(1000, 'x') + "\r\na\r\n";
+  struct Case {
+    const char* name;
+    std::string start;   // sent first
+    char flood;          // then this byte, as fast as the connection takes it ('\0': nothing)
+    int status;
+    std::string body;
+  };
+  const Case cases[] = {
+      {"an extension that never ends", head + "3;", 'e', 431, tooLarge},
+      {"a chunk-size line that never ends", head + "0000", '0', 431, tooLarge},
+      {"extensions over the limit in all", head + manyExtensions + "0\r\n\r\n", '\0', 431, tooLarge},
+      {"extensions within it", head + "1;a=b\r\nx\r\n0;c\r\n\r\n", '\0', 200, "1:x"},
+      {"a trailer that never ends", head + "1\r\nx\r\n0\r\nX-Trailer: ", 't', 431, tooLarge},
+      {"a body that trickles", "POST /echo HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: 1000\r\n\r\n", '.', 408,
+       "request timeout: the request was not received in time\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int fd = Connect("127.0.0.1", served.port());
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(SendAll(fd, c.start));
+    std::atomic<bool> stop{false};
+    std::thread flooder([&] {
+      if (c.flood == '\0') return;
+      const bool trickle = c.status == 408;
+      const std::string piece(trickle ? 1 : 16u << 10, c.flood);
+      // The trickle alone would take 10 s to finish the body; the deadline
+      // comes first.
+      while (!stop && SendAll(fd, piece)) {
+        if (trickle) std::this_thread::sleep_for(10ms);
+      }
+    });
+    const std::string reply = ReceiveUntilClosed(fd, 20s);
+    stop = true;
+    shutdown(fd, SHUT_RDWR);
+    flooder.join();
+    close(fd);
+    EXPECT_EQ(StatusOf(reply), c.status) << reply.substr(0, 300);
+    EXPECT_EQ(BodyOf(reply), c.body);
+    EXPECT_EQ(HeaderOf(reply, "X-Every"), "1");
+    if (c.status != 200) {
+      EXPECT_EQ(HeaderOf(reply, "Connection"), "close");
+    }
+  }
 }
 
 }  // namespace

@@ -74,8 +74,8 @@ bool IsDatetime(const expr::AttributeExpr* att) {
   return att != nullptr && att->Type != nullptr && att->Type->Kind() == engine::TimeKind;
 }
 
-std::optional<std::string> Given(const std::string& name, expr::AttributeExpr* att, const Source& source,
-                                 std::set<const expr::CustomType*>& entered);
+std::optional<std::string> Given(const std::string& name, expr::AttributeExpr* att, const std::string& type,
+                                 const Source& source, std::set<const expr::CustomType*>& entered);
 
 // The value object of a design type built from the source's fields: every
 // field that is not an Option type must be given, and one at least.
@@ -86,8 +86,8 @@ std::optional<std::string> Built(expr::CustomType* user, const Source& source,
   bool any = false;
   bool complete = true;
   for (const expr::NamedAttributeExpr& child : *expr::AsObject(user)) {
-    std::optional<std::string> value = Given(child.Name, child.Attribute, source, entered);
     const std::string type = TypeOf(child.Attribute, false, false);
+    std::optional<std::string> value = Given(child.Name, child.Attribute, type, source, entered);
     if (value) {
       any = true;
     } else if (IsOptionType(type)) {
@@ -104,9 +104,8 @@ std::optional<std::string> Built(expr::CustomType* user, const Source& source,
   return FirstUpper(user->Name()) + "(" + args + ")";
 }
 
-std::optional<std::string> Given(const std::string& name, expr::AttributeExpr* att, const Source& source,
-                                 std::set<const expr::CustomType*>& entered) {
-  const std::string type = TypeOf(att, false, false);
+std::optional<std::string> Given(const std::string& name, expr::AttributeExpr* att, const std::string& type,
+                                 const Source& source, std::set<const expr::CustomType*>& entered) {
   if (source.Fields != nullptr) {
     if (const Field* f = Find(*source.Fields, name)) {
       if (auto v = Converted(source.Prefix + policy::ScalaIdentifier(name), f->Type, type)) return v;
@@ -138,7 +137,9 @@ bool AnswersWithList(const expr::MethodExpr* method) {
   return method->Name == "list" + U || (method->Type != "command" && method->Name != "get" + U);
 }
 
-base::Result<std::vector<Field>> PayloadFields(expr::MethodExpr* method) {
+namespace {
+
+base::Result<std::vector<Field>> Leaves(expr::MethodExpr* method, bool event) {
   std::vector<Field> out;
   expr::Object* payload = method->Payload != nullptr ? expr::AsObject(method->Payload->Type) : nullptr;
   if (payload == nullptr) return out;
@@ -148,10 +149,17 @@ base::Result<std::vector<Field>> PayloadFields(expr::MethodExpr* method) {
   const bool update = IsUpdateMethod(method);
   for (const expr::NamedAttributeExpr& leaf : *flat) {
     const bool isId = leaf.Name == id;
-    out.push_back({leaf.Name, TypeOf(leaf.Attribute, isId, update && !isId), leaf.Attribute});
+    out.push_back({leaf.Name, TypeOf(leaf.Attribute, isId && !(update && event), update && (event || !isId)),
+                   leaf.Attribute});
   }
   return out;
 }
+
+}  // namespace
+
+base::Result<std::vector<Field>> PayloadFields(expr::MethodExpr* method) { return Leaves(method, false); }
+
+base::Result<std::vector<Field>> EventFields(expr::MethodExpr* method) { return Leaves(method, true); }
 
 const Field* Find(const std::vector<Field>& fields, std::string_view name) {
   for (const Field& f : fields) {
@@ -166,6 +174,24 @@ std::vector<Field> ModelFields(expr::CustomType* model) {
   if (object == nullptr) return out;
   for (const expr::NamedAttributeExpr& child : *object) {
     out.push_back({child.Name, TypeOf(child.Attribute, false, false), child.Attribute});
+  }
+  return out;
+}
+
+base::Result<std::vector<Field>> FlatModelFields(expr::CustomType* model) {
+  std::vector<Field> out;
+  expr::Object* object = model != nullptr ? expr::AsObject(model) : nullptr;
+  if (object == nullptr) return out;
+  auto* flat = expr::New<expr::Object>();
+  if (auto st = expr::FlatObjectInMostName(flat, object); !st) return st.error();
+  std::set<std::string> required;
+  for (const expr::NamedAttributeExpr& child : *object) {
+    if (!IsOptionType(TypeOf(child.Attribute, false, false))) required.insert(child.Name);
+  }
+  for (const expr::NamedAttributeExpr& leaf : *flat) {
+    std::string type = TypeOf(leaf.Attribute, true, false);
+    if (required.count(leaf.Name) == 0 && !IsOptionType(type)) type = "Option[" + type + "]";
+    out.push_back({leaf.Name, type, leaf.Attribute});
   }
   return out;
 }
@@ -193,6 +219,14 @@ base::Status CheckPayloadNotTaken(expr::MethodExpr* method, const std::vector<st
   std::vector<std::string> names;
   for (const Field& f : *payload) names.push_back(f.Name);
   return CheckNotTaken("方法" + method->Name + "的字段名称", names, taken);
+}
+
+base::Status CheckModelId(expr::CustomType* model, const std::string& id) {
+  const Field* f = Find(ModelFields(model), id);
+  if (f == nullptr || WithoutOption(f->Type) != "String") {
+    return base::Error{"读模型" + (model != nullptr ? model->Name() : std::string()) + "缺少字符串字段" + id};
+  }
+  return base::Ok();
 }
 
 std::vector<expr::CustomType*> ValueObjectTypes(expr::CustomType* model, expr::ServiceExpr* service) {
@@ -261,9 +295,12 @@ std::string ZeroValue(std::string_view type) {
 }
 
 std::string ValueFrom(const std::string& name, expr::AttributeExpr* att, const Source& source) {
+  return ValueFrom(name, att, TypeOf(att, false, false), source);
+}
+
+std::string ValueFrom(const std::string& name, expr::AttributeExpr* att, const std::string& type, const Source& source) {
   std::set<const expr::CustomType*> entered;
-  if (auto v = Given(name, att, source, entered)) return *v;
-  const std::string type = TypeOf(att, false, false);
+  if (auto v = Given(name, att, type, source, entered)) return *v;
   if (IsDatetime(att) && !source.Time.empty()) {
     if (auto v = Converted(source.Time, "String", type)) return *v;
   }

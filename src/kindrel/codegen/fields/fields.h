@@ -59,11 +59,19 @@ bool AnswersWithList(const dsl::expr::MethodExpr* method);
 // The leaves of the method's payload (nested objects and design types
 // expanded, innermost names), typed as above.
 platform::base::Result<std::vector<Field>> PayloadFields(dsl::expr::MethodExpr* method);
+// The fields of the method's domain event: the payload's leaves as above,
+// except that the update method's event, like the entity's update, holds
+// every field as an Option type, the identifier too.
+platform::base::Result<std::vector<Field>> EventFields(dsl::expr::MethodExpr* method);
 // The field of that name, or null.
 const Field* Find(const std::vector<Field>& fields, std::string_view name);
 
 // The model's own fields, not flattened, typed as the entity declares them.
 std::vector<Field> ModelFields(dsl::expr::CustomType* model);
+// The model's leaves (nested objects and design types expanded, innermost
+// names), as the read model holds them: a leaf is an Option type unless a
+// required field of the model's own bears its name.
+platform::base::Result<std::vector<Field>> FlatModelFields(dsl::expr::CustomType* model);
 
 // "(", one line per field made of a tab, the name, ": ", the type and a
 // comma, then ")" on a line of its own.
@@ -77,6 +85,12 @@ std::string ParameterList(const std::vector<Field>& fields);
 platform::base::Status CheckNotTaken(std::string_view what, const std::vector<std::string>& names,
                                      const std::vector<std::string>& taken);
 platform::base::Status CheckPayloadNotTaken(dsl::expr::MethodExpr* method, const std::vector<std::string>& taken);
+
+// The files that find, key or check the model's entities by their
+// identifier (the read model's Slick files, the shard repository, the
+// route test) count on the model having a text field id of its own; every
+// generator that writes one refuses a model without it, in one wording.
+platform::base::Status CheckModelId(dsl::expr::CustomType* model, const std::string& id);
 
 // The design types the domain object of the model declares as value
 // objects: every design type the model's fields and the service's payloads
@@ -114,5 +128,9 @@ struct Source {
 // names), the value object built from them; else the source's time for a
 // datetime, else the zero value.
 std::string ValueFrom(const std::string& name, dsl::expr::AttributeExpr* att, const Source& source);
+// The same for a field of the given type (a leaf the read model holds as
+// an Option type).
+std::string ValueFrom(const std::string& name, dsl::expr::AttributeExpr* att, const std::string& type,
+                      const Source& source);
 
 }  // namespace quorvel::kindrel::codegen::fields

@@ -65,9 +65,15 @@ base::Result<Placement> Place(std::string_view projectName, std::string_view sub
   }
   if (!folder.empty()) {
     dir += "/" + std::string(folder);
-    std::string dotted(folder);
-    std::replace(dotted.begin(), dotted.end(), '/', '.');
-    pkg += "." + dotted;
+    // A folder named by an option may be no plain identifier (a keyword, a
+    // hyphen, a leading digit): its package segment is backquoted.
+    size_t start = 0;
+    while (start <= folder.size()) {
+      size_t slash = folder.find('/', start);
+      if (slash == std::string_view::npos) slash = folder.size();
+      pkg += "." + policy::ScalaIdentifier(folder.substr(start, slash - start));
+      start = slash + 1;
+    }
   }
   return Placement{dir + "/" + std::string(fileName), pkg};
 }
@@ -111,7 +117,18 @@ base::Status CheckProject(const expr::ProjectExpr* project, std::string_view sub
 }
 
 base::Status CheckModulePath(std::string_view what, std::string_view path) {
-  return policy::CheckScalaPackagePath(what, path);
+  if (path.empty()) return base::Ok();
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t slash = path.find('/', start);
+    if (slash == std::string_view::npos) slash = path.size();
+    const std::string_view segment = path.substr(start, slash - start);
+    if (!policy::IsScalaBackquotable(segment) || !policy::IsFileName(segment)) {
+      return policy::Refusal(what, "Scala包名", path);
+    }
+    start = slash + 1;
+  }
+  return base::Ok();
 }
 
 base::Status CheckDesignName(std::string_view what, std::string_view name) {

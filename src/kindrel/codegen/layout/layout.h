@@ -26,7 +26,8 @@ enum class SourceRoot { Main, Test };
 // empty). Without a sub-project:
 //   src/main/scala/com/tessivar/{P}/F/N, package com.tessivar.{P}.F
 // with one: {PN}-{SN}/src/main/scala/com/tessivar/{P}/{S}/F/N, package
-// com.tessivar.{P}.{S}.F ({P} and {S} are the names without "-"). A name
+// com.tessivar.{P}.{S}.F ({P} and {S} are the names without "-"; a
+// segment of F that is no plain identifier backquoted). A name
 // that would climb out of the output folder ("..", or an absolute path) is
 // refused.
 platform::base::Result<Placement> Place(std::string_view projectName, std::string_view subProjectName,
@@ -64,7 +65,9 @@ std::string Kebab(std::string_view name);
 // sub-project folder ({PN}-{SN}) a folder name.
 platform::base::Status CheckProject(const dsl::expr::ProjectExpr* project, std::string_view subProjectName);
 // An option that becomes folders and package names below a fixed folder
-// ("a/b" gives the folder a/b and the package a.b); empty is allowed.
+// ("a/b" gives the folder a/b and the package a.b; a segment that is no
+// plain identifier, such as a keyword, is backquoted in the package);
+// empty is allowed.
 platform::base::Status CheckModulePath(std::string_view what, std::string_view path);
 // A design name whose first-upper form names Scala classes and objects and
 // which is written as a value or field (backquoted where it must be).

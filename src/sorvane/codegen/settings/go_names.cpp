@@ -9,6 +9,7 @@
 #include "codegen/policy/policy.h"
 #include "dsl/expr/depth.h"
 #include "dsl/expr/service.h"
+#include "platform/gostr/gostr.h"
 #include "sorvane/codegen/settings/project_values.h"
 
 namespace quorvel::sorvane::codegen::settings {
@@ -160,6 +161,32 @@ base::Status CheckExported(std::string_view what, std::string_view name) {
 
 base::Status CheckGoFile(std::string_view what, std::string_view name) {
   return policy::CheckGoFileName(what, name, ::quorvel::codegen::SnakeCase(name));
+}
+
+base::Status CheckMethodType(const expr::MethodExpr& method) {
+  if (method.Type == "command" || method.Type == "query") return base::Ok();
+  return policy::Refusal("方法" + platform::gostr::Quote(method.Name) + "的类型", "方法类型(command或query)",
+                         method.Type);
+}
+
+base::Status CheckDistinctNames(std::string_view what, const std::vector<std::string>& names) {
+  std::map<std::string, const std::string*> goNames, fileNames;
+  auto clash = [&](const std::string& earlier, const std::string& later, std::string_view kind,
+                   const std::string& form) {
+    return policy::Refusal(std::string(what) + platform::gostr::Quote(earlier) + "和" + platform::gostr::Quote(later),
+                           kind, form);
+  };
+  for (const std::string& name : names) {
+    const std::string goName = ::quorvel::codegen::CamelCase(name, true, false);
+    if (auto [at, fresh] = goNames.emplace(goName, &name); !fresh && *at->second != name) {
+      return clash(*at->second, name, "同一个Go标识符", goName);
+    }
+    const std::string fileName = ::quorvel::codegen::SnakeCase(name);
+    if (auto [at, fresh] = fileNames.emplace(fileName, &name); !fresh && *at->second != name) {
+      return clash(*at->second, name, "同一个文件名", fileName);
+    }
+  }
+  return base::Ok();
 }
 
 base::Status CheckStructFields(expr::Object* object) {

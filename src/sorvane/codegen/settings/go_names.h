@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dsl/expr/root.h"
+#include "dsl/expr/service.h"
 #include "dsl/expr/types.h"
 #include "platform/base/result.h"
 
@@ -45,6 +46,16 @@ platform::base::Status CheckStructFields(dsl::expr::Object* object);
 // two of one Go name. A name holding the "." that joins the steps is
 // refused at every level.
 platform::base::Status CheckFlatFields(dsl::expr::Object* object, bool leavesOnly);
+
+// A method's type names the package of its record and the record itself
+// (command or query): any other type names a record no generator writes.
+platform::base::Status CheckMethodType(const dsl::expr::MethodExpr& method);
+
+// The names of one kind within one file or folder (a service's methods, an
+// HTTP API's endpoints): no two may give one upper camel-case Go name or
+// one snake-case file name, which would declare a name twice or leave one
+// file unwritten. what is the kind ("方法名称").
+platform::base::Status CheckDistinctNames(std::string_view what, const std::vector<std::string>& names);
 
 // The keys a body map of the integration tests takes from an object: the
 // json forms of the names its flattening leaves, no two of one form but

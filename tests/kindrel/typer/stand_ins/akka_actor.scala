@@ -197,6 +197,8 @@ package akka.persistence.typed.scaladsl {
   }
   object Effect {
     def persist[Event, State](event: Event): EffectBuilder[Event, State] = ???
+    def persist[Event, State](event1: Event, event2: Event, events: Event*): EffectBuilder[Event, State] = ???
+    def persist[Event, State](events: scala.collection.immutable.Seq[Event]): EffectBuilder[Event, State] = ???
     def none[Event, State]: EffectBuilder[Event, State] = ???
     def unhandled[Event, State]: EffectBuilder[Event, State] = ???
     def stop[Event, State](): EffectBuilder[Event, State] = ???

@@ -11,28 +11,56 @@ package akka.http.scaladsl.model {
   }
 
   abstract class ContentType
+  object ContentType {
+    abstract class Binary extends ContentType
+    abstract class NonBinary extends ContentType
+    abstract class WithFixedCharset extends NonBinary
+  }
   object ContentTypes {
-    val `application/json`: ContentType = ???
+    val `application/json`: ContentType.WithFixedCharset = ???
+    val `text/plain(UTF-8)`: ContentType.NonBinary = ???
   }
 
-  abstract class HttpEntity
+  sealed trait HttpEntity
+  sealed trait RequestEntity extends HttpEntity
+  sealed trait ResponseEntity extends HttpEntity
+  sealed trait UniversalEntity extends RequestEntity with ResponseEntity
   object HttpEntity {
-    def apply(contentType: ContentType, string: String): HttpEntity = ???
+    abstract class Strict extends UniversalEntity
+    def apply(string: String): Strict = ???
+    def apply(bytes: Array[Byte]): Strict = ???
+    def apply(contentType: ContentType.NonBinary, string: String): Strict = ???
+    def apply(contentType: ContentType, bytes: Array[Byte]): Strict = ???
+    val Empty: Strict = ???
   }
 
   abstract class HttpMessage
   abstract class HttpRequest extends HttpMessage {
     def withUri(uri: Uri): HttpRequest
+    def withEntity(entity: RequestEntity): HttpRequest
   }
   abstract class HttpResponse extends HttpMessage
 
+  // Akka HTTP 10.2's overloads: a text is parsed, and pairs or a map make
+  // the query; without an expected type an argument such as Map() is not
+  // typed by the overload it would fit.
   abstract class Uri {
     def withQuery(query: Uri.Query): Uri
+    def withPath(path: Uri.Path): Uri
+    def withRawQueryString(rawQuery: String): Uri
   }
   object Uri {
     def apply(input: String): Uri = ???
+    abstract class Path
+    object Path {
+      def apply(string: String): Path = ???
+    }
     abstract class Query
     object Query {
+      val Empty: Query = ???
+      def apply(input: String): Query = ???
+      def apply(input: Option[String]): Query = ???
+      def apply(params: (String, String)*): Query = ???
       def apply(params: Map[String, String]): Query = ???
     }
   }
@@ -112,6 +140,7 @@ package akka.http.scaladsl.server {
   abstract class PathMatcher0 {
     def /(other: PathMatcher0): PathMatcher0
     def /[T](other: PathMatcher1[T]): PathMatcher1[T]
+    def /[A, B](other: PathMatcher2[A, B]): PathMatcher2[A, B]
   }
   abstract class PathMatcher1[T] {
     def /(other: PathMatcher0): PathMatcher1[T]
@@ -175,7 +204,11 @@ package akka.http.scaladsl.server {
 
     def concat(routes: Route*): Route = ???
     def pathPrefix(pm: PathMatcher0): Directive0 = ???
+    def pathPrefix[T](pm: PathMatcher1[T]): Directive1[T] = ???
+    def pathPrefix[A, B](pm: PathMatcher2[A, B]): Directive2[A, B] = ???
+    def pathPrefix[A, B, C](pm: PathMatcher3[A, B, C]): Directive3[A, B, C] = ???
     def rawPathPrefix(pm: PathMatcher0): Directive0 = ???
+    def rawPathPrefix[T](pm: PathMatcher1[T]): Directive1[T] = ???
     def path(pm: PathMatcher0): Directive0 = ???
     def path[T](pm: PathMatcher1[T]): Directive1[T] = ???
     def path[A, B](pm: PathMatcher2[A, B]): Directive2[A, B] = ???
@@ -219,8 +252,11 @@ package akka.http.scaladsl.testkit {
   import scala.concurrent.duration.FiniteDuration
   import scala.reflect.ClassTag
   import akka.http.scaladsl.marshalling.ToEntityMarshaller
-  import akka.http.scaladsl.model.{HttpRequest, StatusCode}
+  import scala.concurrent.ExecutionContext
+  import scala.concurrent.duration._
+  import akka.http.scaladsl.model.{HttpRequest, RequestEntity, StatusCode, Uri}
   import akka.http.scaladsl.server.Route
+  import akka.util.Timeout
   import akka.http.scaladsl.unmarshalling.FromResponseUnmarshaller
 
   final case class RouteTestTimeout(duration: FiniteDuration)
@@ -229,10 +265,22 @@ package akka.http.scaladsl.testkit {
     def ~>[T](f: RouteTestResult => T): T
   }
 
+  // The request builders of the route testkit (RequestBuilding): a path
+  // as a text or a Uri, with an entity or content to marshal.
   abstract class RequestBuilder {
     def apply(): HttpRequest
     def apply(uri: String): HttpRequest
-    def apply[T](uri: String, content: T)(implicit m: ToEntityMarshaller[T]): HttpRequest
+    def apply(uri: Uri): HttpRequest
+    def apply(uri: String, entity: RequestEntity): HttpRequest
+    def apply(uri: Uri, entity: RequestEntity): HttpRequest
+    def apply[T](uri: String, content: T)(implicit m: ToEntityMarshaller[T], timeout: Timeout = Timeout(1.second),
+                                          ec: ExecutionContext): HttpRequest
+    def apply[T](uri: String, content: Option[T])(implicit m: ToEntityMarshaller[T],
+                                                  timeout: Timeout = Timeout(1.second), ec: ExecutionContext): HttpRequest
+    def apply[T](uri: Uri, content: T)(implicit m: ToEntityMarshaller[T], timeout: Timeout = Timeout(1.second),
+                                       ec: ExecutionContext): HttpRequest
+    def apply[T](uri: Uri, content: Option[T])(implicit m: ToEntityMarshaller[T], timeout: Timeout = Timeout(1.second),
+                                               ec: ExecutionContext): HttpRequest
   }
 
   trait RouteTest {

@@ -58,6 +58,8 @@ base::Status CheckPayloadNames(const expr::ServiceExpr& service, bool entity) {
 // The shard repository keys the entities by the model's identifier.
 base::Status CheckModelId(const expr::ServiceExpr& service, expr::CustomType* schema) {
   const std::string id = fields::EntityIdName(&service);
+  if (auto st = fields::CheckModelId(schema, id); !st) return st;
+  // The map of the entities is keyed by it, as a plain text.
   const fields::Field* f = fields::Find(fields::ModelFields(schema), id);
   if (f == nullptr || f->Type != "String") {
     return base::Error{"模型" + schema->Name() + "缺少必填的字符串字段" + id};

@@ -36,6 +36,8 @@ base::Status CheckNames(const Generator& g, const expr::HTTPServiceExpr& httpSer
     return base::Error{"模型" + model.Name() + "不是服务" + service.Name + "的实体: 两者的Scala类名须相同"};
   }
   if (auto st = layout::CheckMethodRoles(service); !st) return st;
+  // The route test checks and keeps the entities' identifiers.
+  if (auto st = fields::CheckModelId(&model, service.Name + "Id"); !st) return st;
   expr::Object* entity = expr::AsObject(&model);
   if (auto st = layout::CheckFields("模型" + model.Name() + "的字段名称", entity); !st) return st;
   for (const expr::MethodExpr* method : service.Methods) {
@@ -56,7 +58,9 @@ base::Status CheckNames(const Generator& g, const expr::HTTPServiceExpr& httpSer
         for (const expr::NamedAttributeExpr& p : *params) bound.push_back(p.Name);
       }
     }
-    const std::string path = endpoint->Routes.empty() ? "" : endpoint->Routes.front()->Path;
+    // The base path's wildcards are bound around every endpoint.
+    const std::string base = httpService.Paths.empty() ? "" : httpService.Paths.front();
+    const std::string path = base + (endpoint->Routes.empty() ? "" : endpoint->Routes.front()->Path);
     for (size_t open = path.find('{'); open != std::string::npos; open = path.find('{', open + 1)) {
       const size_t close = path.find('}', open);
       if (close == std::string::npos) break;

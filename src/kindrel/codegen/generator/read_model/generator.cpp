@@ -47,19 +47,17 @@ base::Result<std::vector<::quorvel::codegen::File>> Generator::Gen(const std::ve
     // its paging options, the object slick that runs the actions, and the
     // update action's event and list of actions; the model's own name is
     // the rows' name in their functions.
+    auto flat = fields::FlatModelFields(schema);
+    if (!flat) return flat.error();
     std::vector<std::string> names;
-    for (const fields::Field& f : fields::ModelFields(schema)) names.push_back(f.Name);
+    for (const fields::Field& f : *flat) names.push_back(f.Name);
     const std::vector<std::string> taken = {"tag",    "column",    "index",        "queryOptions", "offset",
                                             "limit",  "query",     "queryCount",   "action",       "result",
                                             "slick",  "persistentEvent", "updateActions", schema->Name()};
     if (auto st = fields::CheckNotTaken("读模型" + schema->Name() + "的字段名称", names, taken); !st) return st.error();
     // The data-access object finds a row, and the actions the row of an
     // event, by the model's identifier, a text.
-    const std::string id = schema->Name() + "Id";
-    const fields::Field* f = fields::Find(fields::ModelFields(schema), id);
-    if (f == nullptr || fields::WithoutOption(f->Type) != "String") {
-      return base::Error{"读模型" + schema->Name() + "缺少字符串字段" + id};
-    }
+    if (auto st = fields::CheckModelId(schema, schema->Name() + "Id"); !st) return st.error();
   }
   slick::SchemaData table;
   if (auto st = table.LoadFrom(schema, project, subProjectName); !st) return st.error();

@@ -2,9 +2,13 @@
 
 #include <sys/stat.h>
 
+#include "codegen/golang/name_scope.h"
 #include "codegen/naming.h"
 #include "codegen/policy/policy.h"
+#include "dsl/expr/arena.h"
+#include "dsl/expr/dup.h"
 #include "dsl/expr/root.h"
+#include "platform/gostr/gostr.h"
 #include "platform/gopath/gopath.h"
 #include "sorvane/codegen/generator/domain/codefiles/beego/beego.h"
 #include "sorvane/codegen/generator/domain/codefiles/common/common.h"
@@ -30,6 +34,33 @@ std::shared_ptr<Generator> NewGenerator(const core::Options& options) {
   return g;
 }
 
+namespace {
+
+bool HasIdField(const expr::Object& object) {
+  for (const expr::NamedAttributeExpr& child : object) {
+    if (::quorvel::codegen::golang::GoifyAtt(child.Attribute, child.Name, true) == "Id") return true;
+  }
+  return false;
+}
+
+// The beego model holds the entity's flattened fields in the models
+// package, where no type of the design is declared and whose ORM maps no
+// list of records: a list of a schema, at any depth, has no field there.
+base::Status CheckBeegoModelFields(expr::Object* object) {
+  auto* flat = expr::New<expr::Object>();
+  if (auto st = expr::FlatObjectInMostName(flat, object); !st) return st;
+  for (const expr::NamedAttributeExpr& child : *flat) {
+    auto* array = child.Attribute ? dynamic_cast<expr::Array*>(child.Attribute->Type) : nullptr;
+    if (array != nullptr && array->ElemType != nullptr &&
+        dynamic_cast<expr::CustomType*>(array->ElemType->Type) != nullptr) {
+      return policy::Refusal("字段名称", "beego模型的字段(schema数组)", child.Name);
+    }
+  }
+  return base::Ok();
+}
+
+}  // namespace
+
 base::Status CheckPathNames(std::string_view modelName, std::string_view parentPath) {
   // The parent path is a folder path of Go packages below pkg/domain. A
   // trailing "/" gives an empty package name, which the Go finishing of the
@@ -49,9 +80,13 @@ base::Status CheckPathNames(std::string_view modelName, std::string_view parentP
 base::Status Generator::Check(const std::vector<dsl::engine::Root*>& roots) const {
   const expr::RootExpr* root = settings::DesignRoot(roots);
   if (root == nullptr) return base::Ok();
-  if (auto st = settings::CheckRepository(*root); !st) return st;
   const bool entity = modelType == "entity";
   if (!entity && modelType != "valueObject" && modelType != "domainService") return base::Ok();
+  // Only an entity's repository imports packages of the project.
+  const bool persisted = persistenceFramework == "pg" || persistenceFramework == "beego";
+  if (entity && persisted) {
+    if (auto st = settings::CheckRepository(*root); !st) return st;
+  }
   if (auto st = CheckPathNames(modelName, parentPath); !st) return st;
   if (modelType == "domainService") return base::Ok();
   const expr::CustomType* schema = root->Schema(modelName);
@@ -59,11 +94,13 @@ base::Status Generator::Check(const std::vector<dsl::engine::Root*>& roots) cons
   auto object = files::common::SchemaObject(schema);
   if (!object) return object.error();
   if (auto st = settings::CheckStructFields(*object); !st) return st;
+  if (!entity) return base::Ok();
   // The entity's update method and the beego model flatten nested schemas.
-  if (entity) {
-    if (auto st = settings::CheckFlatFields(*object, false); !st) return st;
-  }
-  if (entity && persistenceFramework == "pg") return settings::CheckSqlNames(*schema);
+  if (auto st = settings::CheckFlatFields(*object, false); !st) return st;
+  // Identify and the repositories read the entity's Id field.
+  if (!HasIdField(**object)) return policy::Missing("实体" + platform::gostr::Quote(schema->Name()), "字段", "id");
+  if (persistenceFramework == "beego") return CheckBeegoModelFields(*object);
+  if (persistenceFramework == "pg") return settings::CheckSqlNames(*schema);
   return base::Ok();
 }
 

@@ -59,10 +59,18 @@ platform::base::Status CheckNames(const expr::HTTPServiceExpr& svc) {
   if (svc.ServiceExpr != nullptr) {
     if (auto st = settings::CheckExported("服务名称", svc.ServiceExpr->Name); !st) return st;
   }
+  std::vector<std::string> endpointNames;
+  for (const expr::HTTPEndpointExpr* endpoint : svc.HTTPEndpoints) endpointNames.push_back(endpoint->Name());
+  // The controller declares one method per endpoint, the tests one file.
+  if (auto st = settings::CheckDistinctNames("方法名称", endpointNames); !st) return st;
   for (const expr::HTTPEndpointExpr* endpoint : svc.HTTPEndpoints) {
     const std::string& method = endpoint->Name();
     if (auto st = settings::CheckGoFile("方法名称", method); !st) return st;
     if (auto st = settings::CheckExported("方法名称", method); !st) return st;
+    // The controller fills the method's command or query record.
+    if (endpoint->MethodExpr != nullptr) {
+      if (auto st = settings::CheckMethodType(*endpoint->MethodExpr); !st) return st;
+    }
     // The integration test of a POST or PUT sends the body's fields under
     // their json names, as the keys of one map.
     auto route = files::FirstRoute(*endpoint);

@@ -1,6 +1,11 @@
 #include "sorvane/codegen/generator/service/generator.h"
 
+#include <set>
+
+#include "codegen/naming.h"
 #include "codegen/policy/policy.h"
+#include "dsl/expr/depth.h"
+#include "platform/gostr/gostr.h"
 #include "dsl/expr/root.h"
 #include "sorvane/codegen/generator/service/codefiles/beego/beego.h"
 #include "sorvane/codegen/generator/service/codefiles/common/common.h"
@@ -29,6 +34,75 @@ bool ObjectPayload(const expr::MethodExpr& method) {
          method.Payload->Type->Kind() == dsl::engine::ObjectKind;
 }
 
+std::string Upper(std::string_view name) { return core::CamelCase(name, true, false); }
+
+std::string TypeHash(const expr::AttributeExpr* att) { return att && att->Type ? att->Type->Hash() : std::string(); }
+
+// The schema whose entity the methods named after the service work on: the
+// one named like the service, else the first whose Go name is the
+// service's.
+const expr::CustomType* EntitySchema(const expr::RootExpr& root, const expr::ServiceExpr& service) {
+  if (const expr::CustomType* schema = root.Schema(service.Name)) return schema;
+  for (const expr::CustomType* schema : root.Schemas) {
+    if (Upper(schema->Name()) == Upper(service.Name)) return schema;
+  }
+  return nullptr;
+}
+
+expr::Object* ObjectOf(const expr::AttributeExpr* att) { return att ? dynamic_cast<expr::Object*>(att->Type) : nullptr; }
+
+// The Go names of the fields a record flattened from object has: its
+// children that are no schema, and the same of every schema child's object.
+void RecordFields(const expr::Object* object, std::set<const expr::Object*>& path, std::set<std::string>& out) {
+  if (object == nullptr || !path.insert(object).second || path.size() > static_cast<size_t>(expr::kMaxWalkDepth)) return;
+  for (const expr::NamedAttributeExpr& child : *object) {
+    auto* schema = child.Attribute ? dynamic_cast<const expr::CustomType*>(child.Attribute->Type) : nullptr;
+    if (schema != nullptr) {
+      RecordFields(ObjectOf(schema->Attribute()), path, out);
+    } else {
+      out.insert(Upper(child.Name));
+    }
+  }
+  path.erase(object);
+}
+
+// What the bodies selected by a method's name need: the entity's schema,
+// the identifier field <service>Id in the record for update, remove and
+// get, and in the entity a field of the same type for every field a
+// creation copies.
+base::Status CheckPattern(const expr::RootExpr& root, const expr::ServiceExpr& service, const expr::MethodExpr& method) {
+  codefiles::common::methodData d;
+  d.LoadFrom(method, Upper(service.Name), "");
+  if (!d.UsesRepository()) return base::Ok();
+  const std::string methodName = "方法" + platform::gostr::Quote(method.Name);
+  const expr::CustomType* schema = EntitySchema(root, service);
+  if (schema == nullptr) return policy::Missing(methodName, "与服务同名的schema", service.Name);
+  if (d.FindsOne()) {
+    std::set<const expr::Object*> path;
+    std::set<std::string> fields;
+    RecordFields(ObjectOf(method.Payload), path, fields);
+    if (!fields.count(Upper(service.Name) + "Id")) {
+      return policy::Missing(methodName + "的payload", "字段", service.Name + "Id");
+    }
+  }
+  if (!d.IsCreate || method.Type != "command") return base::Ok();
+  const expr::Object* entity = ObjectOf(schema->Attribute());
+  const expr::Object* payload = ObjectOf(method.Payload);
+  if (entity == nullptr || payload == nullptr) return base::Ok();
+  const std::string entityName = "实体" + platform::gostr::Quote(schema->Name());
+  for (const expr::NamedAttributeExpr& child : *payload) {
+    const expr::NamedAttributeExpr* field = nullptr;
+    for (const expr::NamedAttributeExpr& e : *entity) {
+      if (Upper(e.Name) == Upper(child.Name)) field = &e;
+    }
+    if (field == nullptr) return policy::Missing(entityName, methodName + "的payload字段", child.Name);
+    if (TypeHash(field->Attribute) != TypeHash(child.Attribute)) {
+      return policy::Refusal(methodName + "的payload字段", entityName + "的字段(类型不同)", child.Name);
+    }
+  }
+  return base::Ok();
+}
+
 }  // namespace
 
 base::Status Generator::Check(const std::vector<dsl::engine::Root*>& roots) const {
@@ -42,9 +116,15 @@ base::Status Generator::Check(const std::vector<dsl::engine::Root*>& roots) cons
   if (auto st = policy::CheckGoImportPath("服务父模块名称", parentModuleName); !st) return st;
   if (auto st = settings::CheckGoFile("服务名称", service->Name); !st) return st;
   if (auto st = settings::CheckExported("服务名称", service->Name); !st) return st;
+  std::vector<std::string> methodNames;
   for (const expr::MethodExpr* method : service->Methods) {
     if (auto st = settings::CheckExported("方法名称", method->Name); !st) return st;
-    if (method->Type != "command" && method->Type != "query") continue;
+    methodNames.push_back(method->Name);
+  }
+  // The methods are declared side by side, their records in one package.
+  if (auto st = settings::CheckDistinctNames("方法名称", methodNames); !st) return st;
+  for (const expr::MethodExpr* method : service->Methods) {
+    if (auto st = settings::CheckMethodType(*method); !st) return st;
     auto* payload = method->Payload ? dynamic_cast<expr::Object*>(method->Payload->Type) : nullptr;
     // A command without an object payload is reported after the names.
     if (payload == nullptr) continue;
@@ -57,6 +137,9 @@ base::Status Generator::Check(const std::vector<dsl::engine::Root*>& roots) cons
     if (method->Type == "command" && !ObjectPayload(*method)) {
       return base::Error{"方法" + method->Name + "的payload不是对象, 无法生成Command"};
     }
+  }
+  for (const expr::MethodExpr* method : service->Methods) {
+    if (auto st = CheckPattern(*root, *service, *method); !st) return st;
   }
   return base::Ok();
 }

@@ -43,6 +43,8 @@ struct messageProtocolData {
   // carries one of its own before the payload's fields: every message
   // names the entity it is sent to.
   bool AddsEntityId = false;
+  // The fields of the message's event with their values from the message.
+  std::vector<argumentData> EventArgs;
 
   // The message's name as a pattern variable: the method's name, then the
   // protocol type's.
@@ -60,7 +62,8 @@ struct messageProtocolData {
       platform::tmpl::Field("IsCommand", &messageProtocolData::IsCommand),
       platform::tmpl::Field("CaseName", &messageProtocolData::CaseName),
       platform::tmpl::Field("ParameterDefs", &messageProtocolData::ParameterDefs),
-      platform::tmpl::Field("AddsEntityId", &messageProtocolData::AddsEntityId));
+      platform::tmpl::Field("AddsEntityId", &messageProtocolData::AddsEntityId),
+      platform::tmpl::Field("EventArgs", &messageProtocolData::EventArgs));
 };
 
 struct DomainEntityBehaviorData {
@@ -127,8 +130,10 @@ struct ProxyServiceBehaviorData {
   std::vector<singleServiceBehaviorData> SingleServiceBehaviorDatas;
   // The parameters of apply, matching what the behaviours need.
   std::string ApplyParams;
-  // The behaviour that the references lead to, in its package.
+  // The behaviour that the references lead to, in its package, and the
+  // generic entity behaviour where a creation asks it.
   std::string Import;
+  std::string GenericImport;
 
   platform::base::Status LoadFrom(dsl::expr::ServiceExpr* service, dsl::expr::ProjectExpr* project, const std::string& subProjectName,
                         const std::string& parentModuleName, ProxyKind kind = ProxyKind::Service);
@@ -312,6 +317,12 @@ std::string CaseName(const std::string& name);
 // The import of the shard repository behaviour of the entity named upper.
 platform::base::Result<std::string> ShardRepositoryImport(dsl::expr::ProjectExpr* project, const std::string& subProjectName,
                                                 const std::string& upper);
+// The import of the generic entity behaviour EntityEntityBehavior, which
+// the project supplies beside the entity behaviours (in
+// actor/behaviors/domain) and the shard repository's creations ask for the
+// shard entity a new entity lands in.
+platform::base::Result<std::string> GenericEntityBehaviorImport(dsl::expr::ProjectExpr* project,
+                                                                const std::string& subProjectName);
 // A file of the Scala header and one body section.
 File ScalaFile(const std::string& relativePath, const std::string& pkg, const std::vector<std::string>& imports,
                const std::string& sectionName, const std::string& source, platform::tmpl::Value data);

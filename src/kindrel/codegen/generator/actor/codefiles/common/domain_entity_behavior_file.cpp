@@ -2,6 +2,7 @@
 // its protocol (one message per method but the list method), replies,
 // persisted events, the three states and the sharding set-up.
 #include "kindrel/codegen/generator/actor/codefiles/common/codefiles.h"
+#include "codegen/policy/policy.h"
 #include "kindrel/codegen/fields/fields.h"
 #include "kindrel/codegen/layout/layout.h"
 
@@ -74,11 +75,8 @@ constexpr std::string_view kEntityTemplate = R"(object {{ .FirstUpperName }}Enti
         case {{ .CaseName }}: {{ .FirstUpperName }}{{ .ProtocolTypeFirstUpperName }} =>
           val now = DateTime.now().toString("yyyy-MM-dd HH:mm:ss")
           val had{{ .FirstUpperName }} = Had{{ .FirstUpperName }}(
-{{- if .AddsEntityId }}
-            {{ scalaName $u "Id" }} = {{ $msg.CaseName }}.{{ scalaName $u "Id" }},
-{{- end }}
-{{- range .ParameterDefs }}
-            {{ scalaName .FirstLowerName }} = {{ $msg.CaseName }}.{{ scalaName .FirstLowerName }},
+{{- range .EventArgs }}
+            {{ scalaName .FirstLowerName }} = {{ .Value }},
 {{- end }}
             occurredOn = now
           )
@@ -139,8 +137,8 @@ constexpr std::string_view kEntityTemplate = R"(object {{ .FirstUpperName }}Enti
 {{- else if .IsUpdate }}
           val now = DateTime.now().toString("yyyy-MM-dd HH:mm:ss")
           val had{{ .FirstUpperName }} = Had{{ .FirstUpperName }}(
-{{- range .ParameterDefs }}
-            {{ scalaName .FirstLowerName }} = {{ $msg.CaseName }}.{{ scalaName .FirstLowerName }},
+{{- range .EventArgs }}
+            {{ scalaName .FirstLowerName }} = {{ .Value }},
 {{- end }}
             occurredOn = now
           )
@@ -155,8 +153,8 @@ constexpr std::string_view kEntityTemplate = R"(object {{ .FirstUpperName }}Enti
 {{- else if .IsRemove }}
           val now = DateTime.now().toString("yyyy-MM-dd HH:mm:ss")
           val had{{ .FirstUpperName }} = Had{{ .FirstUpperName }}(
-{{- range .ParameterDefs }}
-            {{ scalaName .FirstLowerName }} = {{ $msg.CaseName }}.{{ scalaName .FirstLowerName }},
+{{- range .EventArgs }}
+            {{ scalaName .FirstLowerName }} = {{ .Value }},
 {{- end }}
             occurredOn = now
           )
@@ -318,13 +316,20 @@ base::Status DomainEntityBehaviorData::LoadFrom(expr::ServiceExpr* service, expr
     if (!payload) return payload.error();
     for (const fields::Field& f : *payload) m.ParameterDefs.push_back({f.Name, f.Type});
     m.AddsEntityId = fields::Find(*payload, id) == nullptr;
+    // The event's fields are the payload's; the update's event holds each
+    // as an Option, which the message's plain identifier is wrapped into.
+    auto event = fields::EventFields(method);
+    if (!event) return event.error();
+    for (size_t i = 0; i < event->size() && i < payload->size(); ++i) {
+      const std::string given = m.CaseName() + "." + ::quorvel::codegen::policy::ScalaIdentifier((*payload)[i].Name);
+      m.EventArgs.push_back(
+          {(*event)[i].Name, fields::Converted(given, (*payload)[i].Type, (*event)[i].Type).value_or(given)});
+    }
     if (m.IsCreate && CreatedFields.empty()) {
       // The created entity takes every field of the model: from the event
       // where it holds one of that name (or, for a value object, its
       // fields), its time for a datetime, else the zero value.
-      std::vector<fields::Field> event = *payload;
-      if (m.AddsEntityId) event.insert(event.begin(), {id, "String", nullptr});
-      const fields::Source source{&event, "had" + m.FirstUpperName + ".", "had" + m.FirstUpperName + ".occurredOn"};
+      const fields::Source source{&*event, "had" + m.FirstUpperName + ".", "had" + m.FirstUpperName + ".occurredOn"};
       for (const fields::Field& f : fields::ModelFields(schema)) {
         CreatedFields.push_back({f.Name, fields::ValueFrom(f.Name, f.Attribute, source)});
       }

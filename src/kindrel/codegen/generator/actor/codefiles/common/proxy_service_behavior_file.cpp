@@ -53,6 +53,7 @@ base::Status ProxyServiceBehaviorData::LoadFrom(expr::ServiceExpr* service, expr
   // proxy takes the ones its behaviours need and hands each behaviour its
   // own.
   bool needsRepository = false;
+  bool needsEntity = false;
   for (auto* method : service->Methods) {
     singleServiceBehaviorData d;
     d.FirstUpperName = layout::FirstUpper(method->Name);
@@ -66,7 +67,12 @@ base::Status ProxyServiceBehaviorData::LoadFrom(expr::ServiceExpr* service, expr
         needsRepository = true;
       }
     } else {
+      // A creation also asks the generic entity behaviour.
       d.BehaviorArgs = Id(u + "RepositoryShardRegion");
+      if (method->Name == "create" + U) {
+        d.BehaviorArgs = "entityShardRegion, " + d.BehaviorArgs;
+        needsEntity = true;
+      }
     }
     SingleServiceBehaviorDatas.push_back(std::move(d));
   }
@@ -81,6 +87,12 @@ base::Status ProxyServiceBehaviorData::LoadFrom(expr::ServiceExpr* service, expr
     auto repository = ShardRepositoryImport(project, subProjectName, U);
     if (!repository) return repository.error();
     Import = *repository;
+    if (needsEntity) {
+      ApplyParams = "entityShardRegion: ActorRef[EntityEntityBehavior.InMessage], " + ApplyParams;
+      auto generic = GenericEntityBehaviorImport(project, subProjectName);
+      if (!generic) return generic.error();
+      GenericImport = *generic;
+    }
   }
   return base::Ok();
 }
@@ -96,6 +108,7 @@ File ProxyServiceBehaviorFile(const ProxyServiceBehaviorData& data) {
                                               d.FirstUpperName, d.SingleServiceType));
   }
   imports.push_back(data.Import);
+  if (!data.GenericImport.empty()) imports.push_back(data.GenericImport);
   return ScalaFile(data.RelativePath, data.PackName, imports, "proxy-service-behavior-object-struct",
                    std::string(kProxyTemplate), tmpl::ValueOf(data));
 }

@@ -17,9 +17,11 @@ namespace {
 
 // Every request goes to the one repository named by RepositoryId; the
 // answer cases that send a second message read it from the payload they
-// carry, since the request's own value is out of scope there. A new entity
-// takes the model's fields from the payload, a new identifier where the
-// payload gives none, and the current time for its datetimes.
+// carry, since the request's own value is out of scope there. A creation
+// first asks the generic entity behaviour (EntityEntityBehavior, which the
+// project supplies) for the shard entity it lands in; the new entity takes
+// the model's fields from the payload, a fresh identifier, and the current
+// time for its datetimes, and goes to the repository that entity names.
 constexpr std::string_view kShardSingleTemplate = R"(object {{ .FirstUpperName }}Behavior {
 {{- $M := .FirstUpperName }}{{ $U := .EntityFirstUpperName }}{{ $u := .EntityFirstLowerName }}{{ $T := .SingleServiceType }}{{ $uc := .EntityCaseName }}
 
@@ -33,6 +35,12 @@ constexpr std::string_view kShardSingleTemplate = R"(object {{ .FirstUpperName }
 {{ if .IsCreate }}
   private final case class AdaptedAddResult(addResult: Shard{{ $U }}RepositoryBehavior.AddResult, replyTo: ActorRef[{{ $M }}ResultData])
       extends InMessage
+
+  private final case class AdaptedGetEntityResultData(
+      getEntityResultData: EntityEntityBehavior.EntityData,
+      payloadData: PayloadData,
+      replyTo: ActorRef[{{ $M }}ResultData]
+  ) extends InMessage
 {{ else if .IsUpdate }}
   private final case class AdaptedFindOneResult(
       findOneResult: Shard{{ $U }}RepositoryBehavior.FindOneResult,
@@ -69,23 +77,38 @@ constexpr std::string_view kShardSingleTemplate = R"(object {{ .FirstUpperName }
 
   final case class {{ $M }}FailData(reason: String) extends {{ $M }}ResultData
 {{ if .IsCreate }}
-  def apply({{ scalaName $u "RepositoryShardRegion" }}: ActorRef[Shard{{ $U }}RepositoryBehavior.InMessage]): Behavior[InMessage] =
+  def apply(
+      entityShardRegion: ActorRef[EntityEntityBehavior.InMessage],
+      {{ scalaName $u "RepositoryShardRegion" }}: ActorRef[Shard{{ $U }}RepositoryBehavior.InMessage]
+  ): Behavior[InMessage] =
     Behaviors.setup { context =>
       import org.joda.time.DateTime
 
       Behaviors.receiveMessage {
         case {{ $M }}{{ $T }}(payloadData, replyTo) =>
           val entityId = {{ .RepositoryId }}
-          val {{ $uc }} = {{ $U }}(
-{{- range .CreatedFields }}
-            {{ scalaName .FirstLowerName }} = {{ .Value }},
-{{- end }}
-          )
-          val addResultAdapter: ActorRef[Shard{{ $U }}RepositoryBehavior.AddResult] =
-            context.messageAdapter(result => AdaptedAddResult(result, replyTo))
+          val getEntityResultDataAdapter: ActorRef[EntityEntityBehavior.EntityData] =
+            context.messageAdapter(result => AdaptedGetEntityResultData(result, payloadData, replyTo))
           context.setReceiveTimeout(5.seconds, TimeOut)
-          {{ scalaName $u "RepositoryShardRegion" }} ! Shard{{ $U }}RepositoryBehavior.AddCommand(entityId, {{ $uc }}, addResultAdapter)
+          entityShardRegion ! EntityEntityBehavior.GetEntityQuery(entityId, getEntityResultDataAdapter)
           Behaviors.same
+
+        case AdaptedGetEntityResultData(getEntityResultData, payloadData, replyTo) =>
+          getEntityResultData match {
+            case EntityEntityBehavior.EntityData(None) =>
+              replyTo ! {{ $M }}FailData("创建失败，无效的分片实体")
+              Behaviors.stopped
+            case EntityEntityBehavior.EntityData(Some(entityData)) =>
+              val {{ $uc }} = {{ $U }}(
+{{- range .CreatedFields }}
+                {{ scalaName .FirstLowerName }} = {{ .Value }},
+{{- end }}
+              )
+              val addResultAdapter: ActorRef[Shard{{ $U }}RepositoryBehavior.AddResult] =
+                context.messageAdapter(result => AdaptedAddResult(result, replyTo))
+              {{ scalaName $u "RepositoryShardRegion" }} ! Shard{{ $U }}RepositoryBehavior.AddCommand(entityData.entityId, {{ $uc }}, addResultAdapter)
+              Behaviors.same
+          }
 
         case AdaptedAddResult(addResult, replyTo) =>
           addResult match {
@@ -249,8 +272,15 @@ base::Status ShardRepositorySingleServiceBehaviorData::LoadFrom(expr::MethodExpr
                                                                        : "\"" + policy::ScalaStringText(u) + "\"";
   // The entity a request finds: none where the payload names none.
   EntityId = fields::Find(*payload, id) != nullptr ? read(id) : "\"\"";
+  // The entity's update takes every field as an Option (fields::EventFields).
+  auto updated = fields::EventFields(method);
+  if (!updated) return updated.error();
   UpdateArgs.clear();
-  for (const fields::Field& f : *payload) UpdateArgs += (UpdateArgs.empty() ? "" : ", ") + read(f.Name);
+  for (size_t i = 0; i < payload->size() && i < updated->size(); ++i) {
+    const std::string given = read((*payload)[i].Name);
+    UpdateArgs += (UpdateArgs.empty() ? "" : ", ") +
+                  fields::Converted(given, (*payload)[i].Type, (*updated)[i].Type).value_or(given);
+  }
   Offset = PageValue(*payload, "offset", read);
   Limit = PageValue(*payload, "limit", read);
   CreatedFields.clear();
@@ -258,7 +288,8 @@ base::Status ShardRepositorySingleServiceBehaviorData::LoadFrom(expr::MethodExpr
     const fields::Source source{&*payload, "payloadData.", "DateTime.now().toString(\"yyyy-MM-dd HH:mm:ss\")"};
     for (const fields::Field& f : fields::ModelFields(model)) {
       std::string value = fields::ValueFrom(f.Name, f.Attribute, source);
-      if (f.Name == id && fields::Find(*payload, id) == nullptr) {
+      // Every new entity gets a fresh identifier.
+      if (f.Name == id) {
         value = fields::Converted("java.util.UUID.randomUUID().toString", "String", f.Type).value_or(value);
       }
       CreatedFields.push_back({f.Name, value});
@@ -269,6 +300,11 @@ base::Status ShardRepositorySingleServiceBehaviorData::LoadFrom(expr::MethodExpr
   auto repositoryImport = ShardRepositoryImport(project, subProjectName, EntityFirstUpperName);
   if (!repositoryImport) return repositoryImport.error();
   Imports = {*repositoryImport, *domain};
+  if (IsCreate) {
+    auto generic = GenericEntityBehaviorImport(project, subProjectName);
+    if (!generic) return generic.error();
+    Imports.push_back(*generic);
+  }
   auto placed = layout::Place(project->Name, subProjectName,
                               layout::SubFolder("actor/behaviors/application", parentModuleName),
                               FirstUpperName + "Behavior.scala");
@@ -283,9 +319,10 @@ std::string ShardRepositorySingleServiceBehaviorData::EntityCaseName() const {
 }
 
 File ShardRepositorySingleServiceBehaviorFile(const ShardRepositorySingleServiceBehaviorData& data) {
-  return ScalaFile(data.RelativePath, data.PackName,
-                   {"akka.actor.typed.scaladsl.Behaviors", "akka.actor.typed.{ActorRef, Behavior}",
-                    "scala.concurrent.duration._", data.Imports[0], data.Imports[1]},
+  std::vector<std::string> imports = {"akka.actor.typed.scaladsl.Behaviors", "akka.actor.typed.{ActorRef, Behavior}",
+                                      "scala.concurrent.duration._"};
+  imports.insert(imports.end(), data.Imports.begin(), data.Imports.end());
+  return ScalaFile(data.RelativePath, data.PackName, imports,
                    "shard-repository-single-service-behavior-object-struct", std::string(kShardSingleTemplate),
                    tmpl::ValueOf(data));
 }

@@ -20,6 +20,12 @@ base::Result<std::string> ShardRepositoryImport(expr::ProjectExpr* project, cons
   return *pkg + ".Shard" + upper + "RepositoryBehavior";
 }
 
+base::Result<std::string> GenericEntityBehaviorImport(expr::ProjectExpr* project, const std::string& subProjectName) {
+  auto pkg = layout::PackageOf(project->Name, subProjectName, "actor/behaviors/domain");
+  if (!pkg) return pkg.error();
+  return *pkg + ".EntityEntityBehavior";
+}
+
 File ScalaFile(const std::string& relativePath, const std::string& pkg, const std::vector<std::string>& imports,
                const std::string& sectionName, const std::string& source, tmpl::Value data) {
   std::vector<scala::section::ImportSpec> specs;

@@ -103,24 +103,18 @@ base::Status AnemicDomainModelData::LoadFrom(expr::CustomType* schema, expr::Ser
 
   // The methods and events take the payload's fields with the types the
   // entity's messages carry (fields::PayloadFields), so that the entity
-  // behaviour hands them over as they are.
+  // behaviour hands them over as they are; the update method and its event
+  // hold every field as an Option type (fields::EventFields).
   const std::vector<fields::Field> entity = fields::ModelFields(schema);
-  const std::string id = fields::EntityIdName(service);
   EntityMethodDatas.clear();
   DomainEventDatas.clear();
   for (auto* method : service->Methods) {
     if (method->Type != "command") continue;
-    auto payload = fields::PayloadFields(method);
+    auto payload = fields::EventFields(method);
     if (!payload) return payload.error();
     const std::string E = layout::FirstUpper(method->Name);
     const std::string params = fields::ParameterList(*payload);
-    if (method->Name == "create" + U) {
-      // The creation event carries the new entity's identifier, also when
-      // the payload leaves it to the behaviour to make one.
-      std::vector<fields::Field> event = *payload;
-      if (fields::Find(event, id) == nullptr) event.insert(event.begin(), {id, "String", nullptr});
-      DomainEventDatas.push_back({E, WithOccurredOn(fields::ParameterList(event))});
-    } else if (method->Name == "remove" + U) {
+    if (method->Name == "create" + U || method->Name == "remove" + U) {
       DomainEventDatas.push_back({E, WithOccurredOn(params)});
     } else if (fields::IsUpdateMethod(method)) {
       entityMethodData m{method->Name, true, params, {}};

@@ -259,6 +259,12 @@ struct testEndpointData {
   std::string QueryParamsDef;
   std::string QueryParamsMapDef;
   std::string CommandParamsDef;
+  // The request's path as the inside of a Scala interpolated string.
+  std::string RequestPath;
+  // What a request of a method without a role sends, as the route reads
+  // it: a body, a query, or both.
+  bool SendsBody = false;
+  bool SendsQuery = false;
 
   static constexpr auto kTemplateFields = platform::tmpl::RecordFields("common.testEndpointData",
       platform::tmpl::Field("Description", &testEndpointData::Description),
@@ -276,7 +282,10 @@ struct testEndpointData {
       platform::tmpl::Field("CommandParams", &testEndpointData::CommandParams),
       platform::tmpl::Field("QueryParamsDef", &testEndpointData::QueryParamsDef),
       platform::tmpl::Field("QueryParamsMapDef", &testEndpointData::QueryParamsMapDef),
-      platform::tmpl::Field("CommandParamsDef", &testEndpointData::CommandParamsDef));
+      platform::tmpl::Field("CommandParamsDef", &testEndpointData::CommandParamsDef),
+      platform::tmpl::Field("RequestPath", &testEndpointData::RequestPath),
+      platform::tmpl::Field("SendsBody", &testEndpointData::SendsBody),
+      platform::tmpl::Field("SendsQuery", &testEndpointData::SendsQuery));
 };
 
 struct RouterIntegrationTestData {
@@ -298,6 +307,8 @@ struct RouterIntegrationTestData {
   // until the project supplies a repository).
   std::string ModelFirstUpperName;
   bool ProxyNeedsRepository = false;
+  // The entity's identifier is optional; the test keeps it as a text.
+  bool IdIsOption = false;
 
   platform::base::Status LoadFrom(dsl::expr::HTTPServiceExpr* httpServiceExpr, dsl::expr::CustomType* schemaExpr,
                         dsl::expr::ProjectExpr* projectExpr, const std::string& subProjectName);
@@ -314,7 +325,8 @@ struct RouterIntegrationTestData {
       platform::tmpl::Field("SlickImport", &RouterIntegrationTestData::SlickImport),
       platform::tmpl::Field("TestEndpointDatas", &RouterIntegrationTestData::TestEndpointDatas),
       platform::tmpl::Field("ModelFirstUpperName", &RouterIntegrationTestData::ModelFirstUpperName),
-      platform::tmpl::Field("ProxyNeedsRepository", &RouterIntegrationTestData::ProxyNeedsRepository));
+      platform::tmpl::Field("ProxyNeedsRepository", &RouterIntegrationTestData::ProxyNeedsRepository),
+      platform::tmpl::Field("IdIsOption", &RouterIntegrationTestData::IdIsOption));
 };
 
 File RouterIntegrationTestFile(const RouterIntegrationTestData& data);
@@ -337,22 +349,27 @@ struct EndpointReading {
   // Of the others only: what the directive matches, with "{" and the names
   // of the extracted wildcards.
   std::string Directive;
-  // The path a request takes below the base path, each wildcard replaced by
-  // a sample value of the type it is matched as.
+  // The path a request takes below the base path, as the inside of a Scala
+  // interpolated string: each wildcard replaced by a sample value of the
+  // type it is matched as; for the identifier after the base path, the
+  // test's value of the entity's identifier.
   std::string SamplePath;
   std::vector<queryParam> QueryParams;
   std::vector<argumentData> PayloadArgs;
   bool ReadsBody = false;
 };
 platform::base::Result<EndpointReading> ReadingOf(const dsl::expr::HTTPEndpointExpr* endpoint,
-                                                  const std::string& serviceName);
-// The base path as a path matcher ("api" / "v1"), and as the path a
-// request takes (/api/v1; "" for /).
+                                                  const std::string& serviceName, const std::string& basePath);
+// The base path as a path matcher ("api" / "v1", a wildcard matched as a
+// Segment), and as the path a request takes (/api/v1; "" for /), a
+// wildcard replaced by a sample the service's payload fields of its name
+// read.
 std::string PrefixMatcher(const std::string& basePath);
-std::string CleanPath(const std::string& basePath);
-// The route's directives for the base path and for the path that ends at
-// it: pathPrefix(matcher) and pathEnd; for the root, whose prefix must
-// leave the slash to the endpoints' matchers, rawPathPrefix(Neutral) and
+std::string CleanPath(const std::string& basePath, const dsl::expr::ServiceExpr* service);
+// The route's directives for the base path, with its opening brace and the
+// names of its wildcards, and for the path that ends at it:
+// pathPrefix(matcher) and pathEnd; for the root, whose prefix must leave
+// the slash to the endpoints' matchers, rawPathPrefix(Neutral) and
 // pathSingleSlash.
 std::string PrefixDirective(const std::string& basePath);
 std::string EndDirective(const std::string& basePath);

@@ -97,7 +97,7 @@ const std::string& Template() {
   implicit val timeout: Timeout = 3.seconds
 
   def {{ scalaName .FirstLowerName "Route" }}(): Route =
-    {{ .PrefixDirective }} {
+    {{ .PrefixDirective }}
       concat(
         path(JavaUUID) { {{ scalaName $v "Id" }} =>
           concat(
@@ -159,7 +159,7 @@ base::Status RouterData::LoadFrom(expr::HTTPServiceExpr* httpServiceExpr, expr::
     d.IsList = role == "list";
     d.IsCommand = method->Type == "command";
     d.HasListSuccess = fields::AnswersWithList(method);
-    auto reading = ReadingOf(endpoint, ServiceFirstLowerName);
+    auto reading = ReadingOf(endpoint, ServiceFirstLowerName, basePath);
     if (!reading) return reading.error();
     d.Directive = reading->Directive == "pathEnd {" ? EndDirective + " {" : reading->Directive;
     d.QueryParams = reading->QueryParams;

@@ -21,8 +21,17 @@ namespace {
 
 // Pieces of the cases; inside them "." is the endpoint, $h the HTTP
 // service's name, $v the service's name.
-constexpr std::string_view kBodyRequest = R"(        {{ .HttpMethod }}(
-          s"{{ scalaSText .Path }}",
+// A request's query; an empty one typed, since Uri.Query's overloads leave
+// Map() no type.
+constexpr std::string_view kQueryMap =
+    "{{ if .QueryParamsMapDef }}Map({{ .QueryParamsMapDef }}){{ else }}Map.empty[String, String]{{ end }}";
+constexpr std::string_view kRouteCheck = R"( ~> route.{{ scalaName $h "Route" }}() ~> check {
+          status.shouldBe(StatusCodes.OK)
+)";
+
+// A request with a JSON body, to the target (a path or a Uri).
+std::string BodyRequest(const std::string& target) {
+  return "        {{ .HttpMethod }}(\n          " + target + R"(,
           HttpEntity(
             ContentTypes.`application/json`,
             """{
@@ -31,16 +40,30 @@ constexpr std::string_view kBodyRequest = R"(        {{ .HttpMethod }}(
 {{- end }}
             }"""
           ),
-        ) ~> route.{{ scalaName $h "Route" }}() ~> check {
-          status.shouldBe(StatusCodes.OK)
-)";
-constexpr std::string_view kPlainRequest = R"(        {{ .HttpMethod }}(s"{{ scalaSText .Path }}") ~> route.{{ scalaName $h "Route" }}() ~> check {
-          status.shouldBe(StatusCodes.OK)
-)";
-constexpr std::string_view kQueryRequest =
-    R"(        {{ .HttpMethod }}().withUri(Uri(s"{{ scalaSText .Path }}").withQuery(Uri.Query(Map({{ .QueryParamsMapDef }})))) ~> route.{{ scalaName $h "Route" }}() ~> check {
-          status.shouldBe(StatusCodes.OK)
-)";
+        ))" + std::string(kRouteCheck);
+}
+const std::string& PlainRequest() {
+  static const std::string t = R"(        {{ .HttpMethod }}(s"{{ .RequestPath }}"))" + std::string(kRouteCheck);
+  return t;
+}
+const std::string& QueryRequest() {
+  static const std::string t = R"(        {{ .HttpMethod }}().withUri(Uri(s"{{ .RequestPath }}").withQuery(Uri.Query()" +
+                               std::string(kQueryMap) + ")))" + std::string(kRouteCheck);
+  return t;
+}
+const std::string& PathBodyRequest() {
+  static const std::string t = BodyRequest(R"(s"{{ .RequestPath }}")");
+  return t;
+}
+
+// The request of a method without a role: what its route reads, a body
+// and a query both where it reads both.
+std::string OtherRequest() {
+  const std::string bodyQuery =
+      BodyRequest(R"(Uri(s"{{ .RequestPath }}").withQuery(Uri.Query()" + std::string(kQueryMap) + "))");
+  return "{{ if .SendsBody }}{{ if .SendsQuery }}" + bodyQuery + "{{ else }}" + PathBodyRequest() + "{{ end }}{{ else }}" +
+         QueryRequest() + "{{ end }}";
+}
 constexpr std::string_view kFreshId = "        val {{ scalaName $v \"Id\" }} = UUID.randomUUID().toString\n";
 constexpr std::string_view kSuccessBind = R"(          val {{ scalaName .FirstLowerName "SuccessResponse" }} = responseAs[{{ .FirstUpperName }}SuccessResponse]
 )";
@@ -70,28 +93,28 @@ std::string Block(const std::string& cases) {
 
 const std::string& Template() {
   static const std::string create = Block(Case(
-      "发送正确的初始化数据，创建成功", "", kBodyRequest,
-      std::string(kSuccessBind) + "          {{ scalaName $v \"Id\" }} = {{ scalaName .FirstLowerName \"SuccessResponse\" }}.data.{{ scalaName $v }}.{{ scalaName $v \"Id\" }}\n" +
+      "发送正确的初始化数据，创建成功", "", PathBodyRequest(),
+      std::string(kSuccessBind) + "          {{ scalaName $v \"Id\" }} = {{ scalaName .FirstLowerName \"SuccessResponse\" }}.data.{{ scalaName $v }}.{{ scalaName $v \"Id\" }}{{ if $.IdIsOption }}.getOrElse(\"\"){{ end }}\n" +
           std::string(kCodeMsg) + std::string(kEntityCheck)));
   static const std::string update =
-      Block(Case("提交可选的有效[{{ scalaText .CommandParamsDef }}]数据，更新成功", "", kBodyRequest, Success(kEntityCheck)));
+      Block(Case("提交可选的有效[{{ scalaText .CommandParamsDef }}]数据，更新成功", "", PathBodyRequest(), Success(kEntityCheck)));
   static const std::string get =
-      Block(Case("提交有效的{{ scalaText $v }}Id，返回{{ scalaText $D }}", "", kPlainRequest, Success(kEntityCheck)) + "\n" +
-            Case("提交不存在的{{ scalaText $v }}Id，返回错误", kFreshId, kPlainRequest, std::string(kFailure)));
+      Block(Case("提交有效的{{ scalaText $v }}Id，返回{{ scalaText $D }}", "", PlainRequest(), Success(kEntityCheck)) + "\n" +
+            Case("提交不存在的{{ scalaText $v }}Id，返回错误", kFreshId, PlainRequest(), std::string(kFailure)));
   static const std::string list = Block(
-      Case("返回全部的{{ scalaText $D }}", "", kPlainRequest,
+      Case("返回全部的{{ scalaText $D }}", "", PlainRequest(),
            Success(std::string(kCountCheck) +
                    "          {{ scalaName .FirstLowerName \"SuccessResponse\" }}.data.{{ scalaName $v \"s\" }}(0).{{ scalaName $v \"Id\" }}.shouldBe(\"\")\n")) +
       "\n" +
-      Case("提交可选的条件[{{ scalaText .QueryParamsDef }}]，返回匹配到的{{ scalaText $D }}列表", "", kQueryRequest, Success(kCountCheck)));
+      Case("提交可选的条件[{{ scalaText .QueryParamsDef }}]，返回匹配到的{{ scalaText $D }}列表", "", QueryRequest(), Success(kCountCheck)));
   static const std::string otherCommand =
-      Block(Case("提交有效的[{{ scalaText .CommandParamsDef }}]数据，成功", "", kBodyRequest, Success(kEntityCheck)));
+      Block(Case("提交有效的[{{ scalaText .CommandParamsDef }}]数据，成功", "", OtherRequest(), Success(kEntityCheck)));
   static const std::string otherQuery =
-      Block(Case("提交查询条件[{{ scalaText .QueryParamsDef }}]，返回", "", kQueryRequest, Success(kCountCheck)));
+      Block(Case("提交查询条件[{{ scalaText .QueryParamsDef }}]，返回", "", OtherRequest(), Success(kCountCheck)));
   static const std::string remove =
-      Block(Case("提交有效的{{ scalaText $v }}Id，返回被删除的{{ scalaText $D }}", "", kPlainRequest, Success(kEntityCheck)) + "\n" +
-            Case("提交已删除的{{ scalaText $v }}Id，返回400错误", "", kPlainRequest, std::string(kFailure)) + "\n" +
-            Case("提交无效的{{ scalaText $v }}Id，返回400错误", kFreshId, kPlainRequest, std::string(kFailure)));
+      Block(Case("提交有效的{{ scalaText $v }}Id，返回被删除的{{ scalaText $D }}", "", PlainRequest(), Success(kEntityCheck)) + "\n" +
+            Case("提交已删除的{{ scalaText $v }}Id，返回400错误", "", PlainRequest(), std::string(kFailure)) + "\n" +
+            Case("提交无效的{{ scalaText $v }}Id，返回400错误", kFreshId, PlainRequest(), std::string(kFailure)));
 
   static const std::string t =
       std::string(R"(class {{ .FirstUpperName }}IntegrationTest extends AnyFunSpecLike with BeforeAndAfterAll with Matchers with ScalatestRouteTest with {{ .ModelFirstUpperName }}JsonSupport with ResponseJsonSupport {
@@ -201,6 +224,8 @@ base::Status RouterIntegrationTestData::LoadFrom(expr::HTTPServiceExpr* httpServ
   ServiceFirstLowerName = service != nullptr ? service->Name : "";
   ServiceFirstUpperName = layout::FirstUpper(ServiceFirstLowerName);
   ModelFirstUpperName = layout::FirstUpper(schemaExpr->Name());
+  const fields::Field* id = fields::Find(fields::ModelFields(schemaExpr), ServiceFirstLowerName + "Id");
+  IdIsOption = id != nullptr && fields::IsOptionType(id->Type);
   ProxyNeedsRepository = common::ProxyNeedsRepository(service);
   auto placed = layout::Place(projectExpr->Name, subProjectName, "actor/http/routes",
                               FirstUpperName + "IntegrationTest.scala", layout::SourceRoot::Test);
@@ -218,10 +243,12 @@ base::Status RouterIntegrationTestData::LoadFrom(expr::HTTPServiceExpr* httpServ
     d.Description = method->Description;
     // The path the route matches for this endpoint, with sample values for
     // its wildcards.
-    auto reading = ReadingOf(endpoint, ServiceFirstLowerName);
+    auto reading = ReadingOf(endpoint, ServiceFirstLowerName, basePath);
     if (!reading) return reading.error();
-    d.Path = CleanPath(basePath) + reading->SamplePath;
-    if (d.Path.empty()) d.Path = "/";
+    d.RequestPath = policy::ScalaInterpolatedText(CleanPath(basePath, service)) + reading->SamplePath;
+    if (d.RequestPath.empty()) d.RequestPath = "/";
+    const bool hasQuery = !reading->QueryParams.empty();
+    d.Path = basePath + (endpoint->Routes.empty() ? "" : endpoint->Routes.front()->Path);
     if (!endpoint->Routes.empty()) {
       std::string m = endpoint->Routes.front()->Method;
       std::transform(m.begin(), m.end(), m.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -237,6 +264,10 @@ base::Status RouterIntegrationTestData::LoadFrom(expr::HTTPServiceExpr* httpServ
     d.IsUpdate = role == "update";
     d.IsOther = role.empty();
     d.IsCommand = method->Type == "command";
+    // A command sends its body and a query its parameters, and each also
+    // the other where its route reads it.
+    d.SendsBody = d.IsCommand ? reading->ReadsBody || !hasQuery : reading->ReadsBody;
+    d.SendsQuery = d.IsCommand ? hasQuery : hasQuery || !reading->ReadsBody;
     auto commands = CommandParamsOf(endpoint);
     if (!commands) return commands.error();
     d.CommandParams = std::move(*commands);

@@ -94,24 +94,58 @@ WildcardMatch MatchOf(const std::string& type) {
 
 std::string PrefixMatcher(const std::string& basePath) {
   std::string out;
-  for (const std::string& segment : Segments(basePath)) out += (out.empty() ? "" : " / ") + Literal(segment);
+  for (const std::string& segment : Segments(basePath)) {
+    out += (out.empty() ? "" : " / ") + (Wildcard(segment).empty() ? Literal(segment) : std::string("Segment"));
+  }
   return out.empty() ? "\"\"" : out;
 }
 
 std::string PrefixDirective(const std::string& basePath) {
-  if (Segments(basePath).empty()) return "rawPathPrefix(Neutral)";
-  return "pathPrefix(" + PrefixMatcher(basePath) + ")";
+  if (Segments(basePath).empty()) return "rawPathPrefix(Neutral) {";
+  // The base path's wildcards are matched as texts and named after
+  // themselves for the endpoints inside.
+  std::vector<std::string> binders;
+  for (const std::string& segment : Segments(basePath)) {
+    const std::string w = Wildcard(segment);
+    if (!w.empty()) binders.push_back(policy::ScalaBinder(w));
+  }
+  std::string out = "pathPrefix(" + PrefixMatcher(basePath) + ") {";
+  if (binders.size() == 1) out += " " + binders.front() + " =>";
+  if (binders.size() > 1) {
+    std::string list;
+    for (const std::string& b : binders) list += (list.empty() ? "" : ", ") + b;
+    out += " (" + list + ") =>";
+  }
+  return out;
 }
 
 std::string EndDirective(const std::string& basePath) { return Segments(basePath).empty() ? "pathSingleSlash" : "pathEnd"; }
 
-std::string CleanPath(const std::string& basePath) {
+std::string CleanPath(const std::string& basePath, const expr::ServiceExpr* service) {
   std::string out;
-  for (const std::string& segment : Segments(basePath)) out += "/" + segment;
+  for (const std::string& segment : Segments(basePath)) {
+    const std::string w = Wildcard(segment);
+    if (w.empty()) {
+      out += "/" + segment;
+      continue;
+    }
+    // A sample the payload fields of that name read from the text.
+    std::string type = "String";
+    for (expr::MethodExpr* method : service != nullptr ? service->Methods : std::vector<expr::MethodExpr*>{}) {
+      auto payload = fields::PayloadFields(method);
+      const fields::Field* f = payload ? fields::Find(*payload, w) : nullptr;
+      if (f != nullptr) {
+        type = fields::WithoutOption(f->Type);
+        break;
+      }
+    }
+    out += "/" + MatchOf(type).sample;
+  }
   return out;
 }
 
-base::Result<EndpointReading> ReadingOf(const expr::HTTPEndpointExpr* endpoint, const std::string& serviceName) {
+base::Result<EndpointReading> ReadingOf(const expr::HTTPEndpointExpr* endpoint, const std::string& serviceName,
+                                        const std::string& basePath) {
   EndpointReading r;
   expr::MethodExpr* method = endpoint->MethodExpr;
   auto payload = fields::PayloadFields(method);
@@ -131,31 +165,41 @@ base::Result<EndpointReading> ReadingOf(const expr::HTTPEndpointExpr* endpoint, 
     }
     if (value) values[f.Name] = *fields::Converted(*value, inner, f.Type);
   };
+  for (const std::string& segment : Segments(basePath)) {
+    const std::string w = Wildcard(segment);
+    if (const fields::Field* f = w.empty() ? nullptr : fields::Find(*payload, w)) give(*f, policy::ScalaBinder(w), "String");
+  }
   if (role == "get" || role == "update" || role == "remove") {
-    r.SamplePath = std::string("/") + kSampleId;
+    // The identifier after the base path goes to the field the route's
+    // wildcard names, else to the entity's identifier.
+    const std::string id = policy::ScalaIdentifier(serviceName + "Id");
+    r.SamplePath = "/${" + id + "}";
+    const fields::Field* target = nullptr;
     for (const std::string& segment : Segments(path)) {
       const std::string w = Wildcard(segment);
-      if (const fields::Field* f = w.empty() ? nullptr : fields::Find(*payload, w)) {
-        give(*f, policy::ScalaIdentifier(serviceName + "Id") + ".toString", "String");
-      }
+      if (!w.empty() && target == nullptr) target = fields::Find(*payload, w);
     }
+    if (target == nullptr) target = fields::Find(*payload, serviceName + "Id");
+    if (target != nullptr) give(*target, id + ".toString", "String");
   } else if (role != "create" && role != "list") {
     std::string matcher;
     std::vector<std::string> binders;
+    std::string sample;
     for (const std::string& segment : Segments(path)) {
       const std::string w = Wildcard(segment);
       if (w.empty()) {
         matcher += (matcher.empty() ? "" : " / ") + Literal(segment);
-        r.SamplePath += "/" + segment;
+        sample += "/" + segment;
         continue;
       }
       const fields::Field* f = fields::Find(*payload, w);
       const WildcardMatch m = MatchOf(f != nullptr ? fields::WithoutOption(f->Type) : "String");
       matcher += (matcher.empty() ? "" : " / ") + std::string(m.matcher);
-      r.SamplePath += "/" + m.sample;
+      sample += "/" + m.sample;
       binders.push_back(policy::ScalaBinder(w));
       if (f != nullptr) give(*f, binders.back(), m.type);
     }
+    r.SamplePath = policy::ScalaInterpolatedText(sample);
     r.Directive = matcher.empty() ? "pathEnd {" : "path(" + matcher + ") {";
     if (binders.size() == 1) r.Directive += " " + binders.front() + " =>";
     if (binders.size() > 1) {
@@ -177,10 +221,15 @@ base::Result<EndpointReading> ReadingOf(const expr::HTTPEndpointExpr* endpoint, 
       if (f != nullptr && !values.count(f->Name)) values[f->Name] = policy::ScalaIdentifier(child.Name);
     }
   }
+  // The get, remove and list requests carry no body, which their tests do
+  // not send: what neither the path nor the query gives is left empty.
+  const bool noBody = role == "get" || role == "remove" || role == "list";
   for (const fields::Field& f : *payload) {
     auto it = values.find(f.Name);
     if (it != values.end()) {
       r.PayloadArgs.push_back({f.Name, it->second});
+    } else if (noBody) {
+      r.PayloadArgs.push_back({f.Name, fields::ZeroValue(f.Type)});
     } else {
       r.PayloadArgs.push_back({f.Name, "requestBody." + policy::ScalaIdentifier(f.Name)});
       r.ReadsBody = true;

@@ -14,12 +14,11 @@
 
 namespace quorvel::kindrel::codegen::generator::read_model::codefiles::common {
 
-// One field of the model: the read model keeps the fields the entity has,
-// with the entity's types, so that the rows take the entity's values as
-// they are.
+// One field of the model: the read model keeps the model's leaves
+// (fields::FlatModelFields), a value object's fields in its place.
 struct ModelField {
   std::string Name;
-  // The Scala type, as the entity declares it.
+  // The Scala type.
   std::string Type;
   // The table column's type: LocalDateTime where the type is the text of a
   // datetime.
@@ -28,7 +27,7 @@ struct ModelField {
   dsl::expr::AttributeExpr* Attribute = nullptr;
 };
 
-std::vector<ModelField> ModelFieldsOf(dsl::expr::CustomType* schema);
+platform::base::Result<std::vector<ModelField>> ModelFieldsOf(dsl::expr::CustomType* schema);
 // The import of the domain model where a field names one of its value
 // objects; none otherwise.
 platform::base::Result<std::vector<std::string>> ValueObjectImports(dsl::expr::CustomType* schema,

@@ -24,7 +24,9 @@ base::Status DtoData::LoadFrom(expr::CustomType* schemaExpr, expr::ProjectExpr* 
                                const std::string& subProjectName) {
   FirstUpperName = layout::FirstUpper(schemaExpr->Name());
   FieldDatas.clear();
-  for (const ModelField& f : ModelFieldsOf(schemaExpr)) {
+  auto columns = ModelFieldsOf(schemaExpr);
+  if (!columns) return columns.error();
+  for (const ModelField& f : *columns) {
     FieldDatas.push_back({f.Name, fields::WithoutOption(f.Type), fields::IsOptionType(f.Type)});
   }
   auto imports = ValueObjectImports(schemaExpr, projectExpr, subProjectName);

@@ -13,9 +13,11 @@ namespace tmpl = ::quorvel::platform::tmpl;
 
 namespace scala = ::quorvel::codegen::scala;
 
-std::vector<ModelField> ModelFieldsOf(expr::CustomType* schema) {
+base::Result<std::vector<ModelField>> ModelFieldsOf(expr::CustomType* schema) {
+  auto flat = fields::FlatModelFields(schema);
+  if (!flat) return flat.error();
   std::vector<ModelField> out;
-  for (const fields::Field& f : fields::ModelFields(schema)) {
+  for (const fields::Field& f : *flat) {
     const bool datetime = f.Attribute != nullptr && f.Attribute->Type != nullptr &&
                           f.Attribute->Type->Kind() == dsl::engine::TimeKind;
     std::string column = f.Type;
@@ -27,7 +29,9 @@ std::vector<ModelField> ModelFieldsOf(expr::CustomType* schema) {
 
 base::Result<std::vector<std::string>> ValueObjectImports(expr::CustomType* schema, expr::ProjectExpr* projectExpr,
                                                           const std::string& subProjectName) {
-  if (!fields::NamesDesignType(fields::ModelFields(schema))) return std::vector<std::string>{};
+  auto flat = fields::FlatModelFields(schema);
+  if (!flat) return flat.error();
+  if (!fields::NamesDesignType(*flat)) return std::vector<std::string>{};
   auto domain = layout::DomainImport(projectExpr->Name, subProjectName, layout::FirstUpper(schema->Name()));
   if (!domain) return domain.error();
   return std::vector<std::string>{*domain};

@@ -118,7 +118,9 @@ base::Status DaoData::LoadFrom(expr::CustomType* schemaExpr, expr::ProjectExpr* 
   TableTypeDef = table.TableTypeDef;
   DtoFieldDatas.clear();
   const std::string row = policy::ScalaIdentifier(FirstLowerName);
-  const std::vector<common::ModelField> columns = common::ModelFieldsOf(schemaExpr);
+  auto flatColumns = common::ModelFieldsOf(schemaExpr);
+  if (!flatColumns) return flatColumns.error();
+  const std::vector<common::ModelField>& columns = *flatColumns;
   int n = 0;
   for (const common::ModelField& f : columns) {
     // A row of one column is that column's value, not a tuple.

@@ -90,17 +90,16 @@ base::Status DbIoActionData::LoadFrom(expr::CustomType* schemaExpr, expr::Servic
   FirstUpperName = layout::FirstUpper(schemaExpr->Name());
   const std::string& U = FirstUpperName;
   const std::string id = FirstLowerName + "Id";
-  const std::vector<common::ModelField> columns = common::ModelFieldsOf(schemaExpr);
+  auto flatColumns = common::ModelFieldsOf(schemaExpr);
+  if (!flatColumns) return flatColumns.error();
+  const std::vector<common::ModelField>& columns = *flatColumns;
   DbFieldDatas.clear();
   UpdateFieldDatas.clear();
   expr::MethodExpr* create = Command(serviceExpr, "create" + U);
   HasInsert = create != nullptr;
   if (create != nullptr) {
-    auto event = fields::PayloadFields(create);
+    auto event = fields::EventFields(create);
     if (!event) return event.error();
-    // The creation event carries the identifier also where the payload has
-    // none (see the domain model).
-    if (fields::Find(*event, id) == nullptr) event->insert(event->begin(), {id, "String", nullptr});
     const std::string prefix = "persistentEvent.hadCreate" + U + ".";
     const fields::Source source{&*event, prefix, ""};
     for (const common::ModelField& c : columns) {
@@ -109,7 +108,7 @@ base::Status DbIoActionData::LoadFrom(expr::CustomType* schemaExpr, expr::Servic
         value = "LocalDateTime.parse(" + prefix + "occurredOn, " + std::string(kTimePattern) + ")";
         if (fields::IsOptionType(c.ColumnType)) value = "Some(" + value + ")";
       } else {
-        value = fields::ValueFrom(c.Name, c.Attribute, source);
+        value = fields::ValueFrom(c.Name, c.Attribute, c.Type, source);
       }
       DbFieldDatas.push_back({c.Name, value, false});
     }
@@ -120,7 +119,7 @@ base::Status DbIoActionData::LoadFrom(expr::CustomType* schemaExpr, expr::Servic
     *has = false;
     expr::MethodExpr* method = Command(serviceExpr, name + U);
     if (method == nullptr) continue;
-    auto event = fields::PayloadFields(method);
+    auto event = fields::EventFields(method);
     if (!event) return event.error();
     *has = fields::Find(*event, id) != nullptr && modelHasId;
     if (!*has || std::string(name) != "update") continue;
@@ -157,8 +156,10 @@ base::Status DbIoActionData::LoadFrom(expr::CustomType* schemaExpr, expr::Servic
   if (!table) return table.error();
   Imports = {table->PackName + "." + FirstUpperName + "Schema"};
   if (HasInsert || HasUpdate || HasRemove) {
-    // The entity behaviour's events, generated with the model's name as the
-    // parent module; a name that is no package name cannot be one, and the
+    // The entity behaviour's events, where akka-actor writes them
+    // (layout::EntityBehaviorImport, the rule both use) for a parent module
+    // named like the model: the read model has no option that names the
+    // parent module. A name that can form no folder cannot be one, and the
     // entity behaviour is then looked for without a parent module.
     const std::string module = layout::CheckModulePath("", FirstLowerName) ? FirstLowerName : "";
     auto entity = layout::EntityBehaviorImport(projectExpr->Name, subProjectName, module, U);

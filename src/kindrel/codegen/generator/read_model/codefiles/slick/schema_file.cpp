@@ -49,7 +49,9 @@ base::Status SchemaData::LoadFrom(expr::CustomType* schemaExpr, expr::ProjectExp
   TableTypeDef.clear();
   TableDef.clear();
   ColumnDatas.clear();
-  for (const common::ModelField& f : common::ModelFieldsOf(schemaExpr)) {
+  auto columns = common::ModelFieldsOf(schemaExpr);
+  if (!columns) return columns.error();
+  for (const common::ModelField& f : *columns) {
     columnData c;
     c.FirstUpperName = layout::FirstUpper(f.Name);
     c.SnakeCaseName = ::quorvel::codegen::SnakeCase(f.Name);

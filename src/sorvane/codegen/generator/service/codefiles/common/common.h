@@ -13,6 +13,17 @@
 
 namespace quorvel::sorvane::codegen::generator::service::codefiles::common {
 
+// One field a creation sets in the new domain value, and the expression it
+// is set from.
+struct createField {
+  std::string FirstUpperName;
+  std::string Value;
+
+  static constexpr auto kTemplateFields =
+      platform::tmpl::MapFields(platform::tmpl::Field("FirstUpperName", &createField::FirstUpperName),
+                                platform::tmpl::Field("Value", &createField::Value));
+};
+
 // One design method m of type t as the service file names it.
 struct methodData {
   std::string MethodFirstLowerName;      // m as written
@@ -26,10 +37,15 @@ struct methodData {
   bool IsRemove = false;
   bool IsGet = false;
   bool IsList = false;
-  // The command fields that a new domain value is filled from.
+  // The payload's direct children that a new domain value is filled from.
   std::vector<std::string> CreateFieldFirstUpperNames;
+  // The same fields with their values: the command's field of the same
+  // name, or for a child of a schema type a value of that domain type (named
+  // through domainQualifier) rebuilt from the command's flattened fields.
+  std::vector<createField> CreateFields;
 
-  void LoadFrom(const ::quorvel::dsl::expr::MethodExpr& method, const std::string& serviceFirstUpperName);
+  void LoadFrom(const ::quorvel::dsl::expr::MethodExpr& method, const std::string& serviceFirstUpperName,
+                const std::string& domainQualifier);
 
   // What the template cannot compute: the parameter's name as the signature
   // declares it, and which steps the selected pattern shares.
@@ -49,7 +65,7 @@ struct methodData {
       platform::tmpl::Field("IsRemove", &methodData::IsRemove),
       platform::tmpl::Field("IsGet", &methodData::IsGet),
       platform::tmpl::Field("IsList", &methodData::IsList),
-      platform::tmpl::Field("CreateFieldFirstUpperNames", &methodData::CreateFieldFirstUpperNames),
+      platform::tmpl::Field("CreateFields", &methodData::CreateFields),
       platform::tmpl::Field("ParameterName", &methodData::ParameterName),
       platform::tmpl::Field("FindsOne", &methodData::FindsOne),
       platform::tmpl::Field("UsesRepository", &methodData::UsesRepository));
@@ -67,6 +83,9 @@ struct ServiceData {
   void LoadFrom(const ::quorvel::dsl::expr::ServiceExpr& service, const ::quorvel::dsl::expr::ProjectExpr* project,
                 const std::string& parentModuleName);
   platform::tmpl::Value ToValue() const;
+  // The package name the domain types are named through: the last folder
+  // of the parent module, in the Go form of a package name.
+  std::string DomainQualifier() const;
 };
 
 // "pkg/application/<P>/service/<snake>.go", skipped when it exists.

@@ -1,5 +1,9 @@
+#include <set>
+
+#include "codegen/golang/goify.h"
 #include "codegen/naming.h"
 #include "codegen/policy/policy.h"
+#include "dsl/expr/depth.h"
 #include "dsl/expr/types.h"
 #include "platform/gostr/gostr.h"
 #include "sorvane/codegen/generator/service/codefiles/common/common.h"
@@ -21,17 +25,48 @@ std::string Upper(const std::string& name) { return CamelCase(name, true, false)
 // suffix).
 std::string IdentifierBase(const std::string& name) { return policy::GoIdentifierStart(name); }
 
-// A child that the record's flattening replaces by its own children: the
-// command record has no field of this name to copy from.
-bool Flattened(const expr::AttributeExpr* att) {
+// The value a new domain value's field takes from the command record named
+// param: the record's field of the same name, or, for a child of a schema
+// type, whose children the record holds flattened, a new value of the
+// schema's domain type made from them. Returns false for a child that has
+// no value there: an inline object, or a schema that contains itself, which
+// the record's flattening reports. path holds the schemas' objects being
+// made.
+bool ValueOf(const expr::NamedAttributeExpr& child, const std::string& param, const std::string& qualifier,
+             std::set<const expr::Object*>& path, std::string& out) {
+  const expr::AttributeExpr* att = child.Attribute;
   if (att == nullptr || att->Type == nullptr) return false;
-  engine::Kind k = att->Type->Kind();
-  return k == engine::CustomTypeKind || k == engine::ObjectKind;
+  if (att->Type->Kind() == engine::ObjectKind) return false;
+  auto* schema = dynamic_cast<const expr::CustomType*>(att->Type);
+  if (schema == nullptr) {
+    out = param + "." + Upper(child.Name);
+    return true;
+  }
+  auto* object = schema->Attribute() ? dynamic_cast<const expr::Object*>(schema->Attribute()->Type) : nullptr;
+  if (object == nullptr || path.count(object) || path.size() >= static_cast<size_t>(expr::kMaxWalkDepth)) {
+    return false;
+  }
+  path.insert(object);
+  std::string fields;
+  bool ok = true;
+  for (const expr::NamedAttributeExpr& inner : *object) {
+    std::string value;
+    if (!ValueOf(inner, param, qualifier, path, value)) {
+      ok = false;
+      break;
+    }
+    if (!fields.empty()) fields += ", ";
+    fields += Upper(inner.Name) + ": " + value;
+  }
+  path.erase(object);
+  out = "&" + qualifier + "." + ::quorvel::codegen::golang::Goify(schema->Name(), true) + "{" + fields + "}";
+  return ok;
 }
 
 }  // namespace
 
-void methodData::LoadFrom(const expr::MethodExpr& method, const std::string& serviceFirstUpperName) {
+void methodData::LoadFrom(const expr::MethodExpr& method, const std::string& serviceFirstUpperName,
+                          const std::string& domainQualifier) {
   const std::string& m = method.Name;
   const std::string& t = method.Type;
   MethodFirstLowerName = m;
@@ -47,12 +82,17 @@ void methodData::LoadFrom(const expr::MethodExpr& method, const std::string& ser
   IsGet = m == Format("get%s", s);
   IsList = m == Format("list%s", s);
   CreateFieldFirstUpperNames.clear();
+  CreateFields.clear();
   if (t != "command" || method.Payload == nullptr) return;
   auto* object = dynamic_cast<expr::Object*>(method.Payload->Type);
   if (object == nullptr) return;
+  const std::string param = ParameterName();
   for (const expr::NamedAttributeExpr& child : *object) {
-    if (Flattened(child.Attribute)) continue;
+    std::string value;
+    std::set<const expr::Object*> path;
+    if (!ValueOf(child, param, domainQualifier, path, value)) continue;
     CreateFieldFirstUpperNames.push_back(Upper(child.Name));
+    CreateFields.push_back({Upper(child.Name), std::move(value)});
   }
 }
 
@@ -73,7 +113,7 @@ void ServiceData::LoadFrom(const expr::ServiceExpr& service, const expr::Project
   MethodDatas.clear();
   for (const expr::MethodExpr* method : service.Methods) {
     methodData d;
-    d.LoadFrom(*method, FirstUpperName);
+    d.LoadFrom(*method, FirstUpperName, DomainQualifier());
     MethodDatas.push_back(std::move(d));
   }
 }
@@ -90,12 +130,14 @@ tmpl::Value ServiceData::ToValue() const {
   m["FirstUpperName"] = FirstUpperName;
   m["Description"] = Description;
   m["MethodDatas"] = tmpl::ValueOf(MethodDatas);
-  // The domain types are named through the parent module's package: the
-  // last folder of the parent module, in the Go form of a package name.
-  const size_t slash = ParentModuleName.rfind('/');
-  m["DomainQualifier"] = policy::GoPackageName(
-      slash == std::string::npos ? std::string_view(ParentModuleName) : std::string_view(ParentModuleName).substr(slash + 1));
+  m["DomainQualifier"] = DomainQualifier();
   return tmpl::Value(std::move(m));
+}
+
+std::string ServiceData::DomainQualifier() const {
+  const size_t slash = ParentModuleName.rfind('/');
+  return policy::GoPackageName(slash == std::string::npos ? std::string_view(ParentModuleName)
+                                                          : std::string_view(ParentModuleName).substr(slash + 1));
 }
 
 }  // namespace quorvel::sorvane::codegen::generator::service::codefiles::common

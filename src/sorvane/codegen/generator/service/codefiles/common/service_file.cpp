@@ -48,10 +48,10 @@ func ({{ $x }}Service *{{ $X }}Service) {{ .MethodFirstUpperName }}({{ .Paramete
 	}()
 {{- if .IsCreate }}
 	new{{ $X }} := &{{ $P }}.{{ $X }}{
-{{- range .CreateFieldFirstUpperNames }}
-		{{ . }}: {{ $param }}.{{ . }},
+{{- range .CreateFields }}
+		{{ .FirstUpperName }}: {{ .Value }},
 {{- end }}
-{{- if .CreateFieldFirstUpperNames }}
+{{- if .CreateFields }}
 	}
 {{- else }}}
 {{- end }}
