@@ -71,9 +71,7 @@ void GenerateGoProject(const std::string& designs, const std::string& out, const
 
 RunResult RunQuorvel(const std::vector<std::string>& args, const std::map<std::string, std::string>& env) {
   RunResult r;
-  const char* bin = std::getenv("QUORVEL_BIN");
-  if (bin == nullptr) return r;
-  ::quorvel::testing::ProcessResult p = ::quorvel::testing::RunProcess(bin, args, "", "", env);
+  ::quorvel::testing::ProcessResult p = ::quorvel::testing::RunProcess(::quorvel::testing::QuorvelBin(), args, "", "", env);
   r.status = p.signal != 0 ? -1 : p.status;
   r.out = std::move(p.out);
   r.err = std::move(p.err);
@@ -152,8 +150,8 @@ bool Accepts(int port) {
 }  // namespace
 
 HttpProgram::HttpProgram(const std::map<std::string, std::string>& env) {
-  const char* bin = std::getenv("QUORVEL_BIN");
-  if (bin == nullptr) return;
+  const std::string binPath = ::quorvel::testing::QuorvelBin();
+  const char* bin = binPath.c_str();
   int port = UnusedLoopbackPort();
   pid_ = fork();
   if (pid_ == 0) {

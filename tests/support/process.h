@@ -90,10 +90,11 @@ inline ProcessResult RunShell(const std::string& commandLine, const std::string&
   return RunProcess("/bin/sh", {"-c", commandLine}, "", stdinText);
 }
 
-// The quorvel binary under test (CTest sets QUORVEL_BIN).
+// The quorvel binary under test: QUORVEL_BIN, which CTest sets; a run by
+// hand without it (or with it empty) uses the build tree's program.
 inline std::string QuorvelBin() {
   const char* bin = std::getenv("QUORVEL_BIN");
-  return bin ? bin : QUORVEL_BINARY_DIR "/quorvel";
+  return bin && *bin ? bin : QUORVEL_BINARY_DIR "/quorvel";
 }
 
 }  // namespace quorvel::testing

@@ -21,7 +21,7 @@
 namespace quorvel::web {
 namespace {
 
-using testing::Binary;
+using testing::QuorvelBin;
 using testing::ListeningSocket;
 using testing::ParseJson;
 using testing::Program;
@@ -38,7 +38,7 @@ bool Accepts(const std::string& host, int port) {
 }
 
 TEST(Program, HttpServesOnTheLoopbackAddresses) {
-  ASSERT_EQ(access(Binary().c_str(), X_OK), 0) << Binary();
+  ASSERT_EQ(access(QuorvelBin().c_str(), X_OK), 0) << QuorvelBin();
   TempDir dir;
   dir.Write("shop/schemas/user.yaml");
   ServiceProcess service(dir.path() + "/stderr");
@@ -115,7 +115,7 @@ TEST(Program, HttpHostSettingNamesTheAddresses) {
 TEST(Program, HttpStartsUnderASmallFileSizeLimit) {
   TempDir dir;
   const int port = testing::FreePort();
-  Program program({"/bin/sh", "-c", "ulimit -f 4096 && exec \"$0\" http -p " + std::to_string(port), Binary()},
+  Program program({"/bin/sh", "-c", "ulimit -f 4096 && exec \"$0\" http -p " + std::to_string(port), QuorvelBin()},
                   dir.path() + "/stderr");
   httplib::Client c("127.0.0.1", port);
   std::string body;
@@ -130,12 +130,12 @@ TEST(Program, HttpStartsUnderASmallFileSizeLimit) {
 }
 
 TEST(Program, HttpOnATakenPortExitsWithStatusOne) {
-  ASSERT_EQ(access(Binary().c_str(), X_OK), 0) << Binary();
+  ASSERT_EQ(access(QuorvelBin().c_str(), X_OK), 0) << QuorvelBin();
   TempDir dir;
   int port = 0;
   int fd = ListeningSocket(port);
   ASSERT_GE(fd, 0);
-  Program program({Binary(), "http", "--port", std::to_string(port)}, dir.path() + "/stderr");
+  Program program({QuorvelBin(), "http", "--port", std::to_string(port)}, dir.path() + "/stderr");
   EXPECT_EQ(program.Wait(std::chrono::seconds(30)), 1);
   close(fd);
   const std::string err = ReadFile(dir.path() + "/stderr");

@@ -34,7 +34,7 @@ std::vector<std::string> StagingFiles(const std::string& folder) {
 TEST(FileSizeLimit, TheCommandLineSaysWhyAndExitsWithOne) {
   TempDir dir;
   const std::string code = dir.path() + "/out/";
-  Program cli({testing::Binary(), "gen", "-e", QUORVEL_SOURCE_DIR "/examples/", "-c", code, "-n", "shop", "openapi"},
+  Program cli({testing::QuorvelBin(), "gen", "-e", QUORVEL_SOURCE_DIR "/examples/", "-c", code, "-n", "shop", "openapi"},
               dir.path() + "/stderr", {}, kLimit);
   EXPECT_EQ(cli.Wait(std::chrono::seconds(60)), 1);
   const std::string swagger = code + "shop/document/openapi/swagger.yaml";

@@ -255,7 +255,7 @@ TEST(FolderRoot, LinksInsideAPackageThatLeadOutAreRefused) {
     }
   }
   // The command line reads what the link names, wherever it leads.
-  auto gen = ::quorvel::testing::RunProcess(testing::Binary(), {"gen", "-e", zints, "-c", dir.path() + "/cli/", "-n",
+  auto gen = ::quorvel::testing::RunProcess(testing::QuorvelBin(), {"gen", "-e", zints, "-c", dir.path() + "/cli/", "-n",
                                                                 "file-out", "openapi"});
   EXPECT_EQ(gen.status, 1);
   EXPECT_NE(gen.err.find("SECRETLINE"), std::string::npos) << gen.err;
@@ -329,7 +329,7 @@ TEST(FolderRoot, EveryEndpointKeepsToTheRootThroughALinkInThePackage) {
 
 TEST(FolderRoot, AFolderThatDoesNotExistStopsTheService) {
   TempDir dir;
-  testing::Program program({testing::Binary(), "http", "-p", std::to_string(testing::FreePort())},
+  testing::Program program({testing::QuorvelBin(), "http", "-p", std::to_string(testing::FreePort())},
                            dir.path() + "/stderr", {"QUORVEL_HTTP_ROOT=" + dir.path() + "/missing"});
   EXPECT_EQ(program.Wait(30s), 1);
   EXPECT_EQ(testing::ReadFile(dir.path() + "/stderr"),

@@ -20,15 +20,11 @@
 #include <httplib.h>
 
 #include "support/files.h"
+#include "support/process.h"
 
 namespace quorvel::web::testing {
 
-inline std::string Binary() {
-  // Set by CTest; a run by hand uses the build tree's program.
-  const char* bin = std::getenv("QUORVEL_BIN");
-  return bin && *bin ? bin : QUORVEL_BINARY_DIR "/quorvel";
-}
-
+using ::quorvel::testing::QuorvelBin;
 using ::quorvel::testing::ReadFile;
 
 // A listening IPv4 socket on a free port of all interfaces.
@@ -125,7 +121,7 @@ class ServiceProcess {
   ServiceProcess(const std::string& errFile, const std::vector<std::string>& env = {}, long fileSizeLimit = -1)
       : port_(FreePort()),
         errFile_(errFile),
-        program_({Binary(), "http", "-p", std::to_string(port_)}, errFile, env, fileSizeLimit) {
+        program_({QuorvelBin(), "http", "-p", std::to_string(port_)}, errFile, env, fileSizeLimit) {
     httplib::Client c("127.0.0.1", port_);
     for (int i = 0; i < 3000 && !up_ && program_.Running(); ++i) {
       up_ = static_cast<bool>(c.Get("/help/deploy-ways"));

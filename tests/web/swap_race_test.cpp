@@ -82,7 +82,7 @@ void GenerateOpenApi(ServiceProcess& service, const std::string& code, int runs,
       auto r = client.Post("/pellion/openapi", h, R"({"version":"v2"})", "application/json");
       ASSERT_TRUE(r) << httplib::to_string(r.error());
     } else {
-      ::quorvel::testing::RunProcess(testing::Binary(), {"gen", "-e", QUORVEL_SOURCE_DIR "/examples/", "-c", code,
+      ::quorvel::testing::RunProcess(testing::QuorvelBin(), {"gen", "-e", QUORVEL_SOURCE_DIR "/examples/", "-c", code,
                                                          "-n", "shop", "openapi"});
     }
   }

@@ -8,13 +8,10 @@
 
 namespace quorvel::codegen::format {
 
-// Finishes the Go source at path in place. A file that does not parse
-// fails with the parser's messages, a line of eight "=", "Content:" and the
-// file's text, and is left as it was.
-platform::base::Status FinalizeGolangSource(const std::string& path);
-
-// The same finishing done on content that is meant to be written to path,
-// before it is written: path only names the file in the parser's messages.
+// Finishes content that is meant to be written to path, before it is
+// written (the file writer stages it like any other text): path only names
+// the file in the parser's messages. Content that does not parse fails with
+// the parser's messages, a line of eight "=", "Content:" and the content.
 platform::base::Result<std::string> FinalizeGolangText(const std::string& path, std::string content);
 
 }  // namespace quorvel::codegen::format

@@ -4,17 +4,16 @@
 
 #include "codegen/naming.h"
 #include "platform/base/result.h"
+#include "platform/gosrc/token.h"
 
 namespace quorvel::codegen::golang {
 
+namespace gosrc = ::quorvel::platform::gosrc;
+
 namespace {
 
-constexpr std::string_view kKeywords[] = {
-    "break",  "case",   "chan",   "const",  "continue", "default", "defer",     "else",  "fallthrough",
-    "for",    "func",   "go",     "goto",   "if",       "import",  "interface", "map",   "package",
-    "range",  "return", "select", "struct", "switch",   "type",    "var"};
-
-// Names that are not keywords but that a design name must not take as they
+// The keywords are the Go toolkit's (gosrc::LookupKeyword). Beside them, the
+// names that are not keywords but that a design name must not take as they
 // are: the code around it still needs what they name.
 constexpr std::string_view kPredeclaredTypes[] = {
     "bool",  "byte",  "complex128", "complex64", "float32", "float64", "int",    "int16",  "int32", "int64",
@@ -38,12 +37,7 @@ ReservedTable& Reserved() {
 
 }  // namespace
 
-bool IsGoKeyword(std::string_view s) {
-  for (std::string_view k : kKeywords) {
-    if (s == k) return true;
-  }
-  return false;
-}
+bool IsGoKeyword(std::string_view s) { return gosrc::IsKeyword(gosrc::LookupKeyword(s)); }
 
 bool IsCalledBuiltin(std::string_view s) {
   for (std::string_view b : kCalledBuiltins) {
@@ -55,7 +49,10 @@ bool IsCalledBuiltin(std::string_view s) {
 void InitReservedGo() {
   ReservedTable& t = Reserved();
   if (t.filled) return;
-  for (const auto& list : {std::span<const std::string_view>(kPredeclaredTypes), std::span<const std::string_view>(kKeywords),
+  for (int k = static_cast<int>(gosrc::Tok::Break); k <= static_cast<int>(gosrc::Tok::Var); ++k) {
+    t.words.emplace(gosrc::TokString(static_cast<gosrc::Tok>(k)));
+  }
+  for (const auto& list : {std::span<const std::string_view>(kPredeclaredTypes),
                            std::span<const std::string_view>(kPredeclaredValues),
                            std::span<const std::string_view>(kImportedPackages)}) {
     for (std::string_view w : list) t.words.emplace(w);

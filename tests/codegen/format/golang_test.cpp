@@ -1,22 +1,19 @@
-// Finishing written Go sources: unused imports go, imports are grouped,
-// the layout is the standard one, and a broken file fails with its text.
+// Finishing Go sources before they are written: unused imports go, imports
+// are grouped, the layout is the standard one, and a broken text fails with
+// the text.
 #include "codegen/format/golang.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <string>
 
 namespace quorvel::codegen::format {
 namespace {
 
-namespace fs = std::filesystem;
-
 struct Case {
   const char* name;
   const char* src;
-  const char* want;      // file content afterwards (when ok)
+  const char* want;      // the finished text (when ok)
   const char* errorHas;  // part of the error text, or nullptr when ok
 };
 
@@ -46,32 +43,20 @@ const Case kCases[] = {
     {"syntax error", "package p\n\nfunc f() {\n\tx := \n}\n", nullptr, ":5:1: expected operand"},
 };
 
-TEST(FinalizeGolangSource, Cases) {
-  fs::path dir = fs::temp_directory_path() / "quorvel_golang_test";
-  fs::create_directories(dir);
+TEST(FinalizeGolangText, Cases) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    fs::path file = dir / "x.go";
-    {
-      std::ofstream out(file, std::ios::binary | std::ios::trunc);
-      out << c.src;
-    }
-    auto st = FinalizeGolangSource(file.string());
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
+    auto finished = FinalizeGolangText("x.go", c.src);
     if (c.errorHas == nullptr) {
-      ASSERT_TRUE(st.ok()) << st.error().message;
-      EXPECT_EQ(ss.str(), c.want);
+      ASSERT_TRUE(finished.ok()) << finished.error().message;
+      EXPECT_EQ(*finished, c.want);
     } else {
-      ASSERT_FALSE(st.ok());
-      const std::string& msg = st.error().message;
+      ASSERT_FALSE(finished.ok());
+      const std::string& msg = finished.error().message;
       EXPECT_NE(msg.find(c.errorHas), std::string::npos) << msg;
       EXPECT_NE(msg.find(std::string("\n========\nContent:\n") + c.src), std::string::npos) << msg;
-      EXPECT_EQ(ss.str(), c.src);  // left as written
     }
   }
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 
 #include "support/files.h"
 #include "support/net.h"
+#include "support/process.h"
 
 namespace quorvel::codegen {
 namespace {
@@ -41,11 +42,7 @@ using Clock = std::chrono::steady_clock;
 const std::string kExamples = std::string(QUORVEL_SOURCE_DIR) + "/examples/";
 constexpr const char* kStagingPrefix = ".quorvel-tmp-";
 
-std::string Bin() {
-  const char* b = std::getenv("QUORVEL_BIN");
-  return b ? b : std::string(QUORVEL_BINARY_DIR) + "/quorvel";
-}
-
+using ::quorvel::testing::QuorvelBin;
 using ::quorvel::testing::ReadFile;
 
 void WriteFile(const fs::path& p, const std::string& text) {
@@ -92,7 +89,7 @@ pid_t Start(const std::vector<std::string>& args, const std::string& out, const 
   dup2(e, 2);
   setenv("QUORVEL_XSRF_KEY", "abcdefghijklmnopqrstuvwxyz01234", 1);
   std::vector<char*> argv;
-  std::string bin = Bin();
+  std::string bin = QuorvelBin();
   argv.push_back(bin.data());
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);

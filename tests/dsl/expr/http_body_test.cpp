@@ -1,6 +1,3 @@
-#include <functional>
-
-#include "dsl/engine/engine.h"
 #include "dsl/expr/http.h"
 #include "fixture.h"
 
@@ -11,37 +8,13 @@ namespace base = ::quorvel::platform::base;
 namespace {
 
 using testing::Att;
-using testing::ModelTest;
 using testing::Names;
 using testing::Obj;
+using testing::ReadTest;
 using testing::Schema;
 
-class BuildParser : public engine::Parser {
- public:
-  base::Status Parse() override {
-    if (build) build();
-    return base::Ok();
-  }
-  std::function<void()> build;
-};
-
-class BodyTest : public ModelTest {
+class BodyTest : public ReadTest {
  protected:
-  void SetUp() override {
-    ModelTest::SetUp();
-    engine::Reset();
-    ASSERT_TRUE(engine::RegisterRoot(&Root()).ok());
-    engine::RegisterParser(&parser);
-  }
-  void TearDown() override {
-    engine::Reset();
-    ModelTest::TearDown();
-  }
-  base::Status Read(std::function<void()> fn) {
-    parser.build = std::move(fn);
-    return engine::RunDSL();
-  }
-
   // One service "user" at /users; returns the endpoint of a new method.
   HTTPEndpointExpr* AddEndpoint(const std::string& method, Object* payload, DataType* result,
                                 const std::string& verb, const std::string& path) {
@@ -66,8 +39,6 @@ class BodyTest : public ModelTest {
   }
 
   static std::string TypeName(const AttributeExpr* a) { return a->Type->Name(); }
-
-  BuildParser parser;
 };
 
 TEST_F(BodyTest, ConcatNamesTypes) {

@@ -2,7 +2,6 @@
 
 #include <functional>
 
-#include "dsl/engine/engine.h"
 #include "fixture.h"
 
 namespace quorvel::dsl::expr {
@@ -12,40 +11,13 @@ namespace base = ::quorvel::platform::base;
 namespace {
 
 using testing::Att;
-using testing::ModelTest;
 using testing::Names;
 using testing::Obj;
+using testing::ReadTest;
 using testing::Schema;
 
-// A parser that builds the model in code, as the design readers would.
-class BuildParser : public engine::Parser {
- public:
-  base::Status Parse() override {
-    if (build) build();
-    return base::Ok();
-  }
-  std::function<void()> build;
-};
-
-class HttpTest : public ModelTest {
+class HttpTest : public ReadTest {
  protected:
-  void SetUp() override {
-    ModelTest::SetUp();
-    engine::Reset();
-    ASSERT_TRUE(engine::RegisterRoot(&Root()).ok());
-    engine::RegisterParser(&parser);
-  }
-  void TearDown() override {
-    engine::Reset();
-    ModelTest::TearDown();
-  }
-
-  // Reads the design built by fn and runs both passes.
-  base::Status Read(std::function<void()> fn) {
-    parser.build = std::move(fn);
-    return engine::RunDSL();
-  }
-
   static MethodExpr* Method(ServiceExpr* svc, const std::string& name, Object* payload, Object* result) {
     MethodExpr* m = svc->AddMethod(name);
     m->Payload = Att(payload ? payload : Obj({}));
@@ -72,8 +44,6 @@ class HttpTest : public ModelTest {
   }
 
   static std::string BodyName(const AttributeExpr* body) { return body->Type->Name(); }
-
-  BuildParser parser;
 };
 
 TEST_F(HttpTest, ExtractWildcards) {

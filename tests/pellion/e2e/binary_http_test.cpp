@@ -30,11 +30,7 @@ namespace fs = std::filesystem;
 
 const std::string kExamples = std::string(QUORVEL_SOURCE_DIR) + "/examples/";
 
-std::string Bin() {
-  const char* b = std::getenv("QUORVEL_BIN");
-  return b ? b : std::string(QUORVEL_BINARY_DIR) + "/quorvel";
-}
-
+using ::quorvel::testing::QuorvelBin;
 using ::quorvel::testing::ReadFile;
 
 using ::quorvel::testing::FreePort;
@@ -46,7 +42,7 @@ class Server {
     pid_ = fork();
     if (pid_ == 0) {
       std::string p = std::to_string(port);
-      std::string bin = Bin();
+      std::string bin = QuorvelBin();
       execl(bin.c_str(), bin.c_str(), "http", "-p", p.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -67,7 +63,7 @@ TEST(OpenApiBinaryHttp, SameFileAsTheCommandLine) {
   const ::quorvel::testing::TempDir tmp;
   const std::string& dir = tmp.path();
 
-  auto cli = testing::RunProcess(Bin(), {"gen", "-e", kExamples, "-c", dir + "/cli/", "-n", "shop", "openapi"});
+  auto cli = testing::RunProcess(QuorvelBin(), {"gen", "-e", kExamples, "-c", dir + "/cli/", "-n", "shop", "openapi"});
   ASSERT_EQ(cli.status, 0) << cli.err;
 
   const int port = FreePort();

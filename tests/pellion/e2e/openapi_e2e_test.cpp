@@ -37,13 +37,9 @@ namespace fs = std::filesystem;
 const std::string kExamples = std::string(QUORVEL_SOURCE_DIR) + "/examples/";
 const std::string kGolden = std::string(QUORVEL_SOURCE_DIR) + "/tests/pellion/e2e/testdata/shop.yaml";
 
+using ::quorvel::testing::QuorvelBin;
 using ::quorvel::testing::ReadFile;
 using ::quorvel::testing::TempDir;
-
-std::string Bin() {
-  const char* b = std::getenv("QUORVEL_BIN");
-  return b ? b : std::string(QUORVEL_BINARY_DIR) + "/quorvel";
-}
 
 TEST(OpenApiCommand, WritesTheExampleDocumentOnce) {
   TempDir out;
@@ -63,7 +59,7 @@ TEST(OpenApiCommand, WritesTheExampleDocumentOnce) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> args = {"gen", "-e", kExamples, "-c", codePath, "-n", "shop", "openapi"};
     args.insert(args.end(), c.extra.begin(), c.extra.end());
-    auto r = testing::RunProcess(Bin(), args);
+    auto r = testing::RunProcess(QuorvelBin(), args);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, c.wantOut);
     EXPECT_EQ(ReadFile(file), ReadFile(kGolden));
@@ -72,7 +68,7 @@ TEST(OpenApiCommand, WritesTheExampleDocumentOnce) {
 
 TEST(OpenApiCommand, VersionFlagDoesNotChangeTheDocument) {
   TempDir out;
-  auto r = testing::RunProcess(Bin(), {"gen", "-e", kExamples, "-c", out.path() + "/", "-n", "shop", "openapi",
+  auto r = testing::RunProcess(QuorvelBin(), {"gen", "-e", kExamples, "-c", out.path() + "/", "-n", "shop", "openapi",
                                        "--ov", "v3"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(ReadFile(out.path() + "/shop/document/openapi/swagger.yaml"), ReadFile(kGolden));
@@ -91,7 +87,7 @@ TEST(OpenApiCommand, Failures) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto r = testing::RunProcess(Bin(), c.args);
+    auto r = testing::RunProcess(QuorvelBin(), c.args);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find(c.errPart), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");

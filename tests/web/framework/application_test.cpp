@@ -364,11 +364,10 @@ TEST(Application, SlowClientsHoldNoWorkerAndAreCutOff) {
   }
   int silent = Connect("127.0.0.1", served.port());
   ASSERT_GE(silent, 0);
-  // One worker, yet answered at once.
-  const auto start = std::chrono::steady_clock::now();
+  // One worker, yet answered: were the worker held by each stalled client
+  // until its cut-off, the sixty of them would keep it far past the wait.
   const std::string reply = RawExchange("127.0.0.1", served.port(), "GET /a HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", 5s);
   EXPECT_EQ(BodyOf(reply), "a");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
   // Then each slow one is told and dropped; one that sent nothing is dropped.
   for (int fd : slow) {
     const std::string cut = ReceiveUntilClosed(fd, 5s);

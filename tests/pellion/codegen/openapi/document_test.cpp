@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -90,10 +89,14 @@ TEST_F(DesignTest, UsersDocumentAsReviewed) {
   auto doc = Build(UsersDesign);
   ASSERT_NE(doc, nullptr);
   const std::string got = Yaml(*doc);
-  if (std::getenv("QUORVEL_UPDATE_GOLDEN") != nullptr) {
-    std::ofstream(kGolden) << got;
+  const std::string want = ReadFile(kGolden);
+  EXPECT_EQ(got, want);
+  // The reviewed file is never rewritten by a run: a changed text is left
+  // beside the test's working folder for a reviewer to read and copy over.
+  if (got != want) {
+    std::ofstream("users.yaml.got") << got;
+    ADD_FAILURE() << "the written document is in users.yaml.got; once reviewed, copy it to " << kGolden;
   }
-  EXPECT_EQ(got, ReadFile(kGolden));
 }
 
 // ---- The written text read back by go-yaml v2 ----------------------------
