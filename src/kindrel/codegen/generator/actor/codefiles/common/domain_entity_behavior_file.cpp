@@ -155,7 +155,7 @@ const std::string& EntityTemplate() {
 {{- else if .IsRemove }}
 )" + Persisting(kNamedArgs, "Deleted", "                context.self ! GracefulStop\n", "移除{{ scalaText $D }}失败，无效的状态转换") + R"(
 {{- else if .IsCommand }}
-)" + Persisting(kPositionalArgs, "Created", "", "无效的状态转换") + R"(
+)" + Persisting(kPositionalArgs, "Created", "", R"(无效的状态转换)") + R"(
 {{- else }}
           {{ .CaseName }}.replyTo ! Get{{ $U }}DataSuccess({{ scalaName $u }})
           Effect.none
