@@ -178,11 +178,7 @@ TEST(GoProjectBuild, ReservedWordsAndEveryTypeBuild) {
   TempDir work;
   std::string items;
   for (const char* w : {"from", "to", "user", "group", "limit", "select"}) items += AttributeItem(w, "primitive", "string");
-  for (const char* t : {"boolean", "int", "int32", "int64", "uint", "uint32", "uint64", "float32", "float64", "string",
-                        "datetime", "bytes"}) {
-    items += AttributeItem(std::string("a_") + t, "primitive", t);
-    items += AttributeItem(std::string("many_") + t, "array", t);
-  }
+  items += EveryPrimitiveTypeItems();
   items += AttributeItem("shipping", "schema", "Address");
   CopyExampleWith(work.path() + "/", {{"order", items}, {"Address", AttributeItem("line", "schema", "OrderLine")}});
   ASSERT_NO_FATAL_FAILURE(GenerateGoProject(work.path() + "/", work.path() + "/out/", "pg", {"Address", "OrderLine"},

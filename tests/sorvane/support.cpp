@@ -51,6 +51,16 @@ std::string AttributeItem(const std::string& name, const std::string& typeKey, c
          "\n";
 }
 
+std::string EveryPrimitiveTypeItems() {
+  std::string items;
+  for (const char* t : {"boolean", "int", "int32", "int64", "uint", "uint32", "uint64", "float32", "float64", "string",
+                        "datetime", "bytes"}) {
+    items += AttributeItem(std::string("a_") + t, "primitive", t);
+    items += AttributeItem(std::string("many_") + t, "array", t);
+  }
+  return items;
+}
+
 void GenerateGoProject(const std::string& designs, const std::string& out, const std::string& persistence,
                        const std::vector<std::string>& valueObjects, const std::vector<std::string>& entities) {
   std::vector<std::vector<std::string>> steps = {

@@ -28,6 +28,9 @@ void CopyExampleWith(const std::string& to, const std::map<std::string, std::str
 // One YAML attribute item of a schema: the name, its type key ("primitive",
 // "array", "schema") and the type.
 std::string AttributeItem(const std::string& name, const std::string& typeKey, const std::string& type);
+// Attribute items of every primitive type, each plain ("a_<type>") and as an
+// array ("many_<type>").
+std::string EveryPrimitiveTypeItems();
 
 struct RunResult {
   int status = -1;
