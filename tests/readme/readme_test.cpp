@@ -398,6 +398,8 @@ const std::set<std::string>& GeneratedTexts() {
       "传入有效的", "传入有效的参数", "返回", "返回更新后的", "返回被移除", "的数据", "数据列表",
       // a case name of the generated Scala route test
       "发送正确的初始化数据，创建成功",
+      // a failure text of the generated Scala entity behaviour
+      "无效的状态转换",
       // descriptions written into generated design files
       "匹配数目", "查询限制", "查询偏离量", "创建", "更新", "移除"};
   return texts;

@@ -313,7 +313,8 @@ TEST(DomainCommand, PgFiles) {
         "\"UPDATE users SET name=?, tags=? WHERE id=? RETURNING name, tags\", user.Name, pg.Array(user.Tags), "
         "user.Identify()); err != nil {",
         "\tuserModel.Id = user.Identify().(int64)\n",
-        "\t\tquery = query.Where(\"user.id = ?\", userId)\n", "return nil, fmt.Errorf(\"没有此资源\")",
+        // The table's alias user is a word PostgreSQL reserves.
+        "\t\tquery = query.Where(\"\\\"user\\\".id = ?\", userId)\n", "return nil, fmt.Errorf(\"没有此资源\")",
         "\tif userModel.Id == 0 {\n\t\treturn nil, nil\n",
         "\treturn &domain.User{\n\t\tId:   userModel.Id,\n\t\tName: userModel.Name,\n\t\tTags: userModel.Tags,\n\t}, nil\n",
         "func NewUserRepository(transactionContext *pgTransaction.TransactionContext) (*UserRepository, error) {\n"

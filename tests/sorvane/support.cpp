@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
 #include "support/process.h"
 
 namespace quorvel::sorvane::testing {
@@ -32,6 +34,40 @@ void WriteDesignPackage(const std::string& dir, const std::string& package, cons
 }
 
 std::string ExamplesDir() { return std::string(QUORVEL_SOURCE_DIR) + "/examples/"; }
+
+void CopyExampleWith(const std::string& to, const std::map<std::string, std::string>& extraAttributes) {
+  fs::copy(ExamplesDir() + "shop", to + "shop", fs::copy_options::recursive);
+  for (const auto& [schema, items] : extraAttributes) {
+    const std::string file = to + "shop/schemas/" + schema + ".yaml";
+    std::string text = ReadFile(file);
+    const size_t at = text.find("  combines:");
+    text.insert(at == std::string::npos ? text.size() : at, items);
+    std::ofstream(file, std::ios::binary) << text;
+  }
+}
+
+std::string AttributeItem(const std::string& name, const std::string& typeKey, const std::string& type) {
+  return "    - name: " + name + "\n      description: " + name + "\n      type:\n        " + typeKey + ": " + type +
+         "\n";
+}
+
+void GenerateGoProject(const std::string& designs, const std::string& out, const std::string& persistence,
+                       const std::vector<std::string>& valueObjects, const std::vector<std::string>& entities) {
+  std::vector<std::vector<std::string>> steps = {
+      {"go-project", "--wf", "beego", "--pf", persistence, "--mf", "sarama"}};
+  for (const std::string& vo : valueObjects) steps.push_back({"domain", "--mn", vo, "--mt", "valueObject"});
+  for (const std::string& e : entities) {
+    steps.push_back({"domain", "--mn", e, "--mt", "entity", "--pf", persistence});
+    steps.push_back({"service", "--sn", e, "--pn", "domain"});
+    steps.push_back({"http", "--rn", e, "--sfn", "domain"});
+  }
+  for (const std::vector<std::string>& step : steps) {
+    std::vector<std::string> args = {"gen", step[0], "-e", designs, "-n", "shop", "-c", out};
+    args.insert(args.end(), step.begin() + 1, step.end());
+    RunResult r = RunQuorvel(args);
+    ASSERT_EQ(r.status, 0) << step[0] << ": " << r.err;
+  }
+}
 
 RunResult RunQuorvel(const std::vector<std::string>& args, const std::map<std::string, std::string>& env) {
   RunResult r;

@@ -22,6 +22,13 @@ void WriteDesignPackage(const std::string& dir, const std::string& package, cons
 // The bundled example design packages' folder, with a trailing slash.
 std::string ExamplesDir();
 
+// Copies the example package examples/shop to <to>shop, with YAML attribute
+// items added to the attributes of schemas (by schema file name).
+void CopyExampleWith(const std::string& to, const std::map<std::string, std::string>& extraAttributes);
+// One YAML attribute item of a schema: the name, its type key ("primitive",
+// "array", "schema") and the type.
+std::string AttributeItem(const std::string& name, const std::string& typeKey, const std::string& type);
+
 struct RunResult {
   int status = -1;
   std::string out;
@@ -35,6 +42,15 @@ using ::quorvel::testing::ReadFile;
 
 // Every regular file below root, relative, sorted byte-wise.
 std::vector<std::string> ListFiles(const std::string& root);
+
+// Generates the Go project of the package shop in designs (a folder
+// ending in "/") the way scripts/example.sh does, into <out>shop: the
+// skeleton (beego, sarama and the persistence framework), the value objects,
+// then per entity its domain model with that framework, its service and
+// its HTTP port. A failing step fails the calling test (use
+// ASSERT_NO_FATAL_FAILURE).
+void GenerateGoProject(const std::string& designs, const std::string& out, const std::string& persistence,
+                       const std::vector<std::string>& valueObjects, const std::vector<std::string>& entities);
 
 // The lines of out, without the formatter notices of the generation core;
 // paths made relative to prefix.

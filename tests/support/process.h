@@ -37,9 +37,11 @@ inline ProcessResult RunProcess(const std::string& program, const std::vector<st
     dup2(inPipe[0], 0);
     dup2(outPipe[1], 1);
     dup2(errPipe[1], 2);
-    close(inPipe[1]);
-    close(outPipe[0]);
-    close(errPipe[0]);
+    // Only 0, 1 and 2 stay: a program that leaves a process behind (a
+    // server started in the background) must not keep the pipes open.
+    for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) {
+      if (fd > 2) close(fd);
+    }
     if (!workDir.empty() && chdir(workDir.c_str()) != 0) _exit(127);
     for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
     std::vector<char*> argv;

@@ -28,8 +28,9 @@
 //   struct tag value                       escaped for the tag's "..."; a    golang::AttributeTags
 //                                            tag that no back-quoted literal
 //                                            can hold becomes a "..." one
-//   SQL table or column name               refused unless a plain SQL        CheckSqlIdentifier
-//                                            identifier
+//   SQL table or column name               refused unless a plain SQL        CheckSqlIdentifier,
+//                                            identifier; quoted where        SqlIdentifier
+//                                            PostgreSQL reserves the word
 //   module path (the project repository)   refused unless a Go module path   CheckGoModulePath
 //   import path below it, package folder   refused unless Go path elements   CheckGoImportPath
 //   Go source file name                    refused unless a file name the    CheckGoFileName
@@ -45,6 +46,7 @@
 // file name, an exported type and, with a database, a table name.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -147,6 +149,17 @@ platform::base::Status CheckGoFileName(std::string_view what, std::string_view d
 bool IsSqlIdentifier(std::string_view s);
 // sqlName is the name the generator derived from designName.
 platform::base::Status CheckSqlIdentifier(std::string_view what, std::string_view designName, std::string_view sqlName);
+
+// The words PostgreSQL reserves where a table or column name stands: its
+// reserved keywords and those it keeps for function and type names (in
+// its own keyword list, catcode R and T). The other keywords may stand
+// there bare.
+std::span<const std::string_view> PostgresReservedWords();
+// A table or column name (an IsSqlIdentifier) as PostgreSQL reads it as
+// that name: bare, or double-quoted where it is a reserved word in any
+// case ("from" gives "\"from\""), which bare would be SQL syntax instead
+// ("user" even reads as the current user's name).
+std::string SqlIdentifier(std::string_view name);
 
 // ---- scripts ------------------------------------------------------------
 

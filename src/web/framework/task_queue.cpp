@@ -83,9 +83,12 @@ void ElasticTaskQueue::Work() {
           workers_.erase(self);
         }
         // The replies of a burst are freed in the arenas of the threads
-        // that built them, where the heap would keep them: once no worker
-        // is busy, the free pages go back to the system.
-        const bool trim = idle_ == workers_.size();
+        // that built them, where the heap would keep them: when the last
+        // worker ends, the service has been quiet a while, and the free
+        // pages go back to the system. (A trim holds every arena's lock
+        // while it walks it; done whenever some worker ends, it slowed
+        // steady traffic by a third.)
+        const bool trim = workers_.empty();
         lock.unlock();
         if (trim) ::malloc_trim(0);
         return;

@@ -123,11 +123,12 @@ TEST_F(HostileValues, EveryRowWritesSourcesThatParseOrIsRefused) {
       {"absolute pn", "hx", {"akka-actor", "--at", "entityBehavior", "--an", "order-item", "--pn", "/abs"}, "/abs"},
       {"dot pn", "hx", {"akka-actor", "--at", "serviceBehavior", "--an", "order-item", "--pn", "."}, "."},
       {"quoted pn", "hx", {"akka-actor", "--at", "entityBehavior", "--an", "order-item", "--pn", "p\"q"}, "p\"q"},
-      {"keyword pn", "hx", {"akka-actor", "--at", "entityBehavior", "--an", "order-item", "--pn", "val"}, "val"},
+      // A keyword or a hyphen in a package segment is backquoted.
+      {"keyword pn", "hx", {"akka-actor", "--at", "entityBehavior", "--an", "order-item", "--pn", "val"}, ""},
       {"slash spn", "hx", {"akka-read", "--mn", "order-item", "--spn", "x/y"}, "x/y"},
       {"digit spn", "hx", {"akka-read", "--mn", "order-item", "--spn", "1x"}, "1x"},
       {"blank pp", "hx", {"akka-domain", "--mn", "order-item", "--pp", "a b"}, "a b"},
-      {"hyphen sfn", "hx", {"akka-http", "--rn", "order-item", "--sfn", "a-b"}, "a-b"},
+      {"hyphen sfn", "hx", {"akka-http", "--rn", "order-item", "--sfn", "a-b"}, ""},
       {"blank project", "myshop", {"akka-read", "--mn", "order-item"}, "my shop"},
       // Go: names that are no identifiers get the HTTP port's Go forms in
       // all three generators; paths and file names that cannot be formed

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 
@@ -274,6 +275,28 @@ TEST_F(PolicyTest, SqlIdentifiers) {
   auto st = CheckSqlIdentifier("schema名称", "my-order", "my-order");
   ASSERT_FALSE(st.ok());
   EXPECT_EQ(st.error().message, "schema名称不能用作SQL标识符: \"my-order\"");
+}
+
+// A name PostgreSQL reserves is quoted, in any case; every other name,
+// the keywords it lets stand as a column included, stays bare. (The list
+// itself is checked word by word against a real server's keyword list in
+// tests/sorvane.)
+TEST_F(PolicyTest, SqlIdentifiersQuotedWherePostgresReservesThem) {
+  struct Case {
+    std::string name, sql;
+  } cases[] = {
+      {"from", "\"from\""}, {"user", "\"user\""}, {"group", "\"group\""}, {"limit", "\"limit\""},
+      {"to", "\"to\""},     {"orders", "orders"},   {"order", "\"order\""}, {"Order", "\"Order\""},
+      {"all", "\"all\""},   {"with", "\"with\""}, {"name", "name"},         {"values", "values"},
+      {"time", "time"},       {"users", "users"},     {"order_id", "order_id"}, {"über", "über"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SqlIdentifier(c.name), c.sql);
+  }
+  auto words = PostgresReservedWords();
+  EXPECT_TRUE(std::is_sorted(words.begin(), words.end()));
+  EXPECT_EQ(std::adjacent_find(words.begin(), words.end()), words.end());
 }
 
 // The project's name is a word of shell scripts, the Dockerfile and YAML

@@ -5,6 +5,7 @@
 
 #include "codegen/naming.h"
 #include "codegen/policy/policy.h"
+#include "codegen/scala/section/source_header.h"
 #include "platform/gostr/gostr.h"
 
 namespace quorvel::kindrel::codegen::layout {
@@ -36,6 +37,21 @@ bool ClimbsOut(std::string_view part) {
 }
 
 }  // namespace
+
+::quorvel::codegen::File ScalaFile(const std::string& relativePath, const std::string& pkg,
+                                   const std::vector<std::string>& imports, const std::string& sectionName,
+                                   std::string_view source, platform::tmpl::Value data) {
+  namespace section = ::quorvel::codegen::scala::section;
+  std::vector<section::ImportSpec> specs;
+  specs.reserve(imports.size());
+  for (const auto& path : imports) specs.push_back(section::SimpleImport(path));
+  ::quorvel::codegen::File f;
+  f.RelativePath = relativePath;
+  f.SkipExist = true;
+  f.SectionTemplates.push_back(section::Header("", pkg, specs));
+  f.SectionTemplates.push_back({sectionName, std::string(source), policy::ScalaTemplateFuncs(), std::move(data)});
+  return f;
+}
 
 std::string SubFolder(std::string_view folder, std::string_view sub) {
   std::string out(folder);

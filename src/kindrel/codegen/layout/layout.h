@@ -8,9 +8,11 @@
 #include <variant>
 #include <vector>
 
+#include "codegen/file.h"
 #include "dsl/engine/engine.h"
 #include "dsl/expr/expr.h"
 #include "platform/base/result.h"
+#include "platform/tmpl/template.h"
 
 namespace quorvel::kindrel::codegen::layout {
 
@@ -48,6 +50,13 @@ platform::base::Result<std::string> DomainImport(std::string_view projectName, s
 platform::base::Result<std::string> EntityBehaviorImport(std::string_view projectName,
                                                          std::string_view subProjectName, std::string_view module,
                                                          std::string_view upper);
+
+// A generated Scala source as every Scala generator writes one: skipped
+// where it exists, the source header with the imports (path only), then one
+// body section over the data with the Scala template functions.
+::quorvel::codegen::File ScalaFile(const std::string& relativePath, const std::string& pkg,
+                                   const std::vector<std::string>& imports, const std::string& sectionName,
+                                   std::string_view source, platform::tmpl::Value data);
 
 // folder, followed by "/" and sub when sub is not empty.
 std::string SubFolder(std::string_view folder, std::string_view sub);

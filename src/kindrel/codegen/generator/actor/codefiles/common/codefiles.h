@@ -9,6 +9,7 @@
 
 #include "codegen/file.h"
 #include "dsl/expr/expr.h"
+#include "kindrel/codegen/layout/layout.h"
 #include "kindrel/codegen/fields/fields.h"
 #include "platform/base/result.h"
 #include "platform/tmpl/fields.h"
@@ -323,8 +324,6 @@ platform::base::Result<std::string> ShardRepositoryImport(dsl::expr::ProjectExpr
 // shard entity a new entity lands in.
 platform::base::Result<std::string> GenericEntityBehaviorImport(dsl::expr::ProjectExpr* project,
                                                                 const std::string& subProjectName);
-// A file of the Scala header and one body section.
-File ScalaFile(const std::string& relativePath, const std::string& pkg, const std::vector<std::string>& imports,
-               const std::string& sectionName, const std::string& source, platform::tmpl::Value data);
+using ::quorvel::kindrel::codegen::layout::ScalaFile;
 
 }  // namespace quorvel::kindrel::codegen::generator::actor::codefiles::common

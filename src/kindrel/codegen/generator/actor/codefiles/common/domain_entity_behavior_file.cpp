@@ -14,12 +14,42 @@ namespace tmpl = ::quorvel::platform::tmpl;
 
 namespace {
 
+// The event of a command built from its message, persisted; the reply
+// tells whether the new state is the one the command leads to (state),
+// after which extra runs, or the failure text.
+constexpr std::string_view kNamedArgs = R"({{- range .EventArgs }}
+            {{ scalaName .FirstLowerName }} = {{ .Value }},
+{{- end }}
+            occurredOn = now)";
+// An ordinary command's event takes the message's fields in order.
+constexpr std::string_view kPositionalArgs = R"({{- range .ParameterDefs }}
+            {{ $msg.CaseName }}.{{ scalaName .FirstLowerName }},
+{{- end }}
+            now)";
+
+std::string Persisting(std::string_view args, const std::string& state, const std::string& extra,
+                       const std::string& failure) {
+  return R"(          val now = DateTime.now().toString("yyyy-MM-dd HH:mm:ss")
+          val had{{ .FirstUpperName }} = Had{{ .FirstUpperName }}(
+)" + std::string(args) + R"(
+          )
+          Effect
+            .persist(Had{{ .FirstUpperName }}PersistentEvent(had{{ .FirstUpperName }}))
+            .thenRun {
+              case )" + state + R"(({{ $uc }}) =>
+                {{ .CaseName }}.replyTo ! {{ .FirstUpperName }}SuccessEvent({{ $uc }}, had{{ .FirstUpperName }})
+)" + extra + R"(              case _ =>
+                {{ .CaseName }}.replyTo ! {{ .FirstUpperName }}FailEvent(")" + failure + R"(")
+            })";
+}
+
 // The state handlers fall back to a catch-all case so that a service without
 // a create method, or without any command, still gives complete matches.
 // Created.applyEvent calls the entity methods the domain model writes: the
 // update method is plain `update`, and creation has no entity method, so a
 // creation event leaves a created entity as it is.
-constexpr std::string_view kEntityTemplate = R"(object {{ .FirstUpperName }}EntityBehavior {
+const std::string& EntityTemplate() {
+  static const std::string t = std::string(R"(object {{ .FirstUpperName }}EntityBehavior {
 {{- $U := .FirstUpperName }}{{ $u := .FirstLowerName }}{{ $D := .EntityDescription }}{{ $K := .SnakeCaseName }}{{ $uc := .EntityCaseName }}{{ $created := .CreatedFields }}
 
   sealed trait InMessage extends JacksonCborSerializable {
@@ -73,21 +103,7 @@ constexpr std::string_view kEntityTemplate = R"(object {{ .FirstUpperName }}Enti
 {{- range .MessageProtocolDatas }}{{ $msg := . }}
 {{- if .IsCreate }}
         case {{ .CaseName }}: {{ .FirstUpperName }}{{ .ProtocolTypeFirstUpperName }} =>
-          val now = DateTime.now().toString("yyyy-MM-dd HH:mm:ss")
-          val had{{ .FirstUpperName }} = Had{{ .FirstUpperName }}(
-{{- range .EventArgs }}
-            {{ scalaName .FirstLowerName }} = {{ .Value }},
-{{- end }}
-            occurredOn = now
-          )
-          Effect
-            .persist(Had{{ .FirstUpperName }}PersistentEvent(had{{ .FirstUpperName }}))
-            .thenRun {
-              case Created({{ $uc }}) =>
-                {{ .CaseName }}.replyTo ! {{ .FirstUpperName }}SuccessEvent({{ $uc }}, had{{ .FirstUpperName }})
-              case _ =>
-                {{ .CaseName }}.replyTo ! {{ .FirstUpperName }}FailEvent("创建{{ scalaText $D }}失败，无效的状态转换")
-            }
+)" + Persisting(kNamedArgs, "Created", "", "创建{{ scalaText $D }}失败，无效的状态转换") + R"(
 {{- else if .IsCommand }}
         case {{ .CaseName }}: {{ .FirstUpperName }}{{ .ProtocolTypeFirstUpperName }} =>
           {{ .CaseName }}.replyTo ! {{ .FirstUpperName }}FailEvent("{{ scalaText $D }}不存在")
@@ -135,54 +151,11 @@ constexpr std::string_view kEntityTemplate = R"(object {{ .FirstUpperName }}Enti
           {{ .CaseName }}.replyTo ! Create{{ $U }}FailEvent(s"{{ scalaSText $D }}已经存在")
           Effect.none
 {{- else if .IsUpdate }}
-          val now = DateTime.now().toString("yyyy-MM-dd HH:mm:ss")
-          val had{{ .FirstUpperName }} = Had{{ .FirstUpperName }}(
-{{- range .EventArgs }}
-            {{ scalaName .FirstLowerName }} = {{ .Value }},
-{{- end }}
-            occurredOn = now
-          )
-          Effect
-            .persist(Had{{ .FirstUpperName }}PersistentEvent(had{{ .FirstUpperName }}))
-            .thenRun {
-              case Created({{ $uc }}) =>
-                {{ .CaseName }}.replyTo ! {{ .FirstUpperName }}SuccessEvent({{ $uc }}, had{{ .FirstUpperName }})
-              case _ =>
-                {{ .CaseName }}.replyTo ! {{ .FirstUpperName }}FailEvent("更新{{ scalaText $D }}失败，无效的状态转换")
-            }
+)" + Persisting(kNamedArgs, "Created", "", "更新{{ scalaText $D }}失败，无效的状态转换") + R"(
 {{- else if .IsRemove }}
-          val now = DateTime.now().toString("yyyy-MM-dd HH:mm:ss")
-          val had{{ .FirstUpperName }} = Had{{ .FirstUpperName }}(
-{{- range .EventArgs }}
-            {{ scalaName .FirstLowerName }} = {{ .Value }},
-{{- end }}
-            occurredOn = now
-          )
-          Effect
-            .persist(Had{{ .FirstUpperName }}PersistentEvent(had{{ .FirstUpperName }}))
-            .thenRun {
-              case Deleted({{ $uc }}) =>
-                {{ .CaseName }}.replyTo ! {{ .FirstUpperName }}SuccessEvent({{ $uc }}, had{{ .FirstUpperName }})
-                context.self ! GracefulStop
-              case _ =>
-                {{ .CaseName }}.replyTo ! {{ .FirstUpperName }}FailEvent("移除{{ scalaText $D }}失败，无效的状态转换")
-            }
+)" + Persisting(kNamedArgs, "Deleted", "                context.self ! GracefulStop\n", "移除{{ scalaText $D }}失败，无效的状态转换") + R"(
 {{- else if .IsCommand }}
-          val now = DateTime.now().toString("yyyy-MM-dd HH:mm:ss")
-          val had{{ .FirstUpperName }} = Had{{ .FirstUpperName }}(
-{{- range .ParameterDefs }}
-            {{ $msg.CaseName }}.{{ scalaName .FirstLowerName }},
-{{- end }}
-            now
-          )
-          Effect
-            .persist(Had{{ .FirstUpperName }}PersistentEvent(had{{ .FirstUpperName }}))
-            .thenRun {
-              case Created({{ $uc }}) =>
-                {{ .CaseName }}.replyTo ! {{ .FirstUpperName }}SuccessEvent({{ $uc }}, had{{ .FirstUpperName }})
-              case _ =>
-                {{ .CaseName }}.replyTo ! {{ .FirstUpperName }}FailEvent("无效的状态转换")
-            }
+)" + Persisting(kPositionalArgs, "Created", "", "无效的状态转换") + R"(
 {{- else }}
           {{ .CaseName }}.replyTo ! Get{{ $U }}DataSuccess({{ scalaName $u }})
           Effect.none
@@ -275,7 +248,9 @@ constexpr std::string_view kEntityTemplate = R"(object {{ .FirstUpperName }}Enti
         .withStopMessage(GracefulStop)
     )
 }
-)";
+)");
+  return t;
+}
 
 }  // namespace
 
@@ -357,7 +332,7 @@ File DomainEntityBehaviorFile(const DomainEntityBehaviorData& data) {
                        "akka.persistence.typed.scaladsl.{Effect, EventSourcedBehavior, RetentionCriteria}",
                        data.DomainImport,
                    },
-                   "domain-entity-behavior-object-struct", std::string(kEntityTemplate), tmpl::ValueOf(data));
+                   "domain-entity-behavior-object-struct", EntityTemplate(), tmpl::ValueOf(data));
 }
 
 }  // namespace quorvel::kindrel::codegen::generator::actor::codefiles::common

@@ -22,7 +22,10 @@ namespace {
 // project supplies) for the shard entity it lands in; the new entity takes
 // the model's fields from the payload, a fresh identifier, and the current
 // time for its datetimes, and goes to the repository that entity names.
-constexpr std::string_view kShardSingleTemplate = R"(object {{ .FirstUpperName }}Behavior {
+// The pieces below are put together once per method kind; inside them $M
+// is the method, $U and $u the entity, $T the message's type and $uc the
+// entity as a pattern variable.
+constexpr std::string_view kHead = R"(object {{ .FirstUpperName }}Behavior {
 {{- $M := .FirstUpperName }}{{ $U := .EntityFirstUpperName }}{{ $u := .EntityFirstLowerName }}{{ $T := .SingleServiceType }}{{ $uc := .EntityCaseName }}
 
   sealed trait InMessage
@@ -32,41 +35,25 @@ constexpr std::string_view kShardSingleTemplate = R"(object {{ .FirstUpperName }
   final case class PayloadData{{ .PayloadDef }}
 
   final case class {{ $M }}{{ $T }}(payloadData: PayloadData, replyTo: ActorRef[{{ $M }}ResultData]) extends InMessage
-{{ if .IsCreate }}
-  private final case class AdaptedAddResult(addResult: Shard{{ $U }}RepositoryBehavior.AddResult, replyTo: ActorRef[{{ $M }}ResultData])
-      extends InMessage
+)";
 
-  private final case class AdaptedGetEntityResultData(
-      getEntityResultData: EntityEntityBehavior.EntityData,
-      payloadData: PayloadData,
-      replyTo: ActorRef[{{ $M }}ResultData]
-  ) extends InMessage
-{{ else if .IsUpdate }}
-  private final case class AdaptedFindOneResult(
+// The adapted answer of one repository message (Add, Update, Remove,
+// FindOne, Find), named var in the behaviour's cases.
+std::string Adapted(const std::string& kind, const std::string& var) {
+  return "  private final case class Adapted" + kind + "Result(" + var + ": Shard{{ $U }}RepositoryBehavior." + kind +
+         "Result, replyTo: ActorRef[{{ $M }}ResultData])\n      extends InMessage\n";
+}
+
+// The adapted answer of the find that comes before an update or a removal,
+// which keeps the payload for the second message.
+constexpr std::string_view kAdaptedFindOneWithPayload = R"(  private final case class AdaptedFindOneResult(
       findOneResult: Shard{{ $U }}RepositoryBehavior.FindOneResult,
       payloadData: PayloadData,
       replyTo: ActorRef[{{ $M }}ResultData]
   ) extends InMessage
+)";
 
-  private final case class AdaptedUpdateResult(updateResult: Shard{{ $U }}RepositoryBehavior.UpdateResult, replyTo: ActorRef[{{ $M }}ResultData])
-      extends InMessage
-{{ else if .IsRemove }}
-  private final case class AdaptedFindOneResult(
-      findOneResult: Shard{{ $U }}RepositoryBehavior.FindOneResult,
-      payloadData: PayloadData,
-      replyTo: ActorRef[{{ $M }}ResultData]
-  ) extends InMessage
-
-  private final case class AdaptedRemoveResult(removeResult: Shard{{ $U }}RepositoryBehavior.RemoveResult, replyTo: ActorRef[{{ $M }}ResultData])
-      extends InMessage
-{{ else if .IsGet }}
-  private final case class AdaptedFindOneResult(findOneResult: Shard{{ $U }}RepositoryBehavior.FindOneResult, replyTo: ActorRef[{{ $M }}ResultData])
-      extends InMessage
-{{ else if .IsList }}
-  private final case class AdaptedFindResult(findResult: Shard{{ $U }}RepositoryBehavior.FindResult, replyTo: ActorRef[{{ $M }}ResultData])
-      extends InMessage
-{{ end }}
-  private case object TimeOut extends InMessage
+constexpr std::string_view kResultData = R"(  private case object TimeOut extends InMessage
 
   sealed trait {{ $M }}ResultData extends OutMessage
 {{ if .AnswersWithList }}
@@ -76,8 +63,9 @@ constexpr std::string_view kShardSingleTemplate = R"(object {{ .FirstUpperName }
 {{- end }}
 
   final case class {{ $M }}FailData(reason: String) extends {{ $M }}ResultData
-{{ if .IsCreate }}
-  def apply(
+)";
+
+constexpr std::string_view kCreateApply = R"(  def apply(
       entityShardRegion: ActorRef[EntityEntityBehavior.InMessage],
       {{ scalaName $u "RepositoryShardRegion" }}: ActorRef[Shard{{ $U }}RepositoryBehavior.InMessage]
   ): Behavior[InMessage] =
@@ -110,98 +98,60 @@ constexpr std::string_view kShardSingleTemplate = R"(object {{ .FirstUpperName }
               Behaviors.same
           }
 
-        case AdaptedAddResult(addResult, replyTo) =>
-          addResult match {
-            case Shard{{ $U }}RepositoryBehavior.AddSuccess({{ $uc }}) =>
-              replyTo ! {{ $M }}SuccessData({{ $uc }})
-              Behaviors.stopped
-            case Shard{{ $U }}RepositoryBehavior.AddFailure(reason) =>
-              replyTo ! {{ $M }}FailData(reason)
-              Behaviors.stopped
-          }
-{{ else }}
-  def apply({{ scalaName $u "RepositoryShardRegion" }}: ActorRef[Shard{{ $U }}RepositoryBehavior.InMessage]): Behavior[InMessage] =
+)";
+
+constexpr std::string_view kRepositoryApply = R"(  def apply({{ scalaName $u "RepositoryShardRegion" }}: ActorRef[Shard{{ $U }}RepositoryBehavior.InMessage]): Behavior[InMessage] =
     Behaviors.setup { context =>
-      Behaviors.receiveMessage {
-{{- if .IsUpdate }}
+      Behaviors.receiveMessage {)";
+
+// The request that finds the entity first; the update and the removal keep
+// the payload in the answer.
+std::string FindOneRequest(bool keepsPayload) {
+  return std::string(R"(
         case {{ $M }}{{ $T }}(payloadData, replyTo) =>
           val entityId = {{ .RepositoryId }}
           val findOneResultAdapter: ActorRef[Shard{{ $U }}RepositoryBehavior.FindOneResult] =
-            context.messageAdapter(result => AdaptedFindOneResult(result, payloadData, replyTo))
+            context.messageAdapter(result => AdaptedFindOneResult(result, )") +
+         (keepsPayload ? "payloadData, " : "") + R"(replyTo))
           context.setReceiveTimeout(5.seconds, TimeOut)
           {{ scalaName $u "RepositoryShardRegion" }} ! Shard{{ $U }}RepositoryBehavior.FindOneQuery(entityId, {{ .EntityId }}, findOneResultAdapter)
           Behaviors.same
 
-        case AdaptedFindOneResult(findOneResult, payloadData, replyTo) =>
-          findOneResult match {
-            case Shard{{ $U }}RepositoryBehavior.FindOneSuccess({{ $uc }}) =>
-              val updateResultAdapter: ActorRef[Shard{{ $U }}RepositoryBehavior.UpdateResult] =
-                context.messageAdapter(result => AdaptedUpdateResult(result, replyTo))
-              {{ scalaName $u "RepositoryShardRegion" }} ! Shard{{ $U }}RepositoryBehavior.UpdateCommand({{ .RepositoryId }}, {{ $uc }}.update({{ .UpdateArgs }}), updateResultAdapter)
-              Behaviors.same
-            case Shard{{ $U }}RepositoryBehavior.FindOneFailure(reason) =>
-              replyTo ! {{ $M }}FailData(reason)
-              Behaviors.stopped
-          }
+)";
+}
 
-        case AdaptedUpdateResult(updateResult, replyTo) =>
-          updateResult match {
-            case Shard{{ $U }}RepositoryBehavior.UpdateSuccess({{ $uc }}) =>
-              replyTo ! {{ $M }}SuccessData({{ $uc }})
-              Behaviors.stopped
-            case Shard{{ $U }}RepositoryBehavior.UpdateFailure(reason) =>
-              replyTo ! {{ $M }}FailData(reason)
-              Behaviors.stopped
-          }
-{{- else if .IsRemove }}
-        case {{ $M }}{{ $T }}(payloadData, replyTo) =>
-          val entityId = {{ .RepositoryId }}
-          val findOneResultAdapter: ActorRef[Shard{{ $U }}RepositoryBehavior.FindOneResult] =
-            context.messageAdapter(result => AdaptedFindOneResult(result, payloadData, replyTo))
-          context.setReceiveTimeout(5.seconds, TimeOut)
-          {{ scalaName $u "RepositoryShardRegion" }} ! Shard{{ $U }}RepositoryBehavior.FindOneQuery(entityId, {{ .EntityId }}, findOneResultAdapter)
-          Behaviors.same
+// The answer of one repository message: its success replies the entity,
+// its failure the reason, and either ends the behaviour.
+std::string Answer(const std::string& kind, const std::string& var, const std::string& head) {
+  return "        case " + head + " =>\n          " + var + " match {\n" +
+         "            case Shard{{ $U }}RepositoryBehavior." + kind + "Success({{ $uc }}) =>\n" +
+         "              replyTo ! {{ $M }}SuccessData({{ $uc }})\n              Behaviors.stopped\n" +
+         "            case Shard{{ $U }}RepositoryBehavior." + kind + "Failure(reason) =>\n" +
+         "              replyTo ! {{ $M }}FailData(reason)\n              Behaviors.stopped\n          }\n";
+}
 
-        case AdaptedFindOneResult(findOneResult, payloadData, replyTo) =>
-          findOneResult match {
-            case Shard{{ $U }}RepositoryBehavior.FindOneSuccess({{ $uc }}) =>
-              val removeResultAdapter: ActorRef[Shard{{ $U }}RepositoryBehavior.RemoveResult] =
-                context.messageAdapter(result => AdaptedRemoveResult(result, replyTo))
-              {{ scalaName $u "RepositoryShardRegion" }} ! Shard{{ $U }}RepositoryBehavior.RemoveCommand({{ .RepositoryId }}, {{ $uc }}, removeResultAdapter)
-              Behaviors.same
-            case Shard{{ $U }}RepositoryBehavior.FindOneFailure(reason) =>
-              replyTo ! {{ $M }}FailData(reason)
-              Behaviors.stopped
-          }
+// The update and the removal: the found entity (updated, or as found) goes
+// to the repository with the message of the kind.
+std::string FindThen(const std::string& kind, const std::string& var, const std::string& entity) {
+  std::string lower = kind;
+  lower[0] = static_cast<char>(lower[0] - 'A' + 'a');
+  return FindOneRequest(true) +
+         "        case AdaptedFindOneResult(findOneResult, payloadData, replyTo) =>\n"
+         "          findOneResult match {\n"
+         "            case Shard{{ $U }}RepositoryBehavior.FindOneSuccess({{ $uc }}) =>\n"
+         "              val " + lower + "ResultAdapter: ActorRef[Shard{{ $U }}RepositoryBehavior." + kind + "Result] =\n"
+         "                context.messageAdapter(result => Adapted" + kind + "Result(result, replyTo))\n"
+         "              {{ scalaName $u \"RepositoryShardRegion\" }} ! Shard{{ $U }}RepositoryBehavior." + kind +
+         "Command({{ .RepositoryId }}, " + entity + ", " + lower + "ResultAdapter)\n"
+         "              Behaviors.same\n"
+         "            case Shard{{ $U }}RepositoryBehavior.FindOneFailure(reason) =>\n"
+         "              replyTo ! {{ $M }}FailData(reason)\n"
+         "              Behaviors.stopped\n"
+         "          }\n\n" +
+         Answer(kind, var, "Adapted" + kind + "Result(" + var + ", replyTo)");
+}
 
-        case AdaptedRemoveResult(removeResult, replyTo) =>
-          removeResult match {
-            case Shard{{ $U }}RepositoryBehavior.RemoveSuccess({{ $uc }}) =>
-              replyTo ! {{ $M }}SuccessData({{ $uc }})
-              Behaviors.stopped
-            case Shard{{ $U }}RepositoryBehavior.RemoveFailure(reason) =>
-              replyTo ! {{ $M }}FailData(reason)
-              Behaviors.stopped
-          }
-{{- else if .IsGet }}
-        case {{ $M }}{{ $T }}(payloadData, replyTo) =>
-          val entityId = {{ .RepositoryId }}
-          val findOneResultAdapter: ActorRef[Shard{{ $U }}RepositoryBehavior.FindOneResult] =
-            context.messageAdapter(result => AdaptedFindOneResult(result, replyTo))
-          context.setReceiveTimeout(5.seconds, TimeOut)
-          {{ scalaName $u "RepositoryShardRegion" }} ! Shard{{ $U }}RepositoryBehavior.FindOneQuery(entityId, {{ .EntityId }}, findOneResultAdapter)
-          Behaviors.same
-
-        case AdaptedFindOneResult(findOneResult, replyTo) =>
-          findOneResult match {
-            case Shard{{ $U }}RepositoryBehavior.FindOneSuccess({{ $uc }}) =>
-              replyTo ! {{ $M }}SuccessData({{ $uc }})
-              Behaviors.stopped
-            case Shard{{ $U }}RepositoryBehavior.FindOneFailure(reason) =>
-              replyTo ! {{ $M }}FailData(reason)
-              Behaviors.stopped
-          }
-{{- else if .IsList }}
+constexpr std::string_view kListRequest = R"(
         case {{ $M }}{{ $T }}(payloadData, replyTo) =>
           val entityId = {{ .RepositoryId }}
           val findResultAdapter: ActorRef[Shard{{ $U }}RepositoryBehavior.FindResult] =
@@ -219,13 +169,35 @@ constexpr std::string_view kShardSingleTemplate = R"(object {{ .FirstUpperName }
               replyTo ! {{ $M }}FailData(reason)
               Behaviors.stopped
           }
-{{- end }}
-{{ end }}
+)";
+
+constexpr std::string_view kTail = R"(
         case TimeOut => Behaviors.stopped
       }
     }
 }
 )";
+
+const std::string& ShardSingleTemplate() {
+  static const std::string t =
+      std::string(kHead) + "{{ if .IsCreate }}\n" + Adapted("Add", "addResult") + R"(
+  private final case class AdaptedGetEntityResultData(
+      getEntityResultData: EntityEntityBehavior.EntityData,
+      payloadData: PayloadData,
+      replyTo: ActorRef[{{ $M }}ResultData]
+  ) extends InMessage
+)" + "{{ else if .IsUpdate }}\n" + std::string(kAdaptedFindOneWithPayload) + "\n" + Adapted("Update", "updateResult") +
+      "{{ else if .IsRemove }}\n" + std::string(kAdaptedFindOneWithPayload) + "\n" + Adapted("Remove", "removeResult") +
+      "{{ else if .IsGet }}\n" + Adapted("FindOne", "findOneResult") + "{{ else if .IsList }}\n" +
+      Adapted("Find", "findResult") + "{{ end }}\n" + std::string(kResultData) + "{{ if .IsCreate }}\n" +
+      std::string(kCreateApply) + Answer("Add", "addResult", "AdaptedAddResult(addResult, replyTo)") + "{{ else }}\n" +
+      std::string(kRepositoryApply) + "\n{{- if .IsUpdate }}" +
+      FindThen("Update", "updateResult", "{{ $uc }}.update({{ .UpdateArgs }})") + "{{- else if .IsRemove }}" +
+      FindThen("Remove", "removeResult", "{{ $uc }}") + "{{- else if .IsGet }}" + FindOneRequest(false) +
+      Answer("FindOne", "findOneResult", "AdaptedFindOneResult(findOneResult, replyTo)") + "{{- else if .IsList }}" +
+      std::string(kListRequest) + "{{- end }}\n{{ end }}" + std::string(kTail);
+  return t;
+}
 
 // The offset or limit of a find: the payload's field of that name as the
 // Option[Int] the repository takes, None without one.
@@ -323,7 +295,7 @@ File ShardRepositorySingleServiceBehaviorFile(const ShardRepositorySingleService
                                       "scala.concurrent.duration._"};
   imports.insert(imports.end(), data.Imports.begin(), data.Imports.end());
   return ScalaFile(data.RelativePath, data.PackName, imports,
-                   "shard-repository-single-service-behavior-object-struct", std::string(kShardSingleTemplate),
+                   "shard-repository-single-service-behavior-object-struct", ShardSingleTemplate(),
                    tmpl::ValueOf(data));
 }
 

@@ -26,17 +26,4 @@ base::Result<std::string> GenericEntityBehaviorImport(expr::ProjectExpr* project
   return *pkg + ".EntityEntityBehavior";
 }
 
-File ScalaFile(const std::string& relativePath, const std::string& pkg, const std::vector<std::string>& imports,
-               const std::string& sectionName, const std::string& source, tmpl::Value data) {
-  std::vector<scala::section::ImportSpec> specs;
-  specs.reserve(imports.size());
-  for (const auto& path : imports) specs.push_back(scala::section::SimpleImport(path));
-  File f;
-  f.RelativePath = relativePath;
-  f.SkipExist = true;
-  f.SectionTemplates.push_back(scala::section::Header("", pkg, specs));
-  f.SectionTemplates.push_back({sectionName, source, ::quorvel::codegen::policy::ScalaTemplateFuncs(), std::move(data)});
-  return f;
-}
-
 }  // namespace quorvel::kindrel::codegen::generator::actor::codefiles::common

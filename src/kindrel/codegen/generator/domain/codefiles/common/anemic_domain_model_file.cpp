@@ -2,7 +2,6 @@
 
 #include "codegen/policy/policy.h"
 #include "codegen/scala/name_scope.h"
-#include "codegen/scala/section/source_header.h"
 #include "kindrel/codegen/fields/fields.h"
 #include "kindrel/codegen/layout/layout.h"
 
@@ -144,14 +143,8 @@ base::Status AnemicDomainModelData::LoadFrom(expr::CustomType* schema, expr::Ser
 }
 
 File AnemicDomainModelFile(const AnemicDomainModelData& data) {
-  File f;
-  f.RelativePath = data.RelativePath;
-  f.SkipExist = true;
-  f.SectionTemplates.push_back(
-      scala::section::Header("", data.PackName, {scala::section::SimpleImport("scala.concurrent.Future")}));
-  f.SectionTemplates.push_back({"anemic-domain-model-object-struct", std::string(kTemplate),
-                                 ::quorvel::codegen::policy::ScalaTemplateFuncs(), tmpl::ValueOf(data)});
-  return f;
+  return layout::ScalaFile(data.RelativePath, data.PackName, {"scala.concurrent.Future"},
+                           "anemic-domain-model-object-struct", kTemplate, tmpl::ValueOf(data));
 }
 
 }  // namespace quorvel::kindrel::codegen::generator::domain::codefiles::common

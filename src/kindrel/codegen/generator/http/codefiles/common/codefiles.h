@@ -8,6 +8,7 @@
 
 #include "codegen/file.h"
 #include "dsl/expr/expr.h"
+#include "kindrel/codegen/layout/layout.h"
 #include "kindrel/codegen/fields/fields.h"
 #include "platform/base/result.h"
 #include "platform/tmpl/fields.h"
@@ -385,7 +386,6 @@ bool ProxyNeedsRepository(const dsl::expr::ServiceExpr* service);
 // The package of folder below the main root.
 platform::base::Result<std::string> PackageOf(dsl::expr::ProjectExpr* projectExpr, const std::string& subProjectName,
                                     const std::string& folder);
-File ScalaFile(const std::string& relativePath, const std::string& pkg, const std::vector<std::string>& imports,
-               const std::string& sectionName, std::string_view source, platform::tmpl::Value data);
+using ::quorvel::kindrel::codegen::layout::ScalaFile;
 
 }  // namespace quorvel::kindrel::codegen::generator::http::codefiles::common

@@ -265,16 +265,4 @@ base::Result<std::string> PackageOf(expr::ProjectExpr* projectExpr, const std::s
   return layout::PackageOf(projectExpr->Name, subProjectName, folder);
 }
 
-File ScalaFile(const std::string& relativePath, const std::string& pkg, const std::vector<std::string>& imports,
-               const std::string& sectionName, std::string_view source, tmpl::Value data) {
-  std::vector<scala::section::ImportSpec> specs;
-  for (const auto& path : imports) specs.push_back(scala::section::SimpleImport(path));
-  File f;
-  f.RelativePath = relativePath;
-  f.SkipExist = true;
-  f.SectionTemplates.push_back(scala::section::Header("", pkg, specs));
-  f.SectionTemplates.push_back({sectionName, std::string(source), ::quorvel::codegen::policy::ScalaTemplateFuncs(), std::move(data)});
-  return f;
-}
-
 }  // namespace quorvel::kindrel::codegen::generator::http::codefiles::common

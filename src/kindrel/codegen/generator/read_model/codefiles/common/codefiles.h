@@ -8,6 +8,7 @@
 
 #include "codegen/file.h"
 #include "dsl/expr/expr.h"
+#include "kindrel/codegen/layout/layout.h"
 #include "platform/base/result.h"
 #include "platform/tmpl/fields.h"
 #include "platform/tmpl/template.h"
@@ -34,10 +35,7 @@ platform::base::Result<std::vector<std::string>> ValueObjectImports(dsl::expr::C
                                                                      dsl::expr::ProjectExpr* projectExpr,
                                                                      const std::string& subProjectName);
 
-// A Scala source: the header with the imports, then one body section.
-::quorvel::codegen::File ScalaFile(const std::string& relativePath, const std::string& pkg,
-                                   const std::vector<std::string>& imports, const std::string& sectionName,
-                                   std::string_view source, platform::tmpl::Value data);
+using ::quorvel::kindrel::codegen::layout::ScalaFile;
 
 // A name usable as a pattern variable: Scala reads a pattern name that
 // begins with an upper-case letter as a constant, so Customer binds customer.

@@ -37,20 +37,6 @@ base::Result<std::vector<std::string>> ValueObjectImports(expr::CustomType* sche
   return std::vector<std::string>{*domain};
 }
 
-::quorvel::codegen::File ScalaFile(const std::string& relativePath, const std::string& pkg,
-                                   const std::vector<std::string>& imports, const std::string& sectionName,
-                                   std::string_view source, tmpl::Value data) {
-  std::vector<scala::section::ImportSpec> specs;
-  for (const auto& path : imports) specs.push_back(scala::section::SimpleImport(path));
-  ::quorvel::codegen::File f;
-  f.RelativePath = relativePath;
-  f.SkipExist = true;
-  f.SectionTemplates.push_back(scala::section::Header("", pkg, specs));
-  f.SectionTemplates.push_back(
-      {sectionName, std::string(source), ::quorvel::codegen::policy::ScalaTemplateFuncs(), std::move(data)});
-  return f;
-}
-
 std::string PatternName(const std::string& name) { return ::quorvel::codegen::policy::ScalaBinder(name); }
 
 }  // namespace quorvel::kindrel::codegen::generator::read_model::codefiles::common

@@ -32,6 +32,9 @@ struct RepositoryData {
   std::string InsertScanStr, InsertSqlIntoStr, InsertSqlValuesStr, InsertSqlReturningStr, InsertValueStr;
   std::string UpdateScanStr, UpdateSqlSetStr, UpdateSqlReturningStr, UpdateValueStr;
   std::vector<modelField> ModelFields;
+  // The SQL texts as Go literals; their names are quoted where PostgreSQL
+  // reserves them.
+  std::string InsertStatementLiteral, UpdateStatementLiteral, FindOneConditionLiteral;
   common::IdentityField identity;
   // The import path of the entity's package.
   std::string domainImportPath;
@@ -55,6 +58,9 @@ struct RepositoryData {
       platform::tmpl::Field("UpdateSqlReturningStr", &RepositoryData::UpdateSqlReturningStr),
       platform::tmpl::Field("UpdateValueStr", &RepositoryData::UpdateValueStr),
       platform::tmpl::Field("ModelFields", &RepositoryData::ModelFields),
+      platform::tmpl::Field("InsertStatementLiteral", &RepositoryData::InsertStatementLiteral),
+      platform::tmpl::Field("UpdateStatementLiteral", &RepositoryData::UpdateStatementLiteral),
+      platform::tmpl::Field("FindOneConditionLiteral", &RepositoryData::FindOneConditionLiteral),
       platform::tmpl::Field("IdZeroTest", &RepositoryData::identity, &common::IdentityField::ZeroTest),
       platform::tmpl::Field("IdGoType", &RepositoryData::identity, &common::IdentityField::GoType),
       platform::tmpl::Field("IdKey", &RepositoryData::IdKey));

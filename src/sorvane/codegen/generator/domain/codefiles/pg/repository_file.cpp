@@ -1,5 +1,6 @@
 #include "codegen/golang/section/source_header.h"
 #include "codegen/naming.h"
+#include "codegen/policy/policy.h"
 #include "sorvane/codegen/generator/domain/codefiles/pg/pg.h"
 #include "sorvane/codegen/settings/file_helpers.h"
 #include "sorvane/codegen/settings/imports.h"
@@ -14,6 +15,7 @@ namespace tmpl = ::quorvel::platform::tmpl;
 
 namespace engine = ::quorvel::dsl::engine;
 namespace section = ::quorvel::codegen::golang::section;
+namespace policy = ::quorvel::codegen::policy;
 using namespace ::quorvel::sorvane::codegen::settings;
 
 namespace {
@@ -36,11 +38,11 @@ func (repository *{{ $X }}Repository) Save({{ $x }} *{{ $Q }}.{{ $X }}) (*{{ $Q 
 		if _, err := repository.nextIdentify(); err != nil {
 			return {{ $x }}, err
 		}
-		if _, err := tx.QueryOne(pg.Scan({{ .InsertScanStr }}), "INSERT INTO {{ .SnakeCaseName }}s ({{ .InsertSqlIntoStr }}) VALUES ({{ .InsertSqlValuesStr }}) RETURNING {{ .InsertSqlReturningStr }}"{{ if .InsertValueStr }}, {{ .InsertValueStr }}{{ end }}); err != nil {
+		if _, err := tx.QueryOne(pg.Scan({{ .InsertScanStr }}), {{ .InsertStatementLiteral }}{{ if .InsertValueStr }}, {{ .InsertValueStr }}{{ end }}); err != nil {
 			return {{ $x }}, err
 		}
 	} else {
-		if _, err := tx.QueryOne(pg.Scan({{ .UpdateScanStr }}), "UPDATE {{ .SnakeCaseName }}s SET {{ .UpdateSqlSetStr }} WHERE id=? RETURNING {{ .UpdateSqlReturningStr }}", {{ .UpdateValueStr }}); err != nil {
+		if _, err := tx.QueryOne(pg.Scan({{ .UpdateScanStr }}), {{ .UpdateStatementLiteral }}, {{ .UpdateValueStr }}); err != nil {
 			return {{ $x }}, err
 		}
 	}
@@ -67,7 +69,7 @@ func (repository *{{ $X }}Repository) FindOne(queryOptions map[string]interface{
 	{{ $x }}Model := new(models.{{ $X }})
 	query := tx.Model({{ $x }}Model)
 	if {{ $x }}Id, ok := queryOptions[{{ .IdKey }}]; ok {
-		query = query.Where("{{ .SnakeCaseName }}.id = ?", {{ $x }}Id)
+		query = query.Where({{ .FindOneConditionLiteral }}, {{ $x }}Id)
 	}
 	if err := query.First(); err != nil {
 		if err.Error() == "pg: no rows in result set" {
@@ -183,7 +185,7 @@ base::Status RepositoryData::LoadFrom(const expr::CustomType* schema, const expr
   for (const expr::NamedAttributeExpr& child : **object) {
     const std::string& n = child.Name;
     const std::string F = ::quorvel::codegen::CamelCase(n, true, false);
-    const std::string column = ::quorvel::codegen::SnakeCase(n);
+    const std::string column = policy::SqlIdentifier(::quorvel::codegen::SnakeCase(n));
     bool array = child.Attribute && child.Attribute->Type && child.Attribute->Type->Kind() == engine::ArrayKind;
     bool id = n == "id";
     std::string scan = array ? "pg.Array(&" + x + "." + F + ")" : "&" + x + "." + F;
@@ -211,6 +213,13 @@ base::Status RepositoryData::LoadFrom(const expr::CustomType* schema, const expr
   UpdateSqlSetStr = Join(updateSet);
   UpdateSqlReturningStr = Join(updateReturning);
   UpdateValueStr = Join(updateArgs);
+  const std::string table = policy::SqlIdentifier(naming.SnakeCaseName + "s");
+  InsertStatementLiteral = GoStringLiteral("INSERT INTO " + table + " (" + InsertSqlIntoStr + ") VALUES (" +
+                                           InsertSqlValuesStr + ") RETURNING " + InsertSqlReturningStr);
+  UpdateStatementLiteral = GoStringLiteral("UPDATE " + table + " SET " + UpdateSqlSetStr + " WHERE id=? RETURNING " +
+                                           UpdateSqlReturningStr);
+  // The model's tag names the table's alias, which go-pg writes quoted.
+  FindOneConditionLiteral = GoStringLiteral(policy::SqlIdentifier(naming.SnakeCaseName) + ".id = ?");
   return {};
 }
 

@@ -199,6 +199,8 @@ struct IntegrationTestCaseData {
                         const dsl::expr::ProjectExpr* project);
   platform::tmpl::Value ToValue() const;
 
+  // The entity's table, quoted where PostgreSQL reserves the name.
+  std::string Table() const;
   // The texts the test file quotes as Go string literals.
   std::string InsertStatement() const;
   std::string DeleteStatement() const;

@@ -202,7 +202,7 @@ base::Status IntegrationTestCaseData::LoadFrom(const expr::HTTPEndpointExpr& end
   if (schema != nullptr) {
     if (const expr::Object* object = expr::AsObject(schema)) {
       for (const expr::NamedAttributeExpr& child : *object) {
-        columns.push_back(::quorvel::codegen::SnakeCase(child.Name));
+        columns.push_back(policy::SqlIdentifier(::quorvel::codegen::SnakeCase(child.Name)));
         if (child.Name == "id") {
           placeholders.push_back("DEFAULT");
         } else {
@@ -218,13 +218,15 @@ base::Status IntegrationTestCaseData::LoadFrom(const expr::HTTPEndpointExpr& end
   return {};
 }
 
+std::string IntegrationTestCaseData::Table() const { return policy::SqlIdentifier(EntitySnakeCaseName + "s"); }
+
 std::string IntegrationTestCaseData::InsertStatement() const {
-  return "INSERT INTO " + EntitySnakeCaseName + "s (" + InsertSqlIntoStr + ") VALUES (" + InsertSqlValuesStr +
+  return "INSERT INTO " + Table() + " (" + InsertSqlIntoStr + ") VALUES (" + InsertSqlValuesStr +
          ") RETURNING id";
 }
 
 std::string IntegrationTestCaseData::DeleteStatement() const {
-  return "DELETE FROM " + EntitySnakeCaseName + "s WHERE true";
+  return "DELETE FROM " + Table() + " WHERE true";
 }
 
 std::string IntegrationTestCaseData::DescribeTitle() const {

@@ -31,3 +31,17 @@ type App struct{ Handlers *ControllerRegister }
 var BeeApp *App
 
 func Router(rootpath string, c ControllerInterface, mappingMethods ...string) *App { return BeeApp }
+
+type FilterFunc func(*context.Context)
+
+const (
+	BeforeStatic = iota
+	BeforeRouter
+	BeforeExec
+	AfterExec
+	FinishRouter
+)
+
+func InsertFilter(pattern string, pos int, filter FilterFunc, params ...bool) *App { return BeeApp }
+
+func Run(params ...string) {}

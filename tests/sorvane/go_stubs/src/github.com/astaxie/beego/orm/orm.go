@@ -20,3 +20,19 @@ type QuerySeter interface {
 }
 
 func NewOrm() Ormer { return nil }
+
+type DriverType int
+
+const (
+	DRMySQL DriverType = iota + 1
+	DRSqlite
+	DROracle
+	DRPostgres
+	DRTiDB
+)
+
+func RegisterDriver(driverName string, typ DriverType) error { return nil }
+
+func RegisterDataBase(aliasName, driverName, dataSource string, params ...int) error { return nil }
+
+func RunSyncdb(name string, force bool, verbose bool) error { return nil }

@@ -15,3 +15,17 @@ type TransactionContext interface {
 }
 
 func ThrowError(code int, msg string) error { return nil }
+
+type Message struct {
+	Id          int64
+	MessageType string
+	MessageBody string
+}
+
+type MessagePublisher interface {
+	PublishMessages(messages []*Message) error
+}
+
+type MessageReceiver interface {
+	ReceiveMessage(params map[string]interface{}) (bool, error)
+}

@@ -1,4 +1,8 @@
 package beego
 
-func TransformDomainModelToBeegoModel(beegoModel interface{}, domainModel interface{}) error { return nil }
-func TransformBeegoModelToDomainModel(domainModel interface{}, beegoModel interface{}) error { return nil }
+func TransformDomainModelToBeegoModel(beegoModel interface{}, domainModel interface{}) error {
+	return nil
+}
+func TransformBeegoModelToDomainModel(domainModel interface{}, beegoModel interface{}) error {
+	return nil
+}

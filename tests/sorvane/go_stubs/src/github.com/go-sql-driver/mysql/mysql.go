@@ -1,0 +1,2 @@
+// Package mysql registers the MySQL driver with database/sql when imported.
+package mysql
