@@ -15,12 +15,12 @@ namespace expr = dsl::expr;
 
 std::string TypeRecordName(const dsl::engine::DataType* t) {
   if (t == nullptr) return "<nil>";
-  if (dynamic_cast<const expr::Primitive*>(t)) return "expr.Primitive";
-  if (dynamic_cast<const expr::Array*>(t)) return "*expr.Array";
-  if (dynamic_cast<const expr::Object*>(t)) return "*expr.Object";
-  if (dynamic_cast<const expr::Map*>(t)) return "*expr.Map";
-  if (dynamic_cast<const expr::SchemaExpr*>(t)) return "*expr.SchemaExpr";
-  if (dynamic_cast<const expr::ResultSchemaExpr*>(t)) return "*expr.ResultSchemaExpr";
+  if (expr::TypeAs<expr::Primitive>(t)) return "expr.Primitive";
+  if (expr::TypeAs<expr::Array>(t)) return "*expr.Array";
+  if (expr::TypeAs<expr::Object>(t)) return "*expr.Object";
+  if (expr::TypeAs<expr::Map>(t)) return "*expr.Map";
+  if (expr::TypeAs<expr::SchemaExpr>(t)) return "*expr.SchemaExpr";
+  if (expr::TypeAs<expr::ResultSchemaExpr>(t)) return "*expr.ResultSchemaExpr";
   // A type family this program does not know: its C++ name, demangled.
   const char* raw = typeid(*t).name();
   int status = 0;

@@ -30,7 +30,7 @@ bool ObjectLike(const expr::AttributeExpr* att) {
 // pointers; inline objects and everything that is not object-like are used
 // as they are.
 bool isRawStruct(expr::DataType* t) {
-  if (dynamic_cast<expr::Object*>(t)) return true;
+  if (expr::TypeAs<expr::Object>(t)) return true;
   return expr::AsObject(t) == nullptr;
 }
 
@@ -89,11 +89,11 @@ std::string NameScope::Name(std::string_view name) const {
 std::string NameScope::GoTypeDef(expr::AttributeExpr* att, bool ptr, bool useDefault) {
   expr::DataType* t = att ? att->Type : nullptr;
   expr::WalkLevel level(namingDepth, t);
-  if (auto* array = dynamic_cast<expr::Array*>(t)) {
+  if (auto* array = expr::TypeAs<expr::Array>(t)) {
     return "[]" + Star(ObjectLike(array->ElemType)) + GoTypeDef(array->ElemType, ptr, useDefault);
   }
-  if (auto* prim = dynamic_cast<expr::Primitive*>(t)) return GoNativeTypeName(prim);
-  if (auto* object = dynamic_cast<expr::Object*>(t)) {
+  if (auto* prim = expr::TypeAs<expr::Primitive>(t)) return GoNativeTypeName(prim);
+  if (auto* object = expr::TypeAs<expr::Object>(t)) {
     std::string out = "struct {";
     for (const expr::NamedAttributeExpr& child : *object) {
       expr::AttributeExpr* c = child.Attribute;
@@ -112,11 +112,11 @@ std::string NameScope::GoTypeDef(expr::AttributeExpr* att, bool ptr, bool useDef
     out += "\n}";
     return out;
   }
-  if (auto* map = dynamic_cast<expr::Map*>(t)) {
+  if (auto* map = expr::TypeAs<expr::Map>(t)) {
     return "map[" + Star(ObjectLike(map->KeyType)) + GoTypeDef(map->KeyType, ptr, useDefault) + "]" +
            Star(ObjectLike(map->ElemType)) + GoTypeDef(map->ElemType, ptr, useDefault);
   }
-  if (dynamic_cast<expr::CustomType*>(t)) return GoTypeName(att);
+  if (expr::TypeAs<expr::CustomType>(t)) return GoTypeName(att);
   UnknownType(t);
 }
 
@@ -125,19 +125,16 @@ std::string NameScope::GoTypeName(expr::AttributeExpr* att) { return GoFullTypeN
 std::string NameScope::GoFullTypeName(expr::AttributeExpr* att, std::string_view pkg) {
   expr::DataType* t = att ? att->Type : nullptr;
   expr::WalkLevel level(namingDepth, t);
-  if (auto* array = dynamic_cast<expr::Array*>(t)) return "[]" + GoFullTypeRef(array->ElemType, pkg);
-  if (auto* prim = dynamic_cast<expr::Primitive*>(t)) return GoNativeTypeName(prim);
-  if (dynamic_cast<expr::Object*>(t)) return GoTypeDef(att, false, false);
-  if (auto* map = dynamic_cast<expr::Map*>(t)) {
+  if (auto* array = expr::TypeAs<expr::Array>(t)) return "[]" + GoFullTypeRef(array->ElemType, pkg);
+  if (auto* prim = expr::TypeAs<expr::Primitive>(t)) return GoNativeTypeName(prim);
+  if (expr::TypeAs<expr::Object>(t)) return GoTypeDef(att, false, false);
+  if (auto* map = expr::TypeAs<expr::Map>(t)) {
     return "map[" + GoFullTypeRef(map->KeyType, pkg) + "]" + GoFullTypeRef(map->ElemType, pkg);
   }
-  if (auto* user = dynamic_cast<expr::CustomType*>(t)) {
+  if (auto* user = expr::TypeAs<expr::CustomType>(t)) {
     std::string name = HashedUnique(*user, Goify(user->Name(), true), {""});
     if (pkg.empty()) return name;
     return std::string(pkg) + "." + name;
-  }
-  if (auto* composite = dynamic_cast<expr::CompositeExpr*>(t)) {
-    return GoFullTypeName(composite->Attribute(), pkg);
   }
   UnknownType(t);
 }

@@ -36,17 +36,17 @@ std::string NameScope::ScalaTypeDef(expr::AttributeExpr* att, bool ptr, bool use
   expr::DataType* t = att ? att->Type : nullptr;
   expr::WalkLevel level(namingDepth, t);
   bool required = IsRequiredAttribute(att);
-  if (auto* array = dynamic_cast<expr::Array*>(t)) {
+  if (auto* array = expr::TypeAs<expr::Array>(t)) {
     std::string list = "List[" + ScalaTypeDef(array->ElemType, ptr, useDefault, true, false) + "]";
     if (forceOption) return Option(list);
     return required ? list : Option(list);
   }
-  if (auto* prim = dynamic_cast<expr::Primitive*>(t)) {
+  if (auto* prim = expr::TypeAs<expr::Primitive>(t)) {
     std::string native = ScalaNativeTypeName(prim);
     if (forceNoOption || (!forceOption && required)) return native;
     return Option(native);
   }
-  if (auto* object = dynamic_cast<expr::Object*>(t)) {
+  if (auto* object = expr::TypeAs<expr::Object>(t)) {
     std::string out = "(";
     // A field named like a keyword, or with characters no plain identifier
     // holds, is written in backquotes and keeps its design name.
@@ -57,12 +57,12 @@ std::string NameScope::ScalaTypeDef(expr::AttributeExpr* att, bool ptr, bool use
     out += "\n)";
     return out;
   }
-  if (auto* map = dynamic_cast<expr::Map*>(t)) {
+  if (auto* map = expr::TypeAs<expr::Map>(t)) {
     std::string inner = "Map[" + ScalaTypeDef(map->KeyType, ptr, useDefault, true, false) + "," +
                         ScalaTypeDef(map->ElemType, ptr, useDefault, true, false) + "]";
     return required ? inner : Option(inner);
   }
-  if (dynamic_cast<expr::CustomType*>(t)) {
+  if (expr::TypeAs<expr::CustomType>(t)) {
     std::string name = ScalaTypeName(att);
     if (forceNoOption || (!forceOption && required)) return name;
     return Option(name);
@@ -75,19 +75,16 @@ std::string NameScope::ScalaTypeName(expr::AttributeExpr* att) const { return Sc
 std::string NameScope::ScalaFullTypeName(expr::AttributeExpr* att, std::string_view pkg) const {
   expr::DataType* t = att ? att->Type : nullptr;
   expr::WalkLevel level(namingDepth, t);
-  if (auto* array = dynamic_cast<expr::Array*>(t)) return "List[" + ScalaFullTypeRef(array->ElemType, pkg) + "]";
-  if (auto* prim = dynamic_cast<expr::Primitive*>(t)) return ScalaNativeTypeName(prim);
-  if (dynamic_cast<expr::Object*>(t)) return ScalaTypeDef(att, false, false, false, false);
-  if (auto* map = dynamic_cast<expr::Map*>(t)) {
+  if (auto* array = expr::TypeAs<expr::Array>(t)) return "List[" + ScalaFullTypeRef(array->ElemType, pkg) + "]";
+  if (auto* prim = expr::TypeAs<expr::Primitive>(t)) return ScalaNativeTypeName(prim);
+  if (expr::TypeAs<expr::Object>(t)) return ScalaTypeDef(att, false, false, false, false);
+  if (auto* map = expr::TypeAs<expr::Map>(t)) {
     return "Map[" + ScalaFullTypeRef(map->KeyType, pkg) + "," + ScalaFullTypeRef(map->ElemType, pkg) + "]";
   }
-  if (auto* user = dynamic_cast<expr::CustomType*>(t)) {
+  if (auto* user = expr::TypeAs<expr::CustomType>(t)) {
     std::string name = CamelCase(user->Name(), true, false);
     if (pkg.empty()) return name;
     return std::string(pkg) + "." + name;
-  }
-  if (auto* composite = dynamic_cast<expr::CompositeExpr*>(t)) {
-    return ScalaFullTypeName(composite->Attribute(), pkg);
   }
   UnknownType(t);
 }

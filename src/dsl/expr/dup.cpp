@@ -170,18 +170,13 @@ namespace {
 // The object of a schema or inline-object child, or null for a leaf.
 Object* NestedObject(const NamedAttributeExpr& nat) {
   DataType* t = nat.Attribute->Type;
-  if (t->Kind() == engine::CustomTypeKind) {
-    auto* ut = TypeAs<CustomType>(t);
+  // A schema (a result schema is a leaf here).
+  if (auto* ut = TypeAs<CustomType>(t); ut != nullptr && TypeAs<ResultSchemaExpr>(t) == nullptr) {
     Object* o = ut && ut->Attribute() ? TypeAs<Object>(ut->Attribute()->Type) : nullptr;
     if (o == nullptr) throw base::InternalError("flattening a schema whose attribute is not an object");
     return o;
   }
-  if (t->Kind() == engine::ObjectKind) {
-    auto* o = TypeAs<Object>(t);
-    if (o == nullptr) throw base::InternalError("object kind on a type that is not an object");
-    return o;
-  }
-  return nullptr;
+  return TypeAs<Object>(t);
 }
 
 base::Status CheckChild(const NamedAttributeExpr& nat) {

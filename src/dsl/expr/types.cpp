@@ -61,7 +61,7 @@ NativeType NativeOf(const DataType* dt) {
       if (m == nullptr) throw base::InternalError("map kind on a type that is not a map");
       n.type = T::Map;
       const DataType* kt = m->KeyType ? m->KeyType->Type : nullptr;
-      n.key = std::make_shared<NativeType>(kt && kt->Kind() == engine::ObjectKind ? NativeType{}
+      n.key = std::make_shared<NativeType>(TypeAs<Object>(kt) != nullptr ? NativeType{}
                                                                                    : NativeOf(kt));
       n.elem = std::make_shared<NativeType>(NativeOf(m->ElemType ? m->ElemType->Type : nullptr));
       break;

@@ -181,16 +181,16 @@ void FillTypeSchema(expr::APIExpr* api, expr::DataType* t, std::string_view pref
   if (t == nullptr) return;
   switch (t->Kind()) {
     case dsl::engine::ArrayKind:
-      if (auto* a = dynamic_cast<expr::Array*>(t)) return FillArray(api, *a, s);
+      if (auto* a = expr::TypeAs<expr::Array>(t)) return FillArray(api, *a, s);
       break;
     case dsl::engine::ObjectKind:
-      if (auto* o = dynamic_cast<expr::Object*>(t)) return FillObject(api, *o, s);
+      if (auto* o = expr::TypeAs<expr::Object>(t)) return FillObject(api, *o, s);
       break;
     case dsl::engine::MapKind:
-      if (dynamic_cast<expr::Map*>(t) != nullptr) return FillMap(s);
+      if (expr::TypeAs<expr::Map>(t) != nullptr) return FillMap(s);
       break;
     case dsl::engine::CustomTypeKind:
-      if (auto* ut = dynamic_cast<expr::SchemaExpr*>(t)) {
+      if (auto* ut = expr::TypeAs<expr::SchemaExpr>(t)) {
         s.Ref = TypeRefWithPrefix(api, ut, prefix);
         return;
       }
@@ -198,17 +198,17 @@ void FillTypeSchema(expr::APIExpr* api, expr::DataType* t, std::string_view pref
     case dsl::engine::ResultSchemaKind:
       break;
     default:
-      if (auto* p = dynamic_cast<expr::Primitive*>(t)) return FillPrimitive(*p, s);
+      if (auto* p = expr::TypeAs<expr::Primitive>(t)) return FillPrimitive(*p, s);
       break;
   }
-  if (auto* p = dynamic_cast<expr::Primitive*>(t)) return FillPrimitive(*p, s);
-  if (auto* a = dynamic_cast<expr::Array*>(t)) return FillArray(api, *a, s);
-  if (auto* ut = dynamic_cast<expr::SchemaExpr*>(t)) {
+  if (auto* p = expr::TypeAs<expr::Primitive>(t)) return FillPrimitive(*p, s);
+  if (auto* a = expr::TypeAs<expr::Array>(t)) return FillArray(api, *a, s);
+  if (auto* ut = expr::TypeAs<expr::SchemaExpr>(t)) {
     s.Ref = TypeRefWithPrefix(api, ut, prefix);
     return;
   }
-  if (auto* o = dynamic_cast<expr::Object*>(t)) return FillObject(api, *o, s);
-  if (dynamic_cast<expr::Map*>(t) != nullptr) return FillMap(s);
+  if (auto* o = expr::TypeAs<expr::Object>(t)) return FillObject(api, *o, s);
+  if (expr::TypeAs<expr::Map>(t) != nullptr) return FillMap(s);
 }
 
 // Whether the fields a type schema fills are still empty in s: merging a
@@ -301,7 +301,7 @@ void initAttributeValidation(Schema& s, expr::AttributeExpr* at) {
   r.Pattern = v.Pattern;
   if (v.Minimum) r.Minimum = *v.Minimum;
   if (v.Maximum) r.Maximum = *v.Maximum;
-  const bool isArray = dynamic_cast<expr::Array*>(at->Type) != nullptr;
+  const bool isArray = expr::TypeAs<expr::Array>(at->Type) != nullptr;
   if (v.MinLength) (isArray ? r.MinItems : r.MinLength) = *v.MinLength;
   if (v.MaxLength) (isArray ? r.MaxItems : r.MaxLength) = *v.MaxLength;
 }

@@ -128,7 +128,7 @@ ParameterPtr paramFor(expr::AttributeExpr* at, const std::string& name, const st
     p->Items = itemsFromExpr(arr->ElemType);
     p->CollectionFormat = "multi";
   }
-  if (auto* prim = dynamic_cast<expr::Primitive*>(at->Type)) {
+  if (auto* prim = expr::TypeAs<expr::Primitive>(at->Type)) {
     switch (prim->Kind()) {
       case dsl::engine::IntKind:
       case dsl::engine::UIntKind:
@@ -176,7 +176,7 @@ ResponsePtr responseSpecFromExpr(V2* /*doc*/, expr::RootExpr* root, const expr::
   SchemaPtr schema;
   expr::AttributeExpr* body = r->Body;
   if (body != nullptr && body->Type != nullptr && body->Type != static_cast<expr::DataType*>(expr::Empty())) {
-    if (auto* ut = dynamic_cast<expr::SchemaExpr*>(body->Type)) {
+    if (auto* ut = expr::TypeAs<expr::SchemaExpr>(body->Type)) {
       std::string view = "default";
       if (body->Meta != nullptr) {
         auto it = body->Meta->find("view");

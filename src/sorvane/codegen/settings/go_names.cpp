@@ -27,10 +27,10 @@ thread_local int walkDepth = 0;
 // an inline object's; null for anything else.
 expr::Object* NestedObject(const expr::AttributeExpr* att) {
   expr::DataType* t = att ? att->Type : nullptr;
-  if (auto* user = dynamic_cast<expr::CustomType*>(t)) {
-    return user->Attribute() ? dynamic_cast<expr::Object*>(user->Attribute()->Type) : nullptr;
+  if (auto* user = expr::TypeAs<expr::CustomType>(t)) {
+    return user->Attribute() ? expr::TypeAs<expr::Object>(user->Attribute()->Type) : nullptr;
   }
-  return dynamic_cast<expr::Object*>(t);
+  return expr::TypeAs<expr::Object>(t);
 }
 
 base::Status StructFields(expr::Object* object, std::set<expr::Object*>& path);
@@ -39,13 +39,13 @@ base::Status StructFields(expr::Object* object, std::set<expr::Object*>& path);
 // own fields, schemas are named by their Go type names.
 base::Status StructType(const expr::AttributeExpr* att, std::set<expr::Object*>& path) {
   expr::DataType* t = att ? att->Type : nullptr;
-  if (auto* object = dynamic_cast<expr::Object*>(t)) return StructFields(object, path);
-  if (auto* array = dynamic_cast<expr::Array*>(t)) return StructType(array->ElemType, path);
-  if (auto* map = dynamic_cast<expr::Map*>(t)) {
+  if (auto* object = expr::TypeAs<expr::Object>(t)) return StructFields(object, path);
+  if (auto* array = expr::TypeAs<expr::Array>(t)) return StructType(array->ElemType, path);
+  if (auto* map = expr::TypeAs<expr::Map>(t)) {
     if (auto st = StructType(map->KeyType, path); !st) return st;
     return StructType(map->ElemType, path);
   }
-  if (auto* user = dynamic_cast<expr::CustomType*>(t)) return CheckExported("schema名称", user->Name());
+  if (auto* user = expr::TypeAs<expr::CustomType>(t)) return CheckExported("schema名称", user->Name());
   return base::Ok();
 }
 
@@ -209,7 +209,7 @@ base::Status CheckLeafKeys(expr::Object* object) {
 base::Status CheckSqlNames(const expr::CustomType& schema) {
   const std::string& name = schema.Name();
   if (auto st = policy::CheckSqlIdentifier("schema名称", name, ::quorvel::codegen::SnakeCase(name)); !st) return st;
-  const expr::Object* object = schema.Attribute() ? dynamic_cast<expr::Object*>(schema.Attribute()->Type) : nullptr;
+  const expr::Object* object = schema.Attribute() ? expr::TypeAs<expr::Object>(schema.Attribute()->Type) : nullptr;
   if (object == nullptr) return base::Ok();
   for (const expr::NamedAttributeExpr& child : *object) {
     if (auto st = policy::CheckSqlIdentifier("字段名称", child.Name, ::quorvel::codegen::SnakeCase(child.Name)); !st) {

@@ -50,9 +50,9 @@ base::Status CheckBeegoModelFields(expr::Object* object) {
   auto* flat = expr::New<expr::Object>();
   if (auto st = expr::FlatObjectInMostName(flat, object); !st) return st;
   for (const expr::NamedAttributeExpr& child : *flat) {
-    auto* array = child.Attribute ? dynamic_cast<expr::Array*>(child.Attribute->Type) : nullptr;
+    auto* array = child.Attribute ? expr::TypeAs<expr::Array>(child.Attribute->Type) : nullptr;
     if (array != nullptr && array->ElemType != nullptr &&
-        dynamic_cast<expr::CustomType*>(array->ElemType->Type) != nullptr) {
+        expr::TypeAs<expr::CustomType>(array->ElemType->Type) != nullptr) {
       return policy::Refusal("字段名称", "beego模型的字段(schema数组)", child.Name);
     }
   }

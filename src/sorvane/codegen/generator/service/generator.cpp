@@ -31,7 +31,7 @@ namespace {
 
 bool ObjectPayload(const expr::MethodExpr& method) {
   return method.Payload != nullptr && method.Payload->Type != nullptr &&
-         method.Payload->Type->Kind() == dsl::engine::ObjectKind;
+         dsl::expr::TypeAs<dsl::expr::Object>(method.Payload->Type) != nullptr;
 }
 
 std::string Upper(std::string_view name) { return core::CamelCase(name, true, false); }
@@ -49,14 +49,14 @@ const expr::CustomType* EntitySchema(const expr::RootExpr& root, const expr::Ser
   return nullptr;
 }
 
-expr::Object* ObjectOf(const expr::AttributeExpr* att) { return att ? dynamic_cast<expr::Object*>(att->Type) : nullptr; }
+expr::Object* ObjectOf(const expr::AttributeExpr* att) { return att ? expr::TypeAs<expr::Object>(att->Type) : nullptr; }
 
 // The Go names of the fields a record flattened from object has: its
 // children that are no schema, and the same of every schema child's object.
 void RecordFields(const expr::Object* object, std::set<const expr::Object*>& path, std::set<std::string>& out) {
   if (object == nullptr || !path.insert(object).second || path.size() > static_cast<size_t>(expr::kMaxWalkDepth)) return;
   for (const expr::NamedAttributeExpr& child : *object) {
-    auto* schema = child.Attribute ? dynamic_cast<const expr::CustomType*>(child.Attribute->Type) : nullptr;
+    auto* schema = child.Attribute ? expr::TypeAs<expr::CustomType>(child.Attribute->Type) : nullptr;
     if (schema != nullptr) {
       RecordFields(ObjectOf(schema->Attribute()), path, out);
     } else {
@@ -125,7 +125,7 @@ base::Status Generator::Check(const std::vector<dsl::engine::Root*>& roots) cons
   if (auto st = settings::CheckDistinctNames("方法名称", methodNames); !st) return st;
   for (const expr::MethodExpr* method : service->Methods) {
     if (auto st = settings::CheckMethodType(*method); !st) return st;
-    auto* payload = method->Payload ? dynamic_cast<expr::Object*>(method->Payload->Type) : nullptr;
+    auto* payload = method->Payload ? expr::TypeAs<expr::Object>(method->Payload->Type) : nullptr;
     // A command without an object payload is reported after the names.
     if (payload == nullptr) continue;
     if (auto st = settings::CheckGoFile("方法名称", method->Name); !st) return st;

@@ -64,7 +64,7 @@ expr::Object* PgModel(expr::Object& object, const NamingFields& naming) {
     if (att != nullptr) {
       att->Meta = expr::New<expr::MetaExpr>();
       if (child.Name == "id") SetTag(att, "pg", {"pk"});
-      if (att->Type != nullptr && att->Type->Kind() == engine::ArrayKind) SetTag(att, "pg", {",array"});
+      if (expr::TypeAs<expr::Array>(att->Type) != nullptr) SetTag(att, "pg", {",array"});
     }
     model->Set(child.Name, att);
   }

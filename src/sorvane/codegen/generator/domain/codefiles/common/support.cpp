@@ -107,7 +107,7 @@ IdentityField IdentityField::Of(expr::Object* object) {
 
 base::Result<expr::Object*> SchemaObject(const expr::CustomType* schema) {
   expr::AttributeExpr* att = schema->Attribute();
-  expr::Object* object = att ? dynamic_cast<expr::Object*>(att->Type) : nullptr;
+  expr::Object* object = att ? expr::TypeAs<expr::Object>(att->Type) : nullptr;
   if (object == nullptr) return base::Error{"schema " + schema->Name() + " 不是对象类型，无法生成領域模型"};
   return object;
 }

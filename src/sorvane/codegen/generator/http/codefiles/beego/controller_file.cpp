@@ -124,7 +124,7 @@ void ReadOf(paramData& p, const expr::AttributeExpr* att) {
       p.AssignValue = v;
       return;
     case engine::ArrayKind: {
-      const auto* array = dynamic_cast<const expr::Array*>(att->Type);
+      const auto* array = expr::TypeAs<expr::Array>(att->Type);
       const expr::AttributeExpr* elem = array ? array->ElemType : nullptr;
       if (elem && elem->Type && elem->Type->Kind() == engine::StringKind) return getter("GetStrings", false, v);
       return getter("GetString", false, "");

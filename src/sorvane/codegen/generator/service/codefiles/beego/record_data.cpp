@@ -29,7 +29,7 @@ base::Status recordData::LoadFrom(const expr::MethodExpr& method, const std::str
   FirstLowerName = ::quorvel::codegen::policy::GoIdentifierStart(method.Name) + suffix;
   FirstUpperName = CamelCase(method.Name, true, false) + suffix;
 
-  auto* payload = method.Payload ? dynamic_cast<expr::Object*>(method.Payload->Type) : nullptr;
+  auto* payload = method.Payload ? expr::TypeAs<expr::Object>(method.Payload->Type) : nullptr;
   if (payload == nullptr) {
     return base::Error{"方法" + method.Name + "的payload不是对象, 无法生成" + suffix};
   }

@@ -37,12 +37,12 @@ bool ValueOf(const expr::NamedAttributeExpr& child, const std::string& param, co
   const expr::AttributeExpr* att = child.Attribute;
   if (att == nullptr || att->Type == nullptr) return false;
   if (att->Type->Kind() == engine::ObjectKind) return false;
-  auto* schema = dynamic_cast<const expr::CustomType*>(att->Type);
+  auto* schema = expr::TypeAs<expr::CustomType>(att->Type);
   if (schema == nullptr) {
     out = param + "." + Upper(child.Name);
     return true;
   }
-  auto* object = schema->Attribute() ? dynamic_cast<const expr::Object*>(schema->Attribute()->Type) : nullptr;
+  auto* object = schema->Attribute() ? expr::TypeAs<expr::Object>(schema->Attribute()->Type) : nullptr;
   if (object == nullptr || path.count(object) || path.size() >= static_cast<size_t>(expr::kMaxWalkDepth)) {
     return false;
   }
@@ -84,7 +84,7 @@ void methodData::LoadFrom(const expr::MethodExpr& method, const std::string& ser
   CreateFieldFirstUpperNames.clear();
   CreateFields.clear();
   if (t != "command" || method.Payload == nullptr) return;
-  auto* object = dynamic_cast<expr::Object*>(method.Payload->Type);
+  auto* object = expr::TypeAs<expr::Object>(method.Payload->Type);
   if (object == nullptr) return;
   const std::string param = ParameterName();
   for (const expr::NamedAttributeExpr& child : *object) {
