@@ -161,6 +161,37 @@ TEST(GoProjectCommand, WritesTheGoSourcesAsSpecified) {
        "\t\t\terr := DB.CreateTable(model, &orm.CreateTableOptions{\n\t\t\t\tTemp:          false,\n"
        "\t\t\t\tIfNotExists:   true,\n\t\t\t\tFKConstraints: true,\n\t\t\t})\n\t\t\tif err != nil {\n"
        "\t\t\t\tpanic(err)\n\t\t\t}\n\t\t}\n\t}\n}\n"},
+      {"pkg/constant/mysql.go",
+       "package constant\n\nimport \"os\"\n\nvar MYSQL_DB_NAME = \"shop_dev\"\nvar MYSQL_USER = \"root\"\n"
+       "var MYSQL_PASSWORD = \"\"\nvar MYSQL_HOST = \"\"\nvar MYSQL_PORT = \"3306\"\n"
+       "var MYSQL_CHARSET = \"utf8\"\n\nfunc init() {\n\tif os.Getenv(\"MYSQL_DB_NAME\") != \"\" {\n"
+       "\t\tMYSQL_DB_NAME = os.Getenv(\"MYSQL_DB_NAME\")\n\t}\n\tif os.Getenv(\"MYSQL_USER\") != \"\" {\n"
+       "\t\tMYSQL_USER = os.Getenv(\"MYSQL_USER\")\n\t}\n\tif os.Getenv(\"MYSQL_PASSWORD\") != \"\" {\n"
+       "\t\tMYSQL_PASSWORD = os.Getenv(\"MYSQL_PASSWORD\")\n\t}\n\tif os.Getenv(\"MYSQL_HOST\") != \"\" {\n"
+       "\t\tMYSQL_HOST = os.Getenv(\"MYSQL_HOST\")\n\t}\n\tif os.Getenv(\"MYSQL_PORT\") != \"\" {\n"
+       "\t\tMYSQL_PORT = os.Getenv(\"MYSQL_PORT\")\n\t}\n\tif os.Getenv(\"MYSQL_CHARSET\") != \"\" {\n"
+       "\t\tMYSQL_CHARSET = os.Getenv(\"MYSQL_CHARSET\")\n\t}\n}\n"},
+      {"pkg/constant/postgresql.go",
+       "package constant\n\nimport \"os\"\n\nvar POSTGRESQL_DB_NAME = \"shop\"\n"
+       "var POSTGRESQL_USER = \"postgres\"\nvar POSTGRESQL_PASSWORD = \"\"\n"
+       "var POSTGRESQL_HOST = \"127.0.0.1\"\nvar POSTGRESQL_PORT = \"32432\"\n"
+       "var DISABLE_CREATE_TABLE = false\nvar DISABLE_SQL_GENERATE_PRINT = false\n\nfunc init() {\n"
+       "\tif os.Getenv(\"POSTGRESQL_DB_NAME\") != \"\" {\n"
+       "\t\tPOSTGRESQL_DB_NAME = os.Getenv(\"POSTGRESQL_DB_NAME\")\n\t}\n"
+       "\tif os.Getenv(\"POSTGRESQL_USER\") != \"\" {\n\t\tPOSTGRESQL_USER = os.Getenv(\"POSTGRESQL_USER\")\n"
+       "\t}\n\tif os.Getenv(\"POSTGRESQL_PASSWORD\") != \"\" {\n"
+       "\t\tPOSTGRESQL_PASSWORD = os.Getenv(\"POSTGRESQL_PASSWORD\")\n\t}\n"
+       "\tif os.Getenv(\"POSTGRESQL_HOST\") != \"\" {\n\t\tPOSTGRESQL_HOST = os.Getenv(\"POSTGRESQL_HOST\")\n"
+       "\t}\n\tif os.Getenv(\"POSTGRESQL_PORT\") != \"\" {\n"
+       "\t\tPOSTGRESQL_PORT = os.Getenv(\"POSTGRESQL_PORT\")\n\t}\n"
+       "\tif os.Getenv(\"DISABLE_CREATE_TABLE\") != \"\" {\n\t\tDISABLE_CREATE_TABLE = true\n\t}\n"
+       "\tif os.Getenv(\"DISABLE_SQL_GENERATE_PRINT\") != \"\" {\n\t\tDISABLE_SQL_GENERATE_PRINT = true\n"
+       "\t}\n}\n"},
+      {"pkg/application/factory/transaction.go",
+       "package factory\n\nimport (\n\t\"github.com/quorvel/morvath/core/application\"\n"
+       "\tpG \"github.com/quorvel/morvath/transaction/pg\"\n)\n\n"
+       "func CreateTransactionContext(options map[string]interface{}) (application.TransactionContext, error) {\n"
+       "\treturn pG.NewPGTransactionContext(pg.DB), nil\n}\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
