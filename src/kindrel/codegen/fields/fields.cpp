@@ -26,7 +26,7 @@ std::string TypeOf(expr::AttributeExpr* att, bool forceNoOption, bool forceOptio
 
 // The design type behind an attribute whose fields a value object holds.
 expr::CustomType* ValueObjectType(expr::AttributeExpr* att) {
-  auto* user = dynamic_cast<expr::CustomType*>(att != nullptr ? att->Type : nullptr);
+  auto* user = expr::TypeAs<expr::CustomType>(att != nullptr ? att->Type : nullptr);
   if (user == nullptr || expr::AsObject(user) == nullptr) return nullptr;
   return user;
 }
@@ -44,16 +44,16 @@ void Collect(expr::DataType* t, const std::string& model, std::set<std::string>&
   while (!pending.empty()) {
     Step step = pending.back();
     pending.pop_back();
-    if (auto* array = dynamic_cast<expr::Array*>(step.type)) {
+    if (auto* array = expr::TypeAs<expr::Array>(step.type)) {
       if (array->ElemType != nullptr) pending.push_back({array->ElemType->Type, false});
       continue;
     }
-    if (auto* map = dynamic_cast<expr::Map*>(step.type)) {
+    if (auto* map = expr::TypeAs<expr::Map>(step.type)) {
       if (map->ElemType != nullptr) pending.push_back({map->ElemType->Type, false});
       if (map->KeyType != nullptr) pending.push_back({map->KeyType->Type, false});
       continue;
     }
-    auto* user = dynamic_cast<expr::CustomType*>(step.type);
+    auto* user = expr::TypeAs<expr::CustomType>(step.type);
     expr::Object* object = user != nullptr ? expr::AsObject(user) : nullptr;
     if (object == nullptr) continue;
     const std::string name = FirstUpper(user->Name());
@@ -254,9 +254,9 @@ bool NamesDesignType(const Field& field) {
     const expr::AttributeExpr* att = pending.back();
     pending.pop_back();
     const expr::DataType* t = att != nullptr ? att->Type : nullptr;
-    if (dynamic_cast<const expr::CustomType*>(t) != nullptr) return true;
-    if (const auto* array = dynamic_cast<const expr::Array*>(t)) pending.push_back(array->ElemType);
-    if (const auto* map = dynamic_cast<const expr::Map*>(t)) {
+    if (expr::TypeAs<expr::CustomType>(t) != nullptr) return true;
+    if (const auto* array = expr::TypeAs<expr::Array>(t)) pending.push_back(array->ElemType);
+    if (const auto* map = expr::TypeAs<expr::Map>(t)) {
       pending.push_back(map->KeyType);
       pending.push_back(map->ElemType);
     }

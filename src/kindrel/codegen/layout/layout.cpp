@@ -178,14 +178,14 @@ base::Status CheckFields(std::string_view what, const expr::Object* object) {
     const expr::AttributeExpr* att = pending.back();
     pending.pop_back();
     const expr::DataType* t = att != nullptr ? att->Type : nullptr;
-    if (const auto* array = dynamic_cast<const expr::Array*>(t)) {
+    if (const auto* array = expr::TypeAs<expr::Array>(t)) {
       pending.push_back(array->ElemType);
-    } else if (const auto* map = dynamic_cast<const expr::Map*>(t)) {
+    } else if (const auto* map = expr::TypeAs<expr::Map>(t)) {
       pending.push_back(map->KeyType);
       pending.push_back(map->ElemType);
-    } else if (const auto* inner = dynamic_cast<const expr::Object*>(t)) {
+    } else if (const auto* inner = expr::TypeAs<expr::Object>(t)) {
       if (auto st = fieldsOf(inner); !st) return st;
-    } else if (const auto* user = dynamic_cast<const expr::CustomType*>(t)) {
+    } else if (const auto* user = expr::TypeAs<expr::CustomType>(t)) {
       if (auto st = policy::CheckScalaDesignTypeName("schema名称", user->Name(), FirstUpper(user->Name())); !st) return st;
       // Flattening writes the design type's own fields in its place.
       if (entered.insert(user).second) pending.push_back(user->Attribute());

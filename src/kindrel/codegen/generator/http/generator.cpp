@@ -91,7 +91,7 @@ base::Result<std::vector<::quorvel::codegen::File>> Generator::Gen(const std::ve
   if (service == nullptr) return base::Error{"http路由模块没有关联的服务: " + routeName};
   const std::string modelKey = modelName.empty() ? service->Name : modelName;
   expr::CustomType* model = root->Schema(modelKey);
-  if (model == nullptr || dynamic_cast<expr::SchemaExpr*>(model) == nullptr) {
+  if (model == nullptr || expr::TypeAs<expr::SchemaExpr>(model) == nullptr) {
     return base::Error{"没有找到模型: " + modelKey};
   }
   expr::ProjectExpr* project = root->Project;

@@ -13,7 +13,6 @@ namespace core = ::quorvel::codegen;
 namespace expr = ::quorvel::dsl::expr;
 namespace tmpl = ::quorvel::platform::tmpl;
 
-namespace engine = ::quorvel::dsl::engine;
 namespace section = ::quorvel::codegen::golang::section;
 namespace policy = ::quorvel::codegen::policy;
 using namespace ::quorvel::sorvane::codegen::settings;
@@ -186,7 +185,7 @@ base::Status RepositoryData::LoadFrom(const expr::CustomType* schema, const expr
     const std::string& n = child.Name;
     const std::string F = ::quorvel::codegen::CamelCase(n, true, false);
     const std::string column = policy::SqlIdentifier(::quorvel::codegen::SnakeCase(n));
-    bool array = child.Attribute && child.Attribute->Type && child.Attribute->Type->Kind() == engine::ArrayKind;
+    bool array = child.Attribute && expr::TypeAs<expr::Array>(child.Attribute->Type) != nullptr;
     bool id = n == "id";
     std::string scan = array ? "pg.Array(&" + x + "." + F + ")" : "&" + x + "." + F;
     std::string arg = array ? "pg.Array(" + x + "." + F + ")" : x + "." + F;

@@ -11,7 +11,6 @@
 namespace quorvel::sorvane::codegen::generator::service::codefiles::common {
 
 namespace expr = ::quorvel::dsl::expr;
-namespace engine = ::quorvel::dsl::engine;
 namespace tmpl = ::quorvel::platform::tmpl;
 using ::quorvel::codegen::CamelCase;
 using ::quorvel::platform::gostr::Format;
@@ -36,7 +35,7 @@ bool ValueOf(const expr::NamedAttributeExpr& child, const std::string& param, co
              std::set<const expr::Object*>& path, std::string& out) {
   const expr::AttributeExpr* att = child.Attribute;
   if (att == nullptr || att->Type == nullptr) return false;
-  if (att->Type->Kind() == engine::ObjectKind) return false;
+  if (expr::TypeAs<expr::Object>(att->Type) != nullptr) return false;
   auto* schema = expr::TypeAs<expr::CustomType>(att->Type);
   if (schema == nullptr) {
     out = param + "." + Upper(child.Name);
