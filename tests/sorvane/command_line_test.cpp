@@ -197,6 +197,14 @@ TEST(GoProjectCommand, WritesTheGoSourcesAsSpecified) {
     SCOPED_TRACE(c.file);
     EXPECT_EQ(ReadFile(p + c.file), c.text);
   }
+  // The beego flavour of the transaction factory.
+  TempDir beego;
+  GenShop(beego, {"--pf", "beego"});
+  EXPECT_EQ(ReadFile(beego.path() + "/shop/pkg/application/factory/transaction.go"),
+            "package factory\n\nimport (\n\t\"github.com/quorvel/morvath/core/application\"\n"
+            "\t\"github.com/quorvel/morvath/transaction/beego\"\n)\n\n"
+            "func CreateTransactionContext(options map[string]interface{}) (application.TransactionContext, error) {\n"
+            "\treturn beego.NewBeegoTransactionContext(), nil\n}\n");
 }
 
 TEST(GoProjectCommand, WritesTheKubernetesFilesWithTheSettings) {
