@@ -23,15 +23,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::quorvel::testing::RunProcess;
+using ::quorvel::testing::WriteFile;
 
 constexpr const char* kRepository = "example.com/shop";
 // Debian's Go sources (the Kafka client and what it needs).
 constexpr const char* kDebianGoPath = "/usr/share/gocode";
-
-void Write(const fs::path& file, const std::string& text) {
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << text;
-}
 
 // The import block "package x\n\nimport (...)\n" gets the imports of names
 // it uses but does not import.
@@ -47,7 +43,7 @@ void AddImports(const fs::path& file, const std::vector<std::pair<std::string, s
   if (imports.empty()) return;
   const size_t clause = text.find('\n');
   text.insert(clause + 1, "\nimport (\n" + imports + ")\n");
-  Write(file, text);
+  WriteFile(file, text);
 }
 
 // Lines "// _ \"<path>\"" or "// \"<path>\"" of the project's own
@@ -67,7 +63,7 @@ void EnableCommentedImports(const fs::path& project) {
       begin = (*m)[0].second;
     }
     out.append(begin, text.cend());
-    if (out != text) Write(e.path(), out);
+    if (out != text) WriteFile(e.path(), out);
   }
 }
 
@@ -78,7 +74,7 @@ void Complete(const fs::path& project, const std::vector<std::string>& valueObje
   if (fs::exists(project / "pkg/infrastructure/pg/init.go")) {
     std::string init = ReadFile(project / "pkg/infrastructure/pg/init.go");
     init.replace(init.find("import (\n"), 9, "import (\n\t\"fmt\"\n");
-    Write(project / "pkg/infrastructure/pg/init.go", init);
+    WriteFile(project / "pkg/infrastructure/pg/init.go", init);
   }
   const std::vector<std::pair<std::string, std::string>> factoryImports = {
       {"domain", repo + "/pkg/domain"},
@@ -94,15 +90,15 @@ void Complete(const fs::path& project, const std::vector<std::string>& valueObje
   AddImports(project / "pkg/application/factory/transaction.go", {{"pg", repo + "/pkg/infrastructure/pg"}});
   // The message handler the sarama port names, and its message type.
   if (fs::exists(project / "pkg/port/sarama/sarama.go")) {
-    Write(project / "pkg/port/sarama/messageHandler/push_message.go",
+    WriteFile(project / "pkg/port/sarama/messageHandler/push_message.go",
           "package messageHandler\n\nimport \"github.com/Shopify/sarama\"\n\n"
           "func PushMessageCommandHandler(message *sarama.ConsumerMessage) error {\n\treturn nil\n}\n");
-    Write(project / "pkg/constant/message.go", "package constant\n\nconst PUSH_MESSAGE_COMMAND = \"push_message\"\n");
+    WriteFile(project / "pkg/constant/message.go", "package constant\n\nconst PUSH_MESSAGE_COMMAND = \"push_message\"\n");
   }
   // The integration tests seed through the project's pg package whatever
   // the persistence: with beego's, the developer supplies it.
   if (!fs::exists(project / "pkg/infrastructure/pg") && fs::exists(project / "test")) {
-    Write(project / "pkg/infrastructure/pg/init.go",
+    WriteFile(project / "pkg/infrastructure/pg/init.go",
           "package pg\n\nimport \"github.com/go-pg/pg/v9\"\n\nvar DB *pg.DB\n");
   }
   EnableCommentedImports(project);
@@ -111,7 +107,7 @@ void Complete(const fs::path& project, const std::vector<std::string>& valueObje
   for (const std::string& x : beegoEntities) {
     constructors += "\nfunc New" + x + "(options map[string]interface{}) *" + x + " {\n\treturn &" + x + "{}\n}\n";
   }
-  if (!beegoEntities.empty()) Write(project / "pkg/domain/constructors.go", constructors);
+  if (!beegoEntities.empty()) WriteFile(project / "pkg/domain/constructors.go", constructors);
   // The design types that records and models name without a package.
   for (const char* folder : {"pkg/application/domain/command", "pkg/application/domain/query",
                              "pkg/infrastructure/pg/models", "pkg/infrastructure/beego/models"}) {
@@ -119,7 +115,7 @@ void Complete(const fs::path& project, const std::vector<std::string>& valueObje
     const std::string package = fs::path(folder).filename().string();
     std::string aliases = "package " + package + "\n\nimport \"" + repo + "/pkg/domain\"\n\n";
     for (const std::string& v : valueObjects) aliases += "type " + v + " = domain." + v + "\n";
-    Write(project / folder / "design_types.go", aliases);
+    WriteFile(project / folder / "design_types.go", aliases);
   }
 }
 
@@ -143,7 +139,7 @@ void ExpectProjectBuilds(const std::string& out, const std::vector<std::string>&
     FAIL() << "the Kafka client's Go sources are not installed (golang-github-shopify-sarama-dev) "
               "(QUORVEL_REQUIRE_ORACLES is set)";
   } else {
-    Write(fs::path(gopath.path()) / "src/github.com/Shopify/sarama/sarama.go",
+    WriteFile(fs::path(gopath.path()) / "src/github.com/Shopify/sarama/sarama.go",
           "package sarama\n\ntype ConsumerMessage struct {\n\tKey, Value []byte\n\tTopic     string\n}\n\n"
           "type SyncProducer interface {\n\tClose() error\n}\n");
   }

@@ -50,6 +50,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::quorvel::testing::RunProcess;
+using ::quorvel::testing::WriteFile;
 
 // The identifier the injected texts would write, lower-cased.
 constexpr const char* kMarker = "pwned";
@@ -158,11 +159,6 @@ std::string Yaml(const std::string& s) {
     }
   }
   return out + "\"";
-}
-
-void WriteFile(const fs::path& p, const std::string& text) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << text;
 }
 
 std::string SchemaFile(const std::string& name, const std::string& field, const std::string& description) {

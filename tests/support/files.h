@@ -22,6 +22,12 @@ inline std::string ReadFile(const std::filesystem::path& path) {
   return s.str();
 }
 
+// Writes the file, making the folders on the way.
+inline void WriteFile(const std::filesystem::path& path, const std::string& text) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
 // A fresh folder under the system's temporary folder, removed with all it
 // holds at destruction. Its path is canonical, so it reads the same as the
 // paths the program under test prints for it.

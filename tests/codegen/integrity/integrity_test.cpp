@@ -44,11 +44,7 @@ constexpr const char* kStagingPrefix = ".quorvel-tmp-";
 
 using ::quorvel::testing::QuorvelBin;
 using ::quorvel::testing::ReadFile;
-
-void WriteFile(const fs::path& p, const std::string& text) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << text;
-}
+using ::quorvel::testing::WriteFile;
 
 // A fresh folder, removed at the end.
 class Scratch : public ::quorvel::testing::TempDir {

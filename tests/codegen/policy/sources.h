@@ -26,11 +26,7 @@ namespace quorvel::policy_testing {
 namespace fs = std::filesystem;
 
 using ::quorvel::testing::ReadFile;
-
-inline void WriteFile(const fs::path& p, const std::string& text) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << text;
-}
+using ::quorvel::testing::WriteFile;
 
 // Every regular file below dir, relative to it, with its contents.
 inline std::map<std::string, std::string> Snapshot(const fs::path& dir) {

@@ -29,13 +29,9 @@ namespace fs = std::filesystem;
 using quorvel::testing::QuorvelBin;
 using quorvel::testing::ReadFile;
 using quorvel::testing::RunProcess;
+using ::quorvel::testing::WriteFile;
 using quorvel::kindrel::testing::WriteDepotDesign;
 using quorvel::kindrel::testing::WriteDesignFile;
-
-void WriteFile(const fs::path& p, const std::string& text) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << text;
-}
 
 std::string Replace(std::string s, const std::string& from, const std::string& to) {
   for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) {
