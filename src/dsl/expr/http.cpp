@@ -208,6 +208,19 @@ void HTTPResponseExpr::Finalize(HTTPEndpointExpr* a, AttributeExpr* svcAtt) {
   initAttr(Headers, svcAtt);
 }
 
+AttributeExpr* HTTPResponseExpr::DerivedBody() const {
+  if (HTTPEndpointExpr* a = bodyOf_) {
+    bodyOf_ = nullptr;
+    auto* self = const_cast<HTTPResponseExpr*>(this);
+    auto rb = httpResponseBody(a, self);
+    // The endpoint's finalize checked what could fail.
+    if (!rb.ok()) throw base::InternalError(rb.error().message);
+    self->Body = *rb;
+    self->Body->Finalize();
+  }
+  return Body;
+}
+
 HTTPResponseExpr* HTTPResponseExpr::Dup() const {
   auto* r = New<HTTPResponseExpr>();
   r->StatusCode = StatusCode;
@@ -398,7 +411,21 @@ void HTTPEndpointExpr::Finalize() {
   if (hadBody) Body->Finalize();
 
   for (HTTPResponseExpr* r : Responses) {
-    r->Finalize(this, MethodExpr ? MethodExpr->Result : nullptr);
+    AttributeExpr* result = MethodExpr ? MethodExpr->Result : nullptr;
+    r->Finalize(this, result);
+    // The name is checked now, so a design fails here as it always did; the
+    // copy waits for its first reader unless making it renames Empty, whose
+    // name the bodies made after it must see as they always did.
+    bool later =
+        r->Body == nullptr && result != nullptr && result->Type != Empty() && !reachesEmpty(result->Type);
+    if (later) {
+      if (auto st = checkHTTPResponseBody(this, r); !st.ok()) {
+        Root().RecordFailure(st.error().message);
+        return;
+      }
+      r->bodyOf_ = this;
+      continue;
+    }
     auto rb = httpResponseBody(this, r);
     if (!rb.ok()) {
       Root().RecordFailure(rb.error().message);

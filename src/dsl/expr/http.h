@@ -103,6 +103,17 @@ class HTTPResponseExpr : public engine::Expression {
   void Prepare();
   void Finalize(HTTPEndpointExpr* a, AttributeExpr* svcAtt);
   HTTPResponseExpr* Dup() const;
+
+  // Body, with the body an endpoint's response derives from its method's
+  // result made first when it is still to be made. Only the OpenAPI
+  // document reads these bodies, and each is a deep copy of the result: the
+  // other generators would pay for copies they never read.
+  AttributeExpr* DerivedBody() const;
+
+ private:
+  friend class HTTPEndpointExpr;
+  // The endpoint whose finalize left this response's body to be made.
+  mutable HTTPEndpointExpr* bodyOf_ = nullptr;
 };
 
 class HTTPErrorExpr : public engine::Expression {
@@ -151,6 +162,8 @@ void initAttr(MappedAttributeExpr* ma, AttributeExpr* svcAtt);
 platform::base::Result<AttributeExpr*> httpRequestBody(HTTPEndpointExpr* a);
 platform::base::Result<AttributeExpr*> httpResponseBody(HTTPEndpointExpr* a, HTTPResponseExpr* resp);
 platform::base::Result<AttributeExpr*> httpErrorResponseBody(HTTPEndpointExpr* a, HTTPErrorExpr* v);
+// The error httpResponseBody would give, without making the body.
+platform::base::Status checkHTTPResponseBody(HTTPEndpointExpr* a, HTTPResponseExpr* resp);
 platform::base::Result<AttributeExpr*> buildHTTPResponseBody(const std::string& name, AttributeExpr* att,
                                                    HTTPResponseExpr* resp, HTTPServiceExpr* svc);
 // One type name from name parts; an error for an empty first part.
@@ -158,6 +171,9 @@ platform::base::Result<std::string> concat(const std::vector<std::string>& parts
 void renameType(AttributeExpr* att, std::string_view name, std::string_view suffix);
 void appendSuffix(DataType* dt, std::string_view suffix);
 void removeAttributes(MappedAttributeExpr* attr, const MappedAttributeExpr* sub);
+// Whether renaming a copy of t renames the shared Empty schema itself (t
+// holds it, or a result type around it), which every later body then sees.
+bool reachesEmpty(DataType* t);
 void removeAttribute(MappedAttributeExpr* attr, std::string_view name);
 
 // The reason phrase of an HTTP status code, "" for an unknown code.

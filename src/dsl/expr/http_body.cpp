@@ -1,11 +1,13 @@
 #include <utf8proc.h>
 
 #include <set>
+#include <vector>
 
 #include "dsl/expr/arena.h"
 #include "dsl/expr/depth.h"
 #include "dsl/expr/dup.h"
 #include "dsl/expr/http.h"
+#include "dsl/expr/schema.h"
 #include "platform/gostr/gostr.h"
 
 namespace quorvel::dsl::expr {
@@ -247,6 +249,52 @@ base::Result<AttributeExpr*> httpResponseBody(HTTPEndpointExpr* a, HTTPResponseE
   std::string name = a->MethodExpr ? a->MethodExpr->Name : "";
   if (a->Responses.size() > 1) name += StatusText(resp->StatusCode);
   return buildHTTPResponseBody(name, a->MethodExpr ? a->MethodExpr->Result : nullptr, resp, a->Service);
+}
+
+base::Status checkHTTPResponseBody(HTTPEndpointExpr* a, HTTPResponseExpr* resp) {
+  AttributeExpr* att = a->MethodExpr ? a->MethodExpr->Result : nullptr;
+  if (att == nullptr || att->Type == Empty()) return base::Ok();
+  std::string name = a->MethodExpr->Name;
+  if (a->Responses.size() > 1) name += StatusText(resp->StatusCode);
+  auto n = concat({name, "Response", "Body"});
+  if (!n.ok()) return n.error();
+  return base::Ok();
+}
+
+bool reachesEmpty(DataType* t) {
+  std::set<const CustomType*> seen;
+  std::vector<DataType*> todo;
+  // Below the top: Empty at the top makes no copy.
+  auto push = [&](AttributeExpr* att) {
+    if (att != nullptr && att->Type != nullptr) todo.push_back(att->Type);
+  };
+  // A result type around Empty renames Empty when its copy is renamed.
+  auto wrapsEmpty = [](DataType* dt) {
+    auto* rt = TypeAs<ResultSchemaExpr>(dt);
+    return rt != nullptr && rt->Schema == Empty();
+  };
+  auto open = [&](DataType* dt) {
+    if (auto* ut = TypeAs<CustomType>(dt)) {
+      if (seen.insert(ut).second) push(ut->Attribute());
+    } else if (auto* o = TypeAs<Object>(dt)) {
+      for (const auto& nat : *o) push(nat.Attribute);
+    } else if (auto* m = TypeAs<Map>(dt)) {
+      push(m->KeyType);
+      push(m->ElemType);
+    } else if (auto* arr = TypeAs<Array>(dt)) {
+      push(arr->ElemType);
+    }
+  };
+  if (t == nullptr || t == Empty()) return false;
+  if (wrapsEmpty(t)) return true;
+  open(t);
+  while (!todo.empty()) {
+    DataType* dt = todo.back();
+    todo.pop_back();
+    if (dt == Empty() || wrapsEmpty(dt)) return true;
+    open(dt);
+  }
+  return false;
 }
 
 base::Result<AttributeExpr*> httpErrorResponseBody(HTTPEndpointExpr* a, HTTPErrorExpr* v) {

@@ -132,7 +132,7 @@ TEST_F(BodyTest, DeclaredParamsGiveTheRenamedSharedEmptyBody) {
   EXPECT_EQ(list->Body->Type, Empty());
   EXPECT_EQ(find->Body->Type, Empty());
   EXPECT_EQ(Empty()->SchemaName, "FindUserRequestBody");
-  EXPECT_EQ(absentResult->Responses[0]->Body->Type, Empty());
+  EXPECT_EQ(absentResult->Responses[0]->DerivedBody()->Type, Empty());
   ASSERT_TRUE(Read([] {}).ok());
   EXPECT_EQ(Empty()->SchemaName, "Empty");
 }
@@ -143,7 +143,7 @@ TEST_F(BodyTest, SnakeCaseNames) {
     e = AddEndpoint("create_user", Obj({{"name", Att(&String)}}), Obj({{"id", Att(&Int)}}), "POST", "/");
   }).ok());
   EXPECT_EQ(TypeName(e->Body), "create_user_request_body");
-  EXPECT_EQ(TypeName(e->Responses[0]->Body), "create_user_response_body");
+  EXPECT_EQ(TypeName(e->Responses[0]->DerivedBody()), "create_user_response_body");
 }
 
 TEST_F(BodyTest, ResponseBodyNames) {
@@ -168,9 +168,9 @@ TEST_F(BodyTest, ResponseBodyNames) {
       for (int code : c.codes) AddResponses(e, {code});
     }).ok());
     std::vector<std::string> got;
-    for (auto* r : e->Responses) got.push_back(TypeName(r->Body));
+    for (auto* r : e->Responses) got.push_back(TypeName(r->DerivedBody()));
     EXPECT_EQ(got, c.want);
-    EXPECT_EQ(TypeName(AsObject(e->Responses[0]->Body->Type)->Attribute("user")), "UserResponseBody");
+    EXPECT_EQ(TypeName(AsObject(e->Responses[0]->DerivedBody()->Type)->Attribute("user")), "UserResponseBody");
     EXPECT_EQ(user->SchemaName, "User");
   }
 }
@@ -182,9 +182,47 @@ TEST_F(BodyTest, ResultsWithoutItemsGiveEmpty) {
     AddResponses(noResult, {200, 201});
     emptyResult = AddEndpoint("b", Obj({}), Obj({}), "GET", "/b");
   }).ok());
-  for (auto* r : noResult->Responses) EXPECT_EQ(r->Body->Type, Empty());
+  for (auto* r : noResult->Responses) EXPECT_EQ(r->DerivedBody()->Type, Empty());
   EXPECT_EQ(Empty()->SchemaName, "Empty");
-  EXPECT_EQ(emptyResult->Responses[0]->Body->Type, Empty());
+  EXPECT_EQ(emptyResult->Responses[0]->DerivedBody()->Type, Empty());
+}
+
+TEST_F(BodyTest, AResponseBodyIsMadeOnceWhenFirstRead) {
+  SchemaExpr* user = nullptr;
+  HTTPEndpointExpr* e = nullptr;
+  ASSERT_TRUE(Read([&] {
+    user = Root().AddSchema("User", Att(Obj({{"name", Att(&String)}})));
+    e = AddEndpoint("getUser", Obj({}), Obj({{"user", Att(user)}, {"tags", Att(New<Array>(Att(user)))}}), "GET",
+                    "/");
+  }).ok());
+  AttributeExpr* body = e->Responses[0]->DerivedBody();
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(e->Responses[0]->DerivedBody(), body);
+  EXPECT_EQ(TypeName(body), "GetUserResponseBody");
+  Object* o = AsObject(body->Type);
+  ASSERT_NE(o, nullptr);
+  DataType* copied = o->Attribute("user")->Type;
+  EXPECT_NE(copied, user);
+  EXPECT_EQ(copied->Name(), "UserResponseBody");
+  EXPECT_EQ(AsArray(o->Attribute("tags")->Type)->ElemType->Type, copied);
+  EXPECT_EQ(user->SchemaName, "User");
+}
+
+// Copying a result that holds Empty renames Empty itself: that body is made
+// while the design is read, so a later request body's name for Empty stands
+// whenever the response body is read.
+TEST_F(BodyTest, AResultHoldingEmptyRenamesItWhileTheDesignIsRead) {
+  HTTPEndpointExpr *get = nullptr, *find = nullptr;
+  ASSERT_TRUE(Read([&] {
+    get = AddEndpoint("getUser", Obj({}), Obj({{"nothing", Att(Empty())}}), "GET", "/");
+    find = AddEndpoint("findUser", Obj({{"q", Att(&String)}}), nullptr, "GET", "/find");
+    find->Params = NewMappedAttributeExpr(Att(Obj({{"q", Att(&String)}})));
+    find->Body = Att(Empty());
+  }).ok());
+  EXPECT_EQ(Empty()->SchemaName, "FindUserRequestBody");
+  AttributeExpr* body = get->Responses[0]->DerivedBody();
+  EXPECT_EQ(AsObject(body->Type)->Attribute("nothing")->Type, Empty());
+  EXPECT_EQ(Empty()->SchemaName, "FindUserRequestBody");
 }
 
 TEST_F(BodyTest, APrimitivePayloadTravelsAsItIs) {
@@ -194,7 +232,7 @@ TEST_F(BodyTest, APrimitivePayloadTravelsAsItIs) {
     e->MethodExpr->Payload->Type = New<Array>(Att(&String));
   }).ok());
   EXPECT_EQ(TypeName(e->Body), "array");
-  EXPECT_EQ(TypeName(e->Responses[0]->Body), "string");
+  EXPECT_EQ(TypeName(e->Responses[0]->DerivedBody()), "string");
 }
 
 TEST_F(BodyTest, SecurityFieldsNeverTravelInTheBody) {

@@ -174,7 +174,7 @@ ResponsePtr responseSpecFromExpr(V2* /*doc*/, expr::RootExpr* root, const expr::
                                  std::string_view prefix) {
   expr::APIExpr* api = root ? root->API : nullptr;
   SchemaPtr schema;
-  expr::AttributeExpr* body = r->Body;
+  expr::AttributeExpr* body = r->DerivedBody();
   if (body != nullptr && body->Type != nullptr && body->Type != static_cast<expr::DataType*>(expr::Empty())) {
     if (auto* ut = expr::TypeAs<expr::SchemaExpr>(body->Type)) {
       std::string view = "default";
