@@ -39,15 +39,21 @@ void* Arena::Reserve(uint16_t type) {
   return at;
 }
 
-void Arena::Clear() {
-  for (size_t i = order_.size(); i-- > 0;) {
+void Arena::Release(size_t mark) {
+  // Records of one type are placed in the order they are made, so the
+  // newest of each type is the last in its pool.
+  for (size_t i = order_.size(); i-- > mark;) {
     Pool& pool = pools_[order_[i] & ~kEmpty];
     Block& block = pool.blocks.back();
     block.used -= pool.slot;
     if ((order_[i] & kEmpty) == 0) pool.destroy(block.data.get() + block.used);
     if (block.used == 0) pool.blocks.pop_back();
   }
-  order_.clear();
+  if (mark < order_.size()) order_.resize(mark);
+}
+
+void Arena::Clear() {
+  Release(0);
   order_.shrink_to_fit();
   pools_.clear();
   for (CacheEntry& e : cache_) e = CacheEntry{};

@@ -50,6 +50,9 @@ class Arena {
   void Clear();
 
   size_t Size() const { return order_.size(); }
+  // Destroys the records made after the first mark of them (a Size()
+  // taken earlier), newest first, and gives their room back.
+  void Release(size_t mark);
 
  private:
   static constexpr size_t kAlign = alignof(std::max_align_t);

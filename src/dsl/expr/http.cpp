@@ -221,6 +221,21 @@ AttributeExpr* HTTPResponseExpr::DerivedBody() const {
   return Body;
 }
 
+TransientResponseBodies::TransientResponseBodies(HTTPEndpointExpr* endpoint)
+    : endpoint_(endpoint), mark_(DesignArena().Size()) {
+  for (HTTPResponseExpr* r : endpoint->Responses) {
+    if (r->bodyOf_ == endpoint) pending_.push_back(r);
+  }
+}
+
+TransientResponseBodies::~TransientResponseBodies() {
+  for (HTTPResponseExpr* r : pending_) {
+    r->Body = nullptr;
+    r->bodyOf_ = endpoint_;
+  }
+  DesignArena().Release(mark_);
+}
+
 HTTPResponseExpr* HTTPResponseExpr::Dup() const {
   auto* r = New<HTTPResponseExpr>();
   r->StatusCode = StatusCode;

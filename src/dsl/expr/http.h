@@ -112,8 +112,29 @@ class HTTPResponseExpr : public engine::Expression {
 
  private:
   friend class HTTPEndpointExpr;
+  friend class TransientResponseBodies;
   // The endpoint whose finalize left this response's body to be made.
   mutable HTTPEndpointExpr* bodyOf_ = nullptr;
+};
+
+// While it lives, the response bodies that DerivedBody makes for one
+// endpoint are its reader's alone: when it ends they are let go, with every
+// other record made meanwhile, and a later DerivedBody makes them again. A
+// reader that takes what it needs from the bodies at once and keeps no
+// pointer to a record made meanwhile so holds one endpoint's copies at a
+// time.
+class TransientResponseBodies {
+ public:
+  explicit TransientResponseBodies(HTTPEndpointExpr* endpoint);
+  ~TransientResponseBodies();
+  TransientResponseBodies(const TransientResponseBodies&) = delete;
+  TransientResponseBodies& operator=(const TransientResponseBodies&) = delete;
+
+ private:
+  HTTPEndpointExpr* endpoint_;
+  size_t mark_;
+  // The responses whose bodies were still to be made.
+  std::vector<HTTPResponseExpr*> pending_;
 };
 
 class HTTPErrorExpr : public engine::Expression {

@@ -77,5 +77,51 @@ TEST(Arena, ARecordWhoseMakingFailsIsNeverDestroyed) {
   gDestroyed = nullptr;
 }
 
+// Records made after a mark go when it is released, newest first, across
+// block boundaries and large records; those before it stay whole and the
+// room let go is used again.
+TEST(Arena, ReleaseLetsGoOfTheRecordsMadeAfterTheMark) {
+  std::vector<std::string> destroyed;
+  gDestroyed = &destroyed;
+  {
+    Arena arena;
+    std::vector<Record<24>*> kept;
+    for (int i = 0; i < 2000; ++i) kept.push_back(arena.Make<Record<24>>("kept" + std::to_string(i)));
+    const size_t mark = arena.Size();
+    for (int round = 0; round < 3; ++round) {
+      destroyed.clear();
+      std::vector<std::string> made;
+      for (int i = 0; i < 5000; ++i) {
+        std::string name = "r" + std::to_string(round) + "." + std::to_string(i);
+        if (i % 1000 == 3) {
+          arena.Make<Record<40000>>(name);
+        } else if (i == 4000) {
+          EXPECT_THROW(arena.Make<Flaky>(name, true), std::runtime_error);
+          continue;
+        } else {
+          arena.Make<Record<24>>(name);
+        }
+        made.push_back(name);
+      }
+      arena.Release(mark);
+      EXPECT_EQ(arena.Size(), mark);
+      EXPECT_EQ(destroyed, std::vector<std::string>(made.rbegin(), made.rend()));
+    }
+    for (int i = 0; i < 2000; ++i) {
+      ASSERT_EQ(kept[i]->name, "kept" + std::to_string(i));
+      ASSERT_EQ(kept[i]->payload[23], 0x5a);
+    }
+    // The next record takes the room after the kept ones.
+    auto* next = arena.Make<Record<24>>("next");
+    EXPECT_EQ(reinterpret_cast<char*>(next) - reinterpret_cast<char*>(kept.back()),
+              reinterpret_cast<char*>(kept[1]) - reinterpret_cast<char*>(kept[0]));
+    arena.Release(arena.Size());
+    destroyed.clear();
+  }
+  EXPECT_EQ(destroyed.size(), 2001u);
+  EXPECT_EQ(destroyed.front(), "next");
+  gDestroyed = nullptr;
+}
+
 }  // namespace
 }  // namespace quorvel::dsl::expr

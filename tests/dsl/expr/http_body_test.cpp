@@ -208,6 +208,32 @@ TEST_F(BodyTest, AResponseBodyIsMadeOnceWhenFirstRead) {
   EXPECT_EQ(user->SchemaName, "User");
 }
 
+TEST_F(BodyTest, TransientResponseBodiesAreLetGoAndMadeAgain) {
+  SchemaExpr* user = nullptr;
+  HTTPEndpointExpr *get = nullptr, *list = nullptr;
+  ASSERT_TRUE(Read([&] {
+    user = Root().AddSchema("User", Att(Obj({{"name", Att(&String)}})));
+    get = AddEndpoint("getUser", Obj({}), Obj({{"user", Att(user)}}), "GET", "/");
+    AddResponses(get, {200, 404});
+    list = AddEndpoint("listUser", Obj({}), Obj({{"users", Att(New<Array>(Att(user)))}}), "GET", "/all");
+  }).ok());
+  // Made before: it outlives the other endpoint's scope.
+  AttributeExpr* kept = list->Responses[0]->DerivedBody();
+  const size_t before = DesignArena().Size();
+  for (int round = 0; round < 2; ++round) {
+    TransientResponseBodies bodies(get);
+    std::vector<std::string> names;
+    for (HTTPResponseExpr* r : get->Responses) names.push_back(TypeName(r->DerivedBody()));
+    EXPECT_EQ(names, (std::vector<std::string>{"GetUserOKResponseBody", "GetUserNot FoundResponseBody"}));
+    EXPECT_EQ(TypeName(AsObject(get->Responses[1]->DerivedBody()->Type)->Attribute("user")), "UserResponseBody");
+    EXPECT_GT(DesignArena().Size(), before);
+  }
+  EXPECT_EQ(DesignArena().Size(), before);
+  EXPECT_EQ(list->Responses[0]->DerivedBody(), kept);
+  EXPECT_EQ(TypeName(kept), "ListUserResponseBody");
+  EXPECT_EQ(user->SchemaName, "User");
+}
+
 // Copying a result that holds Empty renames Empty itself: that body is made
 // while the design is read, so a later request body's name for Empty stands
 // whenever the response body is read.

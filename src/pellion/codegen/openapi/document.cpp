@@ -274,6 +274,9 @@ std::shared_ptr<V2> NewV2(expr::RootExpr* root) {
       for (auto& [k, v] : extensionsFromExprWithPrefix(s->Meta, kExtensionPrefix)) doc->Paths[k] = v;
       for (auto* e : s->HTTPEndpoints) {
         if (!EndpointShown(e)) continue;
+        // Each response body is a deep copy of a result, read here into the
+        // document's own records; let go of it before the next endpoint's.
+        expr::TransientResponseBodies bodies(e);
         for (auto* r : e->Routes) buildPathFromExpr(*doc, root, r, basePath);
       }
     }
