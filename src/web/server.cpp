@@ -61,6 +61,15 @@ int ListenAndServe(int64_t port) {
   // system when freed, instead of raising the threshold and staying in the
   // heap.
   mallopt(M_MMAP_THRESHOLD, 256 << 10);
+  // A reply of many names is many small blocks in its worker's arena. Kept
+  // in the fast lists, freed small blocks are merged with their neighbours
+  // only when the heap is trimmed, and then into the free top of the arena,
+  // which a trim gives back for the main arena alone: after a burst of
+  // such replies some MiB stayed resident in each of a few arenas. Without
+  // the fast lists a freed block is merged at once, and an arena's top goes
+  // back as it frees. The per-thread caches in front of them stay, so
+  // small blocks cost no more.
+  mallopt(M_MXFAST, 0);
 
   GuardSharedStateWithGenerationLock();
   framework::Application& app = App();
