@@ -65,6 +65,10 @@ class Generator {
   virtual ~Generator() = default;
   virtual platform::base::Result<std::vector<File>> Gen(const std::vector<dsl::engine::Root*>& roots) = 0;
   virtual std::string GeneratorName() const = 0;
+  // Whether the files Gen made read the design model while they are
+  // rendered. When no generator's do, the model is let go before rendering:
+  // a large package's model is tens of MB that rendering would hold too.
+  virtual bool ReadsDesignWhileRendering() const { return true; }
 };
 
 // Adds a generator to the process-wide registry; a second generator with

@@ -63,6 +63,11 @@ base::Result<std::vector<std::string>> Generate(const std::string& outDir) {
     if (!generated) return generated.error();
     for (auto& f : *generated) files.push_back(std::move(f));
   }
+  const bool designRead = std::any_of(Registry().begin(), Registry().end(),
+                                      [](const auto& g) { return g->ReadsDesignWhileRendering(); });
+  if (!designRead) {
+    for (dsl::engine::Root* r : roots) r->ResetRoot();
+  }
 
   std::set<std::string> written;
   for (const auto& f : files) {

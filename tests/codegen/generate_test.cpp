@@ -39,6 +39,26 @@ class FakeGenerator : public codegen::Generator {
   std::string failure_;
 };
 
+// The same generator, saying whether its files read the design model while
+// they are rendered.
+class DesignGenerator : public FakeGenerator {
+ public:
+  DesignGenerator(std::string name, bool reads) : FakeGenerator(std::move(name), {}), reads_(reads) {}
+  bool ReadsDesignWhileRendering() const override { return reads_; }
+
+ private:
+  bool reads_;
+};
+
+// A root that counts its resets.
+class CountingRoot : public quorvel::dsl::engine::Root {
+ public:
+  std::string ExprName() const override { return "counting-root"; }
+  void ResetRoot() override { ++resets; }
+  void WalkSets(const quorvel::dsl::engine::SetWalker&) override {}
+  int resets = 0;
+};
+
 codegen::File TextFile(std::string path, std::string text, bool skipExist = false, bool trunc = false) {
   codegen::File f;
   f.RelativePath = std::move(path);
@@ -79,6 +99,27 @@ TEST_F(GenerateTest, NoGeneratorMakesFolderAndListsNothing) {
   ASSERT_TRUE(r.ok());
   EXPECT_TRUE(r->empty());
   EXPECT_TRUE(fs::is_directory(dir_));
+}
+
+// The model is let go before rendering only when no generator's files read
+// it then.
+TEST_F(GenerateTest, TheDesignIsLetGoBeforeRenderingWhenNoGeneratorReadsIt) {
+  struct Case {
+    std::vector<bool> reads;
+    int resets;
+  } cases[] = {{{false}, 1}, {{true}, 0}, {{false, true}, 0}, {{false, false}, 1}, {{}, 1}};
+  for (const auto& c : cases) {
+    quorvel::dsl::engine::Reset();
+    CountingRoot root;
+    ASSERT_TRUE(quorvel::dsl::engine::RegisterRoot(&root).ok());
+    for (size_t i = 0; i < c.reads.size(); ++i) {
+      auto g = std::make_shared<DesignGenerator>("g" + std::to_string(i), c.reads[i]);
+      ASSERT_TRUE(codegen::RegisterGenerator(std::move(g)).ok());
+    }
+    EXPECT_TRUE(codegen::Generate(dir_.string()).ok());
+    EXPECT_EQ(root.resets, c.resets) << c.reads.size();
+    quorvel::dsl::engine::Reset();
+  }
 }
 
 TEST_F(GenerateTest, SkipExistAppendAndTruncate) {

@@ -247,8 +247,8 @@ std::shared_ptr<V2> NewV2(expr::RootExpr* root) {
   if (project != nullptr) {
     doc->Info->Title = project->Title;
     doc->Info->Description = project->Description;
-    doc->Info->Contact = project->Contact;
-    doc->Info->License = project->License;
+    if (project->Contact != nullptr) doc->Info->Contact = *project->Contact;
+    if (project->License != nullptr) doc->Info->License = *project->License;
     doc->Info->Version = project->Version;
     if (project->Docs != nullptr) {
       doc->ExternalDocs = std::make_shared<ExternalDocs>(ExternalDocs{project->Docs->Description, project->Docs->URL});

@@ -15,14 +15,10 @@
 #include <variant>
 #include <vector>
 
+#include "dsl/expr/service.h"
 #include "platform/base/result.h"
 #include "platform/yaml/emit.h"
 #include "platform/yaml/value.h"
-
-namespace quorvel::dsl::expr {
-class ContactExpr;
-class LicenseExpr;
-}  // namespace quorvel::dsl::expr
 
 namespace quorvel::pellion::codegen::openapi {
 
@@ -237,9 +233,10 @@ struct Info : public platform::yaml::RecordMarshaler {
   std::string Title;
   std::string Description;
   std::string TermsOfService;
-  // Into the design model; written with every key, empty texts included.
-  const dsl::expr::ContactExpr* Contact = nullptr;
-  const dsl::expr::LicenseExpr* License = nullptr;
+  // Copies of the design's, which is let go before the document is
+  // written; written with every key, empty texts included.
+  std::optional<dsl::expr::ContactExpr> Contact;
+  std::optional<dsl::expr::LicenseExpr> License;
   std::string Version;
   openapi::Extensions Extensions;
 

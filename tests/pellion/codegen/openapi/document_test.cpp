@@ -480,8 +480,8 @@ TEST_F(DesignTest, InfoKeyOrderWithAndWithoutExtensions) {
   doc.Info = std::make_shared<Info>();
   doc.Info->Title = "T";
   doc.Info->Description = "D";
-  doc.Info->Contact = &contact;
-  doc.Info->License = &license;
+  doc.Info->Contact = contact;
+  doc.Info->License = license;
   doc.Info->Version = "2";
   EXPECT_EQ(Yaml(doc),
             "info:\n  title: T\n  description: D\n  contact:\n    name: Ann\n    email: \"\"\n    home: \"\"\n"

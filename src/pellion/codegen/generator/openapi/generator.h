@@ -16,6 +16,8 @@ class Generator : public ::quorvel::codegen::Generator {
   ::quorvel::platform::base::Result<std::vector<::quorvel::codegen::File>> Gen(
       const std::vector<dsl::engine::Root*>& roots) override;
   std::string GeneratorName() const override { return "OpenApi"; }
+  // The document is made whole by Gen; rendering writes it alone.
+  bool ReadsDesignWhileRendering() const override { return false; }
 
   // Kept from the option "version"; every version writes the same 2.0
   // document.
