@@ -167,12 +167,18 @@ void NarrowServices(Writer& w, const fs::path& d, int n) {
     w.File(sf / "service.yaml",
            "version: v1\nkind: Service\nmetadata:\n  name: " + s + "\n  description: 服务" + s + "\n");
     const std::string one = "    - name: " + s + "\n      description: 结果\n      type:\n        schema: " + s + "\n";
-    std::string createPayload =
-        "    - name: name\n      description: 名称\n      type:\n        primitive: string\n      required: true\n"
-        "    - ref: email\n      required: true\n";
-    if (hasLeaf) createPayload += "    - name: detail\n      description: 明细\n      type:\n        schema: " + leaf + "\n";
+    // A creation copies fields the entity has, of its types (its own
+    // fields are left out: a schema it combines has fields of those names
+    // and other types); finding one takes the entity's own identifier.
+    std::string createPayload = "    - ref: id\n      name: " + s + "Id\n" + std::string("    - ref: ") +
+                                kShared[kCommonFirst + 5 * k % kCommonCount].name + "\n";
+    if (hasLeaf) {
+      createPayload += "    - name: detail\n      description: 明细\n      type:\n        schema: " + leaf + "\n";
+      createPayload += "    - ref: code\n      name: code" + std::to_string(5 * k % 3) + "\n";
+    }
     w.File(sf / "methods" / ("create" + s + ".yaml"), Method("create" + s, "command", createPayload, one));
-    w.File(sf / "methods" / ("get" + s + ".yaml"), Method("get" + s, "query", "    - ref: id\n", one));
+    w.File(sf / "methods" / ("get" + s + ".yaml"),
+           Method("get" + s, "query", "    - ref: id\n    - ref: id\n      name: " + s + "Id\n", one));
     w.File(sf / "methods" / ("list" + s + ".yaml"),
            Method("list" + s, "query",
                   "    - name: offset\n      description: 起始位置\n      type:\n        primitive: int\n"
@@ -211,22 +217,34 @@ void WideServices(Writer& w, const fs::path& d, int n) {
         "    - name: name\n      description: 名称\n      type:\n        primitive: string\n      required: true\n";
     std::string inputs;
     for (int j = 0; j < 4; j++) inputs += WideField("input", j, k, "    ");
-    const std::string nested = 3 * k + 1 < n ? "    - name: part\n      description: 组成部分\n      type:\n"
-                                               "        schema: " + SchemaName(3 * k + 1) + "\n"
-                                             : "";
+    // A creation copies fields the entity has, of its types (its own
+    // fields are left out: the tail a head combines has fields of those
+    // names and other types; the first part is the next schema of the chain
+    // unless the entity is a tail); finding one takes the entity's own
+    // identifier.
+    const int e = 3 * k;
+    const std::string fields = "    - ref: id\n      name: " + s + "Id\n" + "    - ref: " +
+                               kShared[kCommonFirst + e % kCommonCount].name + "\n    - ref: " +
+                               kAudit[e % kAuditCount].name + "\n    - ref: " + kAudit[(e + 3) % kAuditCount].name +
+                               "\n      required: true\n";
+    const std::string nested = 3 * k + 1 < n && (3 * k) % 4 != 3
+                                   ? "    - name: part0\n      description: 组成部分0\n      type:\n"
+                                     "        schema: " + SchemaName(3 * k + 1) + "\n"
+                                   : "";
+    const std::string byOwnId = "    - ref: id\n      name: " + s + "Id\n      required: true\n";
     auto method = [&](const std::string& verb, const char* type, const std::string& payload,
                       const std::string& result) {
       w.File(sf / "methods" / (verb + s + ".yaml"), Method(verb + s, type, payload, result));
     };
-    method("create", "command", name + "    - ref: email\n      required: true\n" + inputs + nested, one);
-    method("get", "query", "    - ref: id\n", one);
+    method("create", "command", fields + nested, one);
+    method("get", "query", "    - ref: id\n" + byOwnId, one);
     method("list", "query",
            "    - name: offset\n      description: 起始位置\n      type:\n        primitive: int\n"
            "    - name: limit\n      description: 条数\n      type:\n        primitive: int\n"
            "    - name: sort\n      description: 排序\n      type:\n        primitive: string\n",
            many);
-    method("update", "command", "    - ref: id\n      required: true\n" + name + inputs, one);
-    method("remove", "command", "    - ref: id\n",
+    method("update", "command", "    - ref: id\n      required: true\n" + byOwnId + name + inputs, one);
+    method("remove", "command", "    - ref: id\n" + byOwnId,
            "    - name: removed\n      description: 是否已删除\n      type:\n        primitive: boolean\n");
     method("search", "query",
            "    - name: keyword\n      description: 关键字\n      type:\n        primitive: string\n"
