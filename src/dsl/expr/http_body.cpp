@@ -262,16 +262,18 @@ base::Status checkHTTPResponseBody(HTTPEndpointExpr* a, HTTPResponseExpr* resp) 
 }
 
 bool reachesEmpty(DataType* t) {
+  const DataType* empty = Empty();
   std::set<const CustomType*> seen;
   std::vector<DataType*> todo;
-  // Below the top: Empty at the top makes no copy.
+  // Below the top: Empty at the top makes no copy. Most children are
+  // primitives, which hold nothing.
   auto push = [&](AttributeExpr* att) {
-    if (att != nullptr && att->Type != nullptr) todo.push_back(att->Type);
+    if (att != nullptr && att->Type != nullptr && !TypeAs<Primitive>(att->Type)) todo.push_back(att->Type);
   };
   // A result type around Empty renames Empty when its copy is renamed.
-  auto wrapsEmpty = [](DataType* dt) {
+  auto wrapsEmpty = [empty](DataType* dt) {
     auto* rt = TypeAs<ResultSchemaExpr>(dt);
-    return rt != nullptr && rt->Schema == Empty();
+    return rt != nullptr && rt->Schema == empty;
   };
   auto open = [&](DataType* dt) {
     if (auto* ut = TypeAs<CustomType>(dt)) {
@@ -285,13 +287,13 @@ bool reachesEmpty(DataType* t) {
       push(arr->ElemType);
     }
   };
-  if (t == nullptr || t == Empty()) return false;
+  if (t == nullptr || t == empty) return false;
   if (wrapsEmpty(t)) return true;
   open(t);
   while (!todo.empty()) {
     DataType* dt = todo.back();
     todo.pop_back();
-    if (dt == Empty() || wrapsEmpty(dt)) return true;
+    if (dt == empty || wrapsEmpty(dt)) return true;
     open(dt);
   }
   return false;
