@@ -315,7 +315,9 @@ class Printer {
   // The leading run of blanks, tabs and stars that a and b share.
   static std::string SharedLead(std::string_view a, std::string_view b) {
     size_t i = 0;
-    while (i < a.size() && i < b.size() && a[i] == b[i] && (a[i] <= ' ' || a[i] == '*')) i++;
+    // As bytes: a char of a UTF-8 sequence is negative, never a blank.
+    auto lead = [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == '*'; };
+    while (i < a.size() && i < b.size() && a[i] == b[i] && lead(a[i])) i++;
     return std::string(a.substr(0, i));
   }
 

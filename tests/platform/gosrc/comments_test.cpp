@@ -68,5 +68,19 @@ TEST(GoComments, TrailingWhiteSpaceGoesAsGofmtDrops) {
   });
 }
 
+// The indentation that a block comment's lines share is of blanks, tabs and
+// stars only: lines that begin with the same letter outside ASCII keep all
+// of its bytes.
+TEST(GoComments, SharedLettersOutsideAsciiAreNoIndentation) {
+  ExpectPrinted({
+      {"package p\n\nfunc f() {\n\t/* a\n\t\xC3\xA9x\n\t\xC3\xA9y\n\t*/\n\tg()\n"
+       "\t/*\n\t\xC3\xA9x\n\t\xC3\xA9y */\n\tg()\n}\n",
+       "package p\n\nfunc f() {\n\t/* a\n\t\xC3\xA9x\n\t\xC3\xA9y\n\t*/\n\tg()\n"
+       "\t/*\n\t\t\xC3\xA9x\n\t\t\xC3\xA9y */\n\tg()\n}\n"},
+      {"package p\n\n/* a\n\xC3\xA9x\n\xC3\xA9y\n*/\nvar x = 1\n",
+       "package p\n\n/*\n\ta\n\n\xC3\xA9x\n\xC3\xA9y\n*/\nvar x = 1\n"},
+  });
+}
+
 }  // namespace
 }  // namespace quorvel::platform::gosrc
