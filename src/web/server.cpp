@@ -70,6 +70,10 @@ int ListenAndServe(int64_t port) {
   // back as it frees. The per-thread caches in front of them stay, so
   // small blocks cost no more.
   mallopt(M_MXFAST, 0);
+  // Each arena keeps a pad of free room at its top when it grows or gives
+  // memory back; a burst's workers leave one in each of tens of arenas.
+  // Growing by what is asked costs the service no throughput that shows.
+  mallopt(M_TOP_PAD, 0);
 
   GuardSharedStateWithGenerationLock();
   framework::Application& app = App();
