@@ -227,9 +227,9 @@ void WideServices(Writer& w, const fs::path& d, int n) {
                                kShared[kCommonFirst + e % kCommonCount].name + "\n    - ref: " +
                                kAudit[e % kAuditCount].name + "\n    - ref: " + kAudit[(e + 3) % kAuditCount].name +
                                "\n      required: true\n";
-    const std::string nested = 3 * k + 1 < n && (3 * k) % 4 != 3
+    const std::string nested = e + 1 < n && e % 4 != 3
                                    ? "    - name: part0\n      description: 组成部分0\n      type:\n"
-                                     "        schema: " + SchemaName(3 * k + 1) + "\n"
+                                     "        schema: " + SchemaName(e + 1) + "\n"
                                    : "";
     const std::string byOwnId = "    - ref: id\n      name: " + s + "Id\n      required: true\n";
     auto method = [&](const std::string& verb, const char* type, const std::string& payload,

@@ -50,8 +50,8 @@ class Arena {
   void Clear();
 
   size_t Size() const { return order_.size(); }
-  // Destroys the records made after the first mark of them (a Size()
-  // taken earlier), newest first, and gives their room back.
+  // Destroys the records made since Size() was mark, newest first, and
+  // gives their room back.
   void Release(size_t mark);
 
  private:

@@ -208,15 +208,14 @@ void HTTPResponseExpr::Finalize(HTTPEndpointExpr* a, AttributeExpr* svcAtt) {
   initAttr(Headers, svcAtt);
 }
 
-AttributeExpr* HTTPResponseExpr::DerivedBody() const {
+AttributeExpr* HTTPResponseExpr::DerivedBody() {
   if (HTTPEndpointExpr* a = bodyOf_) {
     bodyOf_ = nullptr;
-    auto* self = const_cast<HTTPResponseExpr*>(this);
-    auto rb = httpResponseBody(a, self);
+    auto rb = httpResponseBody(a, this);
     // The endpoint's finalize checked what could fail.
     if (!rb.ok()) throw base::InternalError(rb.error().message);
-    self->Body = *rb;
-    self->Body->Finalize();
+    Body = *rb;
+    Body->Finalize();
   }
   return Body;
 }

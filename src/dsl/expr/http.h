@@ -108,13 +108,13 @@ class HTTPResponseExpr : public engine::Expression {
   // result made first when it is still to be made. Only the OpenAPI
   // document reads these bodies, and each is a deep copy of the result: the
   // other generators would pay for copies they never read.
-  AttributeExpr* DerivedBody() const;
+  AttributeExpr* DerivedBody();
 
  private:
   friend class HTTPEndpointExpr;
   friend class TransientResponseBodies;
   // The endpoint whose finalize left this response's body to be made.
-  mutable HTTPEndpointExpr* bodyOf_ = nullptr;
+  HTTPEndpointExpr* bodyOf_ = nullptr;
 };
 
 // While it lives, the response bodies that DerivedBody makes for one

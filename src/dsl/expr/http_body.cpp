@@ -245,18 +245,27 @@ base::Result<AttributeExpr*> httpRequestBody(HTTPEndpointExpr* a) {
   return EmptyAttribute();
 }
 
-base::Result<AttributeExpr*> httpResponseBody(HTTPEndpointExpr* a, HTTPResponseExpr* resp) {
+namespace {
+
+// The first part of a response body's type name: the method's, with the
+// status when the endpoint has more than one response.
+std::string ResponseName(const HTTPEndpointExpr* a, const HTTPResponseExpr* resp) {
   std::string name = a->MethodExpr ? a->MethodExpr->Name : "";
   if (a->Responses.size() > 1) name += StatusText(resp->StatusCode);
-  return buildHTTPResponseBody(name, a->MethodExpr ? a->MethodExpr->Result : nullptr, resp, a->Service);
+  return name;
+}
+
+}  // namespace
+
+base::Result<AttributeExpr*> httpResponseBody(HTTPEndpointExpr* a, HTTPResponseExpr* resp) {
+  return buildHTTPResponseBody(ResponseName(a, resp), a->MethodExpr ? a->MethodExpr->Result : nullptr, resp,
+                               a->Service);
 }
 
 base::Status checkHTTPResponseBody(HTTPEndpointExpr* a, HTTPResponseExpr* resp) {
   AttributeExpr* att = a->MethodExpr ? a->MethodExpr->Result : nullptr;
   if (att == nullptr || att->Type == Empty()) return base::Ok();
-  std::string name = a->MethodExpr->Name;
-  if (a->Responses.size() > 1) name += StatusText(resp->StatusCode);
-  auto n = concat({name, "Response", "Body"});
+  auto n = concat({ResponseName(a, resp), "Response", "Body"});
   if (!n.ok()) return n.error();
   return base::Ok();
 }

@@ -56,7 +56,7 @@ ParameterPtr paramFor(dsl::expr::AttributeExpr* at, const std::string& name, con
 std::shared_ptr<Items> itemsFromExpr(dsl::expr::AttributeExpr* at);
 // None (empty map) for an absent mapped attribute or one without children.
 std::map<std::string, Header> headersFromExpr(const dsl::expr::MappedAttributeExpr* ma);
-ResponsePtr responseSpecFromExpr(V2* doc, dsl::expr::RootExpr* root, const dsl::expr::HTTPResponseExpr* r,
+ResponsePtr responseSpecFromExpr(V2* doc, dsl::expr::RootExpr* root, dsl::expr::HTTPResponseExpr* r,
                                  std::string_view prefix);
 
 // The validation rules on a parameter, an items record or a header.

@@ -154,7 +154,7 @@ void buildPathFromExpr(V2& doc, expr::RootExpr* root, expr::RouteExpr* route, co
 
     std::map<std::string, ResponsePtr> responses;
     std::vector<std::string> produces;
-    for (const auto* r : e->Responses) {
+    for (auto* r : e->Responses) {
       responses[std::to_string(r->StatusCode)] = responseSpecFromExpr(&doc, root, r, svcName);
       if (!r->ContentType.empty() &&
           std::find(produces.begin(), produces.end(), r->ContentType) == produces.end()) {

@@ -170,7 +170,7 @@ std::map<std::string, Header> headersFromExpr(const expr::MappedAttributeExpr* m
   return headers;
 }
 
-ResponsePtr responseSpecFromExpr(V2* /*doc*/, expr::RootExpr* root, const expr::HTTPResponseExpr* r,
+ResponsePtr responseSpecFromExpr(V2* /*doc*/, expr::RootExpr* root, expr::HTTPResponseExpr* r,
                                  std::string_view prefix) {
   expr::APIExpr* api = root ? root->API : nullptr;
   SchemaPtr schema;
