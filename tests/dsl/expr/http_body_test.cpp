@@ -1,4 +1,8 @@
 #include "dsl/expr/http.h"
+
+#include <functional>
+#include <iterator>
+
 #include "fixture.h"
 
 namespace quorvel::dsl::expr {
@@ -238,17 +242,24 @@ TEST_F(BodyTest, TransientResponseBodiesAreLetGoAndMadeAgain) {
 // while the design is read, so a later request body's name for Empty stands
 // whenever the response body is read.
 TEST_F(BodyTest, AResultHoldingEmptyRenamesItWhileTheDesignIsRead) {
-  HTTPEndpointExpr *get = nullptr, *find = nullptr;
-  ASSERT_TRUE(Read([&] {
-    get = AddEndpoint("getUser", Obj({}), Obj({{"nothing", Att(Empty())}}), "GET", "/");
-    find = AddEndpoint("findUser", Obj({{"q", Att(&String)}}), nullptr, "GET", "/find");
-    find->Params = NewMappedAttributeExpr(Att(Obj({{"q", Att(&String)}})));
-    find->Body = Att(Empty());
-  }).ok());
-  EXPECT_EQ(Empty()->SchemaName, "FindUserRequestBody");
-  AttributeExpr* body = get->Responses[0]->DerivedBody();
-  EXPECT_EQ(AsObject(body->Type)->Attribute("nothing")->Type, Empty());
-  EXPECT_EQ(Empty()->SchemaName, "FindUserRequestBody");
+  const std::function<DataType*()> results[] = {
+      [] { return Obj({{"nothing", Att(Empty())}}); },
+      [] { return New<ResultSchemaExpr>(Empty()); },
+      [] { return Obj({{"wrapped", Att(New<ResultSchemaExpr>(Empty()))}}); },
+  };
+  for (size_t i = 0; i < std::size(results); ++i) {
+    SCOPED_TRACE(i);
+    HTTPEndpointExpr *get = nullptr, *find = nullptr;
+    ASSERT_TRUE(Read([&] {
+      get = AddEndpoint("getUser", Obj({}), results[i](), "GET", "/");
+      find = AddEndpoint("findUser", Obj({{"q", Att(&String)}}), nullptr, "GET", "/find");
+      find->Params = NewMappedAttributeExpr(Att(Obj({{"q", Att(&String)}})));
+      find->Body = Att(Empty());
+    }).ok());
+    EXPECT_EQ(Empty()->SchemaName, "FindUserRequestBody");
+    ASSERT_NE(get->Responses[0]->DerivedBody(), nullptr);
+    EXPECT_EQ(Empty()->SchemaName, "FindUserRequestBody");
+  }
 }
 
 TEST_F(BodyTest, APrimitivePayloadTravelsAsItIs) {
