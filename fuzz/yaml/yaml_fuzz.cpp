@@ -1,8 +1,10 @@
 // Feeds arbitrary bytes to the YAML reader and writer and to the
 // configuration formats. The first byte picks the format; for YAML, what is
-// read must write, and writing what was read back must be stable.
+// read must write, and writing what was read back must be stable. A
+// configuration read as a tree holds what the reader reads, in order.
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -10,6 +12,7 @@
 #include "platform/config/reader.h"
 #include "platform/yaml/emit.h"
 #include "platform/yaml/parse.h"
+#include "platform/yaml/tree.h"
 
 namespace yaml = quorvel::platform::yaml;
 namespace config = quorvel::platform::config;
@@ -42,6 +45,36 @@ void DecodeSome(const yaml::Value& top) {
                            })});
 }
 
+// The value with its map entries in stored order.
+void Strict(const yaml::Value& v, std::string& out) {
+  if (v.IsList()) {
+    out += '[';
+    for (const yaml::Value& e : v.AsList()) {
+      Strict(e, out);
+      out += ',';
+    }
+    out += ']';
+  } else if (v.IsMap()) {
+    out += '{';
+    for (const auto& [k, e] : v.AsMap().entries()) {
+      Strict(k, out);
+      out += ':';
+      Strict(e, out);
+      out += ',';
+    }
+    out += '}';
+  } else {
+    out += yaml::Dump(v);
+  }
+}
+
+std::string Strict(const quorvel::platform::base::Result<yaml::Value>& r) {
+  if (!r.ok()) return "error: " + r.error().message;
+  std::string out;
+  Strict(*r, out);
+  return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -54,6 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (v.ok()) RoundTrip(*v);
   }
   auto c = config::ParseConfig(format, text);
+  auto tree = config::ParseConfigTree(format, std::make_unique<std::string>(text));
+  const std::string fromTree =
+      tree.ok() ? Strict(quorvel::platform::base::Result<yaml::Value>(tree->root().ToValue())) : "error: " + tree.error().message;
+  if (fromTree != Strict(c)) std::abort();
   if (c.ok()) {
     DecodeSome(*c);
     if (format == "yaml") RoundTrip(*c);

@@ -1,14 +1,18 @@
 // Holds the quick YAML readers to the general one: whatever a quick reader
 // takes, the general reader must read without error into the very same
 // values, kinds, key order and map order included, in both the generic and
-// the text-keyed mode. The public entry points must agree with it too.
+// the text-keyed mode. The public entry points must agree with it too, and
+// so must the line reader's tree of a text-keyed document, where it reads
+// one.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/yaml/parse.h"
+#include "platform/yaml/tree.h"
 #include "platform/yaml/value.h"
 
 namespace yaml = quorvel::platform::yaml;
@@ -74,6 +78,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const std::string pub = Show(textKeyed ? yaml::ParseTextKeyedMap(text) : yaml::Parse(text));
     if (pub != want) Disagree("the public reader", textKeyed, pub, want);
+    if (textKeyed) {
+      auto owned = std::make_unique<std::string>(text);
+      if (auto t = yaml::ReadTextKeyedTree(owned)) {
+        const std::string shown = Show(t->root().ToValue());
+        if (shown != want) Disagree("the line tree", textKeyed, shown, want);
+      } else if (owned == nullptr || *owned != text) {
+        // Given up on, the text stays with the caller as it was.
+        std::abort();
+      }
+    }
   }
   return 0;
 }

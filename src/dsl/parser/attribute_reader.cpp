@@ -49,13 +49,13 @@ expr::Primitive* PrimitiveNamed(std::string_view name) {
   return nullptr;
 }
 
-bool Given(const yaml::Value* v) { return v != nullptr && !v->IsNull(); }
+bool Given(const yaml::Node* v) { return v != nullptr && !v->IsNull(); }
 
 // Fills what is still unknown from the metadata of one attribute file.
-base::Status FillFromFile(const yaml::Value& metadata, AttributeMetadata& known, bool& nameKnown,
+base::Status FillFromFile(const yaml::Node& metadata, AttributeMetadata& known, bool& nameKnown,
                           const std::string& reference) {
   if (!nameKnown) {
-    if (const yaml::Value* name = Field(metadata, "name"); Given(name)) {
+    if (const yaml::Node* name = Field(metadata, "name"); Given(name)) {
       if (!name->IsString()) {
         return base::Error{Format("attribute文件%s的name字段不能转换为预期的%s类型", reference, kGoString)};
       }
@@ -64,13 +64,13 @@ base::Status FillFromFile(const yaml::Value& metadata, AttributeMetadata& known,
     }
   }
   if (!known.description) {
-    if (const yaml::Value* d = Field(metadata, "description"); Given(d)) known.description = d;
+    if (const yaml::Node* d = Field(metadata, "description"); Given(d)) known.description = d;
   }
   if (!known.required) {
-    if (const yaml::Value* r = Field(metadata, "required"); Given(r)) known.required = r;
+    if (const yaml::Node* r = Field(metadata, "required"); Given(r)) known.required = r;
   }
   if (!known.type) {
-    if (const yaml::Value* t = Field(metadata, "type"); Given(t)) {
+    if (const yaml::Node* t = Field(metadata, "type"); Given(t)) {
       if (!t->IsMap()) {
         if (!nameKnown) {
           return base::Error{Format("attribute文件%s的type字段不能转换为预期的%s类型", reference, kGoMap)};
@@ -105,7 +105,7 @@ base::Status SearchReference(const std::string& reference, AttributeMetadata& kn
         if (file.isFolder || !NamedBy(file, reference)) continue;
         auto doc = ReadDocument(sub, reference);
         if (!doc.ok()) return doc.error();
-        const yaml::Value* metadata = Lookup(**doc, "metadata");
+        const yaml::Node* metadata = Lookup(**doc, "metadata");
         if (metadata == nullptr || !metadata->IsMap()) {
           return base::Error{Format("metadata字段不能转换为预期的%s类型", kGoMap)};
         }
@@ -118,7 +118,7 @@ base::Status SearchReference(const std::string& reference, AttributeMetadata& kn
     if (!NamedBy(entry, reference)) continue;
     auto doc = ReadDocument(folder, reference);
     if (!doc.ok()) return doc.error();
-    const yaml::Value* metadata = Lookup(**doc, "metadata");
+    const yaml::Node* metadata = Lookup(**doc, "metadata");
     if (metadata == nullptr || !metadata->IsMap()) {
       return base::Error{Format("attribute(%s)的type字段不能转换为预期的%s类型", reference, kGoMap)};
     }
@@ -130,15 +130,15 @@ base::Status SearchReference(const std::string& reference, AttributeMetadata& kn
 
 }  // namespace
 
-base::Result<AttributeMetadata> calculateFinallyAttributeMetadata(const yaml::Value& item) {
+base::Result<AttributeMetadata> calculateFinallyAttributeMetadata(const yaml::Node& item) {
   AttributeMetadata known;
   bool nameKnown = false;
-  const yaml::Value* reference = nullptr;
+  const yaml::Node* reference = nullptr;
   // The item's own values win over any file's, whatever their order, so all
   // keys are taken before the search runs.
   for (const auto& [key, value] : item.AsMap().entries()) {
     if (!key.IsString()) {
-      return base::Error{Format("attribute的字段名%s不能转换为预期的%s类型", config::GoValueText(key), kGoString)};
+      return base::Error{Format("attribute的字段名%s不能转换为预期的%s类型", config::GoValueText(key.ToValue()), kGoString)};
     }
     const std::string_view k = key.AsString();
     if (k == "ref") {
@@ -167,13 +167,13 @@ base::Result<AttributeMetadata> calculateFinallyAttributeMetadata(const yaml::Va
     }
   }
   if (reference != nullptr) {
-    if (auto st = SearchReference(reference->AsString(), known, nameKnown); !st.ok()) return st.error();
+    if (auto st = SearchReference(std::string(reference->AsString()), known, nameKnown); !st.ok()) return st.error();
   }
   if (!nameKnown) return base::Error{"某个attribute缺少一个必要的name属性"};
   return known;
 }
 
-base::Result<engine::DataType*> extractDataTypeFromPrimitiveMetadata(const yaml::Value& v) {
+base::Result<engine::DataType*> extractDataTypeFromPrimitiveMetadata(const yaml::Node& v) {
   if (!v.IsString()) {
     return base::Error{Format("type的primitive字段不能转换为预期的%s类型", kGoString)};
   }
@@ -181,7 +181,7 @@ base::Result<engine::DataType*> extractDataTypeFromPrimitiveMetadata(const yaml:
   return base::Error{Format("无效的primitive定义:%s", v.AsString())};
 }
 
-base::Result<engine::DataType*> extractDataTypeFromArrayMetadata(const yaml::Value& v) {
+base::Result<engine::DataType*> extractDataTypeFromArrayMetadata(const yaml::Node& v) {
   if (!v.IsString()) {
     return base::Error{Format("type的array字段不能转换为预期的%s类型", kGoString)};
   }
@@ -191,7 +191,7 @@ base::Result<engine::DataType*> extractDataTypeFromArrayMetadata(const yaml::Val
   return static_cast<engine::DataType*>(expr::New<expr::Array>(expr::New<expr::AttributeExpr>(elem)));
 }
 
-base::Result<engine::DataType*> extractDataTypeFromSchemaMetadata(const yaml::Value& v) {
+base::Result<engine::DataType*> extractDataTypeFromSchemaMetadata(const yaml::Node& v) {
   if (!v.IsString()) {
     return base::Error{Format("type的schema字段不能转换为预期的%s类型", kGoString)};
   }
@@ -203,20 +203,20 @@ base::Result<engine::DataType*> extractDataTypeFromSchemaMetadata(const yaml::Va
 
 base::Result<engine::DataType*> extractDataTypeFromAttributeMetadata(const AttributeMetadata& record) {
   if (!record.type) return static_cast<engine::DataType*>(&expr::String);
-  const yaml::Map& typeMap = record.type->AsMap();
+  const yaml::Node::MapView typeMap = record.type->AsMap();
   engine::DataType* found = nullptr;
-  if (const yaml::Value* v = typeMap.Find(std::string_view("primitive"))) {
+  if (const yaml::Node* v = typeMap.Find(std::string_view("primitive"))) {
     auto t = extractDataTypeFromPrimitiveMetadata(*v);
     if (!t.ok()) return t;
     found = *t;
   }
-  if (const yaml::Value* v = typeMap.Find(std::string_view("array"))) {
+  if (const yaml::Node* v = typeMap.Find(std::string_view("array"))) {
     if (found != nullptr) return base::Error{"attribute重复定义type参数"};
     auto t = extractDataTypeFromArrayMetadata(*v);
     if (!t.ok()) return t;
     found = *t;
   }
-  if (const yaml::Value* v = typeMap.Find(std::string_view("schema"))) {
+  if (const yaml::Node* v = typeMap.Find(std::string_view("schema"))) {
     if (found != nullptr) return base::Error{"attribute重复定义type参数"};
     auto t = extractDataTypeFromSchemaMetadata(*v);
     if (!t.ok()) return t;
@@ -252,7 +252,7 @@ base::Status loadValidation(expr::AttributeExpr* att, const AttributeMetadata& r
   return loadRequired(att, record);
 }
 
-base::Status ReadAttributeItem(const yaml::Value& item, expr::Object* target) {
+base::Status ReadAttributeItem(const yaml::Node& item, expr::Object* target) {
   auto record = calculateFinallyAttributeMetadata(item);
   if (!record.ok()) return record.error();
   std::string description;

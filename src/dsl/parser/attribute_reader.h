@@ -11,7 +11,7 @@
 #include "dsl/expr/types.h"
 #include "dsl/parser/reader_support.h"
 #include "platform/base/result.h"
-#include "platform/yaml/value.h"
+#include "platform/yaml/tree.h"
 
 namespace quorvel::dsl::parser {
 
@@ -22,17 +22,17 @@ namespace quorvel::dsl::parser {
 struct AttributeMetadata {
   std::string name;
   bool hasName = true;  // false only for body items checked without a name
-  const platform::yaml::Value* type = nullptr;  // a type map
-  const platform::yaml::Value* description = nullptr;
-  const platform::yaml::Value* required = nullptr;
+  const platform::yaml::Node* type = nullptr;  // a type map
+  const platform::yaml::Node* description = nullptr;
+  const platform::yaml::Node* required = nullptr;
   std::vector<Document> files;
 };
 
 // Reads one item (a map) into a new attribute stored with Set under its name
 // in target.
-platform::base::Status ReadAttributeItem(const platform::yaml::Value& item, expr::Object* target);
+platform::base::Status ReadAttributeItem(const platform::yaml::Node& item, expr::Object* target);
 
-platform::base::Result<AttributeMetadata> calculateFinallyAttributeMetadata(const platform::yaml::Value& item);
+platform::base::Result<AttributeMetadata> calculateFinallyAttributeMetadata(const platform::yaml::Node& item);
 
 // The data type a record's type map names; a record without type map is a
 // string. A type map naming none of primitive, array and schema gives no
@@ -42,9 +42,9 @@ platform::base::Result<engine::DataType*> extractDataTypeFromAttributeMetadata(c
 // model (schema attributes, payload, result, params) need one, since no
 // later pass or generator can work with an attribute without a type.
 platform::base::Result<engine::DataType*> RequiredDataType(const AttributeMetadata& record);
-platform::base::Result<engine::DataType*> extractDataTypeFromPrimitiveMetadata(const platform::yaml::Value& v);
-platform::base::Result<engine::DataType*> extractDataTypeFromArrayMetadata(const platform::yaml::Value& v);
-platform::base::Result<engine::DataType*> extractDataTypeFromSchemaMetadata(const platform::yaml::Value& v);
+platform::base::Result<engine::DataType*> extractDataTypeFromPrimitiveMetadata(const platform::yaml::Node& v);
+platform::base::Result<engine::DataType*> extractDataTypeFromArrayMetadata(const platform::yaml::Node& v);
+platform::base::Result<engine::DataType*> extractDataTypeFromSchemaMetadata(const platform::yaml::Node& v);
 
 // Applies the required flag to primitive and array attributes only.
 platform::base::Status loadValidation(expr::AttributeExpr* att, const AttributeMetadata& record);

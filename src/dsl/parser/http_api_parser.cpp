@@ -23,10 +23,10 @@ base::Error HttpApiError(const std::string& entry, const std::string& what) {
   return base::Error{"http api:" + entry + "的" + what};
 }
 
-base::Status ReadParams(const yaml::Value& list, const std::string& entry, expr::HTTPEndpointExpr* endpoint) {
+base::Status ReadParams(const yaml::Node& list, const std::string& entry, expr::HTTPEndpointExpr* endpoint) {
   if (!list.IsList()) return HttpApiError(entry, Format("params字段不能转换为预期的%s类型", kGoList));
   expr::MappedAttributeExpr* p = params(endpoint);
-  for (const yaml::Value& item : list.AsList()) {
+  for (const yaml::Node& item : list.AsList()) {
     if (!item.IsMap()) return HttpApiError(entry, Format("params字段的某个attribute不能转换为预期的%s类型", kGoItemMap));
     if (auto st = ReadAttributeItem(item, p->Obj()); !st.ok()) return st;
     p->Remap();
@@ -36,21 +36,21 @@ base::Status ReadParams(const yaml::Value& list, const std::string& entry, expr:
 }
 
 // Body items are checked only; they enter the model nowhere.
-base::Status CheckBody(const yaml::Value& list, const std::string& entry, expr::HTTPEndpointExpr* endpoint) {
+base::Status CheckBody(const yaml::Node& list, const std::string& entry, expr::HTTPEndpointExpr* endpoint) {
   if (!list.IsList()) return HttpApiError(entry, Format("body字段不能转换为预期的%s类型", kGoList));
-  for (const yaml::Value& item : list.AsList()) {
+  for (const yaml::Node& item : list.AsList()) {
     if (!item.IsMap()) return HttpApiError(entry, Format("body字段的某个attribute不能转换为预期的%s类型", kGoItemMap));
-    const yaml::Value* name = Field(item, "name");
+    const yaml::Node* name = Field(item, "name");
     if (name == nullptr) return HttpApiError(entry, "每个endpoint字段的body字段的每个attribute必须有一个name属性");
     AttributeMetadata record;
     record.name = LenientText(name);
-    if (const yaml::Value* type = Field(item, "type")) {
+    if (const yaml::Node* type = Field(item, "type")) {
       if (!type->IsMap()) {
         return base::Error{Format("attribute(%s)的type字段不能转换为预期的%s类型", record.name, kGoItemMap)};
       }
       record.type = type;
     }
-    if (const yaml::Value* required = Field(item, "required"); required && !required->IsNull()) {
+    if (const yaml::Node* required = Field(item, "required"); required && !required->IsNull()) {
       record.required = required;
     }
     auto type = extractDataTypeFromAttributeMetadata(record);
@@ -65,19 +65,19 @@ base::Status CheckBody(const yaml::Value& list, const std::string& entry, expr::
   return base::Ok();
 }
 
-base::Status ReadResponses(const yaml::Value& list, const std::string& entry, expr::HTTPEndpointExpr* endpoint) {
+base::Status ReadResponses(const yaml::Node& list, const std::string& entry, expr::HTTPEndpointExpr* endpoint) {
   if (!list.IsList()) return HttpApiError(entry, Format("responses字段不能转换为预期的%s类型", kGoList));
-  for (const yaml::Value& item : list.AsList()) {
+  for (const yaml::Node& item : list.AsList()) {
     if (!item.IsMap()) return HttpApiError(entry, Format("responses字段的某一项不能转换为预期的%s类型", kGoItemMap));
     int code = 200;
-    if (const yaml::Value* v = Field(item, "code")) {
+    if (const yaml::Node* v = Field(item, "code")) {
       if (!v->IsInt() || v->AsInt() < INT_MIN || v->AsInt() > INT_MAX) {
         return HttpApiError(entry, Format("responses字段的code不能转换为预期的%s类型", kGoInt));
       }
       code = static_cast<int>(v->AsInt());
     }
     std::string description;
-    if (const yaml::Value* v = Field(item, "description")) {
+    if (const yaml::Node* v = Field(item, "description")) {
       if (!v->IsString()) {
         return HttpApiError(entry, Format("responses字段的description不能转换为预期的%s类型", kGoString));
       }
@@ -92,32 +92,32 @@ base::Status ReadResponses(const yaml::Value& list, const std::string& entry, ex
   return base::Ok();
 }
 
-base::Status ReadEndpoint(const yaml::Value& item, const std::string& entry, expr::ServiceExpr* service,
+base::Status ReadEndpoint(const yaml::Node& item, const std::string& entry, expr::ServiceExpr* service,
                           expr::HTTPServiceExpr* httpService) {
   if (!item.IsMap()) return HttpApiError(entry, Format("endpoints字段的某一项不能转换为预期的%s类型", kGoItemMap));
-  const yaml::Value* methodName = Field(item, "method");
+  const yaml::Node* methodName = Field(item, "method");
   if (methodName == nullptr) return HttpApiError(entry, "每个endpoint必须有一个method属性");
   if (!methodName->IsString()) {
     return HttpApiError(entry, Format("endpoint的method字段不能转换为预期的%s类型", kGoString));
   }
-  const std::string& name = methodName->AsString();
+  const std::string name(methodName->AsString());
   expr::MethodExpr* method = service->Method(name);
   if (method == nullptr) return base::Error{Format("解析http api:%s错误，无效的method:%s", entry, name)};
   expr::HTTPEndpointExpr* endpoint = httpService->EndpointFor(name, method);
 
-  if (const yaml::Value* v = Field(item, "params")) {
+  if (const yaml::Node* v = Field(item, "params")) {
     if (auto st = ReadParams(*v, entry, endpoint); !st.ok()) return st;
   }
-  if (const yaml::Value* v = Field(item, "body")) {
+  if (const yaml::Node* v = Field(item, "body")) {
     if (auto st = CheckBody(*v, entry, endpoint); !st.ok()) return st;
   }
-  const yaml::Value* route = Field(item, "route");
+  const yaml::Node* route = Field(item, "route");
   if (route == nullptr) return HttpApiError(entry, "每个endpoint字段必须有一个route属性");
   auto r = extractRouteExprFromRouteMetadata(*route);
   if (!r.ok()) return HttpApiError(entry, r.error().message);
   (*r)->Endpoint = endpoint;
   endpoint->Routes.push_back(*r);
-  if (const yaml::Value* v = Field(item, "responses")) {
+  if (const yaml::Node* v = Field(item, "responses")) {
     if (auto st = ReadResponses(*v, entry, endpoint); !st.ok()) return st;
   }
   return base::Ok();
@@ -132,11 +132,11 @@ base::Status ReadHttpApiFile(expr::RootExpr& root, const std::string& folder, co
   expr::HTTPExpr* http = root.API->HTTP;
   expr::HTTPServiceExpr* httpService = http->ServiceFor(service, entry);
 
-  const yaml::Value* path = Lookup(**doc, "metadata.path");
+  const yaml::Node* path = Lookup(**doc, "metadata.path");
   if (path == nullptr || !path->IsString()) {
     return HttpApiError(entry, Format("metadata.path字段不能转换为预期的%s类型", kGoString));
   }
-  expr::RouteExpr probe("", path->AsString(), nullptr);
+  expr::RouteExpr probe("", std::string(path->AsString()), nullptr);
   if (!probe.IsAbsolute()) {
     const std::vector<std::string> own = expr::ExtractHTTPWildcards(path->AsString());
     for (const std::string& w : expr::ExtractHTTPWildcards(http->Path)) {
@@ -145,16 +145,16 @@ base::Status ReadHttpApiFile(expr::RootExpr& root, const std::string& folder, co
       }
     }
   }
-  httpService->Paths.push_back(path->AsString());
+  httpService->Paths.emplace_back(path->AsString());
 
-  const yaml::Value* endpoints = Lookup(**doc, "metadata.endpoints");
+  const yaml::Node* endpoints = Lookup(**doc, "metadata.endpoints");
   if (endpoints == nullptr || !endpoints->IsList()) {
     return base::Error{Format("http api:%s的metadata.endpoints字段不能转换为预期的%s类型", entry, kGoList)};
   }
   // The service is taken again from the HTTP service: a name met before
   // keeps its first binding.
   expr::ServiceExpr* bound = httpService->ServiceExpr ? httpService->ServiceExpr : service;
-  for (const yaml::Value& item : endpoints->AsList()) {
+  for (const yaml::Node& item : endpoints->AsList()) {
     if (auto st = ReadEndpoint(item, entry, bound, httpService); !st.ok()) return st;
   }
   return base::Ok();
@@ -162,7 +162,7 @@ base::Status ReadHttpApiFile(expr::RootExpr& root, const std::string& folder, co
 
 }  // namespace
 
-platform::base::Result<expr::RouteExpr*> extractRouteExprFromRouteMetadata(const yaml::Value& route) {
+platform::base::Result<expr::RouteExpr*> extractRouteExprFromRouteMetadata(const yaml::Node& route) {
   static const std::array<std::pair<const char*, const char*>, 9> kMethods = {{
       {"get", "GET"},
       {"head", "HEAD"},
@@ -177,7 +177,7 @@ platform::base::Result<expr::RouteExpr*> extractRouteExprFromRouteMetadata(const
   if (!route.IsMap()) return base::Error{Format("route字段不能转换为预期的%s类型", kGoItemMap)};
   std::string method, path;
   for (const auto& [key, upper] : kMethods) {
-    const yaml::Value* v = Field(route, key);
+    const yaml::Node* v = Field(route, key);
     if (v == nullptr) continue;
     if (!v->IsString()) return base::Error{Format("route的%s字段不能转换为预期的%s类型", key, kGoString)};
     method = upper;

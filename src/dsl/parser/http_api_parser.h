@@ -21,7 +21,7 @@ class HttpApiParser : public engine::Parser, public engine::BaseParser, public S
 // head, post, put, delete, options, trace, connect, patch that is present.
 // Only a value of the wrong kind (not a map, a non-text path) fails.
 platform::base::Result<expr::RouteExpr*> extractRouteExprFromRouteMetadata(
-    const ::quorvel::platform::yaml::Value& route);
+    const ::quorvel::platform::yaml::Node& route);
 
 // The parameter mapped attribute of an HTTP service, endpoint, mapped
 // attribute or the design root, made when missing; null for anything else.

@@ -53,7 +53,10 @@ base::Status ProjectParser::Parse() {
   auto doc = ReadDocument(ReadingPackageFolder(), "project");
   if (!doc.ok()) return base::Error{"project.yaml文件加载错误: " + doc.error().message};
   auto* project = expr::New<expr::ProjectExpr>();
-  if (auto st = config::Decode(Lookup(**doc, "metadata"), ProjectFields(project)); !st.ok()) {
+  // The record decoder reads Values: the few project fields are copied.
+  const platform::yaml::Node* metadata = Lookup(**doc, "metadata");
+  const platform::yaml::Value value = metadata != nullptr ? metadata->ToValue() : platform::yaml::Value();
+  if (auto st = config::Decode(metadata != nullptr ? &value : nullptr, ProjectFields(project)); !st.ok()) {
     return base::Error{"project.yaml文件metadata字段解析错误: " + st.error().message};
   }
   expr::Root().Project = project;

@@ -71,13 +71,12 @@ ReadingMemory& Memory() {
   return memory;
 }
 
-Document Keep(yaml::Value v) { return Document(std::make_shared<const yaml::Value>(std::move(v))); }
+Document Keep(yaml::Tree t) { return Document(std::make_shared<const yaml::Tree>(std::move(t))); }
 
 base::Result<Document> ReadFromDisk(const std::string& folder, std::string_view name) {
   auto reader = ReadDesignFile(folder, name);
   if (!reader.ok()) return reader.error();
-  // The reader is dropped; only its tree is kept, moved rather than copied.
-  return Keep(std::move(*reader).TakeAll());
+  return Keep(yaml::Tree::FromValue(reader->All()));
 }
 
 // gopath::Abs(folder) with the working folder of the reading: Abs joins a
@@ -153,8 +152,8 @@ base::Result<Document> ReadListed(ReadingMemory& m, FolderMemory& f, const std::
     const std::string candidate = absolute == "/" ? absolute + file : absolute + "/" + file;
     const bool regular = entry != nullptr && entry->isRegular;
     if (!regular && !config::IsCandidateFile(candidate)) continue;
-    auto value = regular && f.handle.ok() ? config::ReadListedFile(f.handle.fd(), file, candidate, extension)
-                         : config::ReadFoundFile(candidate, extension);
+    auto value = regular && f.handle.ok() ? config::ReadListedTree(f.handle.fd(), file, candidate, extension)
+                                          : config::ReadFoundTree(candidate, extension);
     if (!value.ok()) return value.error();
     return Keep(std::move(*value));
   }
@@ -214,13 +213,13 @@ void LetGo(const std::string& folder) {
   m.folders.erase(it);
 }
 
-const yaml::Value* Field(const yaml::Value& map, std::string_view key) {
+const yaml::Node* Field(const yaml::Node& map, std::string_view key) {
   if (!map.IsMap()) return nullptr;
   return map.AsMap().Find(key);
 }
 
-const yaml::Value* Lookup(const yaml::Value& root, std::string_view path) {
-  const yaml::Value* at = &root;
+const yaml::Node* Lookup(const yaml::Node& root, std::string_view path) {
+  const yaml::Node* at = &root;
   while (true) {
     const size_t dot = path.find('.');
     at = Field(*at, path.substr(0, dot));
@@ -229,6 +228,11 @@ const yaml::Value* Lookup(const yaml::Value& root, std::string_view path) {
   }
 }
 
-std::string LenientText(const yaml::Value* v) { return ::quorvel::platform::config::ToText(v); }
+std::string LenientText(const yaml::Node* v) {
+  if (v != nullptr && v->IsString()) return std::string(v->AsString());
+  if (v == nullptr || v->IsList() || v->IsMap()) return "";
+  const yaml::Value scalar = v->ToValue();
+  return ::quorvel::platform::config::ToText(&scalar);
+}
 
 }  // namespace quorvel::dsl::parser

@@ -12,7 +12,7 @@
 #include "dsl/engine/engine.h"
 #include "dsl/parser/package_format.h"
 #include "platform/base/result.h"
-#include "platform/yaml/value.h"
+#include "platform/yaml/tree.h"
 
 namespace quorvel::dsl::parser {
 
@@ -36,7 +36,7 @@ class SharedReading : public engine::ReadingScope {
 };
 
 // A design file's document tree; shared, never changed once read.
-using Document = std::shared_ptr<const platform::yaml::Value>;
+using Document = std::shared_ptr<const platform::yaml::Tree>;
 using Listing = std::shared_ptr<const std::vector<Entry>>;
 
 // PackageFolder(): read from the settings at each call outside a reading,
@@ -64,13 +64,16 @@ void LetGo(const std::string& folder);
 
 // Walks a dotted key path through nested maps; null when a key is missing or
 // a step is not a map. A present key whose value is null gives a null value.
-const platform::yaml::Value* Lookup(const platform::yaml::Value& root, std::string_view path);
+const platform::yaml::Node* Lookup(const platform::yaml::Node& root, std::string_view path);
+inline const platform::yaml::Node* Lookup(const platform::yaml::Tree& doc, std::string_view path) {
+  return Lookup(doc.root(), path);
+}
 // The value of one text key of a map value, or null.
-const platform::yaml::Value* Field(const platform::yaml::Value& map, std::string_view key);
+const platform::yaml::Node* Field(const platform::yaml::Node& map, std::string_view key);
 
 // A value read leniently as text: numbers in their shortest decimal form,
 // booleans as true or false, anything else (absent, null, list, map) "".
-std::string LenientText(const platform::yaml::Value* v);
+std::string LenientText(const platform::yaml::Node* v);
 
 // Go type names that the readers' wrong-shape messages name.
 inline constexpr std::string_view kGoList = "[]interface{}";

@@ -52,24 +52,24 @@ platform::base::Status parserSchema(expr::RootExpr& root, const std::string& sch
   auto doc = ReadDocument(SchemasFolder(), schemaName);
   if (!doc.ok()) return doc.error();
 
-  if (const yaml::Value* attributes = Lookup(**doc, "metadata.attributes"); attributes && !attributes->IsNull()) {
+  if (const yaml::Node* attributes = Lookup(**doc, "metadata.attributes"); attributes && !attributes->IsNull()) {
     if (!attributes->IsList()) return base::Error{Format("metadata.attributes字段不能转换为预期的%s类型", kGoList)};
     expr::CustomType* target = root.Schema(rootSchemaName);
     auto* object = target ? expr::TypeAs<expr::Object>(target->Attribute()->Type) : nullptr;
     if (object == nullptr) throw base::InternalError("schema " + rootSchemaName + " has no object");
     object->reserve(object->size() + attributes->AsList().size());
-    for (const yaml::Value& item : attributes->AsList()) {
+    for (const yaml::Node& item : attributes->AsList()) {
       if (!item.IsMap()) return base::Error{Format("某个attribute字段不能转换为预期的%s类型", kGoItemMap)};
       if (auto st = ReadAttributeItem(item, object); !st.ok()) return st;
     }
   }
 
-  if (const yaml::Value* combines = Lookup(**doc, "metadata.combines"); combines && !combines->IsNull()) {
+  if (const yaml::Node* combines = Lookup(**doc, "metadata.combines"); combines && !combines->IsNull()) {
     if (!combines->IsList()) return base::Error{Format("metadata.combines字段不能转换为预期的%s类型", kGoList)};
-    for (const yaml::Value& item : combines->AsList()) {
+    for (const yaml::Node& item : combines->AsList()) {
       if (!item.IsMap()) return base::Error{Format("metadata.combines的某一项不能转换为预期的%s类型", kGoItemMap)};
       std::string name;
-      if (const yaml::Value* v = Field(item, "name"); v && !v->IsNull()) {
+      if (const yaml::Node* v = Field(item, "name"); v && !v->IsNull()) {
         if (!v->IsString()) return base::Error{Format("metadata.combines的name字段不能转换为预期的%s类型", kGoString)};
         name = v->AsString();
       }

@@ -22,14 +22,14 @@ base::Error ServiceError(const std::string& folder, const base::Error& cause) {
 }
 
 // A payload or result list read into a new object attribute.
-base::Result<expr::AttributeExpr*> ReadItems(const yaml::Value& list, const std::string& folder,
+base::Result<expr::AttributeExpr*> ReadItems(const yaml::Node& list, const std::string& folder,
                                              const std::string& entry, const char* key) {
   if (!list.IsList()) {
     return base::Error{Format("service:%s method:%s的%s字段不能转换为预期的%s类型", folder, entry, key, kGoList)};
   }
   auto* object = expr::New<expr::Object>();
   object->reserve(list.AsList().size());
-  for (const yaml::Value& item : list.AsList()) {
+  for (const yaml::Node& item : list.AsList()) {
     if (!item.IsMap()) {
       return base::Error{Format("service:%s method:%s的%s字段的某个attribute不能转换为预期的%s类型", folder, entry,
                                 key, kGoItemMap)};
@@ -39,23 +39,23 @@ base::Result<expr::AttributeExpr*> ReadItems(const yaml::Value& list, const std:
   return expr::New<expr::AttributeExpr>(object);
 }
 
-base::Result<std::string> MethodText(const yaml::Value& metadata, const std::string& folder,
+base::Result<std::string> MethodText(const yaml::Node& metadata, const std::string& folder,
                                      const std::string& entry, const char* key) {
-  const yaml::Value* v = Field(metadata, key);
+  const yaml::Node* v = Field(metadata, key);
   if (v == nullptr || v->IsNull()) {
     return base::Error{Format("service:%s method:%s必须有一个%s属性", folder, entry, key)};
   }
   if (!v->IsString()) {
     return base::Error{Format("service:%s method:%s的%s字段不能转换为预期的%s类型", folder, entry, key, kGoString)};
   }
-  return v->AsString();
+  return std::string(v->AsString());
 }
 
 base::Status ReadMethod(expr::RootExpr& root, expr::ServiceExpr* service, const std::string& folder,
                         const std::string& methodsFolder, const std::string& entry) {
   auto doc = ReadDocument(methodsFolder, entry);
   if (!doc.ok()) return base::Error{"service:" + folder + " method: " + entry + " Error:" + doc.error().message};
-  const yaml::Value* metadata = Lookup(**doc, "metadata");
+  const yaml::Node* metadata = Lookup(**doc, "metadata");
   if (metadata == nullptr || !metadata->IsMap()) {
     return base::Error{Format("service:%s method:%s的metadata字段不能转换为预期的%s类型", folder, entry, kGoMap)};
   }
@@ -67,7 +67,7 @@ base::Status ReadMethod(expr::RootExpr& root, expr::ServiceExpr* service, const 
   }
 
   expr::AttributeExpr* payload = nullptr;
-  if (const yaml::Value* v = Field(*metadata, "payload")) {
+  if (const yaml::Node* v = Field(*metadata, "payload")) {
     auto p = ReadItems(*v, folder, entry, "payload");
     if (!p.ok()) return p.error();
     payload = *p;
@@ -75,7 +75,7 @@ base::Status ReadMethod(expr::RootExpr& root, expr::ServiceExpr* service, const 
     payload = expr::New<expr::AttributeExpr>(expr::New<expr::Object>());
   }
   expr::AttributeExpr* result = nullptr;
-  if (const yaml::Value* v = Field(*metadata, "result")) {
+  if (const yaml::Node* v = Field(*metadata, "result")) {
     auto r = ReadItems(*v, folder, entry, "result");
     if (!r.ok()) return r.error();
     result = *r;

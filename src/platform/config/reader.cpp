@@ -94,12 +94,43 @@ bool IsCandidateFile(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+namespace {
+
+base::Error WhileParsing(const base::Error& e) { return base::Error{"While parsing config: " + e.message}; }
+
+// Whether the tree's keys are as folding leaves them (see KeysFolded).
+bool TreeKeysFolded(const yaml::Node& v) {
+  if (!v.IsMap()) return true;
+  for (const auto& [k, e] : v.AsMap().entries()) {
+    if (!k.IsString()) return false;
+    for (char c : k.AsString())
+      if (c >= 'A' && c <= 'Z') return false;
+    if (!TreeKeysFolded(e)) return false;
+  }
+  return true;
+}
+
+// ParseConfigTree with the reader's prefix on a failure.
+base::Result<yaml::Tree> ParsedTree(std::string_view extension, std::unique_ptr<std::string> text) {
+  auto parsed = ParseConfigTree(extension, std::move(text));
+  if (!parsed.ok()) return WhileParsing(parsed.error());
+  return parsed;
+}
+
+}  // namespace
+
 base::Result<Value> ReadFoundFile(const std::string& path, std::string_view extension) {
   auto text = ReadRegularFile(path);
   if (!text.ok()) return text.error();
   auto parsed = ParseConfig(extension, *text);
-  if (!parsed.ok()) return base::Error{"While parsing config: " + parsed.error().message};
+  if (!parsed.ok()) return WhileParsing(parsed.error());
   return parsed;
+}
+
+base::Result<yaml::Tree> ReadFoundTree(const std::string& path, std::string_view extension) {
+  auto text = ReadRegularFile(path);
+  if (!text.ok()) return text.error();
+  return ParsedTree(extension, std::make_unique<std::string>(std::move(*text)));
 }
 
 namespace {
@@ -156,16 +187,17 @@ base::Result<std::string> ReadRegularFile(const std::string& path) {
   return out;
 }
 
-base::Result<Value> ReadListedFile(int folderFd, const std::string& name, const std::string& path,
-                                   std::string_view extension) {
+namespace {
+
+// Reads the entry name of the open folder folderFd into text, as
+// ReadListedFile reads it; link: the entry is a link by now, to be read by
+// its path.
+base::Status ReadListedText(int folderFd, const std::string& name, const std::string& path, std::string& text,
+                            bool& link) {
   files::Opened opened = files::OpenEntryForReading(folderFd, name, O_RDONLY | O_NONBLOCK | O_NOCTTY);
-  // No longer what the listing saw: a link now, read by its path.
-  if (opened.err == ELOOP) return ReadFoundFile(path, extension);
+  link = opened.err == ELOOP;
+  if (link) return base::Ok();
   if (!opened.ok()) return base::Error{"open " + path + ": " + ErrnoText(opened.err)};
-  // Read without asking the file's size first: design files are small,
-  // and one buffer per thread, kept from file to file, holds each in turn.
-  thread_local std::string text;
-  text.clear();
   const int err = ReadToEnd(opened.handle.fd(), text);
   if (err != 0 || text.empty()) {
     // What was swapped in for the regular file the listing saw gives no
@@ -175,12 +207,36 @@ base::Result<Value> ReadListedFile(int folderFd, const std::string& name, const 
     if (::fstat(opened.handle.fd(), &st) == 0 && !S_ISREG(st.st_mode)) return NotRegular(path);
     if (err != 0) return ReadFailure(path, err);
   }
-  opened.handle = files::Handle();
+  return base::Ok();
+}
+
+}  // namespace
+
+base::Result<Value> ReadListedFile(int folderFd, const std::string& name, const std::string& path,
+                                   std::string_view extension) {
+  // Read without asking the file's size first: design files are small,
+  // and one buffer per thread, kept from file to file, holds each in turn.
+  thread_local std::string text;
+  text.clear();
+  bool link = false;
+  if (auto st = ReadListedText(folderFd, name, path, text, link); !st.ok()) return st.error();
+  // No longer what the listing saw: a link now, read by its path.
+  if (link) return ReadFoundFile(path, extension);
   auto parsed = ParseConfig(extension, text);
   // A rare large file does not keep its buffer.
   if (text.capacity() > (size_t{1} << 20)) std::string().swap(text);
-  if (!parsed.ok()) return base::Error{"While parsing config: " + parsed.error().message};
+  if (!parsed.ok()) return WhileParsing(parsed.error());
   return parsed;
+}
+
+base::Result<yaml::Tree> ReadListedTree(int folderFd, const std::string& name, const std::string& path,
+                                        std::string_view extension) {
+  // The tree keeps the text it was read from.
+  auto text = std::make_unique<std::string>();
+  bool link = false;
+  if (auto st = ReadListedText(folderFd, name, path, *text, link); !st.ok()) return st.error();
+  if (link) return ReadFoundTree(path, extension);
+  return ParsedTree(extension, std::move(text));
 }
 
 base::Result<Value> ParseConfig(std::string_view extension, std::string_view text) {
@@ -193,6 +249,21 @@ base::Result<Value> ParseConfig(std::string_view extension, std::string_view tex
   if (!r.ok()) return r;
   FoldKeys(*r);
   return r;
+}
+
+base::Result<yaml::Tree> ParseConfigTree(std::string_view extension, std::unique_ptr<std::string> text) {
+  if (extension == "yaml" || extension == "yml") {
+    if (auto tree = yaml::ReadTextKeyedTree(text)) {
+      if (TreeKeysFolded(tree->root())) return std::move(*tree);
+      // Keys to fold: the text is read again, as Values, and folded.
+      auto parsed = ParseConfig(extension, tree->text());
+      if (!parsed.ok()) return parsed.error();
+      return yaml::Tree::FromValue(*parsed);
+    }
+  }
+  auto parsed = ParseConfig(extension, *text);
+  if (!parsed.ok()) return parsed.error();
+  return yaml::Tree::FromValue(*parsed);
 }
 
 Reader::Reader(std::string folder, std::string name)

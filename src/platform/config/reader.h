@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/base/result.h"
 #include "platform/config/decode.h"
+#include "platform/yaml/tree.h"
 #include "platform/yaml/value.h"
 
 namespace quorvel::platform::config {
@@ -81,10 +83,19 @@ base::Result<yaml::Value> ReadFoundFile(const std::string& path, std::string_vie
 base::Result<yaml::Value> ReadListedFile(int folderFd, const std::string& name, const std::string& path,
                                          std::string_view extension);
 
+// ReadFoundFile and ReadListedFile, giving the document as a tree.
+base::Result<yaml::Tree> ReadFoundTree(const std::string& path, std::string_view extension);
+base::Result<yaml::Tree> ReadListedTree(int folderFd, const std::string& name, const std::string& path,
+                                        std::string_view extension);
+
 // Parses a file's text in a format named by its extension (json, toml,
 // yaml, yml, properties, props, prop, hcl) and folds key case: keys of maps
 // outside lists become lower-cased texts; maps inside lists stay as written.
 // Errors are the format reader's own texts.
 base::Result<yaml::Value> ParseConfig(std::string_view extension, std::string_view text);
+
+// ParseConfig as a tree: the values ParseConfig gives, held by a tree that
+// keeps text (where a document read line by line keeps its texts).
+base::Result<yaml::Tree> ParseConfigTree(std::string_view extension, std::unique_ptr<std::string> text);
 
 }  // namespace quorvel::platform::config

@@ -183,7 +183,8 @@ Value KeyOf(std::string_view text, bool plain, bool textKeys) {
 // character the general parser would look at twice) makes this reader give
 // up, and the text goes to the general one: what it reads is exactly what
 // the general parser would read, or nothing. Values are built where they
-// end up, each scalar typed once and moved at most once.
+// end up (as Values, or as the nodes of a tree), each scalar typed once and
+// moved at most once.
 class BlockReader {
  public:
   explicit BlockReader(std::string_view text) : text_(text) {}
@@ -195,15 +196,35 @@ class BlockReader {
       out = textKeyedTop ? Value(Map()) : Value();
       return true;
     }
-    if (lines_[0].indent != 0 || lines_[0].marker || lines_[0].keyEnd == kNoKey) return false;
+    if (!TopIsMapping()) return false;
     size_t at = 0;
     Value root;
-    if (!Mapping(at, 0, textKeyedTop, 0, root) || at != lines_.size()) return false;
+    ValueOut o;
+    if (!Mapping(o, at, 0, textKeyedTop, 0, &root) || at != lines_.size()) return false;
     out = std::move(root);
     return true;
   }
 
+  // Read(true) into a tree; nullopt where that gives up, or where the
+  // document holds a key that is not a text, or a key twice in one map.
+  std::optional<Tree> ReadTree(std::unique_ptr<std::string>& text) {
+    if (!SplitLines()) return std::nullopt;
+    TreeBuilder b;
+    // A line holds a key and its value, or an item's marker.
+    b.Reserve(2 * lines_.size() + 1);
+    TreeOut o{b};
+    if (lines_.empty()) {
+      b.CloseMap(b.Open());
+    } else {
+      size_t at = 0;
+      if (!TopIsMapping() || !Mapping(o, at, 0, true, 0, 0) || at != lines_.size()) return std::nullopt;
+    }
+    return std::move(b).Finish(std::move(text));
+  }
+
  private:
+  bool TopIsMapping() const { return lines_[0].indent == 0 && !lines_[0].marker && lines_[0].keyEnd != kNoKey; }
+
   // One line with content; "- " items are split into a marker line and the
   // item's own line at the item's column.
   struct Line {
@@ -340,38 +361,113 @@ class BlockReader {
     return true;
   }
 
-  // An inline value: plain, or quoted on one line without escapes.
-  static bool Scalar(std::string_view t, Value& out) {
-    if (t[0] == '"' || t[0] == '\'') {
-      const char q = t[0];
-      if (t.size() < 2 || t.back() != q) return false;
-      std::string_view inner = t.substr(1, t.size() - 2);
-      if (inner.find(q) != std::string_view::npos || (q == '"' && inner.find('\\') != std::string_view::npos))
-        return false;
-      out = Value(inner);
+  // An inline value quoted on one line without escapes: its text between
+  // the quotes, or false.
+  static bool Quoted(std::string_view t, std::string_view& inner) {
+    const char q = t[0];
+    if (t.size() < 2 || t.back() != q) return false;
+    inner = t.substr(1, t.size() - 2);
+    return inner.find(q) == std::string_view::npos && (q != '"' || inner.find('\\') == std::string_view::npos);
+  }
+
+  static bool IsNullWord(std::string_view key) {
+    return key == "~" || key == "null" || key == "Null" || key == "NULL";
+  }
+
+  // Where the values read go: built in place as Values. A slot is the value
+  // to fill, a list or map the value holding it.
+  struct ValueOut {
+    using Slot = Value*;
+    static constexpr bool kCounts = true;
+
+    // An inline value: plain, or quoted on one line without escapes.
+    static bool Scalar(Slot out, std::string_view t) {
+      if (t[0] == '"' || t[0] == '\'') {
+        std::string_view inner;
+        if (!Quoted(t, inner)) return false;
+        *out = Value(inner);
+        return true;
+      }
+      if (!PlainOK(t)) return false;
+      *out = PlainValue(t);
       return true;
     }
-    if (!PlainOK(t)) return false;
-    out = PlainValue(t);
-    return true;
-  }
+    // A value left out stays null.
+    static void Null(Slot) {}
+    static Slot OpenMap(Slot out, size_t keys) {
+      *out = Value(Map());
+      out->AsMap().entries().reserve(keys);
+      return out;
+    }
+    // A plain key as the readers make it (see KeyOf), without typing the
+    // texts that are only texts twice. A key met again keeps its place and
+    // takes the later value.
+    static bool Key(Slot map, std::string_view key, bool textKeys, Slot& value) {
+      Value k = !textKeys ? PlainValue(key) : IsNullWord(key) ? Value("") : Value(key);
+      value = &map->AsMap().Slot(std::move(k));
+      *value = Value();
+      return true;
+    }
+    static void CloseMap(Slot) {}
+    static Slot OpenList(Slot out, size_t items) {
+      *out = Value(List());
+      out->AsList().reserve(items);
+      return out;
+    }
+    static Slot Item(Slot list) { return &list->AsList().emplace_back(); }
+    static void CloseList(Slot) {}
+  };
 
-  // A plain key as the readers make it (see KeyOf), without typing the
-  // texts that are only texts twice.
-  static Value Key(std::string_view key, bool textKeys) {
-    if (!textKeys) return PlainValue(key);
-    // A text key is the text as written, or "" for a null.
-    if (key == "~" || key == "null" || key == "Null" || key == "NULL") return Value("");
-    return Value(key);
-  }
+  // Where the values read go: a tree whose texts lie in the text read. It
+  // holds text keys only, each once in its map; any other key makes the
+  // reader give up. A slot is where the content of a list or map starts.
+  struct TreeOut {
+    using Slot = size_t;
+    static constexpr bool kCounts = false;
+    // Keys are looked for one by one: a larger map is read as Values.
+    static constexpr size_t kMaxKeys = 64;
+    TreeBuilder& b;
 
-  bool Nested(size_t& at, size_t parentIndent, int depth, Value& out) {
+    bool Scalar(Slot, std::string_view t) {
+      if (t[0] == '"' || t[0] == '\'') {
+        std::string_view inner;
+        if (!Quoted(t, inner)) return false;
+        b.String(inner);
+        return true;
+      }
+      if (!PlainOK(t)) return false;
+      if (PlainIsText(t)) {
+        b.String(t);
+        return true;
+      }
+      const Value v = PlainValue(t);
+      if (v.IsString()) b.String(t);
+      else b.Scalar(v);
+      return true;
+    }
+    void Null(Slot) { b.Null(); }
+    Slot OpenMap(Slot, size_t) { return b.Open(); }
+    bool Key(Slot map, std::string_view key, bool textKeys, Slot&) {
+      if (textKeys && IsNullWord(key)) key = key.substr(0, 0);
+      else if (!textKeys && !PlainIsText(key) && !PlainValue(key).IsString()) return false;
+      if (b.KeysSince(map) >= kMaxKeys || b.HasKey(map, key)) return false;
+      b.String(key);
+      return true;
+    }
+    void CloseMap(Slot map) { b.CloseMap(map); }
+    Slot OpenList(Slot, size_t) { return b.Open(); }
+    Slot Item(Slot) { return 0; }
+    void CloseList(Slot list) { b.CloseList(list); }
+  };
+
+  template <class Out>
+  bool Nested(Out& o, size_t& at, size_t parentIndent, int depth, typename Out::Slot out) {
     if (depth > kMaxNesting) return false;
     const Line& l = lines_[at];
-    if (l.marker) return Sequence(at, l.indent, depth, out);
-    if (l.keyEnd != kNoKey) return Mapping(at, l.indent, false, depth, out);
+    if (l.marker) return Sequence(o, at, l.indent, depth, out);
+    if (l.keyEnd != kNoKey) return Mapping(o, at, l.indent, false, depth, out);
     // A scalar alone on its line: it may not run on into the next one.
-    if (!Scalar(l.content, out)) return false;
+    if (!o.Scalar(out, l.content)) return false;
     ++at;
     return at == lines_.size() || lines_[at].indent <= parentIndent;
   }
@@ -398,10 +494,9 @@ class BlockReader {
     return n;
   }
 
-  bool Mapping(size_t& at, size_t indent, bool textKeys, int depth, Value& out) {
-    out = Value(Map());
-    Map& m = out.AsMap();
-    m.entries().reserve(KeysAhead(at, indent));
+  template <class Out>
+  bool Mapping(Out& o, size_t& at, size_t indent, bool textKeys, int depth, typename Out::Slot out) {
+    const typename Out::Slot m = o.OpenMap(out, Out::kCounts ? KeysAhead(at, indent) : 0);
     while (at < lines_.size() && lines_[at].indent >= indent) {
       const Line& l = lines_[at];
       if (l.indent > indent) return false;
@@ -414,35 +509,36 @@ class BlockReader {
       if (key == "<<") return false;  // a merge key
       std::string_view rest = l.content.substr(colon + 1);
       while (!rest.empty() && rest[0] == ' ') rest.remove_prefix(1);
-      // A key met again keeps its place and takes the later value.
-      Value& value = m.Slot(Key(key, textKeys));
-      value = Value();
+      typename Out::Slot value{};
+      if (!o.Key(m, key, textKeys, value)) return false;
       ++at;
       if (!rest.empty()) {
-        if (!Scalar(rest, value)) return false;
+        if (!o.Scalar(value, rest)) return false;
         if (at < lines_.size() && lines_[at].indent > indent) return false;
       } else if (at < lines_.size() && lines_[at].indent > indent) {
-        if (!Nested(at, indent, depth + 1, value)) return false;
+        if (!Nested(o, at, indent, depth + 1, value)) return false;
       } else if (at < lines_.size() && lines_[at].indent == indent && lines_[at].marker) {
         // A sequence written at its key's own indentation.
-        if (!Sequence(at, indent, depth + 1, value)) return false;
+        if (!Sequence(o, at, indent, depth + 1, value)) return false;
+      } else {
+        o.Null(value);
       }
     }
+    o.CloseMap(m);
     return true;
   }
 
-  bool Sequence(size_t& at, size_t indent, int depth, Value& out) {
+  template <class Out>
+  bool Sequence(Out& o, size_t& at, size_t indent, int depth, typename Out::Slot out) {
     if (depth > kMaxNesting) return false;
-    out = Value(List());
-    List& items = out.AsList();
-    items.reserve(ItemsAhead(at, indent));
+    const typename Out::Slot items = o.OpenList(out, Out::kCounts ? ItemsAhead(at, indent) : 0);
     while (at < lines_.size() && lines_[at].indent == indent && lines_[at].marker) {
       ++at;
       // The item's own line always follows its marker, further in.
-      items.emplace_back();
-      if (!Nested(at, indent, depth + 1, items.back())) return false;
+      if (!Nested(o, at, indent, depth + 1, o.Item(items))) return false;
     }
     if (at < lines_.size() && lines_[at].indent > indent) return false;
+    o.CloseList(items);
     return true;
   }
 
@@ -933,6 +1029,10 @@ base::Result<Value> Parse(std::string_view text) {
   if (BlockReader(text).Read(/*textKeyedTop=*/false, v)) return v;
   if (DirectReader(text).Read(/*textKeyedTop=*/false, v)) return v;
   return ParseThroughTree(text);
+}
+
+std::optional<Tree> ReadTextKeyedTree(std::unique_ptr<std::string>& text) {
+  return BlockReader(*text).ReadTree(text);
 }
 
 base::Result<Value> ParseTextKeyedMap(std::string_view text) {

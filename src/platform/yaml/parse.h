@@ -1,10 +1,13 @@
 // Reading YAML 1.1 text into generic values.
 #pragma once
 
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/base/result.h"
+#include "platform/yaml/tree.h"
 #include "platform/yaml/value.h"
 
 namespace quorvel::platform::yaml {
@@ -21,6 +24,11 @@ base::Result<Value> Parse(std::string_view text);
 // gives an empty map. A top of another kind, or a key that is a list or a
 // map, fails with "yaml: unmarshal errors:" and one line per fault.
 base::Result<Value> ParseTextKeyedMap(std::string_view text);
+
+// ParseTextKeyedMap(*text) as a tree holding the text, for a document the
+// line reader (below) reads alone and whose every key is a text, once in its
+// map; nullopt, leaving the text where it was, for any other.
+std::optional<Tree> ReadTextKeyedTree(std::unique_ptr<std::string>& text);
 
 // The readers a text goes through, quickest first: each of the first two
 // either reads a document exactly as the next would, or gives up and hands

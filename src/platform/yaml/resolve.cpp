@@ -372,9 +372,13 @@ bool Resolvable(std::string_view tag) {
 
 }  // namespace
 
-Value PlainValue(std::string_view in) {
+bool PlainIsText(std::string_view in) {
   const char hint = Hint(in);
-  if (hint == 0 || (hint == 'M' && NamesNoValue(in))) return Value(in);
+  return hint == 0 || (hint == 'M' && NamesNoValue(in));
+}
+
+Value PlainValue(std::string_view in) {
+  if (PlainIsText(in)) return Value(in);
   return std::move(ResolvePlain("", in).value);
 }
 

@@ -37,6 +37,11 @@ base::Result<Resolved> Resolve(std::string_view tag, std::string_view text);
 // reached without its detours for the texts that can only be texts.
 Value PlainValue(std::string_view text);
 
+// Whether PlainValue(text) is the text itself, told from its first
+// character (and for a few, its whole) without typing it: false may still
+// give the text.
+bool PlainIsText(std::string_view text);
+
 // "!!int" for a full tag of the yaml.org namespace, else the tag itself.
 std::string ShortTag(std::string_view tag);
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -147,12 +148,20 @@ TEST_F(ReaderTest, ListedFilesReadAsFoundFilesRead) {
     const std::string path = dir() + "/" + name;
     auto listed = ReadListedFile(folder, name, path, "yaml");
     auto found = ReadFoundFile(path, "yaml");
+    auto listedTree = ReadListedTree(folder, name, path, "yaml");
+    auto foundTree = ReadFoundTree(path, "yaml");
     ASSERT_EQ(listed.ok(), c.reads) << (listed.ok() ? "" : listed.error().message);
     ASSERT_EQ(found.ok(), c.reads);
+    ASSERT_EQ(listedTree.ok(), c.reads);
+    ASSERT_EQ(foundTree.ok(), c.reads);
     if (c.reads) {
       EXPECT_EQ(yaml::Dump(*listed), yaml::Dump(*found));
+      EXPECT_EQ(yaml::Dump(listedTree->root().ToValue()), yaml::Dump(*found));
+      EXPECT_EQ(yaml::Dump(foundTree->root().ToValue()), yaml::Dump(*found));
     } else {
       EXPECT_EQ(listed.error().message, found.error().message);
+      EXPECT_EQ(listedTree.error().message, found.error().message);
+      EXPECT_EQ(foundTree.error().message, found.error().message);
     }
   }
   ::close(folder);
@@ -308,6 +317,71 @@ TEST_F(ReaderTest, DottedKeysAreFoundWhole) {
 
 namespace quorvel::platform::config {
 namespace {
+
+// The value with its map entries in stored order (Dump sorts them).
+std::string InOrder(const yaml::Value& v) {
+  std::string out;
+  if (v.IsList()) {
+    for (const yaml::Value& e : v.AsList()) out += InOrder(e) + ",";
+    return "[" + out + "]";
+  }
+  if (!v.IsMap()) return yaml::Dump(v);
+  for (const auto& [k, e] : v.AsMap().entries()) out += yaml::Dump(k) + ":" + InOrder(e) + ",";
+  return "{" + out + "}";
+}
+
+// A tree holds what ParseConfig reads, in its order, whichever way it is
+// made: texts in place when the document is read line by line and needs
+// nothing more, copied from the values in every other case.
+TEST(ParseConfigTree, HoldsWhatParseConfigReads) {
+  std::string wide = "metadata:\n";
+  for (int i = 0; i < 70; ++i) wide += "  k" + std::to_string(i) + ": v\n";
+  struct Case {
+    const char* ext;
+    std::string text;
+    bool inPlace;  // the texts lie in the tree's own text
+  };
+  const Case cases[] = {
+      {"yaml", "version: v1\nmetadata:\n  name: 订单\n  attributes:\n    - ref: id\n    - name: total\n"
+               "      type:\n        primitive: int64\n      required: true\n",
+       true},
+      {"yaml", "a: 1\nb: -2.5\nc: yes\nd: ~\ne:\nf: 'q: x'\ng: \"t\"\nh: 18446744073709551615\n", true},
+      {"yaml", "null: 1\nlist:\n- a\n- k: v\n  K: w\n  l:\n  - x\n", true},
+      {"yaml", "null: 1\n~: 2\n", false},
+      {"yaml", "", true},
+      {"yaml", "# only a comment\n", true},
+      // Keys that fold: capitals, and two that fold alike and merge.
+      {"yaml", "Metadata:\n  Name: x\nmetadata:\n  other: y\n", false},
+      {"yaml", "a:\n  B: 1\n", false},
+      // A key met twice keeps its place and takes the later value.
+      {"yaml", "a: 1\nb: 2\na: 3\n", false},
+      {"yaml", "m:\n  - x: 1\n    x: 2\n", false},
+      // Keys that are not texts below the top.
+      {"yaml", "m:\n  1: one\n  true: yes\n  null: no\n", false},
+      {"yaml", wide, false},
+      // What the line reader leaves to the general one.
+      {"yaml", "a: {b: [1, 2]}\nc: &x 1\nd: *x\n", false},
+      {"yaml", "a: |\n  text\n  more\nb: \"esc\\n\"\n", false},
+      {"yaml", "a: [\n", false},
+      {"yaml", "- a\n", false},
+      {"json", "{\"a\": {\"B\": [1, {\"C\": 2}]}}", false},
+      {"toml", "[a]\nb = 1\n", false},
+      {"properties", "a.b = c\n", false},
+      {"json", "{", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto want = ParseConfig(c.ext, c.text);
+    auto got = ParseConfigTree(c.ext, std::make_unique<std::string>(c.text));
+    ASSERT_EQ(got.ok(), want.ok());
+    if (!want.ok()) {
+      EXPECT_EQ(got.error().message, want.error().message);
+      continue;
+    }
+    EXPECT_EQ(InOrder(got->root().ToValue()), InOrder(*want));
+    EXPECT_EQ(got->text() == c.text, c.inPlace);
+  }
+}
 
 TEST(ParseConfig, DeepInputIsRefusedNotOverflowed) {
   struct Case {
