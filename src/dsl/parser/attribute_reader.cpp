@@ -1,7 +1,11 @@
 #include "dsl/parser/attribute_reader.h"
 
 #include <array>
+#include <memory>
+#include <optional>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "dsl/expr/arena.h"
 #include "dsl/expr/root.h"
@@ -92,39 +96,94 @@ bool NamedBy(const Entry& entry, std::string_view reference) {
   return std::string_view(entry.name).substr(0, entry.name.find('.')) == reference;
 }
 
-base::Status SearchReference(const std::string& reference, AttributeMetadata& known, bool& nameKnown) {
+// The files a reference names, in the order the search meets them, and
+// what ended the search: the first file of the attributes folder itself, or
+// a failure (where the search stops), or the end of the listings.
+struct Search {
+  struct Found {
+    Document doc;
+    const yaml::Node* metadata;
+    bool last;  // in the attributes folder itself: the search ends here
+  };
+  std::vector<Found> found;
+  std::optional<base::Error> failure;
+};
+
+Search Look(const std::string& reference) {
+  Search s;
   const std::string folder = ReadingPackageFolder() + "/attributes";
   auto entries = ListFolder(folder);
-  if (!entries.ok()) return entries.error();
+  if (!entries.ok()) {
+    s.failure = entries.error();
+    return s;
+  }
   for (const Entry& entry : **entries) {
     if (entry.isFolder) {
       const std::string sub = folder + "/" + entry.name;
       auto files = ListFolder(sub);
-      if (!files.ok()) return files.error();
+      if (!files.ok()) {
+        s.failure = files.error();
+        return s;
+      }
       for (const Entry& file : **files) {
         if (file.isFolder || !NamedBy(file, reference)) continue;
         auto doc = ReadDocument(sub, reference);
-        if (!doc.ok()) return doc.error();
+        if (!doc.ok()) {
+          s.failure = doc.error();
+          return s;
+        }
         const yaml::Node* metadata = Lookup(**doc, "metadata");
         if (metadata == nullptr || !metadata->IsMap()) {
-          return base::Error{Format("metadata字段不能转换为预期的%s类型", kGoMap)};
+          s.failure = base::Error{Format("metadata字段不能转换为预期的%s类型", kGoMap)};
+          return s;
         }
-        known.files.push_back(*doc);
-        if (auto st = FillFromFile(*metadata, known, nameKnown, reference); !st.ok()) return st;
+        s.found.push_back({*doc, metadata, false});
         break;
       }
       continue;
     }
     if (!NamedBy(entry, reference)) continue;
     auto doc = ReadDocument(folder, reference);
-    if (!doc.ok()) return doc.error();
+    if (!doc.ok()) {
+      s.failure = doc.error();
+      return s;
+    }
     const yaml::Node* metadata = Lookup(**doc, "metadata");
     if (metadata == nullptr || !metadata->IsMap()) {
-      return base::Error{Format("attribute(%s)的type字段不能转换为预期的%s类型", reference, kGoMap)};
+      s.failure = base::Error{Format("attribute(%s)的type字段不能转换为预期的%s类型", reference, kGoMap)};
+      return s;
     }
-    known.files.push_back(*doc);
-    return FillFromFile(*metadata, known, nameKnown, reference);
+    s.found.push_back({*doc, metadata, true});
+    return s;
   }
+  return s;
+}
+
+// Within a reading, each reference is searched for once: items name the
+// same few references thousands of times.
+struct Searches {
+  std::unordered_map<std::string, Search> byReference;
+};
+
+const Search& Searched(const std::string& reference, Search& alone) {
+  std::shared_ptr<void>* slot = ReadingSlot("attribute references");
+  if (slot == nullptr) return alone = Look(reference);
+  if (*slot == nullptr) *slot = std::make_shared<Searches>();
+  auto& byReference = static_cast<Searches*>(slot->get())->byReference;
+  auto it = byReference.find(reference);
+  if (it == byReference.end()) it = byReference.emplace(reference, Look(reference)).first;
+  return it->second;
+}
+
+base::Status SearchReference(const std::string& reference, AttributeMetadata& known, bool& nameKnown) {
+  Search alone;
+  const Search& s = Searched(reference, alone);
+  for (const Search::Found& f : s.found) {
+    known.files.push_back(f.doc);
+    auto st = FillFromFile(*f.metadata, known, nameKnown, reference);
+    if (!st.ok() || f.last) return st;
+  }
+  if (s.failure.has_value()) return *s.failure;
   return base::Ok();
 }
 

@@ -57,8 +57,10 @@ struct ReadingMemory {
   // The working folder, asked of the system once per reading (nothing
   // changes it in the middle of one).
   std::optional<base::Result<std::string>> workingFolder;
+  ByName<std::shared_ptr<void>> slots;
 
   void Forget() {
+    slots.clear();
     folders.clear();
     openFolders = 0;
     packageFolder.reset();
@@ -211,6 +213,14 @@ void LetGo(const std::string& folder) {
   if (it == m.folders.end()) return;
   if (it->second.handle.ok()) --m.openFolders;
   m.folders.erase(it);
+}
+
+std::shared_ptr<void>* ReadingSlot(std::string_view key) {
+  ReadingMemory& m = Memory();
+  if (m.openScopes == 0) return nullptr;
+  auto it = m.slots.find(key);
+  if (it == m.slots.end()) it = m.slots.emplace(std::string(key), nullptr).first;
+  return &it->second;
 }
 
 const yaml::Node* Field(const yaml::Node& map, std::string_view key) {

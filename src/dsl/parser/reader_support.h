@@ -62,6 +62,12 @@ platform::base::Result<Listing> ListFolder(const std::string& folder);
 // and its files read afresh.
 void LetGo(const std::string& folder);
 
+// A reader's own memory of the open reading (what it worked out from the
+// documents), kept under the reader's key and forgotten with everything
+// else when the reading closes; null outside a reading, where nothing is
+// remembered.
+std::shared_ptr<void>* ReadingSlot(std::string_view key);
+
 // Walks a dotted key path through nested maps; null when a key is missing or
 // a step is not a map. A present key whose value is null gives a null value.
 const platform::yaml::Node* Lookup(const platform::yaml::Node& root, std::string_view path);
