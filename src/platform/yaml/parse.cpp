@@ -1,6 +1,9 @@
 #include "platform/yaml/parse.h"
 
 #include <yaml.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -251,13 +254,53 @@ class BlockReader {
   static bool PrintableWord(const unsigned char* p) {
     uint64_t w;
     std::memcpy(&w, p, sizeof w);
-    constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
     // A byte of 0x7F or above sets its top bit in w or in w + 1 (a carry
     // out of a byte needs a top bit already set); a byte below 0x20 sets it
     // in w - 0x20 where it is clear in w.
     const bool high = ((w | (w + kOnes)) & kHigh) != 0;
     const bool low = ((w - 0x20 * kOnes) & ~w & kHigh) != 0;
     return !high && !low;
+  }
+
+  static constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+
+  // Whether one of the eight bytes of w is c.
+  static bool HasByte(uint64_t w, unsigned char c) {
+    const uint64_t x = w ^ (c * kOnes);
+    return ((x - kOnes) & ~x & kHigh) != 0;
+  }
+
+  // The first byte from i on (before n) that is not printable ASCII, or
+  // the last run of fewer than sixteen bytes before n: sixteen bytes are
+  // looked at together.
+  static size_t SkipPrintable(const unsigned char* p, size_t i, size_t n) {
+#if defined(__SSE2__)
+    // Compared as signed bytes, everything from 0x80 up is below 0x20.
+    const __m128i low = _mm_set1_epi8(0x1F), high = _mm_set1_epi8(0x7F);
+    while (i + 16 <= n) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      const __m128i ok = _mm_and_si128(_mm_cmpgt_epi8(v, low), _mm_cmplt_epi8(v, high));
+      const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(ok));
+      if (mask != 0xFFFF) return i + static_cast<size_t>(__builtin_ctz(~mask));
+      i += 16;
+    }
+#endif
+    return i;
+  }
+
+  // How many spaces t begins with.
+  static size_t Indentation(std::string_view t) {
+    size_t i = 0;
+    while (i + 8 <= t.size()) {
+      uint64_t w;
+      std::memcpy(&w, t.data() + i, sizeof w);
+      const uint64_t other = w ^ (' ' * kOnes);
+      // Little-endian: the first byte is the lowest.
+      if (other != 0) return i + static_cast<size_t>(__builtin_ctzll(other)) / 8;
+      i += 8;
+    }
+    while (i < t.size() && t[i] == ' ') ++i;
+    return i;
   }
 
   // The end of the line that starts at i (its line feed, or the end of the
@@ -268,6 +311,7 @@ class BlockReader {
     const auto* p = reinterpret_cast<const unsigned char*>(text_.data());
     const size_t n = text_.size();
     for (;;) {
+      i = SkipPrintable(p, i, n);
       while (i + 8 <= n && PrintableWord(p + i)) i += 8;
       if (i >= n) return n;
       const unsigned char b = p[i];
@@ -303,8 +347,7 @@ class BlockReader {
       if (end == std::string_view::npos) return false;
       std::string_view raw = text_.substr(start, end - start);
       start = end + 1;
-      size_t indent = 0;
-      while (indent < raw.size() && raw[indent] == ' ') ++indent;
+      size_t indent = Indentation(raw);
       std::string_view content = raw.substr(indent);
       while (!content.empty() && content.back() == ' ') content.remove_suffix(1);
       if (content.empty() || content[0] == '#') continue;  // blank or a comment
@@ -353,10 +396,21 @@ class BlockReader {
     static constexpr std::string_view kFirst = "?:,[]{}#&*!|>'\"%@`";
     if (kFirst.find(t[0]) != std::string_view::npos) return false;
     if (t[0] == '-' && (t.size() == 1 || t[1] == ' ')) return false;
-    for (size_t i = 1; i < t.size(); ++i) {
-      const char c = t[i];
-      if (c == '#' && t[i - 1] == ' ') return false;
-      if (c == ':' && (i + 1 == t.size() || t[i + 1] == ' ')) return false;
+    for (size_t i = 1; i < t.size();) {
+      // Eight bytes at a time past those that hold neither '#' nor ':'.
+      if (i + 8 <= t.size()) {
+        uint64_t w;
+        std::memcpy(&w, t.data() + i, sizeof w);
+        if (!HasByte(w, '#') && !HasByte(w, ':')) {
+          i += 8;
+          continue;
+        }
+      }
+      for (const size_t end = std::min(t.size(), i + 8); i < end; ++i) {
+        const char c = t[i];
+        if (c == '#' && t[i - 1] == ' ') return false;
+        if (c == ':' && (i + 1 == t.size() || t[i + 1] == ' ')) return false;
+      }
     }
     return true;
   }

@@ -36,22 +36,6 @@ std::optional<Known> LookUp(std::string_view s) {
   return std::nullopt;
 }
 
-// What the first character says a plain scalar may be: 'D' digit, 'S' sign,
-// '.' a float, 'M' a named value only, 0 nothing but text.
-char Hint(std::string_view s) {
-  if (s.empty()) return 'N';
-  char c = s[0];
-  if (c == '+' || c == '-') return 'S';
-  if (c >= '0' && c <= '9') return 'D';
-  if (c == '.') return '.';
-  switch (c) {
-    case 'y': case 'Y': case 'n': case 'N': case 't': case 'T':
-    case 'f': case 'F': case 'o': case 'O': case '~':
-      return 'M';
-  }
-  return 0;
-}
-
 bool Digit(char c) { return c >= '0' && c <= '9'; }
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
@@ -323,7 +307,7 @@ std::string ShortTag(std::string_view tag) {
 namespace {
 
 Resolved ResolvePlain(std::string_view tag, std::string_view in) {
-  char hint = Hint(in);
+  char hint = PlainHint(in);
   if (hint != 0 && tag != kStrTag && tag != kBinaryTag) {
     if (auto known = LookUp(in)) return Resolved{known->tag, known->value};
     switch (hint) {
@@ -352,9 +336,14 @@ Resolved ResolvePlain(std::string_view tag, std::string_view in) {
   return Resolved{kStrTag, Value(in)};
 }
 
-// Whether a plain text with a first character that hints at a named value
-// ('M') is none of them, and so a text.
-bool NamesNoValue(std::string_view s) {
+bool Resolvable(std::string_view tag) {
+  return tag.empty() || tag == kStrTag || tag == kBoolTag || tag == kIntTag || tag == kFloatTag ||
+         tag == kNullTag || tag == kTimestampTag;
+}
+
+}  // namespace
+
+bool PlainNamesNoValue(std::string_view s) {
   switch (s.size()) {
     case 1: return !(s == "y" || s == "Y" || s == "n" || s == "N" || s == "~");
     case 2: return !(s == "on" || s == "On" || s == "ON" || s == "no" || s == "No" || s == "NO");
@@ -363,18 +352,6 @@ bool NamesNoValue(std::string_view s) {
     case 5: return !(s == "false" || s == "False" || s == "FALSE");
     default: return true;
   }
-}
-
-bool Resolvable(std::string_view tag) {
-  return tag.empty() || tag == kStrTag || tag == kBoolTag || tag == kIntTag || tag == kFloatTag ||
-         tag == kNullTag || tag == kTimestampTag;
-}
-
-}  // namespace
-
-bool PlainIsText(std::string_view in) {
-  const char hint = Hint(in);
-  return hint == 0 || (hint == 'M' && NamesNoValue(in));
 }
 
 Value PlainValue(std::string_view in) {

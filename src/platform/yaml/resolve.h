@@ -37,10 +37,33 @@ base::Result<Resolved> Resolve(std::string_view tag, std::string_view text);
 // reached without its detours for the texts that can only be texts.
 Value PlainValue(std::string_view text);
 
+// What the first character says a plain scalar may be: 'D' digit, 'S' sign,
+// '.' a float, 'M' a named value only, 0 nothing but text ('N' for none).
+inline char PlainHint(std::string_view s) {
+  if (s.empty()) return 'N';
+  const char c = s[0];
+  if (c == '+' || c == '-') return 'S';
+  if (c >= '0' && c <= '9') return 'D';
+  if (c == '.') return '.';
+  switch (c) {
+    case 'y': case 'Y': case 'n': case 'N': case 't': case 'T':
+    case 'f': case 'F': case 'o': case 'O': case '~':
+      return 'M';
+  }
+  return 0;
+}
+
+// Whether a plain text with a first character that hints at a named value
+// ('M') is none of them, and so a text.
+bool PlainNamesNoValue(std::string_view s);
+
 // Whether PlainValue(text) is the text itself, told from its first
 // character (and for a few, its whole) without typing it: false may still
 // give the text.
-bool PlainIsText(std::string_view text);
+inline bool PlainIsText(std::string_view text) {
+  const char hint = PlainHint(text);
+  return hint == 0 || (hint == 'M' && PlainNamesNoValue(text));
+}
 
 // "!!int" for a full tag of the yaml.org namespace, else the tag itself.
 std::string ShortTag(std::string_view tag);

@@ -32,12 +32,6 @@ Value Node::ToValue() const {
 
 Tree::Tree() : text_(std::make_unique<std::string>()) {}
 
-void TreeBuilder::String(std::string_view s) {
-  Node& n = Push(Node::Kind::String);
-  n.s_ = s.data();
-  n.size_ = static_cast<uint32_t>(s.size());
-}
-
 void TreeBuilder::Scalar(const Value& v) {
   switch (v.kind()) {
     case Value::Kind::Null: Null(); return;

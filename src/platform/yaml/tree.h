@@ -5,6 +5,7 @@
 // once.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -166,7 +167,10 @@ class Tree {
 class TreeBuilder {
  public:
   // Room for about this many nodes in all.
-  void Reserve(size_t nodes) { done_.reserve(nodes); }
+  void Reserve(size_t nodes) {
+    done_.reserve(nodes);
+    stack_.reserve(std::min<size_t>(nodes, 256));
+  }
   // Where the content of a list or map opened now starts.
   size_t Open() const { return stack_.size(); }
   void Null() { stack_.emplace_back(); }
@@ -174,7 +178,11 @@ class TreeBuilder {
   void Int(int64_t i) { Push(Node::Kind::Int).i_ = i; }
   void Uint(uint64_t u) { Push(Node::Kind::Uint).u_ = u; }
   void Float(double f) { Push(Node::Kind::Float).f_ = f; }
-  void String(std::string_view s);
+  void String(std::string_view s) {
+    Node& n = Push(Node::Kind::String);
+    n.s_ = s.data();
+    n.size_ = static_cast<uint32_t>(s.size());
+  }
   // A scalar Value (null, boolean, number or text), whose text lies in the
   // builder's text.
   void Scalar(const Value& v);

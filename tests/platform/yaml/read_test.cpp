@@ -1,6 +1,7 @@
 // Documents read into the same values as the reference reader reads them.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,21 @@ const std::vector<std::string>& Corpus() {
       "a:\n- b\n- - c\n",
       "a: -\nb: - c\n",
       "- a\n- b: c\n",
+      // Long lines, looked at sixteen and eight bytes at a time: what stops
+      // the quick reader (a tab, a DEL, a control byte)
+      // and what a plain text may not hold (" #", ": ") on either side of
+      // where one run of bytes ends and the next begins, and indentation of
+      // eight and sixteen spaces.
+      "a: 0123456789abcdefghij\tk\n",
+      "a: 0123456789abc\td\n",
+      "ab: 0123456789abcdefghijklmnopqrstuv\x7fw\n",
+      "a: 0123456789abcdefghijklmnopqrstuvwxyz\x01\n",
+      "a: 0123456789abcdefghijkl\xe4\xb8\x80\xe4\xb8\x80\xe4\xb8\x80mn\n",
+      "a: 0123456 #789abcdefg\nb: 01234567 #89abcdefg\nc: 012345678 #9abcdefg\n",
+      "a: 012345:789abcdefg\nb: 0123456: 89abcdefg\nc: 01234567:\nd: 012345678901234:\n",
+      "a: 01234567#89ab:cdefg\nb: 0123456789abcdef#gh\n",
+      "a:\n        b:\n                c: 1\n                d: two\n        e: 3\n",
+      "a:\n         b: 1\n",
       // Several documents: only the first counts.
       "a: 1\n---\nb: 2\n",
       "",
@@ -127,6 +143,24 @@ TEST(YamlRead, TextKeyedMatchesReference) {
     SCOPED_TRACE(docs[i]);
     EXPECT_EQ(Ours(docs[i], true), want[i]);
   }
+}
+
+// The line reader's tree of a text-keyed document, where it reads one.
+TEST(YamlRead, TextKeyedTreeMatchesReference) {
+  QUORVEL_NEED_ORACLE(oracle, ::quorvel::testing::BuiltOracle("yaml"));
+  const auto& docs = Corpus();
+  auto want = testing::RunOracle("readmap", docs);
+  ASSERT_EQ(want.size(), docs.size()) << "oracle failed";
+  size_t read = 0;
+  for (size_t i = 0; i < docs.size(); ++i) {
+    SCOPED_TRACE(docs[i]);
+    auto text = std::make_unique<std::string>(docs[i]);
+    if (auto tree = ReadTextKeyedTree(text)) {
+      ++read;
+      EXPECT_EQ(Dump(tree->root().ToValue()), want[i]);
+    }
+  }
+  EXPECT_GT(read, docs.size() / 4);
 }
 
 TEST(YamlRead, ExplicitKeysWinOverMergedOnes) {
