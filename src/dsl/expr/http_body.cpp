@@ -265,7 +265,10 @@ base::Result<AttributeExpr*> httpResponseBody(HTTPEndpointExpr* a, HTTPResponseE
 base::Status checkHTTPResponseBody(HTTPEndpointExpr* a, HTTPResponseExpr* resp) {
   AttributeExpr* att = a->MethodExpr ? a->MethodExpr->Result : nullptr;
   if (att == nullptr || att->Type == Empty()) return base::Ok();
-  auto n = concat({ResponseName(a, resp), "Response", "Body"});
+  // The type name fails to be made only from an empty name.
+  const std::string name = ResponseName(a, resp);
+  if (!name.empty()) return base::Ok();
+  auto n = concat({name, "Response", "Body"});
   if (!n.ok()) return n.error();
   return base::Ok();
 }

@@ -185,7 +185,8 @@ AttributeExpr* Object::Attribute(std::string_view name) const {
 
 void Object::Set(std::string_view name, AttributeExpr* att) {
   for (auto& nat : *this) {
-    if (nat.Name == name) {
+    // Children's names often differ only at the end (field01, field02).
+    if (nat.Name.size() == name.size() && (name.empty() || nat.Name.back() == name.back()) && nat.Name == name) {
       nat.Attribute = att;
       return;
     }

@@ -286,10 +286,24 @@ TEST_F(BodyTest, SecurityFieldsNeverTravelInTheBody) {
 }
 
 TEST_F(BodyTest, AnEmptyMethodNameFailsTheReading) {
-  base::Status st = Read([&] { AddEndpoint("", Obj({{"a", Att(&String)}}), nullptr, "POST", "/"); });
-  EXPECT_FALSE(st.ok());
-  // The next reading starts clean.
-  EXPECT_TRUE(Read([] {}).ok());
+  // Through the request body, or through the response body alone.
+  struct Case {
+    const char* what;
+    bool payload;
+    bool result;
+  } cases[] = {{"a payload", true, false}, {"a result", false, true}, {"both", true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    base::Status st = Read([&] {
+      AddEndpoint("", c.payload ? Obj({{"a", Att(&String)}}) : Obj({}),
+                  c.result ? Obj({{"b", Att(&String)}}) : nullptr, "POST", "/");
+    });
+    ASSERT_FALSE(st.ok());
+    EXPECT_NE(st.error().message.find("方法名为空, 无法生成HTTP请求或响应的类型名"), std::string::npos)
+        << st.error().message;
+    // The next reading starts clean.
+    EXPECT_TRUE(Read([] {}).ok());
+  }
 }
 
 TEST_F(BodyTest, RenameTypeAndAppendSuffix) {
