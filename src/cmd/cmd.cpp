@@ -11,6 +11,7 @@
 
 #include <utf8proc.h>
 
+#include "dsl/engine/engine.h"
 #include "platform/config/settings.h"
 
 namespace quorvel::cmd {
@@ -381,6 +382,8 @@ CommandPtr GeneratorCommand::Build(OutputBase base, ModuleGenerate generate) {
       }
     }
     const std::string outDir = (base == OutputBase::CodePath ? CodePath : ZintsPath) + ZintName;
+    // One design read, once: what reading it freed goes back at once.
+    dsl::engine::SetReturnReadingMemory(true);
     auto result = generate(outDir, options);
     if (!result) GenFail(result.error().message);
     std::string listing;

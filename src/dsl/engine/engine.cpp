@@ -1,5 +1,8 @@
 #include "dsl/engine/engine.h"
 
+#include <atomic>
+
+#include "platform/base/memory.h"
 #include "platform/gostr/gostr.h"
 
 namespace quorvel::dsl::engine {
@@ -93,6 +96,8 @@ class ReadingScopes {
   std::vector<ReadingScope*> open_;
 };
 
+std::atomic<bool> returnReadingMemory{false};
+
 base::Status RunParsers(const std::vector<Parser*>& parsers) {
   ReadingScopes scopes(parsers);
   for (Parser* p : parsers) {
@@ -104,10 +109,15 @@ base::Status RunParsers(const std::vector<Parser*>& parsers) {
 
 }  // namespace
 
+void SetReturnReadingMemory(bool on) { returnReadingMemory.store(on, std::memory_order_relaxed); }
+
 base::Status RunDSL() {
   DslContext& ctx = Context();
   for (Root* r : ctx.roots) r->ResetRoot();
   if (base::Status st = RunParsers(ctx.parsers); !st.ok()) return st;
+  // The documents read are gone; the model grows from here, and would
+  // otherwise grow past the room they leave between its own blocks.
+  if (returnReadingMemory.load(std::memory_order_relaxed)) base::ReturnFreedMemory();
   for (Root* r : ctx.roots) {
     if (auto* p = dynamic_cast<Preparer*>(r)) p->Prepare();
     r->WalkSets([](const ExpressionSet& set) { WalkPass<Preparer>(set); });

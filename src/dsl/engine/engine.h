@@ -119,4 +119,11 @@ void RegisterParser(Parser* parser);
 // root and the finalize pass over every root.
 platform::base::Status RunDSL();
 
+// Whether RunDSL gives the memory of the documents it read back to the
+// system once the readers are done, before the passes grow the model into
+// the room they leave (see platform/base/memory.h). For a process that reads
+// one design and ends, whose peak it lowers; a service reading design after
+// design generates faster without it. Off until set.
+void SetReturnReadingMemory(bool on);
+
 }  // namespace quorvel::dsl::engine
