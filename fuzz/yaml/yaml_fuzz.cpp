@@ -13,6 +13,7 @@
 #include "platform/yaml/emit.h"
 #include "platform/yaml/parse.h"
 #include "platform/yaml/tree.h"
+#include "strict.h"
 
 namespace yaml = quorvel::platform::yaml;
 namespace config = quorvel::platform::config;
@@ -45,36 +46,6 @@ void DecodeSome(const yaml::Value& top) {
                            })});
 }
 
-// The value with its map entries in stored order.
-void Strict(const yaml::Value& v, std::string& out) {
-  if (v.IsList()) {
-    out += '[';
-    for (const yaml::Value& e : v.AsList()) {
-      Strict(e, out);
-      out += ',';
-    }
-    out += ']';
-  } else if (v.IsMap()) {
-    out += '{';
-    for (const auto& [k, e] : v.AsMap().entries()) {
-      Strict(k, out);
-      out += ':';
-      Strict(e, out);
-      out += ',';
-    }
-    out += '}';
-  } else {
-    out += yaml::Dump(v);
-  }
-}
-
-std::string Strict(const quorvel::platform::base::Result<yaml::Value>& r) {
-  if (!r.ok()) return "error: " + r.error().message;
-  std::string out;
-  Strict(*r, out);
-  return out;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -89,8 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto c = config::ParseConfig(format, text);
   auto tree = config::ParseConfigTree(format, std::make_unique<std::string>(text));
   const std::string fromTree =
-      tree.ok() ? Strict(quorvel::platform::base::Result<yaml::Value>(tree->root().ToValue())) : "error: " + tree.error().message;
-  if (fromTree != Strict(c)) std::abort();
+      tree.ok() ? quorvel::fuzz::Show(tree->root().ToValue()) : "error: " + tree.error().message;
+  if (fromTree != quorvel::fuzz::Show(c)) std::abort();
   if (c.ok()) {
     DecodeSome(*c);
     if (format == "yaml") RoundTrip(*c);

@@ -14,43 +14,12 @@
 #include "platform/yaml/parse.h"
 #include "platform/yaml/tree.h"
 #include "platform/yaml/value.h"
+#include "../yaml/strict.h"
 
 namespace yaml = quorvel::platform::yaml;
+using quorvel::fuzz::Show;
 
 namespace {
-
-// Like Dump, but keeps entries as stored: the readers must agree on order.
-void Strict(const yaml::Value& v, std::string& out) {
-  switch (v.kind()) {
-    case yaml::Value::Kind::List:
-      out += '[';
-      for (const yaml::Value& e : v.AsList()) {
-        Strict(e, out);
-        out += ',';
-      }
-      out += ']';
-      return;
-    case yaml::Value::Kind::Map:
-      out += v.AsMap().order() == yaml::Map::Order::Natural ? "{" : "{record ";
-      for (const auto& [k, e] : v.AsMap().entries()) {
-        Strict(k, out);
-        out += ':';
-        Strict(e, out);
-        out += ',';
-      }
-      out += '}';
-      return;
-    default:
-      out += yaml::Dump(v);
-  }
-}
-
-std::string Show(const quorvel::platform::base::Result<yaml::Value>& r) {
-  if (!r.ok()) return "error: " + r.error().message;
-  std::string out;
-  Strict(*r, out);
-  return out;
-}
 
 [[noreturn]] void Disagree(const char* who, bool textKeyed, const std::string& got, const std::string& want) {
   fprintf(stderr, "%s (%s) read:\n%s\nthe tree read:\n%s\n", who, textKeyed ? "text keyed" : "generic", got.c_str(),
