@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "dsl/expr/arena.h"
@@ -96,14 +97,13 @@ bool NamedBy(const Entry& entry, std::string_view reference) {
   return std::string_view(entry.name).substr(0, entry.name.find('.')) == reference;
 }
 
-// The files a reference names, in the order the search meets them, and
-// what ended the search: the first file of the attributes folder itself, or
-// a failure (where the search stops), or the end of the listings.
+// The files a reference names, in the order the search meets them (it ends
+// at the first file of the attributes folder itself), and the failure that
+// stopped it, if one did.
 struct Search {
   struct Found {
     Document doc;
     const yaml::Node* metadata;
-    bool last;  // in the attributes folder itself: the search ends here
   };
   std::vector<Found> found;
   std::optional<base::Error> failure;
@@ -111,49 +111,39 @@ struct Search {
 
 Search Look(const std::string& reference) {
   Search s;
+  auto fail = [&s](base::Error e) {
+    s.failure = std::move(e);
+    return std::move(s);
+  };
   const std::string folder = ReadingPackageFolder() + "/attributes";
   auto entries = ListFolder(folder);
-  if (!entries.ok()) {
-    s.failure = entries.error();
-    return s;
-  }
+  if (!entries.ok()) return fail(entries.error());
   for (const Entry& entry : **entries) {
     if (entry.isFolder) {
       const std::string sub = folder + "/" + entry.name;
       auto files = ListFolder(sub);
-      if (!files.ok()) {
-        s.failure = files.error();
-        return s;
-      }
+      if (!files.ok()) return fail(files.error());
       for (const Entry& file : **files) {
         if (file.isFolder || !NamedBy(file, reference)) continue;
         auto doc = ReadDocument(sub, reference);
-        if (!doc.ok()) {
-          s.failure = doc.error();
-          return s;
-        }
+        if (!doc.ok()) return fail(doc.error());
         const yaml::Node* metadata = Lookup(**doc, "metadata");
         if (metadata == nullptr || !metadata->IsMap()) {
-          s.failure = base::Error{Format("metadata字段不能转换为预期的%s类型", kGoMap)};
-          return s;
+          return fail(base::Error{Format("metadata字段不能转换为预期的%s类型", kGoMap)});
         }
-        s.found.push_back({*doc, metadata, false});
+        s.found.push_back({*doc, metadata});
         break;
       }
       continue;
     }
     if (!NamedBy(entry, reference)) continue;
     auto doc = ReadDocument(folder, reference);
-    if (!doc.ok()) {
-      s.failure = doc.error();
-      return s;
-    }
+    if (!doc.ok()) return fail(doc.error());
     const yaml::Node* metadata = Lookup(**doc, "metadata");
     if (metadata == nullptr || !metadata->IsMap()) {
-      s.failure = base::Error{Format("attribute(%s)的type字段不能转换为预期的%s类型", reference, kGoMap)};
-      return s;
+      return fail(base::Error{Format("attribute(%s)的type字段不能转换为预期的%s类型", reference, kGoMap)});
     }
-    s.found.push_back({*doc, metadata, true});
+    s.found.push_back({*doc, metadata});
     return s;
   }
   return s;
@@ -180,8 +170,7 @@ base::Status SearchReference(const std::string& reference, AttributeMetadata& kn
   const Search& s = Searched(reference, alone);
   for (const Search::Found& f : s.found) {
     known.files.push_back(f.doc);
-    auto st = FillFromFile(*f.metadata, known, nameKnown, reference);
-    if (!st.ok() || f.last) return st;
+    if (auto st = FillFromFile(*f.metadata, known, nameKnown, reference); !st.ok()) return st;
   }
   if (s.failure.has_value()) return *s.failure;
   return base::Ok();
