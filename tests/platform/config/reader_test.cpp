@@ -12,6 +12,7 @@
 
 #include "platform/config/reader.h"
 #include "platform/config/text.h"
+#include "platform/yaml/in_order.h"
 
 namespace quorvel::platform::config {
 namespace {
@@ -318,18 +319,6 @@ TEST_F(ReaderTest, DottedKeysAreFoundWhole) {
 namespace quorvel::platform::config {
 namespace {
 
-// The value with its map entries in stored order (Dump sorts them).
-std::string InOrder(const yaml::Value& v) {
-  std::string out;
-  if (v.IsList()) {
-    for (const yaml::Value& e : v.AsList()) out += InOrder(e) + ",";
-    return "[" + out + "]";
-  }
-  if (!v.IsMap()) return yaml::Dump(v);
-  for (const auto& [k, e] : v.AsMap().entries()) out += yaml::Dump(k) + ":" + InOrder(e) + ",";
-  return "{" + out + "}";
-}
-
 // A tree holds what ParseConfig reads, in its order, whichever way it is
 // made: texts in place when the document is read line by line and needs
 // nothing more, copied from the values in every other case.
@@ -378,7 +367,7 @@ TEST(ParseConfigTree, HoldsWhatParseConfigReads) {
       EXPECT_EQ(got.error().message, want.error().message);
       continue;
     }
-    EXPECT_EQ(InOrder(got->root().ToValue()), InOrder(*want));
+    EXPECT_EQ(yaml::InOrder(got->root().ToValue()), yaml::InOrder(*want));
     EXPECT_EQ(got->text() == c.text, c.inPlace);
   }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/yaml/parse.h"
+#include "platform/yaml/in_order.h"
 #include "platform/yaml/oracle.h"
 #include "support/oracles.h"
 
@@ -15,18 +16,6 @@ namespace {
 std::string Ours(const std::string& doc, bool textKeyed) {
   auto r = textKeyed ? ParseTextKeyedMap(doc) : Parse(doc);
   return r.ok() ? Dump(*r) : "error: " + r.error().message;
-}
-
-// Dump keeps no order; the readers must agree on the order of keys too.
-std::string InOrder(const Value& v) {
-  std::string out;
-  if (v.IsList()) {
-    for (const Value& e : v.AsList()) out += InOrder(e) + ",";
-    return "[" + out + "]";
-  }
-  if (!v.IsMap()) return Dump(v);
-  for (const auto& [k, e] : v.AsMap().entries()) out += Dump(k) + ":" + InOrder(e) + ",";
-  return "{" + out + "}";
 }
 
 const std::vector<std::string>& Corpus() {
