@@ -211,7 +211,7 @@ void HTTPResponseExpr::Finalize(HTTPEndpointExpr* a, AttributeExpr* svcAtt) {
 AttributeExpr* HTTPResponseExpr::DerivedBody() {
   if (HTTPEndpointExpr* a = bodyOf_) {
     bodyOf_ = nullptr;
-    auto rb = httpResponseBody(a, this);
+    auto rb = httpDerivedResponseBody(a, this, a->derivedCopy_);
     // The endpoint's finalize checked what could fail.
     if (!rb.ok()) throw base::InternalError(rb.error().message);
     Body = *rb;
@@ -221,7 +221,7 @@ AttributeExpr* HTTPResponseExpr::DerivedBody() {
 }
 
 TransientResponseBodies::TransientResponseBodies(HTTPEndpointExpr* endpoint)
-    : endpoint_(endpoint), mark_(DesignArena().Size()) {
+    : endpoint_(endpoint), mark_(DesignArena().Size()), copy_(endpoint->derivedCopy_) {
   for (HTTPResponseExpr* r : endpoint->Responses) {
     if (r->bodyOf_ == endpoint) pending_.push_back(r);
   }
@@ -232,6 +232,7 @@ TransientResponseBodies::~TransientResponseBodies() {
     r->Body = nullptr;
     r->bodyOf_ = endpoint_;
   }
+  endpoint_->derivedCopy_ = copy_;
   DesignArena().Release(mark_);
 }
 

@@ -133,6 +133,8 @@ class TransientResponseBodies {
  private:
   HTTPEndpointExpr* endpoint_;
   size_t mark_;
+  // The endpoint's shared copy when the scope began, made before it.
+  AttributeExpr* copy_;
   // The responses whose bodies were still to be made.
   std::vector<HTTPResponseExpr*> pending_;
 };
@@ -174,6 +176,14 @@ class HTTPEndpointExpr : public engine::Expression, public engine::Preparer, pub
   MappedAttributeExpr* QueryParams() const;
   void Prepare() override;
   void Finalize() override;
+
+ private:
+  friend class HTTPResponseExpr;
+  friend class TransientResponseBodies;
+  // The copy of the result's object that the bodies of this endpoint's
+  // responses share when they derive from the result (see
+  // httpDerivedResponseBody); null until the first is made.
+  AttributeExpr* derivedCopy_ = nullptr;
 };
 
 // Completes the children of ma from the same-named children of svcAtt.
@@ -183,6 +193,13 @@ void initAttr(MappedAttributeExpr* ma, AttributeExpr* svcAtt);
 platform::base::Result<AttributeExpr*> httpRequestBody(HTTPEndpointExpr* a);
 platform::base::Result<AttributeExpr*> httpResponseBody(HTTPEndpointExpr* a, HTTPResponseExpr* resp);
 platform::base::Result<AttributeExpr*> httpErrorResponseBody(HTTPEndpointExpr* a, HTTPErrorExpr* v);
+// httpResponseBody, except that the responses of one endpoint that take
+// their body from an object result and remove no headers from it share one
+// copy of the object: theirs differ only in the name of the type around
+// it. copy holds the copy an earlier response made, or null, and is set
+// when this one makes it.
+platform::base::Result<AttributeExpr*> httpDerivedResponseBody(HTTPEndpointExpr* a, HTTPResponseExpr* resp,
+                                                               AttributeExpr*& copy);
 // The error httpResponseBody would give, without making the body.
 platform::base::Status checkHTTPResponseBody(HTTPEndpointExpr* a, HTTPResponseExpr* resp);
 platform::base::Result<AttributeExpr*> buildHTTPResponseBody(const std::string& name, AttributeExpr* att,

@@ -262,6 +262,29 @@ base::Result<AttributeExpr*> httpResponseBody(HTTPEndpointExpr* a, HTTPResponseE
                                a->Service);
 }
 
+base::Result<AttributeExpr*> httpDerivedResponseBody(HTTPEndpointExpr* a, HTTPResponseExpr* resp,
+                                                     AttributeExpr*& copy) {
+  AttributeExpr* att = a->MethodExpr ? a->MethodExpr->Result : nullptr;
+  if (att == nullptr || att->Type == Empty() || resp->Body != nullptr || !HasNoChild(resp->Headers) ||
+      AsObject(att->Type) == nullptr) {
+    return httpResponseBody(a, resp);
+  }
+  // What buildHTTPResponseBody makes of an object result, with nothing to
+  // remove from it.
+  auto n = concat({ResponseName(a, resp), "Response", "Body"});
+  if (!n.ok()) return n.error();
+  if (copy == nullptr) {
+    MappedAttributeExpr* m = NewMappedAttributeView(att);
+    if (m->Obj()->empty()) return EmptyAttribute();
+    copy = m->Attribute();
+    appendSuffix(copy->Type, "ResponseBody");
+  }
+  auto* body = New<AttributeExpr>(New<SchemaExpr>(*n, copy));
+  body->Validation = copy->Validation;
+  body->Meta = att->Meta;
+  return body;
+}
+
 base::Status checkHTTPResponseBody(HTTPEndpointExpr* a, HTTPResponseExpr* resp) {
   AttributeExpr* att = a->MethodExpr ? a->MethodExpr->Result : nullptr;
   if (att == nullptr || att->Type == Empty()) return base::Ok();

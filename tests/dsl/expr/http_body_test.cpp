@@ -238,6 +238,39 @@ TEST_F(BodyTest, TransientResponseBodiesAreLetGoAndMadeAgain) {
   EXPECT_EQ(user->SchemaName, "User");
 }
 
+TEST_F(BodyTest, ResponsesWithoutHeadersShareOneCopyOfTheResult) {
+  SchemaExpr* user = nullptr;
+  HTTPEndpointExpr* e = nullptr;
+  ASSERT_TRUE(Read([&] {
+    user = Root().AddSchema("User", Att(Obj({{"name", Att(&String)}})));
+    e = AddEndpoint("getUser", Obj({}), Obj({{"user", Att(user)}, {"etag", Att(&String)}}), "GET", "/");
+    AddResponses(e, {200, 201, 404});
+    // The 201 response sends the etag as a header, out of its body.
+    e->Responses[1]->Headers = NewMappedAttributeExpr(Att(Obj({{"etag", Att(&String)}})));
+  }).ok());
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    TransientResponseBodies bodies(e);
+    std::vector<AttributeExpr*> got;
+    for (HTTPResponseExpr* r : e->Responses) got.push_back(r->DerivedBody());
+    std::vector<std::string> names;
+    for (AttributeExpr* b : got) names.push_back(TypeName(b));
+    EXPECT_EQ(names, (std::vector<std::string>{"GetUserOKResponseBody", "GetUserCreatedResponseBody",
+                                               "GetUserNot FoundResponseBody"}));
+    Object* ok = AsObject(got[0]->Type);
+    Object* created = AsObject(got[1]->Type);
+    Object* notFound = AsObject(got[2]->Type);
+    EXPECT_EQ(ok, notFound);
+    EXPECT_NE(ok, created);
+    EXPECT_EQ(Names(ok), (std::vector<std::string>{"user", "etag"}));
+    EXPECT_EQ(Names(created), (std::vector<std::string>{"user"}));
+    // Renamed once, however many responses take the copy.
+    EXPECT_EQ(TypeName(notFound->Attribute("user")), "UserResponseBody");
+    EXPECT_EQ(TypeName(created->Attribute("user")), "UserResponseBody");
+  }
+  EXPECT_EQ(user->SchemaName, "User");
+}
+
 // Copying a result that holds Empty renames Empty itself: that body is made
 // while the design is read, so a later request body's name for Empty stands
 // whenever the response body is read.
