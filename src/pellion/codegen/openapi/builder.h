@@ -25,6 +25,13 @@ DefinitionTable& Definitions();
 // calling it again empties the table.
 void InitDefinitions();
 
+// Forgets the result definitions built so far by the attribute they were
+// built from (see GenerateResultTypeDefinition): a build forgets them when
+// it begins and before the attributes of one endpoint's response bodies
+// are let go, so that no attribute made later at the same place is taken
+// for one of them.
+void ForgetBuiltResults();
+
 // ---- JSON-schema nodes ----------------------------------------------------
 
 SchemaPtr TypeSchema(dsl::expr::APIExpr* api, dsl::expr::DataType* t);

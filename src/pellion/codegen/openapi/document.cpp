@@ -228,6 +228,7 @@ void buildPathFromExpr(V2& doc, expr::RootExpr* root, expr::RouteExpr* route, co
 std::shared_ptr<V2> NewV2(expr::RootExpr* root) {
   if (root == nullptr) return nullptr;
   Definitions().clear();
+  ForgetBuiltResults();
 
   expr::APIExpr* api = root->API;
   expr::HTTPExpr* http = api ? api->HTTP : nullptr;
@@ -278,6 +279,7 @@ std::shared_ptr<V2> NewV2(expr::RootExpr* root) {
         // document's own records; let go of it before the next endpoint's.
         expr::TransientResponseBodies bodies(e);
         for (auto* r : e->Routes) buildPathFromExpr(*doc, root, r, basePath);
+        ForgetBuiltResults();
       }
     }
   }

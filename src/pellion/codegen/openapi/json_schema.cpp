@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <ctime>
+#include <unordered_map>
 
 #include "codegen/golang/goify.h"
 #include "dsl/expr/depth.h"
@@ -83,6 +84,22 @@ DefinitionTable& Definitions() {
 }
 
 void InitDefinitions() { TableSlot() = std::make_unique<DefinitionTable>(); }
+
+namespace {
+
+// The result definitions built, by the attribute each was built from.
+// The responses of one endpoint that take their bodies from its result
+// share one copy of it, under names of their own: their definitions
+// differ only in title, and the second shares the first one's nodes.
+std::unordered_map<const expr::AttributeExpr*, SchemaPtr>& BuiltResults() {
+  base::AssertSharedStateHeld("the OpenAPI definitions table");
+  static std::unordered_map<const expr::AttributeExpr*, SchemaPtr> built;
+  return built;
+}
+
+}  // namespace
+
+void ForgetBuiltResults() { BuiltResults().clear(); }
 
 SchemaPtr NewSchema() { return std::make_shared<Schema>(); }
 
@@ -264,7 +281,15 @@ void GenerateResultTypeDefinition(expr::APIExpr* api, expr::SchemaExpr* ut, std:
   s->Title = "Mediatype identifier: " + name;
   table[name] = s;
   s->MutableExtras().Media = std::make_shared<Media>();
+  // What is built depends on the attribute alone: the definitions it
+  // refers to are made the first time and referred to by name after.
+  auto& built = BuiltResults();
+  if (auto it = built.find(ut->Attribute()); it != built.end()) {
+    s->ShareBuilt(*it->second);
+    return;
+  }
   buildAttributeSchema(api, s, ut->Attribute());
+  built.emplace(ut->Attribute(), s);
 }
 
 SchemaPtr buildAttributeSchema(expr::APIExpr* api, SchemaPtr s, expr::AttributeExpr* at) {
@@ -404,6 +429,18 @@ SchemaExtras& Schema::MutableExtras() {
 
 void Schema::DropEmptyExtras() {
   if (extras_ != nullptr && extras_->Empty()) extras_.reset();
+}
+
+void Schema::ShareBuilt(const Schema& built) {
+  Type = built.Type;
+  Items = built.Items;
+  Properties = built.Properties;
+  Description = built.Description;
+  Ref = built.Ref;
+  Format = built.Format;
+  Required = built.Required;
+  AdditionalProperties = built.AdditionalProperties;
+  if (built.rules_ != nullptr) rules_ = std::make_unique<SchemaRules>(*built.rules_);
 }
 
 SchemaPtr Schema::Dup() const {

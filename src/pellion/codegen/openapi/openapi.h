@@ -105,6 +105,10 @@ struct Schema : public platform::yaml::RecordMarshaler {
   SchemaExtras& MutableExtras();
   // Drops the rarely set fields when none of them holds anything.
   void DropEmptyExtras();
+  // Takes what building a node from an attribute sets in built (the type
+  // fields, the description, the default and the validation rules),
+  // sharing the nodes below it; its own title and extras stay.
+  void ShareBuilt(const Schema& built);
 
   platform::base::Result<platform::yaml::Value> MarshalYAML() const override;
   bool WriteRecord(platform::yaml::RecordWriter& w) const override;

@@ -530,5 +530,50 @@ TEST_F(DesignTest, BuildingTwiceGivesTheSameDefinitions) {
   EXPECT_TRUE(Definitions().empty());
 }
 
+// The responses of one endpoint share one copy of its result; each still
+// gets a definition of its own, and the next endpoint's result (made where
+// the last one's copy was let go) is built afresh.
+TEST_F(DesignTest, ResponsesOfOneResultEachGetTheirDefinition) {
+  auto doc = Build([] {
+    RootExpr& root = Root();
+    ServiceExpr* svc = root.AddService("Items");
+    HTTPServiceExpr* hs = Bind(svc, "items", "/items");
+    MethodExpr* get = Method(svc, "getItem", Obj({}), Obj({{"name", Att(&String, "the name")}}));
+    HTTPEndpointExpr* e = Endpoint(hs, get, "GET", "/one");
+    Response(e, 200, "found");
+    Response(e, 404, "missing");
+    MethodExpr* count = Method(svc, "countItems", Obj({}), Obj({{"total", Req(Att(&Int), "total")}}));
+    count->Result->Validation = New<ValidationExpr>();
+    count->Result->Validation->AddRequired("total");
+    HTTPEndpointExpr* c = Endpoint(hs, count, "GET", "/count");
+    Response(c, 200, "counted");
+    Response(c, 400, "refused");
+  });
+  ASSERT_NE(doc, nullptr);
+  struct Want {
+    const char* name;
+    const char* property;
+    const char* type;
+    std::vector<std::string> required;
+  } wants[] = {
+      {"ItemsGetItemOKResponseBody", "name", "string", {}},
+      {"ItemsGetItemNotFoundResponseBody", "name", "string", {}},
+      {"ItemsCountItemsOKResponseBody", "total", "integer", {"total"}},
+      {"ItemsCountItemsBadRequestResponseBody", "total", "integer", {"total"}},
+  };
+  // The result's own list of required children, on the definition itself.
+  for (const auto& w : wants) {
+    SCOPED_TRACE(w.name);
+    ASSERT_EQ(doc->Definitions.count(w.name), 1u);
+    const SchemaPtr& d = doc->Definitions.at(w.name);
+    EXPECT_EQ(d->Title, std::string("Mediatype identifier: ") + w.name);
+    EXPECT_EQ(d->Type, "object");
+    EXPECT_EQ(d->Required, w.required);
+    ASSERT_EQ(d->Properties.size(), 1u);
+    ASSERT_EQ(d->Properties.count(w.property), 1u);
+    EXPECT_EQ(d->Properties.at(w.property)->Type, w.type);
+  }
+}
+
 }  // namespace
 }  // namespace quorvel::pellion::codegen::openapi::testing
