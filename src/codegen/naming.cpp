@@ -1,5 +1,6 @@
 #include "codegen/naming.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -14,6 +15,9 @@ struct NamingTables {
   bool filled = false;
   std::map<std::string, std::string> toLower;
   std::map<std::string, bool> commonInitialisms;
+  // Whether any initialism is written in capitals; when none is, a word
+  // need not be looked up.
+  bool initialismApplies = false;
 };
 
 NamingTables& Tables() {
@@ -115,6 +119,8 @@ void InitNamingTables() {
         "UID",  "UUID",  "URI", "URL",  "UTF8", "VM",  "XML",  "XSRF", "XSS"}) {
     t.commonInitialisms[word] = false;
   }
+  t.initialismApplies = std::any_of(t.commonInitialisms.begin(), t.commonInitialisms.end(),
+                                    [](const auto& entry) { return entry.second; });
   t.filled = true;
 }
 
@@ -151,8 +157,8 @@ std::string CamelCase(std::string_view name, bool firstUpper, bool acronym) {
     if (!eow) continue;
 
     bool allLower = IsAllLower(runes, w, i);
-    auto initialism = acronym ? tables.commonInitialisms.find(UpperText(runes, w, i))
-                              : tables.commonInitialisms.end();
+    auto initialism = acronym && tables.initialismApplies ? tables.commonInitialisms.find(UpperText(runes, w, i))
+                                                          : tables.commonInitialisms.end();
     if (initialism != tables.commonInitialisms.end() && initialism->second) {
       for (size_t k = w; k < i; ++k) runes[k] = ToUpperRune(runes[k]);
     } else if (w > 0 && allLower) {
