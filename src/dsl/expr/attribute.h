@@ -63,6 +63,36 @@ class ExampleExpr : public engine::Expression {
   LooseValue Value;
 };
 
+// An attribute's examples: a list that costs one pointer while empty, as
+// nearly every attribute's is (a design holds hundreds of thousands).
+class ExampleList {
+ public:
+  ExampleList() = default;
+  ExampleList(const ExampleList& o) : items_(Copy(o)) {}
+  ExampleList& operator=(const ExampleList& o) {
+    if (this != &o) items_ = Copy(o);
+    return *this;
+  }
+  ExampleList(ExampleList&&) noexcept = default;
+  ExampleList& operator=(ExampleList&&) noexcept = default;
+
+  bool empty() const { return items_ == nullptr || items_->empty(); }
+  size_t size() const { return items_ == nullptr ? 0 : items_->size(); }
+  void push_back(ExampleExpr* e) {
+    if (items_ == nullptr) items_ = std::make_unique<std::vector<ExampleExpr*>>();
+    items_->push_back(e);
+  }
+  void clear() { items_.reset(); }
+  ExampleExpr* const* begin() const { return items_ == nullptr ? nullptr : items_->data(); }
+  ExampleExpr* const* end() const { return items_ == nullptr ? nullptr : items_->data() + items_->size(); }
+
+ private:
+  static std::unique_ptr<std::vector<ExampleExpr*>> Copy(const ExampleList& o) {
+    return o.empty() ? nullptr : std::make_unique<std::vector<ExampleExpr*>>(*o.items_);
+  }
+  std::unique_ptr<std::vector<ExampleExpr*>> items_;
+};
+
 class dupper;
 
 class AttributeExpr : public virtual engine::Expression,
@@ -79,7 +109,7 @@ class AttributeExpr : public virtual engine::Expression,
   MetaExpr* Meta = nullptr;
   LooseValue DefaultValue;
   LooseValue ZeroValue;
-  std::vector<ExampleExpr*> UserExamples;
+  ExampleList UserExamples;
 
   std::string ExprName() const override { return "attribute"; }
   // Makes an empty Meta when absent.
