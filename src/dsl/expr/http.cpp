@@ -3,6 +3,7 @@
 #include <re2/re2.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include "dsl/expr/arena.h"
@@ -425,14 +426,20 @@ void HTTPEndpointExpr::Finalize() {
   Body = *body;
   if (hadBody) Body->Finalize();
 
+  // Whether the result holds Empty, asked once for all the responses:
+  // finalizing one changes no type the result is made of.
+  std::optional<bool> resultReachesEmpty;
   for (HTTPResponseExpr* r : Responses) {
     AttributeExpr* result = MethodExpr ? MethodExpr->Result : nullptr;
     r->Finalize(this, result);
     // The name is checked now, so a design fails here as it always did; the
     // copy waits for its first reader unless making it renames Empty, whose
     // name the bodies made after it must see as they always did.
-    bool later =
-        r->Body == nullptr && result != nullptr && result->Type != Empty() && !reachesEmpty(result->Type);
+    bool later = r->Body == nullptr && result != nullptr && result->Type != Empty();
+    if (later) {
+      if (!resultReachesEmpty.has_value()) resultReachesEmpty = reachesEmpty(result->Type);
+      later = !*resultReachesEmpty;
+    }
     if (later) {
       if (auto st = checkHTTPResponseBody(this, r); !st.ok()) {
         Root().RecordFailure(st.error().message);
