@@ -212,7 +212,7 @@ void HTTPResponseExpr::Finalize(HTTPEndpointExpr* a, AttributeExpr* svcAtt) {
 AttributeExpr* HTTPResponseExpr::DerivedBody() {
   if (HTTPEndpointExpr* a = bodyOf_) {
     bodyOf_ = nullptr;
-    auto rb = httpDerivedResponseBody(a, this, a->derivedCopy_);
+    auto rb = httpResponseBody(a, this, &a->derivedCopy_);
     // The endpoint's finalize checked what could fail.
     if (!rb.ok()) throw base::InternalError(rb.error().message);
     Body = *rb;

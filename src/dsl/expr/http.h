@@ -182,7 +182,7 @@ class HTTPEndpointExpr : public engine::Expression, public engine::Preparer, pub
   friend class TransientResponseBodies;
   // The copy of the result's object that the bodies of this endpoint's
   // responses share when they derive from the result (see
-  // httpDerivedResponseBody); null until the first is made.
+  // httpResponseBody); null until the first is made.
   AttributeExpr* derivedCopy_ = nullptr;
 };
 
@@ -191,19 +191,18 @@ void initAttr(MappedAttributeExpr* ma, AttributeExpr* svcAtt);
 
 // Body derivation (request and response bodies).
 platform::base::Result<AttributeExpr*> httpRequestBody(HTTPEndpointExpr* a);
-platform::base::Result<AttributeExpr*> httpResponseBody(HTTPEndpointExpr* a, HTTPResponseExpr* resp);
+// With sharedCopy, a response that takes its body from an object result and
+// sends none of it as headers takes the copy of the object held there, or
+// makes it and leaves it there: such responses of one endpoint differ only
+// in the name of the type around the copy.
+platform::base::Result<AttributeExpr*> httpResponseBody(HTTPEndpointExpr* a, HTTPResponseExpr* resp,
+                                                        AttributeExpr** sharedCopy = nullptr);
 platform::base::Result<AttributeExpr*> httpErrorResponseBody(HTTPEndpointExpr* a, HTTPErrorExpr* v);
-// httpResponseBody, except that the responses of one endpoint that take
-// their body from an object result and remove no headers from it share one
-// copy of the object: theirs differ only in the name of the type around
-// it. copy holds the copy an earlier response made, or null, and is set
-// when this one makes it.
-platform::base::Result<AttributeExpr*> httpDerivedResponseBody(HTTPEndpointExpr* a, HTTPResponseExpr* resp,
-                                                               AttributeExpr*& copy);
 // The error httpResponseBody would give, without making the body.
 platform::base::Status checkHTTPResponseBody(HTTPEndpointExpr* a, HTTPResponseExpr* resp);
 platform::base::Result<AttributeExpr*> buildHTTPResponseBody(const std::string& name, AttributeExpr* att,
-                                                   HTTPResponseExpr* resp, HTTPServiceExpr* svc);
+                                                   HTTPResponseExpr* resp, HTTPServiceExpr* svc,
+                                                   AttributeExpr** sharedCopy = nullptr);
 // One type name from name parts; an error for an empty first part.
 platform::base::Result<std::string> concat(const std::vector<std::string>& parts);
 void renameType(AttributeExpr* att, std::string_view name, std::string_view suffix);

@@ -257,32 +257,10 @@ std::string ResponseName(const HTTPEndpointExpr* a, const HTTPResponseExpr* resp
 
 }  // namespace
 
-base::Result<AttributeExpr*> httpResponseBody(HTTPEndpointExpr* a, HTTPResponseExpr* resp) {
+base::Result<AttributeExpr*> httpResponseBody(HTTPEndpointExpr* a, HTTPResponseExpr* resp,
+                                              AttributeExpr** sharedCopy) {
   return buildHTTPResponseBody(ResponseName(a, resp), a->MethodExpr ? a->MethodExpr->Result : nullptr, resp,
-                               a->Service);
-}
-
-base::Result<AttributeExpr*> httpDerivedResponseBody(HTTPEndpointExpr* a, HTTPResponseExpr* resp,
-                                                     AttributeExpr*& copy) {
-  AttributeExpr* att = a->MethodExpr ? a->MethodExpr->Result : nullptr;
-  if (att == nullptr || att->Type == Empty() || resp->Body != nullptr || !HasNoChild(resp->Headers) ||
-      AsObject(att->Type) == nullptr) {
-    return httpResponseBody(a, resp);
-  }
-  // What buildHTTPResponseBody makes of an object result, with nothing to
-  // remove from it.
-  auto n = concat({ResponseName(a, resp), "Response", "Body"});
-  if (!n.ok()) return n.error();
-  if (copy == nullptr) {
-    MappedAttributeExpr* m = NewMappedAttributeView(att);
-    if (m->Obj()->empty()) return EmptyAttribute();
-    copy = m->Attribute();
-    appendSuffix(copy->Type, "ResponseBody");
-  }
-  auto* body = New<AttributeExpr>(New<SchemaExpr>(*n, copy));
-  body->Validation = copy->Validation;
-  body->Meta = att->Meta;
-  return body;
+                               a->Service, sharedCopy);
 }
 
 base::Status checkHTTPResponseBody(HTTPEndpointExpr* a, HTTPResponseExpr* resp) {
@@ -340,7 +318,8 @@ base::Result<AttributeExpr*> httpErrorResponseBody(HTTPEndpointExpr* a, HTTPErro
 }
 
 base::Result<AttributeExpr*> buildHTTPResponseBody(const std::string& name, AttributeExpr* att,
-                                                   HTTPResponseExpr* resp, HTTPServiceExpr*) {
+                                                   HTTPResponseExpr* resp, HTTPServiceExpr*,
+                                                   AttributeExpr** sharedCopy) {
   if (att == nullptr || att->Type == Empty()) return EmptyAttribute();
   auto n = concat({name, "Response", "Body"});
   if (!n.ok()) return n.error();
@@ -354,14 +333,20 @@ base::Result<AttributeExpr*> buildHTTPResponseBody(const std::string& name, Attr
     return body;
   }
   if (AsObject(att->Type) != nullptr) {
-    // m is changed only at its top level and then copied by Attribute().
-    MappedAttributeExpr* m = NewMappedAttributeView(att);
-    removeAttributes(m, resp->Headers);
-    if (m->Obj()->empty()) return EmptyAttribute();
-    AttributeExpr* a = m->Attribute();
-    auto* schema = New<SchemaExpr>(*n, a);
-    appendSuffix(a->Type, "ResponseBody");
-    auto* body = New<AttributeExpr>(schema);
+    // Without headers to take out, the copy is the same for every response
+    // that asks to share one: a copy made before is taken again.
+    const bool shared = sharedCopy != nullptr && HasNoChild(resp->Headers);
+    AttributeExpr* a = shared ? *sharedCopy : nullptr;
+    if (a == nullptr) {
+      // m is changed only at its top level and then copied by Attribute().
+      MappedAttributeExpr* m = NewMappedAttributeView(att);
+      removeAttributes(m, resp->Headers);
+      if (m->Obj()->empty()) return EmptyAttribute();
+      a = m->Attribute();
+      appendSuffix(a->Type, "ResponseBody");
+      if (shared) *sharedCopy = a;
+    }
+    auto* body = New<AttributeExpr>(New<SchemaExpr>(*n, a));
     body->Validation = a->Validation;
     body->Meta = att->Meta;
     return body;
