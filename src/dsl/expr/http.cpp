@@ -3,7 +3,6 @@
 #include <re2/re2.h>
 
 #include <algorithm>
-#include <optional>
 #include <set>
 
 #include "dsl/expr/arena.h"
@@ -426,20 +425,17 @@ void HTTPEndpointExpr::Finalize() {
   Body = *body;
   if (hadBody) Body->Finalize();
 
-  // Whether the result holds Empty, asked once for all the responses:
-  // finalizing one changes no type the result is made of.
-  std::optional<bool> resultReachesEmpty;
+  AttributeExpr* result = MethodExpr ? MethodExpr->Result : nullptr;
+  // A body made from the result waits for its first reader unless making it
+  // renames Empty, whose name the bodies made after it must see as they
+  // always did. Asked once: finalizing a response changes no type the
+  // result is made of.
+  const bool resultMayWait =
+      !Responses.empty() && result != nullptr && result->Type != Empty() && !reachesEmpty(result->Type);
   for (HTTPResponseExpr* r : Responses) {
-    AttributeExpr* result = MethodExpr ? MethodExpr->Result : nullptr;
     r->Finalize(this, result);
-    // The name is checked now, so a design fails here as it always did; the
-    // copy waits for its first reader unless making it renames Empty, whose
-    // name the bodies made after it must see as they always did.
-    bool later = r->Body == nullptr && result != nullptr && result->Type != Empty();
-    if (later) {
-      if (!resultReachesEmpty.has_value()) resultReachesEmpty = reachesEmpty(result->Type);
-      later = !*resultReachesEmpty;
-    }
+    // The name is checked now, so a design fails here as it always did.
+    const bool later = r->Body == nullptr && resultMayWait;
     if (later) {
       if (auto st = checkHTTPResponseBody(this, r); !st.ok()) {
         Root().RecordFailure(st.error().message);
