@@ -431,28 +431,26 @@ void Schema::DropEmptyExtras() {
   if (extras_ != nullptr && extras_->Empty()) extras_.reset();
 }
 
+void Schema::CopyOwnFields(const Schema& from) {
+  Type = from.Type;
+  Description = from.Description;
+  Ref = from.Ref;
+  Format = from.Format;
+  if (from.rules_ != nullptr) rules_ = std::make_unique<SchemaRules>(*from.rules_);
+  Required = from.Required;
+  AdditionalProperties = from.AdditionalProperties;
+}
+
 void Schema::ShareBuilt(const Schema& built) {
-  Type = built.Type;
+  CopyOwnFields(built);
   Items = built.Items;
   Properties = built.Properties;
-  Description = built.Description;
-  Ref = built.Ref;
-  Format = built.Format;
-  Required = built.Required;
-  AdditionalProperties = built.AdditionalProperties;
-  if (built.rules_ != nullptr) rules_ = std::make_unique<SchemaRules>(*built.rules_);
 }
 
 SchemaPtr Schema::Dup() const {
   SchemaPtr d = NewSchema();
   d->Title = Title;
-  d->Type = Type;
-  d->Description = Description;
-  d->Ref = Ref;
-  d->Format = Format;
-  if (rules_ != nullptr) d->rules_ = std::make_unique<SchemaRules>(*rules_);
-  d->Required = Required;
-  d->AdditionalProperties = AdditionalProperties;
+  d->CopyOwnFields(*this);
   if (extras_ != nullptr) {
     SchemaExtras& x = d->MutableExtras();
     x.Schema_ = extras_->Schema_;

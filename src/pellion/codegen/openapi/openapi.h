@@ -123,6 +123,10 @@ struct Schema : public platform::yaml::RecordMarshaler {
   platform::base::Result<std::string> JSON();
 
  private:
+  // Takes from's fields other than the title, the extras and the nodes
+  // below it.
+  void CopyOwnFields(const Schema& from);
+
   std::unique_ptr<SchemaRules> rules_;
   std::unique_ptr<SchemaExtras> extras_;
 };
