@@ -56,34 +56,40 @@ void ValidationExpr::RemoveRequired(std::string_view name) {
   if (it != Required.end()) Required.erase(it);
 }
 
-bool ValidationExpr::HasRequiredOnly() const {
-  return (Values == nullptr || Values->empty()) && Format.empty() && Pattern.empty() && !Minimum &&
-         !Maximum && !MinLength && !MaxLength;
+bool ValidationRules::Empty() const {
+  return (Values == nullptr || Values->empty()) && Format.empty() && Pattern.empty() && !Minimum && !Maximum &&
+         !MinLength && !MaxLength;
 }
 
+const ValidationRules& ValidationExpr::Rules() const {
+  static const ValidationRules none;
+  return rules_ == nullptr ? none : *rules_;
+}
+
+ValidationRules& ValidationExpr::MutableRules() {
+  if (rules_ == nullptr) rules_ = std::make_unique<ValidationRules>();
+  return *rules_;
+}
+
+bool ValidationExpr::HasRequiredOnly() const { return rules_ == nullptr || rules_->Empty(); }
+
 void ValidationExpr::Merge(const ValidationExpr& other) {
-  if (Values == nullptr) Values = other.Values;
-  if (Format.empty()) Format = other.Format;
-  if (Pattern.empty()) Pattern = other.Pattern;
-  if (!Minimum || (other.Minimum && *other.Minimum < *Minimum)) Minimum = other.Minimum;
-  if (!Maximum || (other.Maximum && *other.Maximum > *Maximum)) Maximum = other.Maximum;
-  if (!MinLength || (other.MinLength && *other.MinLength < *MinLength)) MinLength = other.MinLength;
-  if (!MaxLength || (other.MaxLength && *other.MaxLength > *MaxLength)) MaxLength = other.MaxLength;
+  // Empty rules widen nothing.
+  if (other.rules_ != nullptr) {
+    const ValidationRules& o = *other.rules_;
+    ValidationRules& r = MutableRules();
+    if (r.Values == nullptr) r.Values = o.Values;
+    if (r.Format.empty()) r.Format = o.Format;
+    if (r.Pattern.empty()) r.Pattern = o.Pattern;
+    if (!r.Minimum || (o.Minimum && *o.Minimum < *r.Minimum)) r.Minimum = o.Minimum;
+    if (!r.Maximum || (o.Maximum && *o.Maximum > *r.Maximum)) r.Maximum = o.Maximum;
+    if (!r.MinLength || (o.MinLength && *o.MinLength < *r.MinLength)) r.MinLength = o.MinLength;
+    if (!r.MaxLength || (o.MaxLength && *o.MaxLength > *r.MaxLength)) r.MaxLength = o.MaxLength;
+  }
   AddRequired(other.Required);
 }
 
-ValidationExpr* ValidationExpr::Dup() const {
-  ValidationExpr* v = New<ValidationExpr>();
-  v->Values = Values;
-  v->Format = Format;
-  v->Pattern = Pattern;
-  v->Minimum = Minimum;
-  v->Maximum = Maximum;
-  v->MinLength = MinLength;
-  v->MaxLength = MaxLength;
-  v->Required = Required;
-  return v;
-}
+ValidationExpr* ValidationExpr::Dup() const { return New<ValidationExpr>(*this); }
 
 std::string ExampleExpr::ExprName() const { return gostr::Format("example %#v", Summary); }
 

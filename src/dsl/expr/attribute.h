@@ -31,8 +31,9 @@ using ValidationFormat = std::string;
 // The 14 supported format names.
 const std::vector<std::string>& ValidationFormats();
 
-class ValidationExpr {
- public:
+// The rules of a validation beyond its required names. No design file
+// states one, so nearly every validation goes without.
+struct ValidationRules {
   // Absent (null) when there is no enumeration; shared by copies.
   std::shared_ptr<std::vector<LooseValue>> Values;
   ValidationFormat Format;
@@ -42,7 +43,31 @@ class ValidationExpr {
   std::shared_ptr<const double> Maximum;
   std::shared_ptr<const int64_t> MinLength;
   std::shared_ptr<const int64_t> MaxLength;
+
+  bool Empty() const;
+};
+
+class ValidationExpr {
+ public:
+  ValidationExpr() = default;
+  ValidationExpr(const ValidationExpr& o) : Required(o.Required), rules_(CopyRules(o)) {}
+  ValidationExpr& operator=(const ValidationExpr& o) {
+    if (this != &o) {
+      Required = o.Required;
+      rules_ = CopyRules(o);
+    }
+    return *this;
+  }
+  ValidationExpr(ValidationExpr&&) noexcept = default;
+  ValidationExpr& operator=(ValidationExpr&&) noexcept = default;
+
   std::vector<std::string> Required;
+
+  // The other rules: empty ones while none is set. A validation holds one
+  // pointer for them until then (a design holds tens of thousands of
+  // validations, nearly all of required names alone).
+  const ValidationRules& Rules() const;
+  ValidationRules& MutableRules();
 
   void AddRequired(const std::vector<std::string>& names);
   void AddRequired(std::string_view name);
@@ -52,6 +77,12 @@ class ValidationExpr {
   void Merge(const ValidationExpr& other);
   // A new validation in the arena sharing Values and the bounds.
   ValidationExpr* Dup() const;
+
+ private:
+  static std::unique_ptr<ValidationRules> CopyRules(const ValidationExpr& o) {
+    return o.rules_ == nullptr ? nullptr : std::make_unique<ValidationRules>(*o.rules_);
+  }
+  std::unique_ptr<ValidationRules> rules_;
 };
 
 class ExampleExpr : public engine::Expression {

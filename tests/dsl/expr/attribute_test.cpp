@@ -71,33 +71,33 @@ TEST_F(AttributeTest, ValidationMergeTakesTheWiderRule) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ValidationExpr here, other;
-    here.Minimum = ptr(c.minHere);
-    other.Minimum = ptr(c.minOther);
-    here.Maximum = ptr(c.maxHere);
-    other.Maximum = ptr(c.maxOther);
+    here.MutableRules().Minimum = ptr(c.minHere);
+    other.MutableRules().Minimum = ptr(c.minOther);
+    here.MutableRules().Maximum = ptr(c.maxHere);
+    other.MutableRules().Maximum = ptr(c.maxOther);
     here.Merge(other);
-    EXPECT_EQ(here.Minimum ? D(*here.Minimum) : D(), c.wantMin);
-    EXPECT_EQ(here.Maximum ? D(*here.Maximum) : D(), c.wantMax);
+    EXPECT_EQ(here.Rules().Minimum ? D(*here.Rules().Minimum) : D(), c.wantMin);
+    EXPECT_EQ(here.Rules().Maximum ? D(*here.Rules().Maximum) : D(), c.wantMax);
   }
 }
 
 TEST_F(AttributeTest, ValidationMergeOfTextsListsAndLengths) {
   ValidationExpr here, other;
-  here.Pattern = "^a";
-  other.Pattern = "^b";
-  other.Format = "email";
-  other.Values = std::make_shared<std::vector<LooseValue>>(std::vector<LooseValue>{LooseValue("x")});
-  here.MaxLength = std::make_shared<const int64_t>(4);
-  other.MaxLength = std::make_shared<const int64_t>(8);
-  other.MinLength = std::make_shared<const int64_t>(1);
+  here.MutableRules().Pattern = "^a";
+  other.MutableRules().Pattern = "^b";
+  other.MutableRules().Format = "email";
+  other.MutableRules().Values = std::make_shared<std::vector<LooseValue>>(std::vector<LooseValue>{LooseValue("x")});
+  here.MutableRules().MaxLength = std::make_shared<const int64_t>(4);
+  other.MutableRules().MaxLength = std::make_shared<const int64_t>(8);
+  other.MutableRules().MinLength = std::make_shared<const int64_t>(1);
   here.AddRequired("a");
   other.AddRequired(std::vector<std::string>{"b", "a"});
   here.Merge(other);
-  EXPECT_EQ(here.Pattern, "^a");
-  EXPECT_EQ(here.Format, "email");
-  EXPECT_EQ(here.Values, other.Values);
-  EXPECT_EQ(*here.MaxLength, 8);
-  EXPECT_EQ(*here.MinLength, 1);
+  EXPECT_EQ(here.Rules().Pattern, "^a");
+  EXPECT_EQ(here.Rules().Format, "email");
+  EXPECT_EQ(here.Rules().Values, other.Rules().Values);
+  EXPECT_EQ(*here.Rules().MaxLength, 8);
+  EXPECT_EQ(*here.Rules().MinLength, 1);
   EXPECT_EQ(here.Required, (std::vector<std::string>{"a", "b"}));
   EXPECT_FALSE(here.HasRequiredOnly());
   ValidationExpr requiredOnly;
@@ -107,12 +107,34 @@ TEST_F(AttributeTest, ValidationMergeOfTextsListsAndLengths) {
 
 TEST_F(AttributeTest, ValidationDupSharesBoundsAndCopiesRequired) {
   ValidationExpr v;
-  v.Minimum = std::make_shared<const double>(1);
+  v.MutableRules().Minimum = std::make_shared<const double>(1);
   v.AddRequired("a");
   ValidationExpr* d = v.Dup();
-  EXPECT_EQ(d->Minimum, v.Minimum);
+  EXPECT_EQ(d->Rules().Minimum, v.Rules().Minimum);
   d->AddRequired("b");
+  d->MutableRules().Pattern = "^b";
   EXPECT_EQ(v.Required, (std::vector<std::string>{"a"}));
+  EXPECT_EQ(v.Rules().Pattern, "");
+}
+
+TEST_F(AttributeTest, ValidationWithoutRulesMergesAndCopiesAsEmptyRules) {
+  ValidationExpr bare, ruled;
+  bare.AddRequired("a");
+  ruled.MutableRules().Format = "uuid";
+  ruled.MutableRules().MinLength = std::make_shared<const int64_t>(3);
+  ValidationExpr here = bare;
+  here.Merge(ruled);
+  EXPECT_EQ(here.Rules().Format, "uuid");
+  EXPECT_EQ(here.Rules().MinLength, ruled.Rules().MinLength);
+  EXPECT_FALSE(here.HasRequiredOnly());
+  ruled.Merge(bare);
+  EXPECT_EQ(ruled.Rules().Format, "uuid");
+  EXPECT_EQ(ruled.Required, (std::vector<std::string>{"a"}));
+  EXPECT_TRUE(bare.Dup()->HasRequiredOnly());
+  EXPECT_EQ(ruled.Dup()->Rules().MinLength, ruled.Rules().MinLength);
+  ValidationExpr touched;
+  touched.MutableRules();
+  EXPECT_TRUE(touched.HasRequiredOnly());
 }
 
 TEST_F(AttributeTest, MergeIntoEmptyNeverChangesEmpty) {

@@ -47,14 +47,14 @@ TEST_F(DupTest, CopySharesValuesAndDropsExamples) {
   a->DefaultValue = LooseValue::List({LooseValue("x")});
   a->UserExamples.push_back(New<ExampleExpr>());
   a->Validation = New<ValidationExpr>();
-  a->Validation->Minimum = std::make_shared<const double>(2);
+  a->Validation->MutableRules().Minimum = std::make_shared<const double>(2);
   a->Validation->AddRequired("a");
   a->Meta = New<MetaExpr>(MetaExpr{{"k", {"v"}}});
   AttributeExpr* d = DupAttribute(a);
   EXPECT_TRUE(d->UserExamples.empty());
   EXPECT_EQ(d->DefaultValue.MutableItems(), a->DefaultValue.MutableItems());
   ASSERT_NE(d->Validation, a->Validation);
-  EXPECT_EQ(d->Validation->Minimum, a->Validation->Minimum);
+  EXPECT_EQ(d->Validation->Rules().Minimum, a->Validation->Rules().Minimum);
   EXPECT_EQ(d->Validation->Required, a->Validation->Required);
   ASSERT_NE(d->Meta, a->Meta);
   EXPECT_EQ(*d->Meta, *a->Meta);

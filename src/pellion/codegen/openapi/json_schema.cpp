@@ -311,9 +311,9 @@ SchemaPtr buildAttributeSchema(expr::APIExpr* api, SchemaPtr s, expr::AttributeE
 
 void initAttributeValidation(Schema& s, expr::AttributeExpr* at) {
   if (at == nullptr || at->Validation == nullptr) return;
-  const expr::ValidationExpr& v = *at->Validation;
+  const expr::ValidationRules& v = at->Validation->Rules();
   s.Format = v.Format;
-  s.Required = v.Required;
+  s.Required = at->Validation->Required;
   // The other rules are set (the list of values replaced, the pattern
   // overwritten) where the node has some or the validation brings some.
   const bool brings = v.Values || !v.Pattern.empty() || v.Minimum || v.Maximum || v.MinLength || v.MaxLength;

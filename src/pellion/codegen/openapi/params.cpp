@@ -14,7 +14,7 @@ namespace {
 
 using yaml::Value;
 
-std::vector<Value> EnumValues(const expr::ValidationExpr& v) {
+std::vector<Value> EnumValues(const expr::ValidationRules& v) {
   std::vector<Value> out;
   if (v.Values) {
     for (const auto& e : *v.Values) out.push_back(LooseToYaml(e));
@@ -44,7 +44,7 @@ void initMaxLengthValidation(Validations& t, bool isParameter, bool isArray, int
 
 void Apply(expr::AttributeExpr* at, Validations& t, std::string& format, bool isParameter) {
   if (at == nullptr || at->Validation == nullptr) return;
-  const expr::ValidationExpr& v = *at->Validation;
+  const expr::ValidationRules& v = at->Validation->Rules();
   initEnumValidation(t, EnumValues(v));
   initFormatValidation(format, v.Format);
   initPatternValidation(t, v.Pattern);

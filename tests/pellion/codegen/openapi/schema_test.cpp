@@ -167,12 +167,13 @@ TEST_F(SchemaTest, RulesAndDefaultsOfANodeAsWritten) {
   // A node's default and validation rules, kept apart from the node, are
   // set from the attribute and written in their places among its fields.
   auto* v = New<ValidationExpr>();
-  v->Values = std::make_shared<std::vector<LooseValue>>(std::vector<LooseValue>{LooseValue("a"), LooseValue("b")});
-  v->Pattern = "^[ab]";
-  v->Minimum = std::make_shared<const double>(1);
-  v->Maximum = std::make_shared<const double>(9.5);
-  v->MinLength = std::make_shared<const int64_t>(1);
-  v->MaxLength = std::make_shared<const int64_t>(2);
+  v->MutableRules().Values =
+      std::make_shared<std::vector<LooseValue>>(std::vector<LooseValue>{LooseValue("a"), LooseValue("b")});
+  v->MutableRules().Pattern = "^[ab]";
+  v->MutableRules().Minimum = std::make_shared<const double>(1);
+  v->MutableRules().Maximum = std::make_shared<const double>(9.5);
+  v->MutableRules().MinLength = std::make_shared<const int64_t>(1);
+  v->MutableRules().MaxLength = std::make_shared<const int64_t>(2);
   v->AddRequired("name");
   auto* text = Att(&String, "the name");
   text->DefaultValue = LooseValue("a");
@@ -224,9 +225,9 @@ TEST_F(SchemaTest, RulesAndDefaultsOfANodeAsWritten) {
 
 TEST_F(SchemaTest, ValidationsOnParametersItemsAndHeaders) {
   auto* v = New<ValidationExpr>();
-  v->Minimum = std::make_shared<const double>(1.5);
-  v->MaxLength = std::make_shared<const int64_t>(4);
-  v->Pattern = "^a";
+  v->MutableRules().Minimum = std::make_shared<const double>(1.5);
+  v->MutableRules().MaxLength = std::make_shared<const int64_t>(4);
+  v->MutableRules().Pattern = "^a";
   auto* list = Att(New<Array>(Att(&Int)));
   list->Validation = v;
   ParameterPtr p = paramFor(list, "ids", "query", false);
