@@ -3,6 +3,7 @@
 
 #include "codegen/file.h"
 #include "dsl/engine/engine.h"
+#include "platform/base/memory.h"
 #include "platform/base/shared_state.h"
 #include "platform/gopath/gopath.h"
 #include "platform/gostr/gostr.h"
@@ -67,6 +68,9 @@ base::Result<std::vector<std::string>> Generate(const std::string& outDir) {
                                       [](const auto& g) { return g->ReadsDesignWhileRendering(); });
   if (!designRead) {
     for (dsl::engine::Root* r : roots) r->ResetRoot();
+    // The files rendered next (a whole document, each built in memory
+    // before it is written) would otherwise grow past the model's room.
+    if (dsl::engine::ReturnsReadingMemory()) platform::base::ReturnFreedMemory();
   }
 
   std::set<std::string> written;

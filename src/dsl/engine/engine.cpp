@@ -110,6 +110,7 @@ base::Status RunParsers(const std::vector<Parser*>& parsers) {
 }  // namespace
 
 void SetReturnReadingMemory(bool on) { returnReadingMemory.store(on, std::memory_order_relaxed); }
+bool ReturnsReadingMemory() { return returnReadingMemory.load(std::memory_order_relaxed); }
 
 base::Status RunDSL() {
   DslContext& ctx = Context();
@@ -117,7 +118,7 @@ base::Status RunDSL() {
   if (base::Status st = RunParsers(ctx.parsers); !st.ok()) return st;
   // The documents read are gone; the model grows from here, and would
   // otherwise grow past the room they leave between its own blocks.
-  if (returnReadingMemory.load(std::memory_order_relaxed)) base::ReturnFreedMemory();
+  if (ReturnsReadingMemory()) base::ReturnFreedMemory();
   for (Root* r : ctx.roots) {
     if (auto* p = dynamic_cast<Preparer*>(r)) p->Prepare();
     r->WalkSets([](const ExpressionSet& set) { WalkPass<Preparer>(set); });

@@ -121,9 +121,12 @@ platform::base::Status RunDSL();
 
 // Whether RunDSL gives the memory of the documents it read back to the
 // system once the readers are done, before the passes grow the model into
-// the room they leave (see platform/base/memory.h). For a process that reads
-// one design and ends, whose peak it lowers; a service reading design after
-// design generates faster without it. Off until set.
+// the room they leave (see platform/base/memory.h), and whether a
+// generation gives back the model's once it has let the model go, before
+// the files are rendered. For a process that reads one design and ends,
+// whose peak it lowers; a service reading design after design generates
+// faster without it. Off until set.
 void SetReturnReadingMemory(bool on);
+bool ReturnsReadingMemory();
 
 }  // namespace quorvel::dsl::engine
