@@ -124,6 +124,48 @@ class ExampleList {
   std::unique_ptr<std::vector<ExampleExpr*>> items_;
 };
 
+// A value that costs one pointer while absent, as an attribute's default
+// and zero values nearly always are. Read as the value it holds (absent
+// when none); set from any value, an absent one emptying it.
+class BoxedValue {
+ public:
+  BoxedValue() = default;
+  BoxedValue(const BoxedValue& o) : box_(Copy(o)) {}
+  BoxedValue& operator=(const BoxedValue& o) {
+    if (this != &o) box_ = Copy(o);
+    return *this;
+  }
+  BoxedValue(BoxedValue&&) noexcept = default;
+  BoxedValue& operator=(BoxedValue&&) noexcept = default;
+  BoxedValue& operator=(LooseValue v) {
+    if (v.absent()) {
+      box_.reset();
+    } else if (box_ != nullptr) {
+      *box_ = std::move(v);
+    } else {
+      box_ = std::make_unique<LooseValue>(std::move(v));
+    }
+    return *this;
+  }
+
+  bool absent() const { return box_ == nullptr; }
+  const LooseValue& get() const { return box_ == nullptr ? None() : *box_; }
+  operator const LooseValue&() const { return get(); }
+  const LooseValue* operator->() const { return &get(); }
+  // The held value's shared contents, changed in place (see value.h).
+  LooseValue* Mutable() { return box_.get(); }
+
+ private:
+  static const LooseValue& None() {
+    static const LooseValue none;
+    return none;
+  }
+  static std::unique_ptr<LooseValue> Copy(const BoxedValue& o) {
+    return o.box_ == nullptr ? nullptr : std::make_unique<LooseValue>(*o.box_);
+  }
+  std::unique_ptr<LooseValue> box_;
+};
+
 class dupper;
 
 class AttributeExpr : public virtual engine::Expression,
@@ -138,8 +180,8 @@ class AttributeExpr : public virtual engine::Expression,
   std::string Description;
   ValidationExpr* Validation = nullptr;
   MetaExpr* Meta = nullptr;
-  LooseValue DefaultValue;
-  LooseValue ZeroValue;
+  BoxedValue DefaultValue;
+  BoxedValue ZeroValue;
   ExampleList UserExamples;
 
   std::string ExprName() const override { return "attribute"; }

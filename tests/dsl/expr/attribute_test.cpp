@@ -222,12 +222,12 @@ TEST_F(AttributeTest, SetDefaultStoresPlainContainers) {
   using VT = LooseValue::Type;
   AttributeExpr* a = Att(&Any);
   a->SetDefault(LooseValue::Entries({{LooseValue("k"), LooseValue::List({}, VT::ArrayVal)}}, VT::MapVal));
-  EXPECT_EQ(a->DefaultValue.type(), VT::Map);
-  EXPECT_EQ(a->DefaultValue.MapEntries()[0].second.type(), VT::List);
+  EXPECT_EQ(a->DefaultValue->type(), VT::Map);
+  EXPECT_EQ(a->DefaultValue->MapEntries()[0].second.type(), VT::List);
   a->SetDefault(LooseValue::List({}, VT::ArrayVal));
-  EXPECT_EQ(a->DefaultValue.type(), VT::List);
+  EXPECT_EQ(a->DefaultValue->type(), VT::List);
   a->SetDefault(LooseValue("x"));
-  EXPECT_EQ(a->DefaultValue.AsString(), "x");
+  EXPECT_EQ(a->DefaultValue->AsString(), "x");
 }
 
 TEST_F(AttributeTest, SupportedFormats) {
@@ -268,7 +268,7 @@ TEST_F(AttributeTest, InheritFillsFromTheParent) {
   AttributeExpr* child = Att(Obj({{"name", name}, {"age", untyped}, {"own", Att(&Bytes)}}));
   child->Inherit(parent);
   EXPECT_EQ(name->Description, "the name");
-  EXPECT_EQ(name->DefaultValue.AsString(), "anon");
+  EXPECT_EQ(name->DefaultValue->AsString(), "anon");
   EXPECT_TRUE(name->IsRequired("name"));
   EXPECT_EQ(untyped->Type, &Int);
   EXPECT_TRUE(child->IsRequired("age"));

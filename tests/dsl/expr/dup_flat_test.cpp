@@ -52,7 +52,7 @@ TEST_F(DupTest, CopySharesValuesAndDropsExamples) {
   a->Meta = New<MetaExpr>(MetaExpr{{"k", {"v"}}});
   AttributeExpr* d = DupAttribute(a);
   EXPECT_TRUE(d->UserExamples.empty());
-  EXPECT_EQ(d->DefaultValue.MutableItems(), a->DefaultValue.MutableItems());
+  EXPECT_EQ(d->DefaultValue.Mutable()->MutableItems(), a->DefaultValue.Mutable()->MutableItems());
   ASSERT_NE(d->Validation, a->Validation);
   EXPECT_EQ(d->Validation->Rules().Minimum, a->Validation->Rules().Minimum);
   EXPECT_EQ(d->Validation->Required, a->Validation->Required);

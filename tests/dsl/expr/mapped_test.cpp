@@ -171,7 +171,7 @@ TEST_F(MappedTest, NewSharesMetaAndDefault) {
   a->ZeroValue = LooseValue("z");
   MappedAttributeExpr* ma = NewMappedAttributeExpr(a);
   EXPECT_EQ(ma->AttributeExpr->Meta, a->Meta);
-  EXPECT_EQ(ma->AttributeExpr->DefaultValue.AsString(), "d");
+  EXPECT_EQ(ma->AttributeExpr->DefaultValue->AsString(), "d");
   EXPECT_TRUE(ma->AttributeExpr->ZeroValue.absent());
   EXPECT_TRUE(NewMappedAttributeExpr(nullptr)->IsEmpty());
   EXPECT_TRUE(NewEmptyMappedAttributeExpr()->IsEmpty());
