@@ -117,6 +117,24 @@ TEST_F(AttributeTest, ValidationDupSharesBoundsAndCopiesRequired) {
   EXPECT_EQ(v.Rules().Pattern, "");
 }
 
+TEST_F(AttributeTest, BoxedValueIsSetReplacedEmptiedAndCopied) {
+  BoxedValue v;
+  EXPECT_TRUE(v.absent());
+  EXPECT_TRUE(v->absent());
+  v = LooseValue::List({LooseValue("x")});
+  ASSERT_FALSE(v.absent());
+  BoxedValue copy = v;
+  EXPECT_EQ(copy.Mutable()->MutableItems(), v.Mutable()->MutableItems());
+  v = LooseValue("y");
+  EXPECT_EQ(v->AsString(), "y");
+  EXPECT_EQ(copy->Items().size(), 1u);
+  v = LooseValue();
+  EXPECT_TRUE(v.absent());
+  EXPECT_EQ(v.Mutable(), nullptr);
+  copy = v;
+  EXPECT_TRUE(copy.absent());
+}
+
 TEST_F(AttributeTest, ValidationWithoutRulesMergesAndCopiesAsEmptyRules) {
   ValidationExpr bare, ruled;
   bare.AddRequired("a");
