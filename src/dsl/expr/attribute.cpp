@@ -63,20 +63,17 @@ bool ValidationRules::Empty() const {
 
 const ValidationRules& ValidationExpr::Rules() const {
   static const ValidationRules none;
-  return rules_ == nullptr ? none : *rules_;
+  return rules_.get() == nullptr ? none : *rules_.get();
 }
 
-ValidationRules& ValidationExpr::MutableRules() {
-  if (rules_ == nullptr) rules_ = std::make_unique<ValidationRules>();
-  return *rules_;
-}
+ValidationRules& ValidationExpr::MutableRules() { return rules_.Make(); }
 
-bool ValidationExpr::HasRequiredOnly() const { return rules_ == nullptr || rules_->Empty(); }
+bool ValidationExpr::HasRequiredOnly() const { return Rules().Empty(); }
 
 void ValidationExpr::Merge(const ValidationExpr& other) {
   // Empty rules widen nothing.
-  if (other.rules_ != nullptr) {
-    const ValidationRules& o = *other.rules_;
+  if (const ValidationRules* held = other.rules_.get()) {
+    const ValidationRules& o = *held;
     ValidationRules& r = MutableRules();
     if (r.Values == nullptr) r.Values = o.Values;
     if (r.Format.empty()) r.Format = o.Format;

@@ -31,6 +31,36 @@ using ValidationFormat = std::string;
 // The 14 supported format names.
 const std::vector<std::string>& ValidationFormats();
 
+// One value held behind a pointer, null while there is none, and copied
+// with its holder: what nearly every model record goes without (examples,
+// defaults, validation rules) costs the record one pointer.
+template <typename T>
+class CopiedBox {
+ public:
+  CopiedBox() = default;
+  CopiedBox(const CopiedBox& o) : held_(Copy(o)) {}
+  CopiedBox& operator=(const CopiedBox& o) {
+    if (this != &o) held_ = Copy(o);
+    return *this;
+  }
+  CopiedBox(CopiedBox&&) noexcept = default;
+  CopiedBox& operator=(CopiedBox&&) noexcept = default;
+
+  T* get() const { return held_.get(); }
+  // The held value, made empty when there is none.
+  T& Make() {
+    if (held_ == nullptr) held_ = std::make_unique<T>();
+    return *held_;
+  }
+  void reset() { held_.reset(); }
+
+ private:
+  static std::unique_ptr<T> Copy(const CopiedBox& o) {
+    return o.held_ == nullptr ? nullptr : std::make_unique<T>(*o.held_);
+  }
+  std::unique_ptr<T> held_;
+};
+
 // The rules of a validation beyond its required names. No design file
 // states one, so nearly every validation goes without.
 struct ValidationRules {
@@ -49,18 +79,6 @@ struct ValidationRules {
 
 class ValidationExpr {
  public:
-  ValidationExpr() = default;
-  ValidationExpr(const ValidationExpr& o) : Required(o.Required), rules_(CopyRules(o)) {}
-  ValidationExpr& operator=(const ValidationExpr& o) {
-    if (this != &o) {
-      Required = o.Required;
-      rules_ = CopyRules(o);
-    }
-    return *this;
-  }
-  ValidationExpr(ValidationExpr&&) noexcept = default;
-  ValidationExpr& operator=(ValidationExpr&&) noexcept = default;
-
   std::vector<std::string> Required;
 
   // The other rules: empty ones while none is set. A validation holds one
@@ -79,10 +97,7 @@ class ValidationExpr {
   ValidationExpr* Dup() const;
 
  private:
-  static std::unique_ptr<ValidationRules> CopyRules(const ValidationExpr& o) {
-    return o.rules_ == nullptr ? nullptr : std::make_unique<ValidationRules>(*o.rules_);
-  }
-  std::unique_ptr<ValidationRules> rules_;
+  CopiedBox<ValidationRules> rules_;
 };
 
 class ExampleExpr : public engine::Expression {
@@ -98,30 +113,15 @@ class ExampleExpr : public engine::Expression {
 // nearly every attribute's is (a design holds hundreds of thousands).
 class ExampleList {
  public:
-  ExampleList() = default;
-  ExampleList(const ExampleList& o) : items_(Copy(o)) {}
-  ExampleList& operator=(const ExampleList& o) {
-    if (this != &o) items_ = Copy(o);
-    return *this;
-  }
-  ExampleList(ExampleList&&) noexcept = default;
-  ExampleList& operator=(ExampleList&&) noexcept = default;
-
-  bool empty() const { return items_ == nullptr || items_->empty(); }
-  size_t size() const { return items_ == nullptr ? 0 : items_->size(); }
-  void push_back(ExampleExpr* e) {
-    if (items_ == nullptr) items_ = std::make_unique<std::vector<ExampleExpr*>>();
-    items_->push_back(e);
-  }
+  bool empty() const { return items_.get() == nullptr || items_.get()->empty(); }
+  size_t size() const { return items_.get() == nullptr ? 0 : items_.get()->size(); }
+  void push_back(ExampleExpr* e) { items_.Make().push_back(e); }
   void clear() { items_.reset(); }
-  ExampleExpr* const* begin() const { return items_ == nullptr ? nullptr : items_->data(); }
-  ExampleExpr* const* end() const { return items_ == nullptr ? nullptr : items_->data() + items_->size(); }
+  ExampleExpr* const* begin() const { return items_.get() == nullptr ? nullptr : items_.get()->data(); }
+  ExampleExpr* const* end() const { return begin() + size(); }
 
  private:
-  static std::unique_ptr<std::vector<ExampleExpr*>> Copy(const ExampleList& o) {
-    return o.empty() ? nullptr : std::make_unique<std::vector<ExampleExpr*>>(*o.items_);
-  }
-  std::unique_ptr<std::vector<ExampleExpr*>> items_;
+  CopiedBox<std::vector<ExampleExpr*>> items_;
 };
 
 // A value that costs one pointer while absent, as an attribute's default
@@ -129,27 +129,14 @@ class ExampleList {
 // when none); set from any value, an absent one emptying it.
 class BoxedValue {
  public:
-  BoxedValue() = default;
-  BoxedValue(const BoxedValue& o) : box_(Copy(o)) {}
-  BoxedValue& operator=(const BoxedValue& o) {
-    if (this != &o) box_ = Copy(o);
-    return *this;
-  }
-  BoxedValue(BoxedValue&&) noexcept = default;
-  BoxedValue& operator=(BoxedValue&&) noexcept = default;
   BoxedValue& operator=(LooseValue v) {
-    if (v.absent()) {
-      box_.reset();
-    } else if (box_ != nullptr) {
-      *box_ = std::move(v);
-    } else {
-      box_ = std::make_unique<LooseValue>(std::move(v));
-    }
+    if (v.absent()) box_.reset();
+    else box_.Make() = std::move(v);
     return *this;
   }
 
-  bool absent() const { return box_ == nullptr; }
-  const LooseValue& get() const { return box_ == nullptr ? None() : *box_; }
+  bool absent() const { return box_.get() == nullptr; }
+  const LooseValue& get() const { return box_.get() == nullptr ? None() : *box_.get(); }
   operator const LooseValue&() const { return get(); }
   const LooseValue* operator->() const { return &get(); }
   // The held value's shared contents, changed in place (see value.h).
@@ -160,10 +147,7 @@ class BoxedValue {
     static const LooseValue none;
     return none;
   }
-  static std::unique_ptr<LooseValue> Copy(const BoxedValue& o) {
-    return o.box_ == nullptr ? nullptr : std::make_unique<LooseValue>(*o.box_);
-  }
-  std::unique_ptr<LooseValue> box_;
+  CopiedBox<LooseValue> box_;
 };
 
 class dupper;
