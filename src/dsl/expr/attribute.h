@@ -46,7 +46,8 @@ class CopiedBox {
   CopiedBox(CopiedBox&&) noexcept = default;
   CopiedBox& operator=(CopiedBox&&) noexcept = default;
 
-  T* get() const { return held_.get(); }
+  const T* get() const { return held_.get(); }
+  T* get() { return held_.get(); }
   // The held value, made empty when there is none.
   T& Make() {
     if (held_ == nullptr) held_ = std::make_unique<T>();
@@ -113,7 +114,7 @@ class ExampleExpr : public engine::Expression {
 // nearly every attribute's is (a design holds hundreds of thousands).
 class ExampleList {
  public:
-  bool empty() const { return items_.get() == nullptr || items_.get()->empty(); }
+  bool empty() const { return size() == 0; }
   size_t size() const { return items_.get() == nullptr ? 0 : items_.get()->size(); }
   void push_back(ExampleExpr* e) { items_.Make().push_back(e); }
   void clear() { items_.reset(); }
