@@ -32,6 +32,13 @@ void InitDefinitions();
 // for one of them.
 void ForgetBuiltResults();
 
+// Forgets the plain nodes built so far. A document repeats the same
+// property under many definitions: equal properties and array items that
+// are plain leaves (Schema::IsPlainLeaf, their items the same node) share
+// one node, which nothing changes once it is built. A build forgets them
+// when it begins and when it ends.
+void ForgetSharedLeaves();
+
 // ---- JSON-schema nodes ----------------------------------------------------
 
 SchemaPtr TypeSchema(dsl::expr::APIExpr* api, dsl::expr::DataType* t);

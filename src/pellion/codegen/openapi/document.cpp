@@ -229,6 +229,7 @@ std::shared_ptr<V2> NewV2(expr::RootExpr* root) {
   if (root == nullptr) return nullptr;
   Definitions().clear();
   ForgetBuiltResults();
+  ForgetSharedLeaves();
 
   expr::APIExpr* api = root->API;
   expr::HTTPExpr* http = api ? api->HTTP : nullptr;
@@ -292,6 +293,7 @@ std::shared_ptr<V2> NewV2(expr::RootExpr* root) {
     }
     doc->Definitions[name] = node;
   }
+  ForgetSharedLeaves();
   return doc;
 }
 

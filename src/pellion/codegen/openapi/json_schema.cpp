@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "codegen/golang/goify.h"
 #include "dsl/expr/depth.h"
@@ -101,6 +102,58 @@ std::unordered_map<const expr::AttributeExpr*, SchemaPtr>& BuiltResults() {
 
 void ForgetBuiltResults() { BuiltResults().clear(); }
 
+namespace {
+
+// Plain leaves by what they hold; a node built and not yet kept is looked
+// up as it is.
+struct LeafHash {
+  using is_transparent = void;
+  size_t operator()(const Schema& s) const {
+    std::hash<std::string_view> h;
+    size_t v = h(s.Description);
+    const auto mix = [&v](size_t x) { v ^= x + 0x9E3779B97F4A7C15ull + (v << 6) + (v >> 2); };
+    mix(h(s.Ref));
+    for (const auto& r : s.Required) mix(h(r));
+    // The type and format words are few and short.
+    mix(s.Type.size() << 16 | s.Format.size() << 8 | (s.Format.empty() ? 0 : s.Format.back()));
+    mix(std::hash<const Schema*>()(s.Items.get()) + (s.AdditionalProperties ? 1 : 0));
+    return v;
+  }
+  size_t operator()(const SchemaPtr& s) const { return (*this)(*s); }
+};
+
+struct LeafEq {
+  using is_transparent = void;
+  static bool Same(const Schema& a, const Schema& b) {
+    return a.Type == b.Type && a.Format == b.Format && a.Ref == b.Ref && a.Description == b.Description &&
+           a.Required == b.Required && a.AdditionalProperties == b.AdditionalProperties && a.Items == b.Items;
+  }
+  bool operator()(const SchemaPtr& a, const SchemaPtr& b) const { return Same(*a, *b); }
+  bool operator()(const Schema& a, const SchemaPtr& b) const { return Same(a, *b); }
+  bool operator()(const SchemaPtr& a, const Schema& b) const { return Same(*a, b); }
+};
+
+using LeafTable = std::unordered_set<SchemaPtr, LeafHash, LeafEq>;
+
+LeafTable& SharedLeaves() {
+  base::AssertSharedStateHeld("the OpenAPI definitions table");
+  static LeafTable leaves;
+  return leaves;
+}
+
+// The node of an attribute below another: the one kept for an equal plain
+// leaf, or a new one holding what was built.
+SchemaPtr NodeBelow(Schema&& built) {
+  if (!built.IsPlainLeaf()) return std::make_shared<Schema>(std::move(built));
+  LeafTable& leaves = SharedLeaves();
+  if (auto it = leaves.find(built); it != leaves.end()) return *it;
+  return *leaves.insert(std::make_shared<Schema>(std::move(built))).first;
+}
+
+}  // namespace
+
+void ForgetSharedLeaves() { LeafTable().swap(SharedLeaves()); }
+
 SchemaPtr NewSchema() { return std::make_shared<Schema>(); }
 
 // ---- Default values -------------------------------------------------------
@@ -157,6 +210,9 @@ SchemaPtr TypeSchema(expr::APIExpr* api, expr::DataType* t) { return TypeSchemaW
 
 namespace {
 
+// Fills s from at as buildAttributeSchema does.
+void BuildAttributeInto(expr::APIExpr* api, Schema& s, expr::AttributeExpr* at);
+
 void FillPrimitive(const expr::Primitive& p, Schema& s) {
   switch (p.Kind()) {
     case dsl::engine::BooleanKind: s.Type = "boolean"; break;
@@ -176,14 +232,21 @@ void FillPrimitive(const expr::Primitive& p, Schema& s) {
   }
 }
 
+// The node of an attribute below another, built in place first.
+SchemaPtr BuildNodeBelow(expr::APIExpr* api, expr::AttributeExpr* at) {
+  Schema built;
+  BuildAttributeInto(api, built, at);
+  return NodeBelow(std::move(built));
+}
+
 void FillArray(expr::APIExpr* api, const expr::Array& a, Schema& s) {
   s.Type = "array";
-  s.Items = buildAttributeSchema(api, NewSchema(), a.ElemType);
+  s.Items = BuildNodeBelow(api, a.ElemType);
 }
 
 void FillObject(expr::APIExpr* api, const expr::Object& o, Schema& s) {
   s.Type = "object";
-  for (const auto& child : o) s.Properties[child.Name] = buildAttributeSchema(api, NewSchema(), child.Attribute);
+  for (const auto& child : o) s.Properties[child.Name] = BuildNodeBelow(api, child.Attribute);
 }
 
 void FillMap(Schema& s) {
@@ -293,21 +356,29 @@ void GenerateResultTypeDefinition(expr::APIExpr* api, expr::SchemaExpr* ut, std:
 }
 
 SchemaPtr buildAttributeSchema(expr::APIExpr* api, SchemaPtr s, expr::AttributeExpr* at) {
-  if (at == nullptr) return s;
-  // Filled in place when nothing is there to merge with, without a node
-  // made to be merged and dropped.
-  if (TypeFieldsEmpty(*s)) FillTypeSchema(api, at->Type, "", *s);
-  else s->Merge(*TypeSchema(api, at->Type));
-  if (!s->Ref.empty()) return s;
-  // The attribute's default replaces the node's, an absent one included.
-  Value defaultValue = toStringMap(at->DefaultValue);
-  if (!defaultValue.IsNull() || !s->Rules().DefaultValue.IsNull()) {
-    s->MutableRules().DefaultValue = std::move(defaultValue);
-  }
-  s->Description = at->Description;
-  initAttributeValidation(*s, at);
+  BuildAttributeInto(api, *s, at);
   return s;
 }
+
+namespace {
+
+void BuildAttributeInto(expr::APIExpr* api, Schema& s, expr::AttributeExpr* at) {
+  if (at == nullptr) return;
+  // Filled in place when nothing is there to merge with, without a node
+  // made to be merged and dropped.
+  if (TypeFieldsEmpty(s)) FillTypeSchema(api, at->Type, "", s);
+  else s.Merge(*TypeSchema(api, at->Type));
+  if (!s.Ref.empty()) return;
+  // The attribute's default replaces the node's, an absent one included.
+  Value defaultValue = toStringMap(at->DefaultValue);
+  if (!defaultValue.IsNull() || !s.Rules().DefaultValue.IsNull()) {
+    s.MutableRules().DefaultValue = std::move(defaultValue);
+  }
+  s.Description = at->Description;
+  initAttributeValidation(s, at);
+}
+
+}  // namespace
 
 void initAttributeValidation(Schema& s, expr::AttributeExpr* at) {
   if (at == nullptr || at->Validation == nullptr) return;
@@ -425,6 +496,10 @@ const SchemaExtras& Schema::Extras() const {
 SchemaExtras& Schema::MutableExtras() {
   if (extras_ == nullptr) extras_ = std::make_unique<SchemaExtras>();
   return *extras_;
+}
+
+bool Schema::IsPlainLeaf() const {
+  return Title.empty() && Properties.empty() && rules_ == nullptr && extras_ == nullptr;
 }
 
 void Schema::DropEmptyExtras() {

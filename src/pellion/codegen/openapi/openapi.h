@@ -105,6 +105,10 @@ struct Schema : public platform::yaml::RecordMarshaler {
   SchemaExtras& MutableExtras();
   // Drops the rarely set fields when none of them holds anything.
   void DropEmptyExtras();
+  // Whether the node holds nothing but its type, format, reference,
+  // description, required names, map flag and the node of its items: no
+  // title, properties, default, rules or extras.
+  bool IsPlainLeaf() const;
   // Takes what building a node from an attribute sets in built (the type
   // fields, the description, the default and the validation rules),
   // sharing the nodes below it; its own title and extras stay.

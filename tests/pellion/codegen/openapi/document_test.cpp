@@ -575,5 +575,70 @@ TEST_F(DesignTest, ResponsesOfOneResultEachGetTheirDefinition) {
   }
 }
 
+// Properties that hold the same plain values under different definitions
+// are one node; any difference, a default, or nodes below keep them apart,
+// and the next build shares nothing with this one.
+TEST_F(DesignTest, EqualPlainPropertiesShareOneNode) {
+  const auto design = [] {
+    RootExpr& root = Root();
+    // Two schemas alike but for a description, a format, a default and
+    // the child of an inner object.
+    const auto shape = [](const std::string& nameDescription, DataType* created, const std::string& code,
+                          const std::string& innerChild) {
+      AttributeExpr* withDefault = Att(&String, "the code");
+      withDefault->DefaultValue = LooseValue(code);
+      return Att(Obj({{"id", Req(Att(&String, "the id"), "id")},
+                      {"name", Att(&String, nameDescription)},
+                      {"tags", Att(New<Array>(Att(&String, "a tag")), "the tags")},
+                      {"created", Att(created, "made at")},
+                      {"code", withDefault},
+                      {"inner", Att(Obj({{innerChild, Att(&Int)}}), "nested")}}));
+    };
+    SchemaExpr* a = root.AddSchema("A", shape("first", &Time, "x", "n"));
+    SchemaExpr* b = root.AddSchema("B", shape("second", &String, "y", "m"));
+    ServiceExpr* svc = root.AddService("Things");
+    HTTPServiceExpr* hs = Bind(svc, "things", "/things");
+    MethodExpr* get = Method(svc, "get", Obj({}), Obj({{"a", Att(a)}, {"b", Att(b)}}));
+    Response(Endpoint(hs, get, "GET", "/"), 200, "found");
+  };
+  auto doc = Build(design);
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(doc->Definitions.count("AResponseBody"), 1u);
+  ASSERT_EQ(doc->Definitions.count("BResponseBody"), 1u);
+  const auto& a = doc->Definitions.at("AResponseBody")->Properties;
+  const auto& b = doc->Definitions.at("BResponseBody")->Properties;
+  struct Case {
+    const char* property;
+    bool shared;
+  } cases[] = {{"id", true}, {"tags", true}, {"name", false}, {"created", false}, {"code", false}, {"inner", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.property);
+    ASSERT_EQ(a.count(c.property), 1u);
+    ASSERT_EQ(b.count(c.property), 1u);
+    EXPECT_EQ(a.at(c.property) == b.at(c.property), c.shared);
+  }
+  EXPECT_EQ(a.at("name")->Description, "first");
+  EXPECT_EQ(b.at("name")->Description, "second");
+  EXPECT_EQ(a.at("created")->Format, "datetime");
+  EXPECT_EQ(b.at("created")->Format, "");
+  EXPECT_EQ(a.at("inner")->Properties.at("n"), b.at("inner")->Properties.at("m"));
+  // Written out, each definition still holds every property of its own.
+  const std::string text = Yaml(*doc);
+  for (const char* own : {"        description: the code\n        default: \"y\"\n",
+                          "      inner:\n        type: object\n        properties:\n          m:\n"}) {
+    EXPECT_NE(text.find(own), std::string::npos) << own << text;
+  }
+  EXPECT_NE(text.find("  AResponseBody:\n    title: AResponseBody\n    type: object\n    properties:\n      code:\n        type: string\n"
+                      "        description: the code\n        default: x\n      created:\n        type: string\n"
+                      "        description: made at\n        format: datetime\n      id:\n        type: string\n"
+                      "        description: the id\n        required:\n        - id\n"),
+            std::string::npos)
+      << text;
+  auto again = Build(design);
+  ASSERT_NE(again, nullptr);
+  EXPECT_NE(again->Definitions.at("AResponseBody")->Properties.at("id"), a.at("id"));
+  EXPECT_EQ(Yaml(*again), text);
+}
+
 }  // namespace
 }  // namespace quorvel::pellion::codegen::openapi::testing
