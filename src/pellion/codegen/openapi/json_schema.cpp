@@ -38,6 +38,18 @@ std::string GoifyUpper(std::string_view s) {
   return ::quorvel::codegen::golang::Goify(s, true);
 }
 
+// GoifyUpper of a definition name's prefix, a service's name: the
+// responses and bodies of one service come one after another.
+const std::string& GoifiedPrefix(std::string_view prefix) {
+  base::AssertSharedStateHeld("the OpenAPI definitions table");
+  static std::string lastPrefix, lastGoified;
+  if (prefix != lastPrefix) {
+    lastGoified = GoifyUpper(prefix);
+    lastPrefix = prefix;
+  }
+  return lastGoified;
+}
+
 double Float32Value(double f) {
   // The shortest decimal form of the 32-bit value, read as a 64-bit one, so
   // 0.1f is written 0.1 as a float32 prints.
@@ -307,7 +319,7 @@ SchemaPtr TypeSchemaWithPrefix(expr::APIExpr* api, expr::DataType* t, std::strin
 }
 
 std::string TypeRefWithPrefix(expr::APIExpr* api, expr::SchemaExpr* ut, std::string_view prefix) {
-  std::string name = prefix.empty() ? ut->Name() : GoifyUpper(prefix) + GoifyUpper(ut->Name());
+  std::string name = prefix.empty() ? ut->Name() : GoifiedPrefix(prefix) + GoifyUpper(ut->Name());
   if (Definitions().count(name) == 0) GenerateTypeDefinitionWithName(api, ut, name);
   return "#/definitions/" + name;
 }
@@ -317,7 +329,7 @@ std::string ResultTypeRefWithPrefix(expr::APIExpr* api, expr::SchemaExpr* ut, st
   if (Definitions().count(ut->Name()) == 0) {
     // The design type itself takes the prefixed name, so every later
     // response of this build refers to the same definition.
-    ut->Rename(GoifyUpper(prefix) + GoifyUpper(ut->Name()));
+    ut->Rename(GoifiedPrefix(prefix) + GoifyUpper(ut->Name()));
     GenerateResultTypeDefinition(api, ut, "default");
   }
   return "#/definitions/" + ut->Name();
