@@ -5,6 +5,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/yaml/merge_sort.h"
@@ -375,27 +379,82 @@ class ResolveMemo {
   std::array<Slot, size_t{1} << kSlotBits> slots_{};
 };
 
-void PrepareText(std::string_view s, bool isKey, Scalar& out, ResolveMemo& memo) {
-  bool plainOk = true;
-  const bool ascii = AnalyzeAscii(s, out.analysis);
-  if (!ascii && !ValidUtf8(s)) {
-    out.binary = true;
-    out.storage = BinaryText(s);
-    out.text = out.storage;
-  } else {
+// The style and analysis of texts beyond printable ASCII, remembered for
+// the short ones a document repeats (descriptions written in other
+// scripts), each of which is otherwise read through byte by byte for its
+// validity and again for its styles. A slot of the table holds the last
+// such text that fell into it; the table is made for the first one.
+class LookMemo {
+ public:
+  struct Look {
+    Style style;
+    Analysis analysis;
+  };
+
+  const Look* Find(std::string_view s) const {
+    if (slots_ == nullptr || s.size() > kMaxLength) return nullptr;
+    const Slot& slot = (*slots_)[SlotOf(s)];
+    return slot.used && slot.text == s ? &slot.look : nullptr;
+  }
+
+  void Remember(std::string_view s, Style style, const Analysis& analysis) {
+    if (s.size() > kMaxLength) return;
+    if (slots_ == nullptr) slots_ = std::make_unique<std::array<Slot, kSlots>>();
+    Slot& slot = (*slots_)[SlotOf(s)];
+    slot.text.assign(s);
+    slot.used = true;
+    slot.look = Look{style, analysis};
+  }
+
+ private:
+  static constexpr size_t kMaxLength = 96;
+  static constexpr size_t kSlots = 256;
+  struct Slot {
+    std::string text;
+    bool used = false;
+    Look look{};
+  };
+  static size_t SlotOf(std::string_view s) { return std::hash<std::string_view>()(s) % kSlots; }
+  std::unique_ptr<std::array<Slot, kSlots>> slots_;
+};
+
+// What a writer remembers of the texts it has written.
+struct TextMemos {
+  ResolveMemo resolve;
+  LookMemo looks;
+};
+
+void PrepareText(std::string_view s, bool isKey, Scalar& out, TextMemos& memos) {
+  if (AnalyzeAscii(s, out.analysis)) {
     out.text = s;
-    if (MayReadAsOther(s)) plainOk = memo.PlainIsText(s);
+    bool plainOk = true;
+    if (MayReadAsOther(s)) plainOk = memos.resolve.PlainIsText(s);
     // A plain "<<" key reads back as a merge, not as the text.
     if (isKey && s == "<<") plainOk = false;
-  }
-  if (ascii) {
     out.style = plainOk ? Style::Plain : Style::DoubleQuoted;
     return;
   }
-  if (out.text.find('\n') != std::string_view::npos) out.style = Style::Literal;
+  if (const LookMemo::Look* look = memos.looks.Find(s)) {
+    out.text = s;
+    out.style = look->style;
+    out.analysis = look->analysis;
+    return;
+  }
+  if (!ValidUtf8(s)) {
+    out.binary = true;
+    out.storage = BinaryText(s);
+    out.text = out.storage;
+    out.style = out.text.find('\n') != std::string_view::npos ? Style::Literal : Style::Plain;
+    out.analysis = Analyze(out.text);
+    return;
+  }
+  out.text = s;
+  const bool plainOk = !MayReadAsOther(s) || memos.resolve.PlainIsText(s);
+  if (s.find('\n') != std::string_view::npos) out.style = Style::Literal;
   else if (plainOk) out.style = Style::Plain;
   else out.style = Style::DoubleQuoted;
-  out.analysis = Analyze(out.text);
+  out.analysis = Analyze(s);
+  memos.looks.Remember(s, out.style, out.analysis);
 }
 
 // Texts the writer makes itself (numbers, booleans, null): printable ASCII
@@ -411,7 +470,7 @@ void PrepareWord(std::string_view word, Scalar& out) {
 }
 
 // Fills out for a scalar value; false for a list or a map.
-bool PrepareScalar(const Value& v, bool isKey, Scalar& out, ResolveMemo& memo) {
+bool PrepareScalar(const Value& v, bool isKey, Scalar& out, TextMemos& memos) {
   switch (v.kind()) {
     case Value::Kind::Null: PrepareWord("null", out); return true;
     case Value::Kind::Bool: PrepareWord(v.AsBool() ? "true" : "false", out); return true;
@@ -435,7 +494,7 @@ bool PrepareScalar(const Value& v, bool isKey, Scalar& out, ResolveMemo& memo) {
       }
       return true;
     }
-    case Value::Kind::String: PrepareText(v.AsString(), isKey, out, memo); return true;
+    case Value::Kind::String: PrepareText(v.AsString(), isKey, out, memos); return true;
     default: return false;
   }
 }
@@ -618,7 +677,7 @@ class Writer {
       case Value::Kind::Map: Mapping(v.AsMap(), depth); return;
       default: {
         Scalar s;
-        PrepareScalar(v, false, s, memo_);
+        PrepareScalar(v, false, s, memos_);
         WriteScalar(s, ctx);
         return;
       }
@@ -671,7 +730,7 @@ class Writer {
     Value holder;
     const Value& key = Concrete(e.first, holder, keyDepth);
     Scalar s;
-    if (PrepareScalar(key, true, s, memo_)) {
+    if (PrepareScalar(key, true, s, memos_)) {
       ScalarKey(s);
     } else if (key.IsList() ? key.AsList().empty() : key.AsMap().empty()) {
       if (key.IsList()) EmptyCollection("[", "]");
@@ -755,7 +814,7 @@ class Writer {
     WriteIndent();
     CheckDepth(depth);
     Scalar s;
-    PrepareText(key, true, s, memo_);
+    PrepareText(key, true, s, memos_);
     ScalarKey(s);
   }
 
@@ -763,7 +822,7 @@ class Writer {
   void TextNode(std::string_view text, int depth, Context ctx) {
     CheckDepth(depth);
     Scalar s;
-    PrepareText(text, false, s, memo_);
+    PrepareText(text, false, s, memos_);
     WriteScalar(s, ctx);
   }
 
@@ -1041,7 +1100,7 @@ class Writer {
   }
 
   std::string& out_;
-  ResolveMemo memo_;
+  TextMemos memos_;
   int column_ = 0;
   int indent_ = -1;
   bool whitespace_ = true;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -115,6 +116,25 @@ std::vector<Value> Cases() {
   out.push_back(Value(M({{"zeta", 1}, {"alpha", Value(M({{"b", 1}, {"a", 2}}, Map::Order::Insertion))},
                          {"mid", Value(List{Value(M({{"y", 1}, {"x", 2}}, Map::Order::Insertion))})}},
                         Map::Order::Insertion)));
+  // Texts beyond ASCII that a document repeats, in every style they can
+  // take, more of them than a writer remembers at once: each is written
+  // for itself whenever it comes again.
+  {
+    Map m(Map::Order::Insertion);
+    const char* shapes[] = {"说明%d", " 说明%d", "说明%d ", "说明\n%d", "说明: %d", "#说明%d", "é%d\n", "- 中%d"};
+    int k = 0;
+    for (int round = 0; round < 2; ++round) {
+      for (int i = 0; i < 48; ++i) {
+        for (const char* shape : shapes) {
+          char text[64];
+          std::snprintf(text, sizeof text, shape, i);
+          m.Append(Value("k" + std::to_string(k++)), Value(std::string(text)));
+          if (round == 1) m.Append(Value("k" + std::to_string(k++)), Value(std::string(text)));
+        }
+      }
+    }
+    out.push_back(Value(std::move(m)));
+  }
   // A key too long for a simple key; a text that is not UTF-8.
   out.push_back(Value(M({{std::string(130, 'k'), "v"}, {"bin", std::string("\xff\xfe")}})));
   out.push_back(Value(M({{"bin", std::string(60, '\x80')}})));
