@@ -440,21 +440,20 @@ void PrepareText(std::string_view s, bool isKey, Scalar& out, TextMemos& memos) 
     out.analysis = look->analysis;
     return;
   }
-  if (!ValidUtf8(s)) {
+  bool plainOk = true;
+  if (ValidUtf8(s)) {
+    out.text = s;
+    if (MayReadAsOther(s)) plainOk = memos.resolve.PlainIsText(s);
+  } else {
     out.binary = true;
     out.storage = BinaryText(s);
     out.text = out.storage;
-    out.style = out.text.find('\n') != std::string_view::npos ? Style::Literal : Style::Plain;
-    out.analysis = Analyze(out.text);
-    return;
   }
-  out.text = s;
-  const bool plainOk = !MayReadAsOther(s) || memos.resolve.PlainIsText(s);
-  if (s.find('\n') != std::string_view::npos) out.style = Style::Literal;
+  if (out.text.find('\n') != std::string_view::npos) out.style = Style::Literal;
   else if (plainOk) out.style = Style::Plain;
   else out.style = Style::DoubleQuoted;
-  out.analysis = Analyze(s);
-  memos.looks.Remember(s, out.style, out.analysis);
+  out.analysis = Analyze(out.text);
+  if (!out.binary) memos.looks.Remember(s, out.style, out.analysis);
 }
 
 // Texts the writer makes itself (numbers, booleans, null): printable ASCII

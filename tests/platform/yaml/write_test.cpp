@@ -133,6 +133,8 @@ std::vector<Value> Cases() {
         }
       }
     }
+    // A text that is not UTF-8 is written as binary each time it comes.
+    for (int i = 0; i < 2; ++i) m.Append(Value("bin" + std::to_string(i)), Value(std::string("\xff说明")));
     out.push_back(Value(std::move(m)));
   }
   // A key too long for a simple key; a text that is not UTF-8.
